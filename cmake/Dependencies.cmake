@@ -1,0 +1,21 @@
+# System libraries, all found through pkg-config as IMPORTED targets named PkgConfig::<NAME>.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(GLIB     REQUIRED IMPORTED_TARGET glib-2.0 gobject-2.0 gthread-2.0 gio-2.0)
+pkg_check_modules(GTK2     REQUIRED IMPORTED_TARGET gtk+-2.0 gdk-2.0 gdk-pixbuf-2.0 pango)
+pkg_check_modules(GST      REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-base-1.0 gstreamer-app-1.0 gstreamer-audio-1.0)
+pkg_check_modules(GCONF    REQUIRED IMPORTED_TARGET gconf-2.0)
+pkg_check_modules(DBUS     REQUIRED IMPORTED_TARGET dbus-1 dbus-glib-1)
+pkg_check_modules(LIBXML2  REQUIRED IMPORTED_TARGET libxml-2.0)
+pkg_check_modules(GSOAP    REQUIRED IMPORTED_TARGET gsoapssl++)
+pkg_check_modules(OPENSSL  REQUIRED IMPORTED_TARGET openssl)
+pkg_check_modules(CURL     REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(X11      REQUIRED IMPORTED_TARGET x11 xtst)
+
+if(TUNELARK_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(TUNELARK_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()

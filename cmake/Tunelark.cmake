@@ -1,0 +1,72 @@
+# Build conventions shared by every folder.
+
+set(TUNELARK_WARNINGS -Wall -Wextra)
+if(TUNELARK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds the named subfolders that have a CMakeLists.txt of their own.
+function(tunelark_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every direct subfolder that has a CMakeLists.txt, in name order.
+function(tunelark_add_all_subdirectories)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(dir IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Our own warnings on a target; the project's root is its include root.
+function(tunelark_target_defaults target)
+  target_compile_options(${target} PRIVATE ${TUNELARK_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Every translation unit that sees stdsoap2.h must be built with the runtime's own flags
+# (WITH_OPENSSL, WITH_GZIP, WITH_DOM, WITH_IPV6): they change the layout of struct soap.
+function(tunelark_use_gsoap target)
+  target_link_libraries(${target} PUBLIC PkgConfig::GSOAP)
+endfunction()
+
+# A static library of our own code.
+function(tunelark_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  tunelark_target_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# One test program (GoogleTest) registered with CTest; its tests run one by one so that a
+# crash or a hang names the test. LABELS are CTest labels; TIMEOUT is per test in seconds.
+function(tunelark_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  tunelark_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+    ENVIRONMENT "TUNELARK_SOURCE_DIR=${PROJECT_SOURCE_DIR};TUNELARK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# A benchmark program (Google Benchmark); never registered as a test.
+function(tunelark_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  tunelark_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
