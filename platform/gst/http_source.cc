@@ -1,0 +1,167 @@
+// "gnomevfssrc": the old network source, here a bin around souphttpsrc that refuses every address
+// that is not http or https, so that an address from the service cannot open local files or other
+// protocols. The server's certificate is always verified; "ssl-ca-file" names the authorities to
+// trust instead of the system's.
+
+#include "platform/gst/http_source.h"
+
+#include <gst/gst.h>
+
+#include "platform/gst/elements.h"
+
+struct TunelarkHttpSource {
+  GstBin parent;
+  GstElement *http; // souphttpsrc; NULL when not installed
+  gchar *location;
+  gchar *ca_file;
+};
+
+struct TunelarkHttpSourceClass {
+  GstBinClass parent_class;
+};
+
+G_DEFINE_TYPE(TunelarkHttpSource, tunelark_http_source, GST_TYPE_BIN)
+
+namespace {
+
+enum { PROP_0, PROP_LOCATION, PROP_CA_FILE };
+
+// Seconds without progress before the transfer fails.
+constexpr guint transfer_timeout_s = 15;
+
+GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
+
+TunelarkHttpSource *http_source(gpointer object)
+{
+  return reinterpret_cast<TunelarkHttpSource *>(object);
+}
+
+// Hands the checked address and the authorities to souphttpsrc; FALSE (with an error posted) when
+// the address may not be opened.
+gboolean configure_transfer(TunelarkHttpSource *self)
+{
+  GstElement *element = GST_ELEMENT(self);
+  GST_OBJECT_LOCK(self);
+  gchar *location = g_strdup(self->location);
+  gchar *ca_file = g_strdup(self->ca_file);
+  GST_OBJECT_UNLOCK(self);
+
+  gboolean ok = FALSE;
+  if (!self->http) {
+    GST_ELEMENT_ERROR(element, CORE, MISSING_PLUGIN, ("The HTTP source (souphttpsrc) is missing."), (nullptr));
+  } else if (!tunelark_http_location_is_allowed(location)) {
+    GST_ELEMENT_ERROR(element, RESOURCE, OPEN_READ, ("Only http and https addresses can be played."), (nullptr));
+  } else {
+    g_object_set(self->http, "location", location, "ssl-strict", TRUE, "timeout", transfer_timeout_s, nullptr);
+    if (ca_file)
+      g_object_set(self->http, "ssl-ca-file", ca_file, nullptr);
+    ok = TRUE;
+  }
+  g_free(location);
+  g_free(ca_file);
+  return ok;
+}
+
+} // namespace
+
+gboolean tunelark_http_location_is_allowed(const char *location)
+{
+  if (!location)
+    return FALSE;
+  gchar *scheme = g_uri_parse_scheme(location);
+  gboolean allowed = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
+  g_free(scheme);
+  return allowed;
+}
+
+static void tunelark_http_source_init(TunelarkHttpSource *self)
+{
+  GstPad *src;
+  self->http = gst_element_factory_make("souphttpsrc", nullptr);
+  if (self->http) {
+    gst_bin_add(GST_BIN(self), self->http);
+    GstPad *target = gst_element_get_static_pad(self->http, "src");
+    src = gst_ghost_pad_new_from_template("src", target, tunelark_pad_template(self, "src"));
+    gst_object_unref(target);
+  } else {
+    src = gst_ghost_pad_new_no_target_from_template("src", tunelark_pad_template(self, "src"));
+  }
+  gst_element_add_pad(GST_ELEMENT(self), src);
+}
+
+static void tunelark_http_source_finalize(GObject *object)
+{
+  TunelarkHttpSource *self = http_source(object);
+  g_free(self->location);
+  g_free(self->ca_file);
+  G_OBJECT_CLASS(tunelark_http_source_parent_class)->finalize(object);
+}
+
+static void tunelark_http_source_set_property(GObject *object, guint id, const GValue *value, GParamSpec *spec)
+{
+  TunelarkHttpSource *self = http_source(object);
+  GST_OBJECT_LOCK(self);
+  switch (id) {
+  case PROP_LOCATION:
+    g_free(self->location);
+    self->location = g_value_dup_string(value);
+    break;
+  case PROP_CA_FILE:
+    g_free(self->ca_file);
+    self->ca_file = g_value_dup_string(value);
+    break;
+  default:
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    break;
+  }
+  GST_OBJECT_UNLOCK(self);
+}
+
+static void tunelark_http_source_get_property(GObject *object, guint id, GValue *value, GParamSpec *spec)
+{
+  TunelarkHttpSource *self = http_source(object);
+  GST_OBJECT_LOCK(self);
+  switch (id) {
+  case PROP_LOCATION:
+    g_value_set_string(value, self->location);
+    break;
+  case PROP_CA_FILE:
+    g_value_set_string(value, self->ca_file);
+    break;
+  default:
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    break;
+  }
+  GST_OBJECT_UNLOCK(self);
+}
+
+static GstStateChangeReturn tunelark_http_source_change_state(GstElement *element, GstStateChange transition)
+{
+  if (transition == GST_STATE_CHANGE_NULL_TO_READY && !configure_transfer(http_source(element)))
+    return GST_STATE_CHANGE_FAILURE;
+  return GST_ELEMENT_CLASS(tunelark_http_source_parent_class)->change_state(element, transition);
+}
+
+static void tunelark_http_source_class_init(TunelarkHttpSourceClass *klass)
+{
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->finalize = tunelark_http_source_finalize;
+  object_class->set_property = tunelark_http_source_set_property;
+  object_class->get_property = tunelark_http_source_get_property;
+  auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
+  g_object_class_install_property(object_class, PROP_LOCATION,
+                                  g_param_spec_string("location", "Location", "http or https address", nullptr, flags));
+  g_object_class_install_property(
+    object_class, PROP_CA_FILE,
+    g_param_spec_string("ssl-ca-file", "CA file", "Certificate authorities to trust instead of the system's", nullptr, flags));
+  GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
+  element_class->change_state = tunelark_http_source_change_state;
+  gst_element_class_add_static_pad_template(element_class, &src_template);
+  gst_element_class_set_static_metadata(element_class, "HTTP source", "Source/Network",
+                                        "Reads an http or https address", "Tunelark");
+}
+
+gboolean tunelark_http_source_register(void)
+{
+  return gst_element_register(nullptr, "gnomevfssrc", GST_RANK_NONE, tunelark_http_source_get_type());
+}
