@@ -1,0 +1,488 @@
+#include "client/pipeline.h"
+
+#include <gst/app/gstappsrc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "client/pipeline_join.h"
+#include "platform/gst/http_source.h"
+
+namespace {
+
+// Every buffer of the chunk source asks for exactly this many bytes.
+constexpr guint chunk_size = 4096;
+constexpr guint queue_max_bytes = 262144;
+constexpr guint queue_min_threshold_bytes = 131072;
+// Positions beyond 99 hours are not believed.
+constexpr guint64 max_position_s = 356400;
+// How often a waiting state change looks at the cancel flag.
+constexpr GstClockTime cancel_poll = 50 * GST_MSECOND;
+// How often a start waits for the demultiplexer to make the sink.
+constexpr gulong sink_poll_us = 2000;
+
+// The last state that a change through this module reached, for the player to read.
+std::atomic<GstState> last_state{GST_STATE_NULL};
+
+std::atomic<gboolean (*)(void)> hook_get_mute{nullptr};
+std::atomic<gboolean (*)(void)> hook_progress_banner_shown{nullptr};
+
+gboolean ask(const std::atomic<gboolean (*)(void)> &hook)
+{
+  gboolean (*function)(void) = hook.load();
+  return function ? function() : FALSE;
+}
+
+// A pipeline callback bound to a GObject signal.
+struct SignalBinding {
+  TunelarkPipelineCallback callback;
+  TunelarkPipeline *pipeline;
+  gpointer data;
+};
+
+void on_queue_signal(GstElement *, gpointer binding_data)
+{
+  auto *binding = static_cast<SignalBinding *>(binding_data);
+  binding->callback(binding->pipeline, binding->data);
+}
+
+GstElement *find(TunelarkPipeline *pipeline, const char *name)
+{
+  return gst_bin_get_by_name(GST_BIN(pipeline->pipeline), name);
+}
+
+void connect_queue_signal(TunelarkPipeline *pipeline, const char *signal, TunelarkPipelineCallback callback, gpointer data)
+{
+  g_return_if_fail(pipeline && pipeline->pipeline && callback);
+  GstElement *queue = find(pipeline, "queue");
+  g_return_if_fail(queue);
+  auto *binding = g_new(SignalBinding, 1);
+  *binding = {callback, pipeline, data};
+  g_signal_connect_data(queue, signal, G_CALLBACK(on_queue_signal), binding,
+                        [](gpointer binding_data, GClosure *) { g_free(binding_data); }, GConnectFlags(0));
+  gst_object_unref(queue);
+}
+
+// The chunk source asks for its next buffer: one fetch per request; no data ends the stream.
+void on_need_data(GstAppSrc *source, guint size, gpointer data)
+{
+  auto *pipeline = static_cast<TunelarkPipeline *>(data);
+  GstBuffer *buffer = pipeline->fetch ? pipeline->fetch(size ? size : chunk_size, pipeline->fetch_data) : nullptr;
+  if (buffer && gst_buffer_get_size(buffer) > 0) {
+    gst_app_src_push_buffer(source, buffer);
+    return;
+  }
+  if (buffer)
+    gst_buffer_unref(buffer);
+  gst_app_src_end_of_stream(source);
+}
+
+GstPadProbeReturn on_queue_buffer(GstPad *, GstPadProbeInfo *, gpointer data)
+{
+  auto *pipeline = static_cast<TunelarkPipeline *>(data);
+  TunelarkPipelineCallback callback = nullptr;
+  gpointer callback_data = nullptr;
+  {
+    std::lock_guard lock(pipeline->probe_lock);
+    if (pipeline->probe_active) {
+      callback = pipeline->probe_callback;
+      callback_data = pipeline->probe_data;
+    }
+  }
+  if (callback)
+    callback(pipeline, callback_data);
+  return GST_PAD_PROBE_OK;
+}
+
+// Applies the stored volume and mute to a sink; called with sink_lock held.
+void apply_volume_locked(TunelarkPipeline *pipeline, GstElement *sink)
+{
+  g_object_set(sink, "volume", tunelark_pipeline_volume_level(pipeline->volume), "mute", pipeline->mute, nullptr);
+}
+
+// Makes decoder and sink and adds them to the pipeline with the stored volume; FALSE (nothing
+// added) when either cannot be made.
+gboolean add_decoder_and_sink(TunelarkPipeline *pipeline, GstElement **decoder, GstElement **sink)
+{
+  *decoder = tunelark_pipeline_make_decoder(pipeline->file_type);
+  *sink = tunelark_pipeline_make_sink(pipeline->file_type);
+  if (!*decoder || !*sink) {
+    g_warning("pipeline: the %s cannot be made", *decoder ? "sink" : "decoder");
+    for (GstElement *element : {*decoder, *sink}) {
+      if (element)
+        gst_object_unref(gst_object_ref_sink(element));
+    }
+    return FALSE;
+  }
+  std::lock_guard lock(pipeline->sink_lock);
+  apply_volume_locked(pipeline, *sink);
+  gst_bin_add_many(GST_BIN(pipeline->pipeline), *decoder, *sink, nullptr);
+  return TRUE;
+}
+
+// Posts an error on the pipeline's bus from an element of the pipeline.
+void post_error(GstElement *element, const char *text)
+{
+  GError *error = g_error_new_literal(GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, text);
+  gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error, nullptr));
+  g_error_free(error);
+}
+
+// The demultiplexer found a stream: the first audio stream gets the decoder and the sink.
+void on_demux_pad(GstElement *demux, GstPad *pad, gpointer data)
+{
+  auto *pipeline = static_cast<TunelarkPipeline *>(data);
+  if (!g_str_has_prefix(GST_PAD_NAME(pad), "audio"))
+    return;
+  if (GstElement *existing = find(pipeline, "sink")) {
+    gst_object_unref(existing);
+    return;
+  }
+  GstElement *decoder, *sink;
+  if (!add_decoder_and_sink(pipeline, &decoder, &sink)) {
+    post_error(demux, "The audio decoder or sink cannot be made.");
+    return;
+  }
+  GstPad *decoder_sink = gst_element_get_static_pad(decoder, "sink");
+  if (gst_pad_link(pad, decoder_sink) != GST_PAD_LINK_OK || !gst_element_link(decoder, sink))
+    post_error(demux, "The audio decoder cannot be linked.");
+  gst_object_unref(decoder_sink);
+  gst_element_sync_state_with_parent(sink);
+  gst_element_sync_state_with_parent(decoder);
+}
+
+bool cancelled(const std::atomic<gboolean> *cancel)
+{
+  return cancel && cancel->load();
+}
+
+// Waits until a state change under way has completed; gives up when `cancel` is set.
+gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const std::atomic<gboolean> *cancel)
+{
+  while (result == GST_STATE_CHANGE_ASYNC && !cancelled(cancel))
+    result = gst_element_get_state(element, nullptr, nullptr, cancel ? cancel_poll : GST_CLOCK_TIME_NONE);
+  return result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL;
+}
+
+// Requests a state and waits for it; TRUE when it completed.
+gboolean wait_for_state(GstElement *element, GstState state, const std::atomic<gboolean> *cancel)
+{
+  if (!wait_for_change(element, gst_element_set_state(element, state), cancel))
+    return FALSE;
+  last_state = state;
+  return TRUE;
+}
+
+// Notes errors and the end of the stream as they are posted, for a start still waiting.
+GstBusSyncReply note_stream_over(GstBus *, GstMessage *message, gpointer data)
+{
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
+    static_cast<TunelarkPipeline *>(data)->stream_over = TRUE;
+  return GST_BUS_PASS;
+}
+
+// A pipeline whose sink comes from the demultiplexer reaches PAUSED before the sink exists;
+// the first audio has reached the sink only when the sink has been made and has prerolled.
+gboolean wait_for_demuxed_sink(TunelarkPipeline *pipeline)
+{
+  GstElement *demux = find(pipeline, "demux");
+  if (!demux)
+    return TRUE;
+  gst_object_unref(demux);
+  GstElement *sink;
+  while (!(sink = find(pipeline, "sink"))) {
+    if (cancelled(pipeline->cancel) || pipeline->stream_over)
+      return FALSE;
+    g_usleep(sink_poll_us);
+  }
+  gst_object_unref(sink);
+  return wait_for_change(pipeline->pipeline, GST_STATE_CHANGE_ASYNC, pipeline->cancel);
+}
+
+// Builds the elements of the pipeline; FALSE on any failure (the caller destroys the record).
+gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup)
+{
+  GstElement *bin = pipeline->pipeline = gst_pipeline_new("pipeline");
+  GstElement *src_base = gst_element_factory_make("gnomevfssrc", "src_base");
+  GstElement *src_emb = gst_element_factory_make("appsrc", "src_emb");
+  GstElement *join = tunelark_pipeline_join_new("join");
+  GstElement *queue = gst_element_factory_make("queue", "queue");
+  if (!bin || !src_base || !src_emb || !queue) {
+    for (GstElement *element : {src_base, src_emb, join, queue}) {
+      if (element)
+        gst_object_unref(gst_object_ref_sink(element));
+    }
+    return FALSE;
+  }
+  g_object_set(queue, "max-size-bytes", queue_max_bytes, "min-threshold-bytes", queue_min_threshold_bytes, "leaky", 0,
+               nullptr);
+  g_object_set(src_base, "location", setup.base_location, "ssl-ca-file", setup.ca_file, nullptr);
+  g_object_set(src_emb, "format", GST_FORMAT_BYTES, "stream-type", GST_APP_STREAM_TYPE_STREAM, "blocksize", chunk_size,
+               nullptr);
+  GstAppSrcCallbacks callbacks = {};
+  callbacks.need_data = on_need_data;
+  gst_app_src_set_callbacks(GST_APP_SRC(src_emb), &callbacks, pipeline, nullptr);
+
+  gst_bin_add_many(GST_BIN(bin), src_base, src_emb, join, queue, nullptr);
+  if (!gst_element_link_pads(src_base, "src", join, "sink_base") || !gst_element_link_pads(src_emb, "src", join, "sink_emb") ||
+      !gst_element_link(join, queue))
+    return FALSE;
+
+  if (pipeline->file_type == TUNELARK_FILE_TYPE_WMA) {
+    if (GstElement *demux = gst_element_factory_make("fluasfdemux", "demux")) {
+      gst_bin_add(GST_BIN(bin), demux);
+      g_signal_connect(demux, "pad-added", G_CALLBACK(on_demux_pad), pipeline);
+      return gst_element_link(queue, demux);
+    }
+  }
+  GstElement *decoder, *sink;
+  return add_decoder_and_sink(pipeline, &decoder, &sink) && gst_element_link_many(queue, decoder, sink, nullptr);
+}
+
+} // namespace
+
+void tunelark_pipeline_set_hooks(const TunelarkPipelineHooks &hooks)
+{
+  hook_get_mute = hooks.get_mute;
+  hook_progress_banner_shown = hooks.progress_banner_shown;
+}
+
+GstElement *tunelark_pipeline_make_decoder(TunelarkFileType file_type)
+{
+  return gst_element_factory_make(file_type == TUNELARK_FILE_TYPE_WMA ? "fluwmadec" : "identity", "decoder");
+}
+
+GstElement *tunelark_pipeline_make_sink(TunelarkFileType file_type)
+{
+  switch (file_type) {
+  case TUNELARK_FILE_TYPE_AAC:
+    return gst_element_factory_make("dspaacsink", "sink");
+  case TUNELARK_FILE_TYPE_MP3:
+    return gst_element_factory_make("dspmp3sink", "sink");
+  case TUNELARK_FILE_TYPE_WMA:
+    return gst_element_factory_make("dsppcmsink", "sink");
+  case TUNELARK_FILE_TYPE_INVALID:
+    break;
+  }
+  return nullptr;
+}
+
+TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup)
+{
+  g_return_val_if_fail(setup.base_location, nullptr);
+  if (setup.file_type < TUNELARK_FILE_TYPE_AAC || setup.file_type >= TUNELARK_FILE_TYPE_INVALID)
+    return nullptr;
+  if (!tunelark_http_location_is_allowed(setup.base_location)) {
+    g_warning("pipeline: the media address is not http or https; not played");
+    return nullptr;
+  }
+  auto *pipeline = new TunelarkPipeline;
+  pipeline->base_location = g_strdup(setup.base_location);
+  pipeline->file_type = setup.file_type;
+  pipeline->volume = setup.volume;
+  pipeline->mute = ask(hook_get_mute);
+  pipeline->fetch = setup.fetch;
+  pipeline->fetch_data = setup.fetch_data;
+  pipeline->cancel = setup.cancel;
+  if (!build(pipeline, setup)) {
+    tunelark_pipeline_destroy(pipeline);
+    return nullptr;
+  }
+  if (setup.underrun)
+    tunelark_pipeline_set_buffer_underrun_callback(pipeline, setup.underrun, setup.queue_data);
+  if (setup.running)
+    tunelark_pipeline_set_buffer_running_callback(pipeline, setup.running, setup.queue_data);
+  if (setup.probe)
+    tunelark_pipeline_set_buffer_probe_callback(pipeline, setup.probe, setup.queue_data);
+
+  GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline->pipeline));
+  if (bus) {
+    gst_bus_set_sync_handler(bus, note_stream_over, pipeline, nullptr);
+    if (setup.bus_callback) {
+      gst_bus_add_watch(bus, setup.bus_callback, setup.bus_data);
+      pipeline->bus_watched = TRUE;
+    }
+    gst_object_unref(bus);
+  }
+  if (!bus || !wait_for_state(pipeline->pipeline, GST_STATE_PAUSED, pipeline->cancel) ||
+      !wait_for_demuxed_sink(pipeline)) {
+    tunelark_pipeline_destroy(pipeline);
+    return nullptr;
+  }
+  return pipeline;
+}
+
+gboolean tunelark_pipeline_destroy(TunelarkPipeline *pipeline)
+{
+  if (!pipeline)
+    return TRUE;
+  if (pipeline->pipeline) {
+    tunelark_pipeline_set_state(pipeline->pipeline, GST_STATE_NULL);
+    GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline->pipeline));
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    if (pipeline->bus_watched)
+      gst_bus_remove_watch(bus);
+    gst_object_unref(bus);
+    gst_object_unref(pipeline->pipeline);
+  }
+  g_free(pipeline->base_location);
+  delete pipeline;
+  return TRUE;
+}
+
+gboolean tunelark_pipeline_set_state(GstElement *element, GstState state)
+{
+  g_return_val_if_fail(element, FALSE);
+  return wait_for_state(element, state, nullptr);
+}
+
+GstState tunelark_pipeline_get_state(void)
+{
+  return last_state;
+}
+
+int tunelark_pipeline_play(TunelarkPipeline *pipeline)
+{
+  g_return_val_if_fail(pipeline && pipeline->pipeline, 0);
+  tunelark_pipeline_set_state(pipeline->pipeline, GST_STATE_PLAYING);
+  return 0;
+}
+
+int tunelark_pipeline_pause(TunelarkPipeline *pipeline)
+{
+  g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
+  return tunelark_pipeline_set_state(pipeline->pipeline, GST_STATE_PAUSED);
+}
+
+int tunelark_pipeline_resume(TunelarkPipeline *pipeline)
+{
+  g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
+  return tunelark_pipeline_set_state(pipeline->pipeline, GST_STATE_PLAYING);
+}
+
+void tunelark_pipeline_set_buffer_underrun_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data)
+{
+  connect_queue_signal(pipeline, "underrun", callback, data);
+}
+
+void tunelark_pipeline_set_buffer_running_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data)
+{
+  connect_queue_signal(pipeline, "running", callback, data);
+}
+
+void tunelark_pipeline_set_buffer_probe_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data)
+{
+  g_return_if_fail(pipeline && pipeline->pipeline && callback);
+  GstElement *queue = find(pipeline, "queue");
+  g_return_if_fail(queue);
+  GstPad *pad = gst_element_get_static_pad(queue, "sink");
+  std::lock_guard lock(pipeline->probe_lock);
+  pipeline->probe_active = TRUE;
+  pipeline->probe_callback = callback;
+  pipeline->probe_data = data;
+  if (pipeline->probe_id == 0)
+    pipeline->probe_id = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, on_queue_buffer, pipeline, nullptr);
+  gst_object_unref(pad);
+  gst_object_unref(queue);
+}
+
+void tunelark_pipeline_clear_buffer_probe_callback(TunelarkPipeline *pipeline)
+{
+  g_return_if_fail(pipeline && pipeline->pipeline);
+  std::lock_guard lock(pipeline->probe_lock);
+  pipeline->probe_active = FALSE;
+  if (pipeline->probe_id == 0)
+    return;
+  GstElement *queue = find(pipeline, "queue");
+  GstPad *pad = queue ? gst_element_get_static_pad(queue, "sink") : nullptr;
+  if (pad) {
+    gst_pad_remove_probe(pad, pipeline->probe_id);
+    gst_object_unref(pad);
+  }
+  if (queue)
+    gst_object_unref(queue);
+  pipeline->probe_id = 0;
+}
+
+gboolean tunelark_pipeline_buffer_probe_active(TunelarkPipeline *pipeline)
+{
+  g_return_val_if_fail(pipeline, FALSE);
+  std::lock_guard lock(pipeline->probe_lock);
+  return pipeline->probe_active;
+}
+
+guint tunelark_pipeline_volume_level(float volume)
+{
+  // Out-of-range and NaN volumes would make the conversion undefined.
+  const double clamped = std::isnan(volume) ? 0.0 : std::clamp(double(volume), 0.0, 1.0);
+  return guint(clamped * 65535.0) & 0xFFFF;
+}
+
+gboolean tunelark_pipeline_set_volume(TunelarkPipeline *pipeline, float volume)
+{
+  g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
+  std::lock_guard lock(pipeline->sink_lock);
+  pipeline->volume = volume;
+  GstElement *sink = find(pipeline, "sink");
+  if (!sink)
+    return FALSE;
+  apply_volume_locked(pipeline, sink);
+  gst_object_unref(sink);
+  return TRUE;
+}
+
+gboolean tunelark_pipeline_set_mute(TunelarkPipeline *pipeline, gboolean mute)
+{
+  g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
+  std::lock_guard lock(pipeline->sink_lock);
+  pipeline->mute = mute;
+  GstElement *sink = find(pipeline, "sink");
+  if (!sink)
+    return FALSE;
+  apply_volume_locked(pipeline, sink);
+  gst_object_unref(sink);
+  return TRUE;
+}
+
+gboolean tunelark_pipeline_get_position(TunelarkPipeline *pipeline, int *seconds)
+{
+  g_return_val_if_fail(pipeline && pipeline->pipeline && seconds, FALSE);
+  *seconds = 0;
+  GstClock *clock = gst_element_get_clock(pipeline->pipeline);
+  if (!clock)
+    return TRUE;
+  const GstClockTime now = gst_clock_get_time(clock);
+  gst_object_unref(clock);
+  GstClockTime unset = 0;
+  if (!ask(hook_progress_banner_shown))
+    pipeline->start_time.compare_exchange_strong(unset, now);
+  const GstClockTime start = pipeline->start_time;
+  // Until the count has started the clock's whole time means nothing (on this clock it is the
+  // machine's uptime, not a huge number), so the position is 0.
+  if (start == 0)
+    return TRUE;
+  const guint64 elapsed = (now - start) / GST_SECOND;
+  *seconds = elapsed > max_position_s ? 0 : int(elapsed);
+  return TRUE;
+}
+
+float tunelark_pipeline_get_buffer_level(TunelarkPipeline *pipeline)
+{
+  g_return_val_if_fail(pipeline && pipeline->pipeline, 0.0f);
+  GstElement *queue = find(pipeline, "queue");
+  g_return_val_if_fail(queue, 0.0f);
+  guint level = 0, threshold = 0;
+  g_object_get(queue, "current-level-bytes", &level, "min-threshold-bytes", &threshold, nullptr);
+  gst_object_unref(queue);
+  return level < threshold ? float(level) / float(threshold) : 1.0f;
+}
+
+void tunelark_pipeline_post_emb_eos(TunelarkPipeline *pipeline)
+{
+  g_return_if_fail(pipeline && pipeline->pipeline);
+  if (GstElement *source = find(pipeline, "src_emb")) {
+    gst_app_src_end_of_stream(GST_APP_SRC(source));
+    gst_object_unref(source);
+  }
+}

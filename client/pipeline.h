@@ -1,0 +1,115 @@
+// The GStreamer pipeline that plays one track: the base stream and the fetched ranges meet in
+// the joining element, pass a byte-limited queue and reach the device's decoder and sink.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <mutex>
+
+// The stream type of a track; it chooses the decoder and the sink.
+enum TunelarkFileType {
+  TUNELARK_FILE_TYPE_AAC = 0,
+  TUNELARK_FILE_TYPE_MP3 = 1,
+  TUNELARK_FILE_TYPE_WMA = 2,
+  TUNELARK_FILE_TYPE_INVALID = 3, // refused
+};
+
+struct TunelarkPipeline;
+
+// Fills the chunk source: the next range of the track, of at most `size` bytes, as a new buffer;
+// NULL or an empty buffer ends the stream. Called once per request on the streaming thread.
+using TunelarkPipelineFetchFunc = GstBuffer *(*)(guint size, gpointer data);
+
+// The queue's underrun and running signals and its buffer probe, on streaming threads.
+using TunelarkPipelineCallback = void (*)(TunelarkPipeline *pipeline, gpointer data);
+
+// What a new pipeline plays and whom it tells.
+struct TunelarkPipelineSetup {
+  const char *base_location = nullptr;          // http or https address of the base stream
+  TunelarkFileType file_type = TUNELARK_FILE_TYPE_INVALID;
+  float volume = 0.0f;                          // 0.0 to 1.0
+  const char *ca_file = nullptr;                // authorities for https; NULL: the system's
+  const std::atomic<gboolean> *cancel = nullptr; // when set, a start still prerolling gives up
+  GstBusFunc bus_callback = nullptr;            // bus watch on the main loop
+  gpointer bus_data = nullptr;
+  TunelarkPipelineFetchFunc fetch = nullptr;    // the chunk source's ranges
+  gpointer fetch_data = nullptr;
+  // Installed before the first buffer, so that buffering is reported from the start; optional.
+  TunelarkPipelineCallback underrun = nullptr;
+  TunelarkPipelineCallback running = nullptr;
+  TunelarkPipelineCallback probe = nullptr;
+  gpointer queue_data = nullptr;
+};
+
+// The pipeline of one track.
+struct TunelarkPipeline {
+  GstElement *pipeline = nullptr;
+  std::atomic<GstClockTime> start_time{0};      // start of the position clock; 0 until set
+  gchar *base_location = nullptr;
+  TunelarkFileType file_type = TUNELARK_FILE_TYPE_INVALID;
+  float volume = 0.0f;                          // guarded by sink_lock
+  gboolean mute = FALSE;                        // guarded by sink_lock
+  std::mutex sink_lock;                         // the stored volume and mute and the making of the sink
+  std::mutex probe_lock;                        // probe_active, probe_id and the probe callback
+  gboolean probe_active = FALSE;
+  gulong probe_id = 0;
+  TunelarkPipelineCallback probe_callback = nullptr;
+  gpointer probe_data = nullptr;
+  TunelarkPipelineFetchFunc fetch = nullptr;
+  gpointer fetch_data = nullptr;
+  const std::atomic<gboolean> *cancel = nullptr;
+  std::atomic<gboolean> stream_over{FALSE};     // an error or the end was posted
+  gboolean bus_watched = FALSE;
+};
+
+// Functions the application installs; until then they answer FALSE.
+struct TunelarkPipelineHooks {
+  gboolean (*get_mute)(void) = nullptr;               // mute state for a new pipeline
+  gboolean (*progress_banner_shown)(void) = nullptr;  // the progress banner is on screen
+};
+void tunelark_pipeline_set_hooks(const TunelarkPipelineHooks &hooks);
+
+// Builds a track's pipeline and waits until it has prerolled (PAUSED); NULL on any failure, on a
+// media address that is not http or https, or when `cancel` was set meanwhile.
+TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup);
+
+// Stops the pipeline and frees it; NULL is accepted. Returns TRUE.
+gboolean tunelark_pipeline_destroy(TunelarkPipeline *pipeline);
+
+// Changes the state and waits for the change; TRUE when it completed. The last state reached
+// is kept process-wide.
+gboolean tunelark_pipeline_set_state(GstElement *element, GstState state);
+GstState tunelark_pipeline_get_state(void);
+
+int tunelark_pipeline_play(TunelarkPipeline *pipeline);
+int tunelark_pipeline_pause(TunelarkPipeline *pipeline);
+int tunelark_pipeline_resume(TunelarkPipeline *pipeline);
+
+void tunelark_pipeline_set_buffer_underrun_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data);
+void tunelark_pipeline_set_buffer_running_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data);
+void tunelark_pipeline_set_buffer_probe_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data);
+void tunelark_pipeline_clear_buffer_probe_callback(TunelarkPipeline *pipeline);
+gboolean tunelark_pipeline_buffer_probe_active(TunelarkPipeline *pipeline);
+
+// Store the value and apply it to the sink; FALSE while the sink does not exist yet (it gets the
+// stored value when it is made).
+gboolean tunelark_pipeline_set_volume(TunelarkPipeline *pipeline, float volume);
+gboolean tunelark_pipeline_set_mute(TunelarkPipeline *pipeline, gboolean mute);
+
+// The sink's "volume" for a volume of 0.0 to 1.0 (values outside are clamped).
+guint tunelark_pipeline_volume_level(float volume);
+
+// Seconds of the pipeline clock since the first query made while no progress banner was shown;
+// 0 before that query and for results above 99 hours. Returns TRUE.
+gboolean tunelark_pipeline_get_position(TunelarkPipeline *pipeline, int *seconds);
+
+// The queue's fill level, 0.0 to 1.0 (full at its minimum threshold).
+float tunelark_pipeline_get_buffer_level(TunelarkPipeline *pipeline);
+
+// Ends the stream of the chunk source.
+void tunelark_pipeline_post_emb_eos(TunelarkPipeline *pipeline);
+
+// Makes the decoder and the sink of a file type; NULL when the element cannot be made.
+GstElement *tunelark_pipeline_make_decoder(TunelarkFileType file_type);
+GstElement *tunelark_pipeline_make_sink(TunelarkFileType file_type);
