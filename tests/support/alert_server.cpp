@@ -1,9 +1,10 @@
 #include "tests/support/alert_server.h"
 
+#include "tests/support/connection.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <vector>
 
@@ -19,27 +20,12 @@ constexpr std::size_t kRecordHeader = 5;
 // Lingering this long for the client to close keeps the alert from being lost to a reset.
 constexpr int kLingerMs = 2000;
 
-bool receive_exactly(int socket, std::uint8_t* buffer, std::size_t size) {
+bool receive_exactly(Connection& connection, std::uint8_t* buffer, std::size_t size) {
   while (size > 0) {
-    const ssize_t count = ::recv(socket, buffer, size, 0);
-    if (count < 0 && errno == EINTR)
-      continue;
+    const ssize_t count = connection.read(reinterpret_cast<char*>(buffer), size);
     if (count <= 0)
       return false;
     buffer += count;
-    size -= static_cast<std::size_t>(count);
-  }
-  return true;
-}
-
-bool send_all(int socket, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t count = ::send(socket, data, size, MSG_NOSIGNAL);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count <= 0)
-      return false;
-    data += count;
     size -= static_cast<std::size_t>(count);
   }
   return true;
@@ -62,19 +48,19 @@ unsigned AlertServer::hello_count() const { return hellos_.load(); }
 
 void AlertServer::serve(int socket) {
   // A record: type, version (2 bytes), length (2 bytes), then the payload.
+  Connection connection(socket, nullptr);
   std::uint8_t header[kRecordHeader];
-  if (!receive_exactly(socket, header, sizeof header))
+  if (!receive_exactly(connection, header, sizeof header))
     return;
   const std::size_t length = static_cast<std::size_t>(header[3]) << 8 | header[4];
   std::vector<std::uint8_t> payload(length);
-  if (!receive_exactly(socket, payload.data(), length))
+  if (!receive_exactly(connection, payload.data(), length))
     return;
   if (header[0] == kHandshakeRecord && length > 0 && payload[0] == kClientHello)
     ++hellos_;
 
-  const std::uint8_t alert[] = {kAlertRecord, 0x03, 0x03, 0x00, 0x02, kFatal,
-                                static_cast<std::uint8_t>(alert_)};
-  if (!send_all(socket, alert, sizeof alert))
+  const char alert[] = {kAlertRecord, 0x03, 0x03, 0x00, 0x02, kFatal, static_cast<char>(alert_)};
+  if (!connection.write(std::string_view(alert, sizeof alert)))
     return;
   ::shutdown(socket, SHUT_WR);
   drain_until_closed(socket);

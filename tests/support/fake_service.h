@@ -20,8 +20,8 @@
 
 namespace tunelark::test {
 
-// An HTTP/1.1 server on 127.0.0.1 (HTTPS when given a certificate) that records every request
-// and answers from canned responses. A response is chosen, first match wins, by:
+// An HTTP/1.1 server on the loopback addresses (HTTPS when given a certificate; see TcpServer)
+// that records every request and answers from canned responses. A response is chosen, first match wins, by:
 //   1. a GET whose path (see HttpRequest::path) was registered with on_get;
 //   2. the local name of the first element in the request's SOAP Body (on_operation);
 //   3. the default handler (set_default);

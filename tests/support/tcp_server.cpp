@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace tunelark::test {
 
@@ -29,30 +29,64 @@ void block_sigpipe() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+// A listening socket on the loopback address of `family` at `port` (0 for an ephemeral one),
+// or -1 with errno set.
+int listen_on_loopback(int family, std::uint16_t port) {
+  sockaddr_storage address{};
+  socklen_t length;
+  if (family == AF_INET) {
+    auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);
+    ipv4.sin_family = AF_INET;
+    ipv4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ipv4.sin_port = htons(port);
+    length = sizeof ipv4;
+  } else {
+    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);
+    ipv6.sin6_family = AF_INET6;
+    ipv6.sin6_addr = in6addr_loopback;
+    ipv6.sin6_port = htons(port);
+    length = sizeof ipv6;
+  }
+  const int listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0)
+    return -1;
+  const int yes = 1;
+  if ((family == AF_INET6 && ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof yes) < 0) ||
+      ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) < 0 ||
+      ::listen(listener, SOMAXCONN) < 0) {
+    const int error = errno;
+    ::close(listener);
+    errno = error;
+    return -1;
+  }
+  return listener;
+}
+
 }  // namespace
 
 TcpServer::TcpServer(Handler handler) : handler_(std::move(handler)) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0)
-    throw_errno("socket");
+  const int ipv4 = listen_on_loopback(AF_INET, 0);
+  if (ipv4 < 0)
+    throw_errno("listening on 127.0.0.1");
+  listeners_.push_back(ipv4);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 ||
-      ::listen(listener_, SOMAXCONN) < 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) < 0) {
+  if (::getsockname(ipv4, reinterpret_cast<sockaddr*>(&address), &length) < 0) {
     const int error = errno;
-    ::close(listener_);
-    throw std::system_error(error, std::generic_category(), "listening on 127.0.0.1");
+    ::close(ipv4);
+    throw std::system_error(error, std::generic_category(), "getsockname");
   }
   port_ = ntohs(address.sin_port);
-  acceptor_ = std::thread([this] { accept_loop(); });
+  if (const int ipv6 = listen_on_loopback(AF_INET6, port_); ipv6 >= 0)
+    listeners_.push_back(ipv6);
+  for (int listener : listeners_)
+    acceptors_.emplace_back([this, listener] { accept_loop(listener); });
 }
 
 TcpServer::~TcpServer() {
   stop();
-  ::close(listener_);
+  for (int listener : listeners_)
+    ::close(listener);
 }
 
 unsigned TcpServer::connection_count() const {
@@ -70,14 +104,16 @@ void TcpServer::stop() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     // On Linux, shutting a listening socket down wakes a blocked accept().
-    ::shutdown(listener_, SHUT_RDWR);
+    for (int listener : listeners_)
+      ::shutdown(listener, SHUT_RDWR);
     for (int socket : open_sockets_)
       ::shutdown(socket, SHUT_RDWR);
   }
   stopped_.notify_all();
-  if (acceptor_.joinable())
-    acceptor_.join();
-  // The acceptor is gone, so no worker is added any more.
+  for (std::thread& acceptor : acceptors_)
+    if (acceptor.joinable())
+      acceptor.join();
+  // The acceptors are gone, so no worker is added any more.
   std::list<Worker> workers;
   {
     std::lock_guard lock(mutex_);
@@ -87,10 +123,10 @@ void TcpServer::stop() {
     worker.thread.join();
 }
 
-void TcpServer::accept_loop() {
+void TcpServer::accept_loop(int listener) {
   block_sigpipe();
   for (;;) {
-    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     const int error = errno;
     std::lock_guard lock(mutex_);
     if (stopping_) {

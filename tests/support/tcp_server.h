@@ -10,11 +10,13 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace tunelark::test {
 
-// Listens on 127.0.0.1 at an ephemeral port and serves each accepted connection on a thread of
-// its own, so connections may overlap. stop() (also run by the destructor) shuts every open socket
+// Listens on 127.0.0.1 at an ephemeral port, and on [::1] at the same port when it can (clients
+// may resolve "localhost" to either), and serves each accepted connection on a thread of its
+// own, so connections may overlap. stop() (also run by the destructor) shuts every open socket
 // down, which ends blocked reads, and joins all threads.
 class TcpServer {
  public:
@@ -41,12 +43,12 @@ class TcpServer {
     bool finished = false;
   };
 
-  void accept_loop();
+  void accept_loop(int listener);
   void serve(int socket, unsigned number, Worker& worker);
   void join_finished_workers();
 
   Handler handler_;
-  int listener_ = -1;
+  std::vector<int> listeners_;
   std::uint16_t port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
@@ -54,7 +56,7 @@ class TcpServer {
   unsigned accepted_ = 0;
   std::set<int> open_sockets_;
   std::list<Worker> workers_;
-  std::thread acceptor_;
+  std::vector<std::thread> acceptors_;  // one per listener
 };
 
 }  // namespace tunelark::test

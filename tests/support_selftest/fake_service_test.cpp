@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -117,6 +120,26 @@ TEST_F(FakeServiceTest, KeepsTheConnectionOpenForTheNextRequest) {
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[2].connection, 1u);
   EXPECT_EQ(requests[2].soap_operation(), "c");
+}
+
+// Whether this machine has an IPv6 loopback address to listen on.
+bool has_ipv6_loopback() {
+  const int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0)
+    ::close(fd);
+  return bound;
+}
+
+TEST_F(FakeServiceTest, AnswersOnBothLoopbackAddresses) {
+  service.set_default(HttpResponse{.body = "here"});
+  EXPECT_EQ(client.fetch(service.url("/", "127.0.0.1")).body, "here");
+  if (!has_ipv6_loopback())
+    GTEST_SKIP() << "no IPv6 loopback address";
+  EXPECT_EQ(client.fetch(service.url("/", "[::1]")).body, "here");
 }
 
 TEST_F(FakeServiceTest, ServesConnectionsConcurrently) {
