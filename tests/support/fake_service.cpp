@@ -25,7 +25,7 @@ FakeService::~FakeService() { server_.stop(); }
 
 std::string FakeService::url(std::string_view path, std::string_view host) const {
   std::string url = tls() ? "https://" : "http://";
-  url += host;
+  url += !host.empty() ? host : tls() ? "localhost" : "127.0.0.1";
   url += ":" + std::to_string(port());
   if (!path.starts_with("/"))
     url += "/";

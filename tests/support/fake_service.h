@@ -44,8 +44,9 @@ class FakeService {
 
   std::uint16_t port() const { return server_.port(); }
   bool tls() const { return tls_ != nullptr; }
-  // "http://127.0.0.1:<port>/path" (https for TLS); `host` replaces 127.0.0.1, e.g. "localhost".
-  std::string url(std::string_view path = "/", std::string_view host = "127.0.0.1") const;
+  // "http://127.0.0.1:<port>/path", or "https://localhost:<port>/path" (the name the test
+  // certificate is for) with TLS; a non-empty `host` replaces the default.
+  std::string url(std::string_view path = "/", std::string_view host = {}) const;
 
   // Answers requests whose SOAP Body starts with `element` (a local name, no prefix).
   void on_operation(const std::string& element, HttpResponse response);

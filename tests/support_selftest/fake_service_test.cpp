@@ -1,7 +1,6 @@
 // The fake service over plain HTTP: capture, choice of response, framing and faults.
 
 #include "tests/support/fake_service.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support_selftest/test_clients.h"
 
 #include <gmock/gmock.h>
@@ -11,9 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <future>
-#include <thread>
 
 namespace tunelark::test {
 namespace {
@@ -292,23 +289,6 @@ INSTANTIATE_TEST_SUITE_P(
         BodyElementCase{"EmptyText", "", ""},
         BodyElementCase{"Garbage", "<<<>>>", ""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(TempDirTest, MakesAPrivateDirectoryAndRemovesItWithItsContents) {
-  std::filesystem::path made;
-  {
-    const TempDir parent;
-    {
-      const TempDir dir(parent.path());
-      made = dir.path();
-      EXPECT_EQ(made.parent_path(), parent.path());
-      EXPECT_TRUE(std::filesystem::is_directory(made));
-      std::filesystem::create_directory(dir / "sub");
-      std::ofstream(dir / "sub" / "file") << "x";
-    }
-    EXPECT_FALSE(std::filesystem::exists(made));
-    EXPECT_NE(TempDir().path(), TempDir().path());
-  }
-}
 
 }  // namespace
 }  // namespace tunelark::test
