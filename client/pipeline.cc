@@ -39,12 +39,25 @@ struct SignalBinding {
   TunelarkPipelineCallback callback;
   TunelarkPipeline *pipeline;
   gpointer data;
+  bool only_when_filled;
 };
 
 void on_queue_signal(GstElement *, gpointer binding_data)
 {
   auto *binding = static_cast<SignalBinding *>(binding_data);
-  binding->callback(binding->pipeline, binding->data);
+  TunelarkPipeline *pipeline = binding->pipeline;
+  // The queue also "runs" to pass on the stream-start and segment events ahead of the first
+  // buffer; buffering is done only when the threshold is reached or the stream has ended.
+  if (binding->only_when_filled && !pipeline->queue_got_eos && tunelark_pipeline_get_buffer_level(pipeline) < 1.0f)
+    return;
+  binding->callback(pipeline, binding->data);
+}
+
+GstPadProbeReturn on_queue_event(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
+    static_cast<TunelarkPipeline *>(data)->queue_got_eos = TRUE;
+  return GST_PAD_PROBE_OK;
 }
 
 GstElement *find(TunelarkPipeline *pipeline, const char *name)
@@ -58,7 +71,7 @@ void connect_queue_signal(TunelarkPipeline *pipeline, const char *signal, Tunela
   GstElement *queue = find(pipeline, "queue");
   g_return_if_fail(queue);
   auto *binding = g_new(SignalBinding, 1);
-  *binding = {callback, pipeline, data};
+  *binding = {callback, pipeline, data, std::strcmp(signal, "running") == 0};
   g_signal_connect_data(queue, signal, G_CALLBACK(on_queue_signal), binding,
                         [](gpointer binding_data, GClosure *) { g_free(binding_data); }, GConnectFlags(0));
   gst_object_unref(queue);
@@ -217,6 +230,9 @@ gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup)
   }
   g_object_set(queue, "max-size-bytes", queue_max_bytes, "min-threshold-bytes", queue_min_threshold_bytes, "leaky", 0,
                nullptr);
+  GstPad *queue_sink = gst_element_get_static_pad(queue, "sink");
+  gst_pad_add_probe(queue_sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, on_queue_event, pipeline, nullptr);
+  gst_object_unref(queue_sink);
   g_object_set(src_base, "location", setup.base_location, "ssl-ca-file", setup.ca_file, nullptr);
   g_object_set(src_emb, "format", GST_FORMAT_BYTES, "stream-type", GST_APP_STREAM_TYPE_STREAM, "blocksize", chunk_size,
                nullptr);

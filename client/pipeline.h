@@ -60,6 +60,7 @@ struct TunelarkPipeline {
   gpointer fetch_data = nullptr;
   const std::atomic<gboolean> *cancel = nullptr;
   std::atomic<gboolean> stream_over{FALSE};     // an error or the end was posted
+  std::atomic<gboolean> queue_got_eos{FALSE};   // the end of the stream has entered the queue
   gboolean bus_watched = FALSE;
 };
 

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <thread>
 
 #include "client/pipeline.h"
 #include "platform/gst/audio_output.h"
 #include "platform/gst/capture.h"
 #include "platform/gst/register.h"
-#include "tests/client_playback/body_server.h"
+#include "tests/support/fake_service.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
 
@@ -74,7 +73,7 @@ struct BusLog {
 // A track made of a tone: the first part (a quarter unless told) is the base stream, the rest
 // comes as ranges.
 struct Track {
-  std::unique_ptr<BodyServer> server;
+  tunelark::test::FakeService server;
   FakeFetch fetch;
   BusLog bus;
   std::string location;
@@ -83,9 +82,10 @@ struct Track {
   {
     std::vector<uint8_t> media = make_tone(format, 1000, seconds);
     const size_t split = size_t(double(media.size()) * base_part);
-    server = std::make_unique<BodyServer>(std::vector<uint8_t>(media.begin(), media.begin() + split));
+    server.on_get("/media", {.content_type = "application/octet-stream",
+                             .body = std::string(media.begin(), media.begin() + split)});
     fetch.bytes.assign(media.begin() + split, media.end());
-    location = server->url();
+    location = server.url("/media");
   }
 
   TunelarkPipelineSetup setup(TunelarkFileType type)
@@ -173,7 +173,7 @@ TEST_P(PipelineFormats, PlaysBaseStreamThenRangesToTheEnd)
   tunelark_pipeline_destroy(pipeline);
   EXPECT_EQ(tunelark_pipeline_get_state(), GST_STATE_NULL);
 
-  EXPECT_EQ(track.server->requests(), 1);
+  EXPECT_EQ(track.server.request_count(), 1u);
   EXPECT_FALSE(track.fetch.odd_size);
   EXPECT_EQ(track.fetch.position, track.fetch.bytes.size());
   TunelarkCapture capture = tunelark_capture_snapshot();
