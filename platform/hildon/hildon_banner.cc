@@ -12,6 +12,7 @@ constexpr int banner_border = 12;
 
 std::mutex log_mutex;
 std::vector<HildonBannerLogEntry> banner_log;
+std::vector<GtkWidget*> open_banners;
 int next_serial = 1;
 guint information_timeout_ms = 3000;
 
@@ -31,6 +32,7 @@ void on_destroy(HildonBanner* banner)
     if (banner->serial != 0) {
         log_event(banner, HildonBannerEvent::closed, nullptr);
         banner->serial = 0;
+        std::erase(open_banners, GTK_WIDGET(banner));
     }
 }
 
@@ -65,6 +67,7 @@ HildonBanner* make_banner(GtkWidget* owner, const gchar* text, bool with_bar)
         std::lock_guard lock(log_mutex);
         banner->serial = next_serial++;
     }
+    open_banners.push_back(GTK_WIDGET(banner));
     GtkRequisition size;
     gtk_widget_show_all(box);
     gtk_widget_size_request(GTK_WIDGET(banner), &size);
@@ -112,6 +115,11 @@ void hildon_banner_log_clear()
 {
     std::lock_guard lock(log_mutex);
     banner_log.clear();
+}
+
+std::vector<GtkWidget*> hildon_banner_open()
+{
+    return open_banners;
 }
 
 void hildon_banner_set_information_timeout(guint ms)

@@ -56,5 +56,8 @@ struct HildonBannerLogEntry {
 std::vector<HildonBannerLogEntry> hildon_banner_log();
 void hildon_banner_log_clear();
 
+// The banners on screen now, oldest first.
+std::vector<GtkWidget*> hildon_banner_open();
+
 // How long information banners stay (3000 ms unless a test shortens it).
 void hildon_banner_set_information_timeout(guint ms);
