@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/widgets/adjustment_binding.h"
+#include "ui/widgets/bar_support.h"
 #include "ui/widgets/background.h"
 #include "ui/widgets/drawing.h"
 
@@ -223,19 +223,14 @@ static void plovan_scroll_bar_class_init(PlovanScrollBarClass* klass)
     widget_class->button_release_event = plovan_scroll_bar_release;
     widget_class->motion_notify_event = plovan_scroll_bar_motion;
     widget_class->expose_event = plovan_scroll_bar_expose;
-    auto flags = static_cast<GSignalFlags>(G_SIGNAL_RUN_FIRST | G_SIGNAL_ACTION);
-    g_signal_new("dragged", G_TYPE_FROM_CLASS(klass), flags, G_STRUCT_OFFSET(PlovanScrollBarClass, dragged), nullptr,
-                 nullptr, g_cclosure_marshal_VOID__VOID, G_TYPE_NONE, 0);
-    release_signal = g_signal_new("button_release", G_TYPE_FROM_CLASS(klass), flags,
-                                  G_STRUCT_OFFSET(PlovanScrollBarClass, button_release), nullptr, nullptr,
-                                  g_cclosure_marshal_VOID__VOID, G_TYPE_NONE, 0);
+    BarSignals signals = bar_signals_register(G_TYPE_FROM_CLASS(klass), G_STRUCT_OFFSET(PlovanScrollBarClass, dragged),
+                                              G_STRUCT_OFFSET(PlovanScrollBarClass, button_release));
+    release_signal = signals.button_release;
 }
 
 static void plovan_scroll_bar_init(PlovanScrollBar* bar)
 {
-    gtk_widget_add_events(GTK_WIDGET(bar), GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_MASK |
-                                               GDK_POINTER_MOTION_HINT_MASK | GDK_BUTTON_PRESS_MASK |
-                                               GDK_BUTTON_RELEASE_MASK);
+    bar_add_events(GTK_WIDGET(bar));
 }
 
 ScrollGeometry plovan_scroll_bar_geometry(PlovanScrollBar* bar)

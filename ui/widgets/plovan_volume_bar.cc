@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/widgets/adjustment_binding.h"
+#include "ui/widgets/bar_support.h"
 #include "ui/widgets/background.h"
 #include "ui/widgets/drawing.h"
 
@@ -124,20 +124,15 @@ static void plovan_volume_bar_class_init(PlovanVolumeBarClass* klass)
     widget_class->button_release_event = plovan_volume_bar_release;
     widget_class->motion_notify_event = plovan_volume_bar_motion;
     widget_class->expose_event = plovan_volume_bar_expose;
-    auto flags = static_cast<GSignalFlags>(G_SIGNAL_RUN_FIRST | G_SIGNAL_ACTION);
-    dragged_signal = g_signal_new("dragged", G_TYPE_FROM_CLASS(klass), flags,
-                                  G_STRUCT_OFFSET(PlovanVolumeBarClass, dragged), nullptr, nullptr,
-                                  g_cclosure_marshal_VOID__VOID, G_TYPE_NONE, 0);
-    release_signal = g_signal_new("button_release", G_TYPE_FROM_CLASS(klass), flags,
-                                  G_STRUCT_OFFSET(PlovanVolumeBarClass, button_release), nullptr, nullptr,
-                                  g_cclosure_marshal_VOID__VOID, G_TYPE_NONE, 0);
+    BarSignals signals = bar_signals_register(G_TYPE_FROM_CLASS(klass), G_STRUCT_OFFSET(PlovanVolumeBarClass, dragged),
+                                              G_STRUCT_OFFSET(PlovanVolumeBarClass, button_release));
+    dragged_signal = signals.dragged;
+    release_signal = signals.button_release;
 }
 
 static void plovan_volume_bar_init(PlovanVolumeBar* bar)
 {
-    gtk_widget_add_events(GTK_WIDGET(bar), GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_MASK |
-                                               GDK_POINTER_MOTION_HINT_MASK | GDK_BUTTON_PRESS_MASK |
-                                               GDK_BUTTON_RELEASE_MASK);
+    bar_add_events(GTK_WIDGET(bar));
 }
 
 GtkWidget* plovan_volume_bar_new(GtkAdjustment* adjustment)

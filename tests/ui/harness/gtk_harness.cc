@@ -23,6 +23,7 @@ public:
             std::fprintf(stderr, "GTK tests need an X display (scripts/test runs them under Xvfb)\n");
             std::exit(1);
         }
+        hold_display(display);
         take_display(display);
         gdk_threads_init();
         if (!gtk_init_check(nullptr, nullptr)) {
@@ -36,6 +37,18 @@ public:
     void TearDown() override { gdk_threads_leave(); }
 
 private:
+    // The X server resets whenever its last client leaves and refuses connections meanwhile, which
+    // happens between test programs: wait for it, then keep a connection of our own open so that
+    // it does not reset under the toolkit.
+    void hold_display(const char* display)
+    {
+        for (int attempt = 0; attempt < 200 && keep_alive_ == nullptr; ++attempt) {
+            keep_alive_ = XOpenDisplay(display);
+            if (keep_alive_ == nullptr)
+                g_usleep(50000);
+        }
+    }
+
     // Test programs run in parallel on one X server: windows of one would hide another's and the
     // pointer is shared, so one process at a time uses the display.
     void take_display(const char* display)
@@ -50,6 +63,7 @@ private:
     }
 
     int lock_fd_ = -1;
+    Display* keep_alive_ = nullptr;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
@@ -227,8 +241,7 @@ void pointer_park()
 
 std::string save_screenshot(GtkWidget* window, const std::string& name)
 {
-    const char* build = std::getenv("TUNELARK_BINARY_DIR");
-    std::filesystem::path dir = std::filesystem::path(build != nullptr ? build : ".") / "artifacts";
+    std::filesystem::path dir = TUNELARK_ARTIFACTS_DIR;
     std::filesystem::create_directories(dir);
     std::string path = (dir / name).string();
     int width = 0, height = 0;

@@ -2,8 +2,21 @@
 
 #include <gtk/gtk.h>
 
-// Helpers shared by the scroll bar and the value bar: binding a widget to its adjustment, clamping
-// the value, and following a held pointer button.
+// Helpers shared by the scroll bar and the value bar: their signals and events, binding a widget to
+// its adjustment, clamping the value, and following a held pointer button.
+
+// Ids of a bar's signals.
+struct BarSignals {
+    guint dragged;
+    guint button_release;
+};
+
+// Registers "dragged" and "button_release" on a bar class whose class structure has slots of
+// those names at the given offsets.
+BarSignals bar_signals_register(GType type, guint dragged_offset, guint release_offset);
+
+// Asks for the events a bar handles: exposure, motion hints and button presses and releases.
+void bar_add_events(GtkWidget* widget);
 
 // Disconnects the widget's handlers from *slot and releases it; *slot becomes NULL.
 void adjustment_unbind(GtkWidget* widget, GtkAdjustment** slot);

@@ -1,6 +1,21 @@
-#include "ui/widgets/adjustment_binding.h"
+#include "ui/widgets/bar_support.h"
 
 #include <algorithm>
+
+BarSignals bar_signals_register(GType type, guint dragged_offset, guint release_offset)
+{
+    auto flags = static_cast<GSignalFlags>(G_SIGNAL_RUN_FIRST | G_SIGNAL_ACTION);
+    return {g_signal_new("dragged", type, flags, dragged_offset, nullptr, nullptr, g_cclosure_marshal_VOID__VOID,
+                         G_TYPE_NONE, 0),
+            g_signal_new("button_release", type, flags, release_offset, nullptr, nullptr,
+                         g_cclosure_marshal_VOID__VOID, G_TYPE_NONE, 0)};
+}
+
+void bar_add_events(GtkWidget* widget)
+{
+    gtk_widget_add_events(widget, GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_MASK | GDK_POINTER_MOTION_HINT_MASK |
+                                      GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+}
 
 void adjustment_unbind(GtkWidget* widget, GtkAdjustment** slot)
 {
