@@ -109,6 +109,10 @@ TEST_F(ScreenshotTest, EveryWidgetInOneWindow)
     plovan_cell_renderer_set_color(PLOVAN_CELL_RENDERER(text), &white);
     plovan_cell_renderer_set_nofocus_file(PLOVAN_CELL_RENDERER(text),
                                           skins.add("sel.png", 660, 44, Rgba{60, 110, 160, 255}).c_str());
+    plovan_cell_renderer_set_focus_file(PLOVAN_CELL_RENDERER(text),
+                                        skins.add("focus.png", 660, 44, Rgba{200, 120, 30, 255}).c_str());
+    GdkColor dark{0, 0x2000, 0x2800, 0x3000};
+    gtk_widget_modify_base(list, GTK_STATE_NORMAL, &dark);
     gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(list), -1, "", pixbuf, "pixbuf", 0, nullptr);
     gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(list), -1, "", text, "text", 1, nullptr);
 
