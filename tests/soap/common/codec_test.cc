@@ -7,6 +7,7 @@
 
 #include "soap/common/envelope.h"
 #include "tests/soap/common/test_unit.h"
+#include "tests/support/memory/server_message.h"
 #include "tests/support/memory/soap_context.h"
 
 namespace {
@@ -261,19 +262,7 @@ TEST_F(SoapCodec, WriteThenReadRoundTrip) {
                   &inner, &inners, &strings, &data, &map};
   probeResponse response{&original};
 
-  SoapContext writer(test_namespaces);
-  struct soap *w = writer;
-  soap_begin(w);
-  w->encodingStyle = "";
-  tunelark::soap::mark_response(w, unit, kProbe, &response);
-  ASSERT_EQ(SOAP_OK, soap_begin_send(w));
-  ASSERT_EQ(SOAP_OK, soap_envelope_begin_out(w));
-  ASSERT_EQ(SOAP_OK, soap_body_begin_out(w));
-  ASSERT_EQ(SOAP_OK, tunelark::soap::UnitCodec<unit>::put_response<kProbe>(w, &response));
-  ASSERT_EQ(SOAP_OK, soap_body_end_out(w));
-  ASSERT_EQ(SOAP_OK, soap_envelope_end_out(w));
-  ASSERT_EQ(SOAP_OK, soap_end_send(w));
-  const std::string message = writer.transport().output();
+  const std::string message = tunelark::test::server_response(unit, kProbe, &response);
   // The shared record is written once after the response, referred to twice.
   EXPECT_NE(std::string::npos, message.find("xsi:type=\"t:Inner\""));
   EXPECT_NE(std::string::npos, message.find("SOAP-ENC:position=\"[2]\""));
