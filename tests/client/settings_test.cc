@@ -14,7 +14,9 @@ namespace {
 
 // The defaults of the schema file, by key relative to the program's directory.
 std::map<std::string, std::string> schema_defaults() {
-  std::string path = std::string(std::getenv("TUNELARK_SOURCE_DIR")) + "/data/tunelark.schemas";
+  const char* top = std::getenv("TUNELARK_SOURCE_DIR");
+  EXPECT_NE(top, nullptr) << "run under scripts/test";
+  std::string path = std::string(top ? top : ".") + "/data/tunelark.schemas";
   gchar* text = nullptr;
   EXPECT_TRUE(g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) << path;
   std::map<std::string, std::string> defaults;
