@@ -35,7 +35,9 @@ TEST(ClientCredentials, UnusableSettingsAreRefusedWithoutQuotingThem) {
     std::string error;
     EXPECT_FALSE(tunelark_decipher_stored_credential(c.key, c.text, c.length, error));
     EXPECT_FALSE(error.empty());
-    if (*c.text) EXPECT_EQ(error.find(c.text), std::string::npos);
+    if (*c.text) {
+      EXPECT_EQ(error.find(c.text), std::string::npos);
+    }
   }
 }
 
