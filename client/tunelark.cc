@@ -5,6 +5,7 @@
 #include <stdsoap2.h>
 
 #include <array>
+#include <mutex>
 
 #include "client/account.h"
 #include "client/credentials.h"
@@ -48,6 +49,17 @@ void configure_units(const TunelarkSettings& settings) {
   take(uris.cobrands, settings.cobrands_ns);
   take(uris.playback_records, settings.playback_records_ns);
   tunelark_soap_namespaces_init(uris);
+}
+
+// The credential setting `text` deciphered to `length` characters, or nothing after one log
+// message that names the setting but never its value.
+std::optional<std::string> decipher(const TunelarkSettings& settings, const std::string& text,
+                                    size_t length, const char* name) {
+  std::string error;
+  std::optional<std::string> credential =
+      tunelark_decipher_stored_credential(settings.cipher_key, text, length, error);
+  if (!credential) g_warning("Service client not created: %s setting: %s", name, error.c_str());
+  return credential;
 }
 
 // The first context: UTF-8 strings, 4-second time-outs and the TLS client setup that every
@@ -100,16 +112,10 @@ void apply_proxy(TunelarkClient* client) {
 
 TunelarkClient* tunelark_init() {
   std::shared_ptr<const TunelarkSettings> settings = tunelark_settings();
-  std::string error;
-  std::optional<std::string> developer_key =
-      tunelark_decipher_stored_credential(settings->cipher_key, settings->developer_key, 16, error);
-  std::optional<std::string> cobrand_id =
-      developer_key ? tunelark_decipher_stored_credential(settings->cipher_key, settings->cobrand_id, 5, error)
-                    : std::nullopt;
-  if (!developer_key || !cobrand_id) {
-    g_warning("Service client not created: %s", error.c_str());
-    return nullptr;
-  }
+  std::optional<std::string> developer_key = decipher(*settings, settings->developer_key, 16, "developer key");
+  if (!developer_key) return nullptr;
+  std::optional<std::string> cobrand_id = decipher(*settings, settings->cobrand_id, 5, "cobrand id");
+  if (!cobrand_id) return nullptr;
 
   configure_units(*settings);
   struct soap* first = make_first_context(*settings);

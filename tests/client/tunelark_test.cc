@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "client/account.h"
 #include "soap/accountmgmt/accountmgmt.h"
@@ -27,7 +28,21 @@ TunelarkError call_and_map(TunelarkSoap& soap, const std::string& endpoint) {
   return tunelark_soap_error_code(call.get());
 }
 
-TEST(ClientInit, RefusesUnusableSettings) {
+// Collects the messages GLib logs while it lives.
+class LogCapture {
+ public:
+  LogCapture() { previous_ = g_log_set_default_handler(collect, this); }
+  ~LogCapture() { g_log_set_default_handler(previous_, nullptr); }
+  std::vector<std::string> messages;
+
+ private:
+  static void collect(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+    static_cast<LogCapture*>(self)->messages.emplace_back(message);
+  }
+  GLogFunc previous_;
+};
+
+TEST(ClientInit, RefusesUnusableSettingsWithOneMessage) {
   tunelark::test::TempDir directory;
   tunelark::test::TestCertificates certificates = tunelark::test::make_test_certificates(directory.path());
   struct Case {
@@ -47,7 +62,14 @@ TEST(ClientInit, RefusesUnusableSettings) {
     TunelarkSettings settings = test_settings(certificates, "https://localhost:1");
     c.spoil(settings);
     tunelark_settings_install(settings);
+    LogCapture log;
     EXPECT_EQ(tunelark_init(), nullptr);
+    ASSERT_EQ(log.messages.size(), 1u);
+    for (const std::string* value : {&settings.developer_key, &settings.cobrand_id, &settings.cipher_key}) {
+      if (!value->empty()) {
+        EXPECT_EQ(log.messages[0].find(*value), std::string::npos) << log.messages[0];
+      }
+    }
   }
   tunelark_settings_reset();
   EXPECT_FALSE(tunelark_destroy(nullptr));
