@@ -3,7 +3,11 @@
 #include <stdsoap2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "client/account.h"
 #include "tests/client/client_fixture.h"
@@ -126,6 +130,30 @@ TEST_F(ClientAccount, WizardCheck) {
   EXPECT_FALSE(tunelark_direct_verify_account(client, "ann", "secret", &email));
   EXPECT_EQ(tunelark_account_last_error(client), SOAP_TCP_ERROR);
   g_free(email);
+}
+
+TEST_F(ClientAccount, SignInAndWizardCheckTakeTurnsOnTheAccountContext) {
+  std::atomic<int> in_flight{0}, most{0};
+  service->on_operation(kOperation, [&](const tunelark::test::HttpRequest&) {
+    int now = ++in_flight;
+    most = std::max(most.load(), now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    --in_flight;
+    return account_response(kFullRecord);
+  });
+  std::thread worker([&] {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(tunelark_login(client, "ann", "secret", nullptr), TUNELARK_ERROR_NONE);
+  });
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(tunelark_direct_verify_account(client, "bob", "pw", nullptr));
+    TunelarkMember member = tunelark_member(client);  // copies, whatever sign-in is doing
+    if (member.logon) {
+      EXPECT_EQ(*member.logon, "ann");
+    }
+  }
+  worker.join();
+  EXPECT_EQ(service->request_count(), 10u);
+  EXPECT_EQ(most.load(), 1);
 }
 
 }  // namespace
