@@ -304,4 +304,49 @@ TEST(MetadataRequests, SecondEntryPointSendsTheSameBytes) {
   EXPECT_EQ(70, b.getImageForArtistReturn->width);
 }
 
+// The service side reads a request's children by position, whatever their names.
+TEST(MetadataRequests, ServerSideReaderTakesParametersByPosition) {
+  SoapContext soap(TunelarkDirectMetadata_namespaces);
+  soap_set_imode(soap.get(), SOAP_ENC_XML);
+  soap.transport().set_input(metadata_envelope(
+      "<m:getTrack><developerKey>k</developerKey><cobrandId>c</cobrandId><filterRightsKey>5</filterRightsKey>"
+      "</m:getTrack>"));
+  ASSERT_EQ(SOAP_OK, soap_begin_recv(soap));
+  ASSERT_EQ(SOAP_OK, soap_envelope_begin_in(soap));
+  ASSERT_EQ(SOAP_OK, soap_body_begin_in(soap));
+  using Codec = tunelark::soap::UnitCodec<tunelark::soap::metadata::unit>;
+  const auto *request = Codec::in_request<tunelark::soap::metadata::op::getTrack, TunelarkDirectMetadata__getTrack>(
+      soap, "TunelarkDirectMetadata:getTrack", nullptr, nullptr);
+  ASSERT_NE(nullptr, request);
+  EXPECT_STREQ("k", request->trackId);
+  EXPECT_STREQ("c", request->developerKey);
+  EXPECT_STREQ("5", request->cobrandId);
+  EXPECT_EQ(0, request->filterRightsKey);
+}
+
+TEST(MetadataRequests, StrictServerSideReaderRequiresItsNumbers) {
+  const std::string body = "<m:getTopArtists><start>3</start></m:getTopArtists>";
+  for (const bool strict : {false, true}) {
+    SoapContext soap(TunelarkDirectMetadata_namespaces);
+    soap_set_imode(soap.get(), SOAP_ENC_XML | (strict ? SOAP_XML_STRICT : 0));
+    soap.transport().set_input(metadata_envelope(body));
+    ASSERT_EQ(SOAP_OK, soap_begin_recv(soap));
+    ASSERT_EQ(SOAP_OK, soap_envelope_begin_in(soap));
+    ASSERT_EQ(SOAP_OK, soap_body_begin_in(soap));
+    using Codec = tunelark::soap::UnitCodec<tunelark::soap::metadata::unit>;
+    const auto *request = Codec::in_request<tunelark::soap::metadata::op::getTopArtists,
+                                            TunelarkDirectMetadata__getTopArtists>(soap, "TunelarkDirectMetadata:getTopArtists", nullptr,
+                                                                                   nullptr);
+    if (strict) {
+      EXPECT_EQ(nullptr, request);
+      EXPECT_EQ(SOAP_OCCURS, soap.get()->error);
+    } else {
+      ASSERT_NE(nullptr, request);
+      EXPECT_EQ(3, request->start);
+      EXPECT_EQ(0, request->end);
+      EXPECT_EQ(nullptr, request->developerKey);
+    }
+  }
+}
+
 }  // namespace
