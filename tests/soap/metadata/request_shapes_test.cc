@@ -304,6 +304,30 @@ TEST(MetadataRequests, SecondEntryPointSendsTheSameBytes) {
   EXPECT_EQ(70, b.getImageForArtistReturn->width);
 }
 
+// Every entry point sends its own request element and reads its own response element.
+TEST(MetadataRequests, EveryEntryPointIsCallable) {
+  struct Entry {
+    std::string_view op;
+    Sent (*send)(std::string_view);
+  };
+  const Entry entries[] = {
+#define OP(name, result, params) {#name, &send<soap_call_TunelarkDirectMetadata__##name>},
+      TUNELARK_METADATA_OPERATIONS(OP)
+#undef OP
+#define X(name) {#name "_", &send<soap_call_TunelarkDirectMetadata__##name##_>},
+      TUNELARK_METADATA_SECOND_ENTRIES(X)
+#undef X
+  };
+  EXPECT_EQ(143u, std::size(entries));
+  for (const Entry &entry : entries) {
+    SCOPED_TRACE(std::string(entry.op));
+    const Sent sent = entry.send(entry.op);
+    EXPECT_EQ(SOAP_OK, sent.status);
+    EXPECT_EQ(entry.op.substr(0, entry.op.find('_')), sent.request.name);
+    EXPECT_EQ(sent.kinds.size(), sent.request.parameters.size());
+  }
+}
+
 // The service side reads a request's children by position, whatever their names.
 TEST(MetadataRequests, ServerSideReaderTakesParametersByPosition) {
   SoapContext soap(TunelarkDirectMetadata_namespaces);

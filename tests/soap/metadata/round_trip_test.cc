@@ -112,12 +112,16 @@ void expect_same_pointee(const void *expected, const void *actual, const std::st
   const T *e = *static_cast<T *const *>(expected);
   const T *a = *static_cast<T *const *>(actual);
   ASSERT_EQ(e == nullptr, a == nullptr) << path;
-  if (e) EXPECT_EQ(*e, *a) << path;
+  if (e) {
+    EXPECT_EQ(*e, *a) << path;
+  }
 }
 
 void expect_same_text(const char *expected, const char *actual, const std::string &path) {
   ASSERT_EQ(expected == nullptr, actual == nullptr) << path;
-  if (expected) EXPECT_STREQ(expected, actual) << path;
+  if (expected) {
+    EXPECT_STREQ(expected, actual) << path;
+  }
 }
 
 void expect_same_array(int a, const ArrayLayout *expected, const ArrayLayout *actual, const std::string &path) {
