@@ -228,6 +228,41 @@ TEST_F(MetadataResponse, WhatIsNeitherResponseNorFault) {
   EXPECT_EQ(SOAP_MISSING_ID, soap_call_TunelarkDirectMetadata__getArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
 }
 
+TEST_F(MetadataResponse, TextsEmptyNilOrAbsent) {
+  answer(
+      "<m:getLiteArtistResponse><r><artistId></artistId><name xsi:nil=\"true\"/><shortcut/></r>"
+      "</m:getLiteArtistResponse>");
+  TunelarkDirectMetadata__getLiteArtistResponse response;
+  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+  ASSERT_NE(nullptr, response.getLiteArtistReturn);
+  EXPECT_STREQ("", response.getLiteArtistReturn->artistId);
+  EXPECT_EQ(nullptr, response.getLiteArtistReturn->name);
+  EXPECT_STREQ("", response.getLiteArtistReturn->shortcut);
+  EXPECT_EQ(nullptr, response.getLiteArtistReturn->rightFlags);
+}
+
+// Children after the result that may not be skipped fail the call without a Fault being read.
+TEST_F(MetadataResponse, ChildrenThatMayNotBeSkipped) {
+  TunelarkDirectMetadata__getLiteArtistResponse response;
+  answer(
+      "<m:getLiteArtistResponse><r/><m:must soapenv:mustUnderstand=\"1\">x</m:must></m:getLiteArtistResponse>");
+  EXPECT_EQ(SOAP_MUSTUNDERSTAND,
+            soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+  answer("<m:getLiteArtistResponse><r/><soapenv:Stray/></m:getLiteArtistResponse>");
+  EXPECT_EQ(SOAP_TAG_MISMATCH,
+            soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+}
+
+TEST_F(MetadataResponse, ResponseElementByReference) {
+  answer(
+      "<m:getLiteAlbumResponse href=\"#r\"/>"
+      "<m:getLiteAlbumResponse id=\"r\"><x><albumId>al5</albumId></x></m:getLiteAlbumResponse>");
+  TunelarkDirectMetadata__getLiteAlbumResponse response;
+  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteAlbum(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+  ASSERT_NE(nullptr, response.getLiteAlbumReturn);
+  EXPECT_STREQ("al5", response.getLiteAlbumReturn->albumId);
+}
+
 TEST_F(MetadataResponse, VersionTextResult) {
   char *version = const_cast<char *>("before");
   answer("<m:getVersionStringResponse><getVersionStringReturn>2.4.1</getVersionStringReturn></m:getVersionStringResponse>");
