@@ -40,12 +40,6 @@ bool names_match(struct soap *soap, const char *field) {
   return !std::strcmp(colon ? colon + 1 : soap->tag, field);
 }
 
-// Fields held in place as numbers are required in strict mode.
-bool required(Kind kind) {
-  return kind == Kind::Int || kind == Kind::Long || kind == Kind::Boolean || kind == Kind::DateTime ||
-         kind == Kind::Byte || kind == Kind::UnsignedByte || kind == Kind::UnsignedInt;
-}
-
 // Writes an element holding the given fields of `value` in order, without xsi:type on them.
 int write_fields(struct soap *soap, const Unit &unit, std::span<const Field> fields, const char *tag, int id,
                  const void *value, const char *type) {
@@ -121,7 +115,7 @@ void *read_fields(struct soap *soap, const Unit &unit, std::span<const Field> fi
   }
   if (soap->mode & SOAP_XML_STRICT) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (pending[i] && required(fields[i].kind)) {
+      if (pending[i] && is_number(fields[i].kind)) {  // numbers held in place are required
         soap->error = SOAP_OCCURS;
         return nullptr;
       }
