@@ -311,12 +311,12 @@ TEST(MetadataRequests, EveryEntryPointIsCallable) {
     Sent (*send)(std::string_view);
   };
   const Entry entries[] = {
-#define OP(name, result, params) {#name, &send<soap_call_TunelarkDirectMetadata__##name>},
-      TUNELARK_METADATA_OPERATIONS(OP)
-#undef OP
-#define X(name) {#name "_", &send<soap_call_TunelarkDirectMetadata__##name##_>},
-      TUNELARK_METADATA_SECOND_ENTRIES(X)
-#undef X
+#define TL_OP(name, result, params) {#name, &send<soap_call_TunelarkDirectMetadata__##name>},
+      TUNELARK_METADATA_OPERATIONS(TL_OP)
+#undef TL_OP
+#define TL_ENTRY(name) {#name "_", &send<soap_call_TunelarkDirectMetadata__##name##_>},
+      TUNELARK_METADATA_SECOND_ENTRIES(TL_ENTRY)
+#undef TL_ENTRY
   };
   EXPECT_EQ(143u, std::size(entries));
   for (const Entry &entry : entries) {
