@@ -14,7 +14,7 @@ namespace {
 // Per-field "still unread" marks of one record read; inline for the usual record sizes.
 class PendingFields {
  public:
-  explicit PendingFields(std::size_t n) : n_(n) {
+  explicit PendingFields(std::size_t n) {
     if (n > kInline) {
       heap_ = std::make_unique<bool[]>(n);
     }
@@ -25,7 +25,6 @@ class PendingFields {
  private:
   static constexpr std::size_t kInline = 64;
   bool *data() { return heap_ ? heap_.get() : inline_; }
-  std::size_t n_;
   bool inline_[kInline];
   std::unique_ptr<bool[]> heap_;
 };
@@ -72,7 +71,7 @@ void *read_fields(struct soap *soap, const Unit &unit, std::span<const Field> fi
   if (!value && !(value = soap_malloc(soap, size))) {
     return nullptr;
   }
-  value = soap_id_enter(soap, soap->id, value, type_id, size, nullptr, nullptr, nullptr, nullptr);
+  value = soap_id_enter(soap, element_id(soap), value, type_id, size, nullptr, nullptr, nullptr, nullptr);
   if (!value) {
     return nullptr;
   }
@@ -205,7 +204,7 @@ void *read_response(struct soap *soap, const Unit &unit, int op, const char *tag
   if (!value && !(value = soap_malloc(soap, size))) {
     return nullptr;
   }
-  value = soap_id_enter(soap, soap->id, value, response_type_id(op), size, nullptr, nullptr, nullptr, nullptr);
+  value = soap_id_enter(soap, element_id(soap), value, response_type_id(op), size, nullptr, nullptr, nullptr, nullptr);
   if (!value) {
     return nullptr;
   }

@@ -144,7 +144,7 @@ void *read_number(struct soap *soap, const Unit &unit, Kind kind, const char *ta
   }
   const int t = value_type_id(kind);
   const std::size_t n = value_size(&unit, kind, -1);
-  value = soap_id_enter(soap, soap->id, value, t, n, nullptr, nullptr, nullptr, nullptr);
+  value = soap_id_enter(soap, element_id(soap), value, t, n, nullptr, nullptr, nullptr, nullptr);
   if (!value) {
     return nullptr;
   }
@@ -180,7 +180,7 @@ void *read_base64(struct soap *soap, const char *tag, void *value, const char *t
   }
   const int t = value_type_id(Kind::Base64);
   auto *b = static_cast<xsd__base64Binary *>(
-      soap_id_enter(soap, soap->id, value, t, sizeof(xsd__base64Binary), nullptr, nullptr, nullptr, nullptr));
+      soap_id_enter(soap, element_id(soap), value, t, sizeof(xsd__base64Binary), nullptr, nullptr, nullptr, nullptr));
   if (!b) {
     return nullptr;
   }
@@ -267,6 +267,10 @@ Kind pointee(Kind kind) {
   }
 }
 
+const char *element_id(struct soap *soap) {
+  return *soap->id ? soap_strdup(soap, soap->id) : "";
+}
+
 bool is_number(Kind kind) {
   return kind == Kind::Int || kind == Kind::Long || kind == Kind::Byte || kind == Kind::Boolean ||
          kind == Kind::DateTime || kind == Kind::UnsignedByte || kind == Kind::UnsignedInt;
@@ -298,7 +302,7 @@ std::size_t value_size(const Unit *unit, Kind kind, int nested) {
     case Kind::UnsignedInt: return sizeof(unsigned int);
     case Kind::Base64: return sizeof(xsd__base64Binary);
     case Kind::ItemRun: return sizeof(ItemRunLayout);
-    case Kind::Record: return unit ? unit_or_envelope(unit).records[nested].size : sizeof(void *);
+    case Kind::Record: return unit_or_envelope(unit).records[nested].size;
     case Kind::Array: return sizeof(ArrayLayout);
     default: return sizeof(void *);
   }

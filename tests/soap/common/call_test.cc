@@ -160,6 +160,7 @@ TEST(SoapCall, ReferenceToAMissingIdFailsAtTheEnd) {
   TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
   EXPECT_EQ(SOAP_MISSING_ID, soap_call_TunelarkDirectAccountMgmt__getAccountProperties(soap, nullptr, nullptr, "u", "c",
                                                                                        "p", "m", "k", &response));
+  EXPECT_EQ(nullptr, response.getAccountPropertiesReturn);
 }
 
 TEST(SoapCall, NamespaceUrisAndHostsComeFromTheSettings) {
