@@ -306,6 +306,41 @@ TEST(LibraryResponses, ResultsByReference) {
                                                                          kCobrand, "x", kKey, &response));
 }
 
+// What the Body holds around the response element.
+TEST(LibraryResponses, BodyShapes) {
+  struct Case {
+    const char *what;
+    std::string body;
+    int error;
+    const char *version;
+  } cases[] = {
+      {"the result by reference", "<lib:getVersionStringResponse><v href=\"#v1\"/></lib:getVersionStringResponse>"
+       "<multiRef id=\"v1\" xsi:type=\"xsd:string\">3.2</multiRef>", SOAP_OK, "3.2"},
+      {"the response by reference", "<lib:getVersionStringResponse href=\"#v1\"/>"
+       "<multiRef id=\"v1\"><v>3.3</v></multiRef>", SOAP_OK, "3.3"},
+      {"another namespace", "<ct:getVersionStringResponse><v>3</v></ct:getVersionStringResponse>", SOAP_TAG_MISMATCH,
+       nullptr},
+      {"an empty Body", "", SOAP_NO_TAG, nullptr},
+      {"an envelope element inside", "<lib:getVersionStringResponse><v>3</v><soapenv:Header/>"
+       "</lib:getVersionStringResponse>", SOAP_TAG_MISMATCH, nullptr},
+      {"a child to understand", "<lib:getVersionStringResponse><v>3</v><w soapenv:mustUnderstand=\"1\"/>"
+       "</lib:getVersionStringResponse>", SOAP_MUSTUNDERSTAND, nullptr},
+      {"truncated", "<lib:getVersionStringResponse><v>3</v>", SOAP_EOF, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    LibraryContext soap;
+    soap.answer(c.body);
+    char *version = nullptr;
+    EXPECT_EQ(c.error, soap_call_TunelarkDirectLibrary__getVersionString(soap, nullptr, nullptr, kKey, &version));
+    if (c.version) {
+      EXPECT_STREQ(c.version, version);
+    } else {
+      EXPECT_EQ(nullptr, version);
+    }
+  }
+}
+
 // The primitive results: booleans, the last change date and the version text.
 TEST(LibraryResponses, PrimitiveResults) {
   struct BooleanCase {

@@ -220,6 +220,8 @@ TEST(LibraryServer, PositionalReadingRules) {
       {"empty, a number, strict", "<lib:setRating/>", kSetRating, SOAP_XML_STRICT, SOAP_OCCURS},
       {"empty, a date, strict", "<lib:getMemberLibraryChanges></lib:getMemberLibraryChanges>", kGetMemberLibraryChanges,
        SOAP_XML_STRICT, SOAP_OCCURS},
+      {"nil", "<lib:getRating xsi:nil=\"true\"/>", kGetRating, 0, SOAP_OK},
+      {"nil, strict", "<lib:getRating xsi:nil=\"true\"/>", kGetRating, SOAP_XML_STRICT, SOAP_NULL},
       {"by reference", "<lib:setRating href=\"#r1\"/>", kSetRating, 0, SOAP_OK},
       {"by reference, strict", "<lib:setRating href=\"#r1\"/>", kSetRating, SOAP_XML_STRICT, SOAP_OCCURS},
       {"a rating array of another item type",

@@ -8,6 +8,7 @@
 #include <stdsoap2.h>
 
 #include "soap/common/codec.h"
+#include "soap/common/internal.h"
 #include "soap/common/records.h"
 
 namespace tunelark::test {
@@ -16,19 +17,7 @@ namespace {
 using soap::ArrayLayout;
 using soap::ItemKind;
 using soap::Kind;
-
-// The value kind an optional kind points to; other kinds stand for themselves.
-Kind pointee(Kind kind) {
-  switch (kind) {
-    case Kind::OptInt: return Kind::Int;
-    case Kind::OptLong: return Kind::Long;
-    case Kind::OptBoolean: return Kind::Boolean;
-    case Kind::OptDateTime: return Kind::DateTime;
-    case Kind::OptString: return Kind::String;
-    case Kind::OptBase64: return Kind::Base64;
-    default: return kind;
-  }
-}
+using soap::pointee;
 
 // How an array's item is held: a record pointer, a text or a literal text.
 Kind item_value_kind(ItemKind kind) {
