@@ -254,6 +254,8 @@ TEST(LibraryServer, DispatcherFindsTypesByName) {
   } cases[] = {
       {"<lib:getMemberLibraryResponse/>", tunelark::soap::response_type_id(kGetMemberLibrary)},
       {"<lib:getStationsInLibrary/>", tunelark::soap::request_type_id(kGetStationsInLibrary)},
+      {"<lib:getVersionStringResponse><v>1</v></lib:getVersionStringResponse>",
+       tunelark::soap::response_type_id(kGetVersionString)},
       {"<x xsi:type=\"ct:Rating\"><value>1</value></x>", tunelark::soap::record_type_id(kRating)},
       {"<x xsi:type=\"lib:LiteMemberLibrary\"><memberId>m</memberId></x>", tunelark::soap::record_type_id(kLiteMemberLibrary)},
       {"<x xsi:type=\"ct:LibraryModificationResult\"/>", tunelark::soap::record_type_id(kLibraryModificationResult)},
