@@ -157,10 +157,12 @@ constexpr RecordType records[] = {
      stations_changed_fields},
     {"TunelarkDirectLibrary2:MemberLibraryChanges", sizeof(Changes), changes_fields},
     sublist_record<kAnyTypeArray>("TunelarkDirectLibrary3:Sublist"),
-    lite_album_metadata_list_record<kAnyTypeArray, kLiteAlbumMetadataArray>("TunelarkDirectLibrary3:LiteAlbumMetadataList"),
+    lite_album_metadata_list_record<kAnyTypeArray, kLiteAlbumMetadataArray>(
+        "TunelarkDirectLibrary3:LiteAlbumMetadataList"),
     lite_artist_metadata_list_record<kAnyTypeArray, kLiteArtistMetadataArray>(
         "TunelarkDirectLibrary3:LiteArtistMetadataList"),
-    lite_track_metadata_list_record<kAnyTypeArray, kLiteTrackMetadataArray>("TunelarkDirectLibrary3:LiteTrackMetadataList"),
+    lite_track_metadata_list_record<kAnyTypeArray, kLiteTrackMetadataArray>(
+        "TunelarkDirectLibrary3:LiteTrackMetadataList"),
     {"TunelarkDirectLibrary3:LiteGenreMetadataList", sizeof(GenreList), genre_list_fields},
     lite_playlist_metadata_list_record<kAnyTypeArray, kLitePlaylistMetadataArray>(
         "TunelarkDirectLibrary3:LitePlaylistMetadataList"),

@@ -37,25 +37,33 @@ const Shape kClientShapes[] = {
     {"getRating", "logon=a password=b cobrandId=c id=d developerKey=e",
      [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getRating, s, "a", "b", "c", "d", "e"); }},
     {"getRatingForTrack", "logon=a password=b cobrandId=c trackId=d developerKey=e",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getRatingForTrack, s, "a", "b", "c", "d", "e"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__getRatingForTrack, s, "a", "b", "c", "d", "e");
+     }},
     {"setRatingForTrack", "logon=a password=b cobrandId=c trackId=d rating=7 developerKey=e",
      [](struct soap *s) {
        return send(soap_call_TunelarkDirectLibrary__setRatingForTrack, s, "a", "b", "c", "d", 7, "e");
      }},
     {"addTrackToLibrary", "logon=a cobrandId=b password=c trackId=d developerKey=e",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__addTrackToLibrary, s, "a", "b", "c", "d", "e"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__addTrackToLibrary, s, "a", "b", "c", "d", "e");
+     }},
     {"removeTrackFromLibrary", "logon=a cobrandId=b password=c trackId=d developerKey=e",
      [](struct soap *s) {
        return send(soap_call_TunelarkDirectLibrary__removeTrackFromLibrary, s, "a", "b", "c", "d", "e");
      }},
     {"addAlbumToLibrary", "logon=a cobrandId=b password=c albumId=d developerKey=e",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__addAlbumToLibrary, s, "a", "b", "c", "d", "e"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__addAlbumToLibrary, s, "a", "b", "c", "d", "e");
+     }},
     {"removeAlbumFromLibrary", "logon=a cobrandId=b password=c albumId=d developerKey=e",
      [](struct soap *s) {
        return send(soap_call_TunelarkDirectLibrary__removeAlbumFromLibrary, s, "a", "b", "c", "d", "e");
      }},
     {"addStationToLibrary", "logon=a cobrandId=b password=c stationId=d developerKey=e",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__addStationToLibrary, s, "a", "b", "c", "d", "e"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__addStationToLibrary, s, "a", "b", "c", "d", "e");
+     }},
     {"removeStationFromLibrary", "logon=a cobrandId=b password=c stationId=d developerKey=e",
      [](struct soap *s) {
        return send(soap_call_TunelarkDirectLibrary__removeStationFromLibrary, s, "a", "b", "c", "d", "e");
@@ -79,21 +87,29 @@ const Shape kClientShapes[] = {
        return send(soap_call_TunelarkDirectLibrary__getMemberListeningHistory, s, "a", "b", "c", "d");
      }},
     {"getAllArtistsInLibrary", "logon=a cobrandId=b password=c developerKey=d",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getAllArtistsInLibrary, s, "a", "b", "c", "d"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__getAllArtistsInLibrary, s, "a", "b", "c", "d");
+     }},
     {"getAllAlbumsInLibrary", "logon=a cobrandId=b password=c developerKey=d",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getAllAlbumsInLibrary, s, "a", "b", "c", "d"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__getAllAlbumsInLibrary, s, "a", "b", "c", "d");
+     }},
     {"getAllAlbumsForArtistInLibrary", "logon=a cobrandId=b password=c artistId=d developerKey=e",
      [](struct soap *s) {
        return send(soap_call_TunelarkDirectLibrary__getAllAlbumsForArtistInLibrary, s, "a", "b", "c", "d", "e");
      }},
     {"getAllGenresInLibrary", "logon=a cobrandId=b password=c developerKey=d",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getAllGenresInLibrary, s, "a", "b", "c", "d"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__getAllGenresInLibrary, s, "a", "b", "c", "d");
+     }},
     {"getAllArtistsForGenreInLibrary", "logon=a cobrandId=b password=c genreId=d developerKey=e",
      [](struct soap *s) {
        return send(soap_call_TunelarkDirectLibrary__getAllArtistsForGenreInLibrary, s, "a", "b", "c", "d", "e");
      }},
     {"getAllTracksInLibrary", "logon=a cobrandId=b password=c developerKey=d",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getAllTracksInLibrary, s, "a", "b", "c", "d"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__getAllTracksInLibrary, s, "a", "b", "c", "d");
+     }},
     {"getAllTracksForAlbumInLibrary", "logon=a cobrandId=b password=c albumId=d developerKey=e",
      [](struct soap *s) {
        return send(soap_call_TunelarkDirectLibrary__getAllTracksForAlbumInLibrary, s, "a", "b", "c", "d", "e");
@@ -103,13 +119,17 @@ const Shape kClientShapes[] = {
        return send(soap_call_TunelarkDirectLibrary__getPlaylistsInLibrary, s, "a", "b", "c", 7, 8, "d");
      }},
     {"getAllStationsInLibrary", "logon=a cobrandId=b password=c developerKey=d",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getAllStationsInLibrary, s, "a", "b", "c", "d"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__getAllStationsInLibrary, s, "a", "b", "c", "d");
+     }},
 };
 
 // One representative of each other family: paged, index, id arrays, dateTime, version.
 const Shape kFamilyShapes[] = {
     {"getArtistsInLibrary", "logon=a cobrandId=b password=c start=0 end=0 developerKey=d",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getArtistsInLibrary, s, "a", "b", "c", 0, 0, "d"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__getArtistsInLibrary, s, "a", "b", "c", 0, 0, "d");
+     }},
     {"getTracksGroupedByAlbumForArtistInLibrary",
      "logon=a cobrandId=b password=c artistId=d start=7 end=8 developerKey=e",
      [](struct soap *s) {
@@ -130,12 +150,17 @@ const Shape kFamilyShapes[] = {
        return send(soap_call_TunelarkDirectLibrary__getMemberLibraryChanges, s, "a", "b", "c", time_t{0}, "d");
      }},
     {"clearAlbumRating", "logon=a password=b cobrandId=c albumId=d developerKey=e",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__clearAlbumRating, s, "a", "b", "c", "d", "e"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__clearAlbumRating, s, "a", "b", "c", "d", "e");
+     }},
     {"createMemberAlias", "logon=a cobrandId=b password=c alias=d developerKey=e",
-     [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__createMemberAlias, s, "a", "b", "c", "d", "e"); }},
+     [](struct soap *s) {
+       return send(soap_call_TunelarkDirectLibrary__createMemberAlias, s, "a", "b", "c", "d", "e");
+     }},
     {"getVersionString", "developerKey=a",
      [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getVersionString, s, "a"); }},
-    {"getVersionString", "", [](struct soap *s) {
+    {"getVersionString", "",
+     [](struct soap *s) {
        return send(soap_call_TunelarkDirectLibrary__getVersionString, s, static_cast<const char *>(nullptr));
      }},
     {"getAllAlbumsForArtistInLibrary", "logon=a cobrandId=b password=c developerKey=e",
@@ -220,8 +245,8 @@ TEST(LibraryRequests, ArrayPositions) {
   {
     LibraryContext soap;
     soap.answer_empty("createMemberPlaylistFromTracks");
-    ASSERT_EQ(SOAP_OK,
-              send(soap_call_TunelarkDirectLibrary__createMemberPlaylistFromTracks, soap, "a", "b", "c", &one, "n", "d"));
+    ASSERT_EQ(SOAP_OK, send(soap_call_TunelarkDirectLibrary__createMemberPlaylistFromTracks, soap, "a", "b", "c", &one,
+                            "n", "d"));
     EXPECT_EQ("logon=a cobrandId=b password=c trackIds= newPlaylistName=n developerKey=d",
               body_elements(soap.transport().output_body()).at(0).shape());
   }
@@ -229,7 +254,8 @@ TEST(LibraryRequests, ArrayPositions) {
     LibraryContext soap;
     soap.answer_empty("getRatings");
     ASSERT_EQ(SOAP_OK, send(soap_call_TunelarkDirectLibrary__getRatings, soap, "a", "b", "c", &one, "d"));
-    EXPECT_EQ("logon=a password=b cobrandId=c ids= developerKey=d", body_elements(soap.transport().output_body()).at(0).shape());
+    EXPECT_EQ("logon=a password=b cobrandId=c ids= developerKey=d",
+              body_elements(soap.transport().output_body()).at(0).shape());
   }
 }
 
@@ -260,10 +286,18 @@ TEST(LibraryRequests, PublishToPlaylistCentral) {
   TunelarkDirectLibrary2__PlaylistCentralPlaylist playlist{const_cast<char *>("desc"), const_cast<char *>("name"),
                                                            &category, &track_array};
   const std::function<int(struct soap *)> copies[] = {
-      [&](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__publishToPlaylistCentral, s, "a", "b", "c", &playlist, "d"); },
-      [&](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__publishToPlaylistCentral_, s, "a", "b", "c", &playlist, "d"); },
-      [&](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__publishToPlaylistCentral__, s, "a", "b", "c", &playlist, "d"); },
-      [&](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__publishToPlaylistCentral___, s, "a", "b", "c", &playlist, "d"); },
+      [&](struct soap *s) {
+        return send(soap_call_TunelarkDirectLibrary__publishToPlaylistCentral, s, "a", "b", "c", &playlist, "d");
+      },
+      [&](struct soap *s) {
+        return send(soap_call_TunelarkDirectLibrary__publishToPlaylistCentral_, s, "a", "b", "c", &playlist, "d");
+      },
+      [&](struct soap *s) {
+        return send(soap_call_TunelarkDirectLibrary__publishToPlaylistCentral__, s, "a", "b", "c", &playlist, "d");
+      },
+      [&](struct soap *s) {
+        return send(soap_call_TunelarkDirectLibrary__publishToPlaylistCentral___, s, "a", "b", "c", &playlist, "d");
+      },
   };
   std::string first_body;
   for (const auto &copy : copies) {
@@ -320,8 +354,12 @@ TEST(LibraryRequests, PublishWithoutPlaylistOrItsParts) {
 TEST(LibraryRequests, CopiesAndSharedTexts) {
   std::string bodies[2];
   const std::function<int(struct soap *)> copies[] = {
-      [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getAllTrackRatingsForMember, s, "a", "b", "c", "d"); },
-      [](struct soap *s) { return send(soap_call_TunelarkDirectLibrary__getAllTrackRatingsForMember_, s, "a", "b", "c", "d"); },
+      [](struct soap *s) {
+        return send(soap_call_TunelarkDirectLibrary__getAllTrackRatingsForMember, s, "a", "b", "c", "d");
+      },
+      [](struct soap *s) {
+        return send(soap_call_TunelarkDirectLibrary__getAllTrackRatingsForMember_, s, "a", "b", "c", "d");
+      },
   };
   for (int i = 0; i < 2; ++i) {
     LibraryContext soap;

@@ -23,7 +23,7 @@ TEST(LibraryResponses, RatingFieldsInAnyOrderFirstOneWins) {
       "<logOn>member</logOn><id>t1</id><id>t2</id></anyName><second/></lib:getRatingForTrackResponse>");
   TunelarkDirectLibrary__getRatingForTrackResponse response{};
   ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__getRatingForTrack(soap, nullptr, nullptr, kLogon, kPassword,
-                                                                       kCobrand, "t1", kKey, &response));
+                                                                        kCobrand, "t1", kKey, &response));
   const TunelarkDirectLibrary2__Rating *rating = response.getRatingForTrackReturn;
   ASSERT_NE(nullptr, rating);
   EXPECT_STREQ("t1", rating->id);
@@ -41,7 +41,7 @@ TEST(LibraryResponses, RatingWithoutValueAndStrictMode) {
     soap.answer(body);
     TunelarkDirectLibrary__setRatingForTrackResponse response{};
     ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__setRatingForTrack(soap, nullptr, nullptr, kLogon, kPassword,
-                                                                         kCobrand, "t1", 0, kKey, &response));
+                                                                          kCobrand, "t1", 0, kKey, &response));
     ASSERT_NE(nullptr, response.setRatingForTrackReturn);
     EXPECT_EQ(0, response.setRatingForTrackReturn->value);
   }
@@ -50,7 +50,7 @@ TEST(LibraryResponses, RatingWithoutValueAndStrictMode) {
   soap.answer(body);
   TunelarkDirectLibrary__setRatingForTrackResponse response{};
   EXPECT_EQ(SOAP_OCCURS, soap_call_TunelarkDirectLibrary__setRatingForTrack(soap, nullptr, nullptr, kLogon, kPassword,
-                                                                           kCobrand, "t1", 0, kKey, &response));
+                                                                            kCobrand, "t1", 0, kKey, &response));
 }
 
 TEST(LibraryResponses, WrongResultTypeFails) {
@@ -70,7 +70,7 @@ TEST(LibraryResponses, WrongResultTypeFails) {
     soap.answer(std::string("<lib:getRatingForTrackResponse>") + c.result + "</lib:getRatingForTrackResponse>");
     TunelarkDirectLibrary__getRatingForTrackResponse response{};
     EXPECT_EQ(c.error, soap_call_TunelarkDirectLibrary__getRatingForTrack(soap, nullptr, nullptr, kLogon, kPassword,
-                                                                         kCobrand, "t1", kKey, &response));
+                                                                          kCobrand, "t1", kKey, &response));
     if (c.error == SOAP_OK) {
       EXPECT_EQ(nullptr, response.getRatingForTrackReturn);
     }
@@ -90,7 +90,7 @@ TEST(LibraryResponses, ModificationResults) {
         "</result></lib:addTrackToLibraryResponse>");
     TunelarkDirectLibrary__addTrackToLibraryResponse response{};
     ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__addTrackToLibrary(soap, nullptr, nullptr, kLogon, kCobrand,
-                                                                         kPassword, "t1", kKey, &response));
+                                                                          kPassword, "t1", kKey, &response));
     const auto *result = response.addTrackToLibraryReturn;
     ASSERT_NE(nullptr, result);
     ASSERT_NE(nullptr, result->ids);
@@ -103,11 +103,12 @@ TEST(LibraryResponses, ModificationResults) {
   }
   {
     LibraryContext soap;
-    soap.answer("<lib:removeAlbumFromLibraryResponse><x xsi:type=\"ct:AlbumsChangedLibraryModificationResult\"/>"
-                "</lib:removeAlbumFromLibraryResponse>");
+    soap.answer(
+        "<lib:removeAlbumFromLibraryResponse><x xsi:type=\"ct:AlbumsChangedLibraryModificationResult\"/>"
+        "</lib:removeAlbumFromLibraryResponse>");
     TunelarkDirectLibrary__removeAlbumFromLibraryResponse response{};
     ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__removeAlbumFromLibrary(soap, nullptr, nullptr, kLogon, kCobrand,
-                                                                              kPassword, "a1", kKey, &response));
+                                                                               kPassword, "a1", kKey, &response));
     ASSERT_NE(nullptr, response.removeAlbumFromLibraryReturn);
     EXPECT_EQ(nullptr, response.removeAlbumFromLibraryReturn->ids);
     EXPECT_EQ(nullptr, response.removeAlbumFromLibraryReturn->albumMetadata);
@@ -117,14 +118,15 @@ TEST(LibraryResponses, ModificationResults) {
     soap.answer_empty("addStationToLibrary");
     TunelarkDirectLibrary__addStationToLibraryResponse response{};
     ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__addStationToLibrary(soap, nullptr, nullptr, kLogon, kCobrand,
-                                                                           kPassword, "s1", kKey, &response));
+                                                                            kPassword, "s1", kKey, &response));
     EXPECT_EQ(nullptr, response.addStationToLibraryReturn);
   }
   {
     // Another record's type where a playlist result is expected.
     LibraryContext soap;
-    soap.answer("<lib:removePlaylistFromLibraryResponse><x xsi:type=\"ct:StationsChangedLibraryModificationResult\"/>"
-                "</lib:removePlaylistFromLibraryResponse>");
+    soap.answer(
+        "<lib:removePlaylistFromLibraryResponse><x xsi:type=\"ct:StationsChangedLibraryModificationResult\"/>"
+        "</lib:removePlaylistFromLibraryResponse>");
     TunelarkDirectLibrary__removePlaylistFromLibraryResponse response{};
     EXPECT_EQ(SOAP_TYPE, soap_call_TunelarkDirectLibrary__removePlaylistFromLibrary(
                              soap, nullptr, nullptr, kLogon, kCobrand, kPassword, "p1", kKey, &response));
@@ -135,8 +137,10 @@ TEST(LibraryResponses, MemberLibraryChangesReadsAllTwelveFields) {
   LibraryContext soap;
   soap.answer(
       "<lib:getMemberLibraryChangesResponse><r>"
-      "<trackDeletions soapenc:arrayType=\"ct:LiteTrackMetadata[1]\"><item><trackId>td</trackId></item></trackDeletions>"
-      "<trackAdditions soapenc:arrayType=\"ct:LiteTrackMetadata[1]\"><item><trackId>ta</trackId></item></trackAdditions>"
+      "<trackDeletions "
+      "soapenc:arrayType=\"ct:LiteTrackMetadata[1]\"><item><trackId>td</trackId></item></trackDeletions>"
+      "<trackAdditions "
+      "soapenc:arrayType=\"ct:LiteTrackMetadata[1]\"><item><trackId>ta</trackId></item></trackAdditions>"
       "<stationDeletions soapenc:arrayType=\"ct:LiteStationMetadata[1]\"><item><stationId>sd</stationId>"
       "<freeStation>true</freeStation></item></stationDeletions>"
       "<stationAdditions soapenc:arrayType=\"ct:LiteStationMetadata[1]\"><item><stationId>sa</stationId></item>"
@@ -153,7 +157,7 @@ TEST(LibraryResponses, MemberLibraryChangesReadsAllTwelveFields) {
       "</r></lib:getMemberLibraryChangesResponse>");
   TunelarkDirectLibrary__getMemberLibraryChangesResponse response{};
   ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__getMemberLibraryChanges(soap, nullptr, nullptr, kLogon, kCobrand,
-                                                                             kPassword, 0, kKey, &response));
+                                                                              kPassword, 0, kKey, &response));
   const auto *c = response.getMemberLibraryChangesReturn;
   ASSERT_NE(nullptr, c);
   EXPECT_STREQ("p", c->playlists->__ptr[0]->playlistId);
@@ -217,7 +221,7 @@ TEST(LibraryResponses, GenreListOfTheLibrary) {
       "</getAllGenresInLibraryReturn></lib:getAllGenresInLibraryResponse>");
   TunelarkDirectLibrary__getAllGenresInLibraryResponse response{};
   ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__getAllGenresInLibrary(soap, nullptr, nullptr, kLogon, kCobrand,
-                                                                           kPassword, kKey, &response));
+                                                                            kPassword, kKey, &response));
   const auto *list = response.getAllGenresInLibraryReturn;
   ASSERT_NE(nullptr, list);
   ASSERT_NE(nullptr, list->genres);
@@ -250,7 +254,7 @@ TEST(LibraryResponses, RatingArrays) {
     soap.answer(std::string("<lib:getRatingsResponse>") + c.result + "</lib:getRatingsResponse>");
     TunelarkDirectLibrary__getRatingsResponse response{};
     ASSERT_EQ(c.error, soap_call_TunelarkDirectLibrary__getRatings(soap, nullptr, nullptr, kLogon, kPassword, kCobrand,
-                                                                  nullptr, kKey, &response));
+                                                                   nullptr, kKey, &response));
     if (c.error != SOAP_OK) {
       continue;
     }
@@ -273,7 +277,7 @@ TEST(LibraryResponses, AllUserRatings) {
       "</r></lib:getAllRatingsForMemberResponse>");
   TunelarkDirectLibrary__getAllRatingsForMemberResponse response{};
   ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__getAllRatingsForMember(soap, nullptr, nullptr, kLogon, kPassword,
-                                                                            kCobrand, kKey, &response));
+                                                                             kCobrand, kKey, &response));
   const auto *all = response.getAllRatingsForMemberReturn;
   ASSERT_NE(nullptr, all);
   EXPECT_EQ(nullptr, all->allArtistRatings);
@@ -290,7 +294,7 @@ TEST(LibraryResponses, ResultsByReference) {
       "<multiRef id=\"r2\" xsi:type=\"ct:MemberProperties\"><alias>spare</alias></multiRef>");
   TunelarkDirectLibrary__getRatingResponse response{};
   ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__getRating(soap, nullptr, nullptr, kLogon, kPassword, kCobrand,
-                                                               "x", kKey, &response));
+                                                                "x", kKey, &response));
   ASSERT_NE(nullptr, response.getRatingReturn);
   EXPECT_EQ(3, response.getRatingReturn->value);
   EXPECT_STREQ("x", response.getRatingReturn->id);
@@ -298,12 +302,12 @@ TEST(LibraryResponses, ResultsByReference) {
   LibraryContext unresolved;
   unresolved.answer("<lib:getRatingResponse><getRatingReturn href=\"#r9\"/></lib:getRatingResponse>");
   EXPECT_EQ(SOAP_MISSING_ID, soap_call_TunelarkDirectLibrary__getRating(unresolved, nullptr, nullptr, kLogon, kPassword,
-                                                                       kCobrand, "x", kKey, &response));
+                                                                        kCobrand, "x", kKey, &response));
 
   LibraryContext unknown;
   unknown.answer("<lib:getRatingResponse/><stranger/>");
   EXPECT_EQ(SOAP_TAG_MISMATCH, soap_call_TunelarkDirectLibrary__getRating(unknown, nullptr, nullptr, kLogon, kPassword,
-                                                                         kCobrand, "x", kKey, &response));
+                                                                          kCobrand, "x", kKey, &response));
 }
 
 // What the Body holds around the response element.
@@ -314,17 +318,25 @@ TEST(LibraryResponses, BodyShapes) {
     int error;
     const char *version;
   } cases[] = {
-      {"the result by reference", "<lib:getVersionStringResponse><v href=\"#v1\"/></lib:getVersionStringResponse>"
-       "<multiRef id=\"v1\" xsi:type=\"xsd:string\">3.2</multiRef>", SOAP_OK, "3.2"},
-      {"the response by reference", "<lib:getVersionStringResponse href=\"#v1\"/>"
-       "<multiRef id=\"v1\"><v>3.3</v></multiRef>", SOAP_OK, "3.3"},
+      {"the result by reference",
+       "<lib:getVersionStringResponse><v href=\"#v1\"/></lib:getVersionStringResponse>"
+       "<multiRef id=\"v1\" xsi:type=\"xsd:string\">3.2</multiRef>",
+       SOAP_OK, "3.2"},
+      {"the response by reference",
+       "<lib:getVersionStringResponse href=\"#v1\"/>"
+       "<multiRef id=\"v1\"><v>3.3</v></multiRef>",
+       SOAP_OK, "3.3"},
       {"another namespace", "<ct:getVersionStringResponse><v>3</v></ct:getVersionStringResponse>", SOAP_TAG_MISMATCH,
        nullptr},
       {"an empty Body", "", SOAP_NO_TAG, nullptr},
-      {"an envelope element inside", "<lib:getVersionStringResponse><v>3</v><soapenv:Header/>"
-       "</lib:getVersionStringResponse>", SOAP_TAG_MISMATCH, nullptr},
-      {"a child to understand", "<lib:getVersionStringResponse><v>3</v><w soapenv:mustUnderstand=\"1\"/>"
-       "</lib:getVersionStringResponse>", SOAP_MUSTUNDERSTAND, nullptr},
+      {"an envelope element inside",
+       "<lib:getVersionStringResponse><v>3</v><soapenv:Header/>"
+       "</lib:getVersionStringResponse>",
+       SOAP_TAG_MISMATCH, nullptr},
+      {"a child to understand",
+       "<lib:getVersionStringResponse><v>3</v><w soapenv:mustUnderstand=\"1\"/>"
+       "</lib:getVersionStringResponse>",
+       SOAP_MUSTUNDERSTAND, nullptr},
       {"truncated", "<lib:getVersionStringResponse><v>3</v>", SOAP_EOF, nullptr},
   };
   for (const auto &c : cases) {
@@ -348,12 +360,9 @@ TEST(LibraryResponses, PrimitiveResults) {
     int error;
     xsd__boolean value;
   } booleans[] = {
-      {"<r>true</r>", SOAP_OK, 1},
-      {"<r xsi:type=\"xsd:boolean\">1</r>", SOAP_OK, 1},
-      {"<r></r>", SOAP_OK, 0},
-      {"", SOAP_OK, 0},
-      {"<r>yes</r>", SOAP_TYPE, 0},
-      {"<r xsi:type=\"xsd:int\">1</r>", SOAP_TYPE, 0},
+      {"<r>true</r>", SOAP_OK, 1},  {"<r xsi:type=\"xsd:boolean\">1</r>", SOAP_OK, 1},
+      {"<r></r>", SOAP_OK, 0},      {"", SOAP_OK, 0},
+      {"<r>yes</r>", SOAP_TYPE, 0}, {"<r xsi:type=\"xsd:int\">1</r>", SOAP_TYPE, 0},
   };
   for (const auto &c : booleans) {
     SCOPED_TRACE(c.result);
@@ -361,26 +370,28 @@ TEST(LibraryResponses, PrimitiveResults) {
     soap.answer(std::string("<lib:clearTrackRatingResponse>") + c.result + "</lib:clearTrackRatingResponse>");
     xsd__boolean cleared = 1;
     EXPECT_EQ(c.error, soap_call_TunelarkDirectLibrary__clearTrackRating(soap, nullptr, nullptr, kLogon, kPassword,
-                                                                        kCobrand, "t1", kKey, &cleared));
+                                                                         kCobrand, "t1", kKey, &cleared));
     EXPECT_EQ(c.value, cleared);
   }
   {
     LibraryContext soap;
-    soap.answer("<lib:getLastDateLibraryUpdatedResponse><r>2009-02-13T23:31:30Z</r>"
-                "</lib:getLastDateLibraryUpdatedResponse>");
+    soap.answer(
+        "<lib:getLastDateLibraryUpdatedResponse><r>2009-02-13T23:31:30Z</r>"
+        "</lib:getLastDateLibraryUpdatedResponse>");
     time_t when = 5;
     ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__getLastDateLibraryUpdated(soap, nullptr, nullptr, kLogon,
-                                                                                 kCobrand, kPassword, kKey, &when));
+                                                                                  kCobrand, kPassword, kKey, &when));
     EXPECT_EQ(1234567890, when);
     soap.answer_empty("getLastDateLibraryUpdated");
     ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__getLastDateLibraryUpdated(soap, nullptr, nullptr, kLogon,
-                                                                                 kCobrand, kPassword, kKey, &when));
+                                                                                  kCobrand, kPassword, kKey, &when));
     EXPECT_EQ(0, when);
   }
   {
     LibraryContext soap;
-    soap.answer("<lib:getVersionStringResponse><v xsi:type=\"xsd:int\">3.1</v><w>skipped</w>"
-                "</lib:getVersionStringResponse>");
+    soap.answer(
+        "<lib:getVersionStringResponse><v xsi:type=\"xsd:int\">3.1</v><w>skipped</w>"
+        "</lib:getVersionStringResponse>");
     char *version = nullptr;
     ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectLibrary__getVersionString(soap, nullptr, nullptr, kKey, &version));
     EXPECT_STREQ("3.1", version);
@@ -398,13 +409,13 @@ TEST(LibraryResponses, FaultsLeaveTheResultNull) {
                 "</faultcode><faultstring>No such member</faultstring></soapenv:Fault>");
     TunelarkDirectLibrary__getAllTracksInLibraryResponse response{};
     EXPECT_EQ(c.error, soap_call_TunelarkDirectLibrary__getAllTracksInLibrary(soap, nullptr, nullptr, kLogon, kCobrand,
-                                                                             kPassword, kKey, &response));
+                                                                              kPassword, kKey, &response));
     EXPECT_EQ(nullptr, response.getAllTracksInLibraryReturn);
     EXPECT_STREQ("No such member", *soap_faultstring(soap));
     xsd__boolean cleared = 1;
     soap.answer(std::string("<soapenv:Fault><faultcode>") + c.code + "</faultcode></soapenv:Fault>");
     EXPECT_EQ(c.error, soap_call_TunelarkDirectLibrary__clearRating(soap, nullptr, nullptr, kLogon, kPassword, kCobrand,
-                                                                   "x", kKey, &cleared));
+                                                                    "x", kKey, &cleared));
     EXPECT_EQ(0, cleared);
   }
 }

@@ -146,17 +146,19 @@ TEST(LibraryServer, ParametersAreTakenByPositionNotByName) {
 
   // A peer that sends the rating order to createMemberAlias swaps cobrandId and password.
   const auto *alias = read<kCreateMemberAlias, TunelarkDirectLibrary__createMemberAlias>(
-      soap, "<lib:createMemberAlias><logon>l</logon><password>p</password><cobrandId>c</cobrandId>"
-            "<alias>a</alias><developerKey>k</developerKey></lib:createMemberAlias>");
+      soap,
+      "<lib:createMemberAlias><logon>l</logon><password>p</password><cobrandId>c</cobrandId>"
+      "<alias>a</alias><developerKey>k</developerKey></lib:createMemberAlias>");
   ASSERT_NE(nullptr, alias);
   EXPECT_STREQ("p", alias->cobrandId);
   EXPECT_STREQ("c", alias->password);
 
   // The array before a trailing text.
   const auto *tracks = read<kCreateMemberPlaylistFromTracks, TunelarkDirectLibrary__createMemberPlaylistFromTracks>(
-      soap, "<lib:createMemberPlaylistFromTracks><a>l</a><b>c</b><c>p</c>"
-            "<d soapenc:arrayType=\"xsd:string[2]\"><item>t1</item><item>t2</item></d><e>n</e><f>k</f>"
-            "</lib:createMemberPlaylistFromTracks>");
+      soap,
+      "<lib:createMemberPlaylistFromTracks><a>l</a><b>c</b><c>p</c>"
+      "<d soapenc:arrayType=\"xsd:string[2]\"><item>t1</item><item>t2</item></d><e>n</e><f>k</f>"
+      "</lib:createMemberPlaylistFromTracks>");
   ASSERT_NE(nullptr, tracks);
   ASSERT_NE(nullptr, tracks->trackIds);
   ASSERT_EQ(2, tracks->trackIds->__size);
@@ -174,8 +176,9 @@ TEST(LibraryServer, ParametersAreTakenByPositionNotByName) {
 TEST(LibraryServer, ValuesAtTheirPositions) {
   LibraryContext soap;
   const auto *request = read<kAddTracksToLibrary, TunelarkDirectLibrary__addTracksToLibrary>(
-      soap, "<lib:addTracksToLibrary><a>l</a><b></b><c xsi:nil=\"true\"/><d xsi:nil=\"true\"/><e>k</e>"
-            "</lib:addTracksToLibrary>");
+      soap,
+      "<lib:addTracksToLibrary><a>l</a><b></b><c xsi:nil=\"true\"/><d xsi:nil=\"true\"/><e>k</e>"
+      "</lib:addTracksToLibrary>");
   ASSERT_NE(nullptr, request);
   EXPECT_STREQ("", request->cobrandId);
   EXPECT_EQ(nullptr, request->password);
@@ -225,7 +228,8 @@ TEST(LibraryServer, PositionalReadingRules) {
       {"by reference", "<lib:setRating href=\"#r1\"/>", kSetRating, 0, SOAP_OK},
       {"by reference, strict", "<lib:setRating href=\"#r1\"/>", kSetRating, SOAP_XML_STRICT, SOAP_OCCURS},
       {"a rating array of another item type",
-       "<lib:setRatings><a>l</a><b>p</b><c>c</c><d soapenc:arrayType=\"xsd:string[1]\"><item>x</item></d></lib:setRatings>",
+       "<lib:setRatings><a>l</a><b>p</b><c>c</c><d "
+       "soapenc:arrayType=\"xsd:string[1]\"><item>x</item></d></lib:setRatings>",
        kSetRatings, 0, SOAP_TYPE},
   };
   for (const auto &c : cases) {
@@ -257,7 +261,8 @@ TEST(LibraryServer, DispatcherFindsTypesByName) {
       {"<lib:getVersionStringResponse><v>1</v></lib:getVersionStringResponse>",
        tunelark::soap::response_type_id(kGetVersionString)},
       {"<x xsi:type=\"ct:Rating\"><value>1</value></x>", tunelark::soap::record_type_id(kRating)},
-      {"<x xsi:type=\"lib:LiteMemberLibrary\"><memberId>m</memberId></x>", tunelark::soap::record_type_id(kLiteMemberLibrary)},
+      {"<x xsi:type=\"lib:LiteMemberLibrary\"><memberId>m</memberId></x>",
+       tunelark::soap::record_type_id(kLiteMemberLibrary)},
       {"<x xsi:type=\"ct:LibraryModificationResult\"/>", tunelark::soap::record_type_id(kLibraryModificationResult)},
       {"<x xsi:type=\"pl:Sublist\"><rangeSize>1</rangeSize></x>", tunelark::soap::record_type_id(kSublist)},
       {"<x soapenc:arrayType=\"xsd:string[1]\"><item>a</item></x>", tunelark::soap::array_type_id(kStringArray)},

@@ -1,11 +1,11 @@
 // Table-driven values for round trips.
 #include "tests/soap/library/table_values.h"
 
+#include <stdsoap2.h>
+
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-
-#include <stdsoap2.h>
 
 #include "soap/common/codec.h"
 #include "soap/common/internal.h"
@@ -22,9 +22,12 @@ using soap::pointee;
 // How an array's item is held: a record pointer, a text or a literal text.
 Kind item_value_kind(ItemKind kind) {
   switch (kind) {
-    case ItemKind::Record: return Kind::Record;
-    case ItemKind::String: return Kind::String;
-    case ItemKind::Literal: break;
+    case ItemKind::Record:
+      return Kind::Record;
+    case ItemKind::String:
+      return Kind::String;
+    case ItemKind::Literal:
+      break;
   }
   return Kind::Literal;
 }
@@ -75,15 +78,33 @@ void TableFiller::fill(Kind kind, int nested, void *value) {
   const int n = next_++;
   switch (kind) {
     case Kind::String:
-    case Kind::QName: at<char *>(value) = text(); break;
-    case Kind::Literal: at<char *>(value) = soap_strdup(soap_, ("lit" + std::to_string(n)).c_str()); break;
-    case Kind::Int: at<int>(value) = n * 7 - 40; break;
-    case Kind::Long: at<std::int64_t>(value) = (std::int64_t{1} << 40) + n; break;
-    case Kind::Byte: at<signed char>(value) = static_cast<signed char>(n % 100); break;
-    case Kind::Boolean: at<xsd__boolean>(value) = n % 2; break;
-    case Kind::DateTime: at<time_t>(value) = 1000000000 + n * 86401; break;
-    case Kind::UnsignedByte: at<unsigned char>(value) = static_cast<unsigned char>(n % 200); break;
-    case Kind::UnsignedInt: at<unsigned int>(value) = 4000000000u + static_cast<unsigned>(n); break;
+    case Kind::QName:
+      at<char *>(value) = text();
+      break;
+    case Kind::Literal:
+      at<char *>(value) = soap_strdup(soap_, ("lit" + std::to_string(n)).c_str());
+      break;
+    case Kind::Int:
+      at<int>(value) = n * 7 - 40;
+      break;
+    case Kind::Long:
+      at<std::int64_t>(value) = (std::int64_t{1} << 40) + n;
+      break;
+    case Kind::Byte:
+      at<signed char>(value) = static_cast<signed char>(n % 100);
+      break;
+    case Kind::Boolean:
+      at<xsd__boolean>(value) = n % 2;
+      break;
+    case Kind::DateTime:
+      at<time_t>(value) = 1000000000 + n * 86401;
+      break;
+    case Kind::UnsignedByte:
+      at<unsigned char>(value) = static_cast<unsigned char>(n % 200);
+      break;
+    case Kind::UnsignedInt:
+      at<unsigned int>(value) = 4000000000u + static_cast<unsigned>(n);
+      break;
     case Kind::Base64: {
       auto &data = at<xsd__base64Binary>(value);
       data.__size = 3;
@@ -112,7 +133,8 @@ void TableFiller::fill(Kind kind, int nested, void *value) {
       at<void *>(value) = array;
       break;
     }
-    case Kind::ItemRun: break;  // no library record holds one
+    case Kind::ItemRun:
+      break;  // no library record holds one
     default: {
       const Kind base = pointee(kind);
       void *target = allocate(soap::value_size(&unit_, base, nested));
@@ -127,14 +149,22 @@ std::string difference(const soap::Unit &unit, Kind kind, int nested, const void
   switch (kind) {
     case Kind::String:
     case Kind::QName:
-    case Kind::Literal: return text_difference(at<char *>(expected), at<char *>(actual), path);
-    case Kind::Int: return number_difference<int>(expected, actual, path);
-    case Kind::Long: return number_difference<std::int64_t>(expected, actual, path);
-    case Kind::Byte: return number_difference<signed char>(expected, actual, path);
-    case Kind::Boolean: return number_difference<xsd__boolean>(expected, actual, path);
-    case Kind::DateTime: return number_difference<time_t>(expected, actual, path);
-    case Kind::UnsignedByte: return number_difference<unsigned char>(expected, actual, path);
-    case Kind::UnsignedInt: return number_difference<unsigned int>(expected, actual, path);
+    case Kind::Literal:
+      return text_difference(at<char *>(expected), at<char *>(actual), path);
+    case Kind::Int:
+      return number_difference<int>(expected, actual, path);
+    case Kind::Long:
+      return number_difference<std::int64_t>(expected, actual, path);
+    case Kind::Byte:
+      return number_difference<signed char>(expected, actual, path);
+    case Kind::Boolean:
+      return number_difference<xsd__boolean>(expected, actual, path);
+    case Kind::DateTime:
+      return number_difference<time_t>(expected, actual, path);
+    case Kind::UnsignedByte:
+      return number_difference<unsigned char>(expected, actual, path);
+    case Kind::UnsignedInt:
+      return number_difference<unsigned int>(expected, actual, path);
     case Kind::Base64: {
       const auto &a = at<xsd__base64Binary>(expected);
       const auto &b = at<xsd__base64Binary>(actual);
@@ -142,8 +172,10 @@ std::string difference(const soap::Unit &unit, Kind kind, int nested, const void
                  ? ""
                  : path + ": bytes differ";
     }
-    case Kind::ItemRun: return "";
-    default: break;
+    case Kind::ItemRun:
+      return "";
+    default:
+      break;
   }
   const void *a = at<void *>(expected);
   const void *b = at<void *>(actual);

@@ -1,11 +1,11 @@
 // libxml2 view of a SOAP message for the library tests.
 #include "tests/soap/library/wire.h"
 
-#include <memory>
-#include <stdexcept>
-
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+
+#include <memory>
+#include <stdexcept>
 
 namespace tunelark::test {
 namespace {
