@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,21 +31,28 @@ union ResultStorage {
   time_t when;
 };
 
-// Writes a whole response message the way a server would, with the unit's response writer.
-std::string write_response(int op, const ResultStorage &result) {
+// Writes a whole message whose Body content `put` writes, after `mark` has marked its values.
+std::string write_message(const std::function<void(struct soap *)> &mark,
+                          const std::function<int(struct soap *)> &put) {
   LibraryContext writer;
   struct soap *w = writer;
   soap_begin(w);
   w->encodingStyle = "";
-  tunelark::soap::mark_response(w, unit, op, &result);
+  mark(w);
   EXPECT_EQ(SOAP_OK, soap_begin_send(w));
   EXPECT_EQ(SOAP_OK, soap_envelope_begin_out(w));
   EXPECT_EQ(SOAP_OK, soap_body_begin_out(w));
-  EXPECT_EQ(SOAP_OK, tunelark::soap::put_response(w, unit, op, &result));
+  EXPECT_EQ(SOAP_OK, put(w));
   EXPECT_EQ(SOAP_OK, soap_body_end_out(w));
   EXPECT_EQ(SOAP_OK, soap_envelope_end_out(w));
   EXPECT_EQ(SOAP_OK, soap_end_send(w));
   return writer.transport().output();
+}
+
+// Writes a response message the way a server would, with the unit's response writer.
+std::string write_response(int op, const ResultStorage &result) {
+  return write_message([&](struct soap *w) { tunelark::soap::mark_response(w, unit, op, &result); },
+                       [&](struct soap *w) { return tunelark::soap::put_response(w, unit, op, &result); });
 }
 
 // Positions a context on the Body of a hand-written request, in the given mode.
@@ -60,6 +68,32 @@ template <int Op, class Request>
 Request *read(LibraryContext &soap, const std::string &element, soap_mode mode = 0) {
   serve(soap, element, mode);
   return UnitCodec<unit>::in_request<Op, Request>(soap, nullptr, nullptr, nullptr);
+}
+
+// Every record of the table, those reached only through the dispatchers included, written as an
+// independent element and read back by its type.
+TEST(LibraryServer, EveryRecordReadsBackAsWritten) {
+  for (int r = 0; r < static_cast<int>(unit.records.size()); ++r) {
+    const char *qname = unit.records[r].qname;
+    SCOPED_TRACE(qname);
+    LibraryContext values;
+    TableFiller filler(values, unit);
+    void *written = nullptr;
+    filler.fill(Kind::Record, r, &written);
+    const std::string message =
+        write_message([&](struct soap *w) { tunelark::soap::mark_value(w, &unit, Kind::Record, r, &written); },
+                      [&](struct soap *w) {
+                        return tunelark::soap::write_value(w, &unit, Kind::Record, r, "record", -1, &written, qname);
+                      });
+
+    LibraryContext reader;
+    reader.transport().set_input(message);
+    soap_begin(reader);
+    ASSERT_EQ(SOAP_OK, soap_begin_serve(reader));
+    void *read = nullptr;
+    ASSERT_NE(nullptr, tunelark::soap::read_value(reader, &unit, Kind::Record, r, nullptr, &read, qname));
+    EXPECT_EQ("", difference(unit, Kind::Record, r, &written, &read, qname));
+  }
 }
 
 TEST(LibraryServer, EveryResponseReadsBackAsWritten) {
