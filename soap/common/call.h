@@ -26,47 +26,39 @@ struct CallFunction<U, Op, Request, Result, std::tuple<F...>> {
   }
 };
 
-// The generated-style functions of record R of unit U, held as a T.
-template <const Unit &U, int R, class T>
-struct RecordCodec {
+// The generated-style functions of a record (K = Kind::Record) or an array (K = Kind::Array) of
+// unit U, at index I of its table, held as a T.
+template <const Unit &U, Kind K, int I, class T>
+struct TypeCodec {
+  static_assert(K == Kind::Record || K == Kind::Array);
   // soap_default_<T>: every field null, 0 or false.
   static void set_default(struct soap *, T *value) { *value = T{}; }
-  // soap_serialize_<T>: marks the record's values for multi-reference detection.
-  static void serialize(struct soap *soap, const T *value) { mark_value(soap, &U, Kind::Record, R, &value); }
-  // soap_out_<T>: writes the record in place.
+  // soap_serialize_<T>: marks the value's pointers for multi-reference detection.
+  static void serialize(struct soap *soap, const T *value) { mark_value(soap, &U, K, I, &value); }
+  // soap_out_<T>: writes the value in place.
   static int out(struct soap *soap, const char *tag, int id, const T *value, const char *type) {
-    return write_record(soap, U, R, tag, id, value, type);
+    return K == Kind::Record ? write_record(soap, U, I, tag, id, value, type)
+                             : write_array(soap, U, I, tag, id, value, type);
   }
-  // soap_in_<T>: reads the record in place (allocated when value is null).
+  // soap_in_<T>: reads the value in place (allocated when value is null).
   static T *in(struct soap *soap, const char *tag, T *value, const char *type) {
-    return static_cast<T *>(read_record(soap, U, R, tag, value, type));
+    return static_cast<T *>(K == Kind::Record ? read_record(soap, U, I, tag, value, type)
+                                              : read_array(soap, U, I, tag, value, type));
   }
   // soap_out_PointerTo<T>: a null pointer writes nothing.
   static int out_pointer(struct soap *soap, const char *tag, int id, T *const *value, const char *type) {
-    return write_value(soap, &U, Kind::Record, R, tag, id, value, type);
+    return write_value(soap, &U, K, I, tag, id, value, type);
   }
-  // soap_in_PointerTo<T>: absent or nil leaves null; an href binds to the referenced record.
+  // soap_in_PointerTo<T>: absent or nil leaves null; an href binds to the referenced value.
   static T **in_pointer(struct soap *soap, const char *tag, T **value, const char *type) {
-    return static_cast<T **>(read_value(soap, &U, Kind::Record, R, tag, value, type));
+    return static_cast<T **>(read_value(soap, &U, K, I, tag, value, type));
   }
 };
 
-// The generated-style functions of array A of unit U, held as a T (item pointer, then count).
+template <const Unit &U, int R, class T>
+using RecordCodec = TypeCodec<U, Kind::Record, R, T>;
 template <const Unit &U, int A, class T>
-struct ArrayCodec {
-  static int out(struct soap *soap, const char *tag, int id, const T *value, const char *type) {
-    return write_array(soap, U, A, tag, id, value, type);
-  }
-  static T *in(struct soap *soap, const char *tag, T *value, const char *type) {
-    return static_cast<T *>(read_array(soap, U, A, tag, value, type));
-  }
-  static int out_pointer(struct soap *soap, const char *tag, int id, T *const *value, const char *type) {
-    return write_value(soap, &U, Kind::Array, A, tag, id, value, type);
-  }
-  static T **in_pointer(struct soap *soap, const char *tag, T **value, const char *type) {
-    return static_cast<T **>(read_value(soap, &U, Kind::Array, A, tag, value, type));
-  }
-};
+using ArrayCodec = TypeCodec<U, Kind::Array, A, T>;
 
 // The unit-level functions: soap_getelement_<unit>, soap_ignore_element_<unit>,
 // soap_getindependent_<unit>.

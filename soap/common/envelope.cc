@@ -116,14 +116,25 @@ T *new_record(struct soap *soap) {
   return record;
 }
 
-// The fault record, created when missing; null only when memory is exhausted.
-SOAP_ENV__Fault *ensure_fault(struct soap *soap) {
-  soap_fault(soap);
-  return soap->fault;
+// `record`, created when missing; null only when memory is exhausted.
+template <class T>
+T *ensure(struct soap *soap, T *&record) {
+  if (!record) {
+    record = new_record<T>(soap);
+  }
+  return record;
 }
 
 // A writable slot for the accessors when memory is exhausted: they never return null.
 const char *spare_slot;
+
+// The slot an accessor hands out, chosen by `pick` in the fault record (created when missing).
+template <class Pick>
+const char **fault_slot(struct soap *soap, Pick pick) {
+  soap_fault(soap);
+  char **slot = soap->fault ? pick(*soap->fault) : nullptr;
+  return slot ? const_cast<const char **>(slot) : &spare_slot;
+}
 
 }  // namespace
 
@@ -203,85 +214,44 @@ void soap_fault(struct soap *soap) {
 }
 
 const char **soap_faultcode(struct soap *soap) {
-  SOAP_ENV__Fault *fault = tunelark::soap::ensure_fault(soap);
-  if (!fault) {
-    return &tunelark::soap::spare_slot;
-  }
-  if (soap->version == 2 && fault->SOAP_ENV__Code) {
-    return const_cast<const char **>(&fault->SOAP_ENV__Code->SOAP_ENV__Value);
-  }
-  return const_cast<const char **>(&fault->faultcode);
+  return tunelark::soap::fault_slot(soap, [soap](SOAP_ENV__Fault &f) {
+    return soap->version == 2 && f.SOAP_ENV__Code ? &f.SOAP_ENV__Code->SOAP_ENV__Value : &f.faultcode;
+  });
 }
 
 const char **soap_faultsubcode(struct soap *soap) {
-  SOAP_ENV__Fault *fault = tunelark::soap::ensure_fault(soap);
-  if (!fault) {
-    return &tunelark::soap::spare_slot;
-  }
-  if (soap->version == 2 && fault->SOAP_ENV__Code) {
-    SOAP_ENV__Code *&sub = fault->SOAP_ENV__Code->SOAP_ENV__Subcode;
-    if (!sub && !(sub = tunelark::soap::new_record<SOAP_ENV__Code>(soap))) {
-      return &tunelark::soap::spare_slot;
+  return tunelark::soap::fault_slot(soap, [soap](SOAP_ENV__Fault &f) -> char ** {
+    if (soap->version != 2 || !f.SOAP_ENV__Code) {
+      return &f.faultcode;
     }
-    return const_cast<const char **>(&sub->SOAP_ENV__Value);
-  }
-  return const_cast<const char **>(&fault->faultcode);
+    SOAP_ENV__Code *sub = tunelark::soap::ensure(soap, f.SOAP_ENV__Code->SOAP_ENV__Subcode);
+    return sub ? &sub->SOAP_ENV__Value : nullptr;
+  });
 }
 
 const char **soap_faultstring(struct soap *soap) {
-  SOAP_ENV__Fault *fault = tunelark::soap::ensure_fault(soap);
-  if (!fault) {
-    return &tunelark::soap::spare_slot;
-  }
-  if (soap->version == 2 && fault->SOAP_ENV__Reason) {
-    return const_cast<const char **>(&fault->SOAP_ENV__Reason->SOAP_ENV__Text);
-  }
-  return const_cast<const char **>(&fault->faultstring);
+  return tunelark::soap::fault_slot(soap, [soap](SOAP_ENV__Fault &f) {
+    return soap->version == 2 && f.SOAP_ENV__Reason ? &f.SOAP_ENV__Reason->SOAP_ENV__Text : &f.faultstring;
+  });
 }
 
 const char **soap_faultdetail(struct soap *soap) {
-  SOAP_ENV__Fault *fault = tunelark::soap::ensure_fault(soap);
-  if (!fault) {
-    return &tunelark::soap::spare_slot;
-  }
-  SOAP_ENV__Detail *&detail = soap->version == 1 ? fault->detail : fault->SOAP_ENV__Detail;
-  if (!detail && !(detail = tunelark::soap::new_record<SOAP_ENV__Detail>(soap))) {
-    return &tunelark::soap::spare_slot;
-  }
-  return const_cast<const char **>(&detail->__any);
+  return tunelark::soap::fault_slot(soap, [soap](SOAP_ENV__Fault &f) -> char ** {
+    SOAP_ENV__Detail *detail = tunelark::soap::ensure(soap, soap->version == 1 ? f.detail : f.SOAP_ENV__Detail);
+    return detail ? &detail->__any : nullptr;
+  });
 }
 
 const char *soap_fault_subcode(struct soap *soap) {
-  SOAP_ENV__Fault *fault = tunelark::soap::ensure_fault(soap);
-  if (!fault) {
-    return nullptr;
-  }
-  if (soap->version == 2 && fault->SOAP_ENV__Code && fault->SOAP_ENV__Code->SOAP_ENV__Subcode) {
-    return fault->SOAP_ENV__Code->SOAP_ENV__Subcode->SOAP_ENV__Value;
-  }
-  return fault->faultcode;
+  return *soap_faultsubcode(soap);
 }
 
 const char *soap_fault_string(struct soap *soap) {
-  SOAP_ENV__Fault *fault = tunelark::soap::ensure_fault(soap);
-  if (!fault) {
-    return nullptr;
-  }
-  if (soap->version == 2 && fault->SOAP_ENV__Reason) {
-    return fault->SOAP_ENV__Reason->SOAP_ENV__Text;
-  }
-  return fault->faultstring;
+  return *soap_faultstring(soap);
 }
 
 const char *soap_fault_detail(struct soap *soap) {
-  SOAP_ENV__Fault *fault = tunelark::soap::ensure_fault(soap);
-  if (!fault) {
-    return nullptr;
-  }
-  if (soap->version == 2 && fault->SOAP_ENV__Detail) {
-    return fault->SOAP_ENV__Detail->__any;
-  }
-  return fault->detail ? fault->detail->__any : nullptr;
+  return *soap_faultdetail(soap);
 }
 
 void soap_serializeheader(struct soap *soap) {

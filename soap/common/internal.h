@@ -20,6 +20,9 @@ inline const Unit &unit_or_envelope(const Unit *unit) { return unit ? *unit : en
 // For an optional kind, the kind of the value it points to; other kinds unchanged.
 Kind pointee(Kind kind);
 
+// Whether a kind is a number, boolean or date held in place (written always, required in strict mode).
+bool is_number(Kind kind);
+
 // Whether a kind is held by pointer (optional values, records, arrays).
 bool held_by_pointer(Kind kind);
 

@@ -14,7 +14,7 @@ namespace {
 // Per-field "still unread" marks of one record read; inline for the usual record sizes.
 class PendingFields {
  public:
-  explicit PendingFields(std::size_t n) : n_(n) {
+  explicit PendingFields(std::size_t n) {
     if (n > kInline) {
       heap_ = std::make_unique<bool[]>(n);
     }
@@ -25,7 +25,6 @@ class PendingFields {
  private:
   static constexpr std::size_t kInline = 64;
   bool *data() { return heap_ ? heap_.get() : inline_; }
-  std::size_t n_;
   bool inline_[kInline];
   std::unique_ptr<bool[]> heap_;
 };
@@ -38,12 +37,6 @@ bool names_match(struct soap *soap, const char *field) {
   }
   const char *colon = std::strchr(soap->tag, ':');
   return !std::strcmp(colon ? colon + 1 : soap->tag, field);
-}
-
-// Fields held in place as numbers are required in strict mode.
-bool required(Kind kind) {
-  return kind == Kind::Int || kind == Kind::Long || kind == Kind::Boolean || kind == Kind::DateTime ||
-         kind == Kind::Byte || kind == Kind::UnsignedByte || kind == Kind::UnsignedInt;
 }
 
 // Writes an element holding the given fields of `value` in order, without xsi:type on them.
@@ -121,7 +114,7 @@ void *read_fields(struct soap *soap, const Unit &unit, std::span<const Field> fi
   }
   if (soap->mode & SOAP_XML_STRICT) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (pending[i] && required(fields[i].kind)) {
+      if (pending[i] && is_number(fields[i].kind)) {  // numbers held in place are required
         soap->error = SOAP_OCCURS;
         return nullptr;
       }

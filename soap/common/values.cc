@@ -267,6 +267,11 @@ Kind pointee(Kind kind) {
   }
 }
 
+bool is_number(Kind kind) {
+  return kind == Kind::Int || kind == Kind::Long || kind == Kind::Byte || kind == Kind::Boolean ||
+         kind == Kind::DateTime || kind == Kind::UnsignedByte || kind == Kind::UnsignedInt;
+}
+
 bool held_by_pointer(Kind kind) {
   return pointee(kind) != kind || kind == Kind::Record || kind == Kind::Array;
 }
@@ -293,7 +298,7 @@ std::size_t value_size(const Unit *unit, Kind kind, int nested) {
     case Kind::UnsignedInt: return sizeof(unsigned int);
     case Kind::Base64: return sizeof(xsd__base64Binary);
     case Kind::ItemRun: return sizeof(ItemRunLayout);
-    case Kind::Record: return unit ? unit_or_envelope(unit).records[nested].size : sizeof(void *);
+    case Kind::Record: return unit_or_envelope(unit).records[nested].size;
     case Kind::Array: return sizeof(ArrayLayout);
     default: return sizeof(void *);
   }
@@ -311,6 +316,9 @@ const char *expected_type(const Unit &unit, Kind kind, int nested) {
 int write_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested, const char *tag, int id,
                 const void *value, const char *type) {
   const Unit &unit = unit_or_envelope(unit_ptr);
+  if (is_number(kind)) {
+    return write_raw(soap, tag, id, type, to_text(soap, kind, value));
+  }
   switch (kind) {
     case Kind::String:
     case Kind::QName: {
@@ -326,13 +334,6 @@ int write_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested, 
       return write_string(soap, tag, id, text, type, kind == Kind::QName);
     }
     case Kind::Literal: return soap_outliteral(soap, tag, static_cast<char *const *>(value), nullptr);
-    case Kind::Int:
-    case Kind::Long:
-    case Kind::Byte:
-    case Kind::Boolean:
-    case Kind::DateTime:
-    case Kind::UnsignedByte:
-    case Kind::UnsignedInt: return write_raw(soap, tag, id, type, to_text(soap, kind, value));
     case Kind::Base64: return write_base64(soap, tag, id, *static_cast<const xsd__base64Binary *>(value), type);
     case Kind::Record:
     case Kind::Array: {
@@ -372,19 +373,15 @@ int write_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested, 
 void *read_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested, const char *tag, void *value,
                  const char *type) {
   const Unit &unit = unit_or_envelope(unit_ptr);
+  if (is_number(kind)) {
+    return read_number(soap, unit, kind, tag, value, type);
+  }
   switch (kind) {
     case Kind::String:
     case Kind::QName:
       return soap_instring(soap, tag, static_cast<char **>(value), type, value_type_id(kind),
                            kind == Kind::QName ? 2 : 1, -1, -1, nullptr);
     case Kind::Literal: return soap_inliteral(soap, tag, static_cast<char **>(value));
-    case Kind::Int:
-    case Kind::Long:
-    case Kind::Byte:
-    case Kind::Boolean:
-    case Kind::DateTime:
-    case Kind::UnsignedByte:
-    case Kind::UnsignedInt: return read_number(soap, unit, kind, tag, value, type);
     case Kind::Base64: return read_base64(soap, tag, value, type);
     case Kind::ItemRun: return read_item_run(soap, unit, nested, value);
     default: return read_optional(soap, unit, kind, nested, tag, value, type);

@@ -7,6 +7,7 @@
 
 #include "soap/common/envelope.h"
 #include "tests/soap/common/test_unit.h"
+#include "tests/support/memory/server_message.h"
 #include "tests/support/memory/soap_context.h"
 
 namespace {
@@ -242,6 +243,32 @@ TEST_F(SoapCodec, RequestReaderTakesParametersByPosition) {
   EXPECT_EQ(1, request->strings->__size);
 }
 
+// The generated-style per-type functions made from the tables.
+TEST_F(SoapCodec, TypedFunctionsReadAndWriteOneValue) {
+  using InnerCodec = tunelark::soap::RecordCodec<unit, kInner, Inner>;
+  using StringsCodec = tunelark::soap::ArrayCodec<unit, kStringArray, ArrayOf_xsd__string>;
+  soap_.transport().set_input(envelope("<x xsi:type=\"t:Inner\"><text>a</text></x><y><item>s</item></y>",
+                                       "xmlns:t=\"urn:test\""));
+  struct soap *soap = soap_;
+  ASSERT_EQ(SOAP_OK, soap_begin_serve(soap));
+  Inner *inner = InnerCodec::in(soap, "x", nullptr, "t:Inner");
+  ASSERT_NE(nullptr, inner);
+  EXPECT_STREQ("a", inner->text);
+  ArrayOf_xsd__string *strings = nullptr;
+  ASSERT_NE(nullptr, StringsCodec::in_pointer(soap, "y", &strings, "xsd:string"));
+  ASSERT_EQ(1, strings->__size);
+
+  soap_.transport().clear_output();
+  ASSERT_EQ(SOAP_OK, soap_begin_send(soap));
+  ASSERT_EQ(SOAP_OK, InnerCodec::out(soap, "x", -1, inner, ""));
+  ASSERT_EQ(SOAP_OK, StringsCodec::out_pointer(soap, "y", -1, &strings, ""));
+  ASSERT_EQ(SOAP_OK, soap_end_send(soap));
+  EXPECT_NE(std::string::npos, soap_.transport().output().find(
+                                   "<text>a</text></x><y xsi:type=\"SOAP-ENC:Array\" "
+                                   "SOAP-ENC:arrayType=\"xsd:string[1]\"><item>s</item></y>"))
+      << soap_.transport().output();
+}
+
 // Writes a probe response with the engine's writers (the server side) and reads it back.
 TEST_F(SoapCodec, WriteThenReadRoundTrip) {
   int number = 9;
@@ -261,19 +288,7 @@ TEST_F(SoapCodec, WriteThenReadRoundTrip) {
                   &inner, &inners, &strings, &data, &map};
   probeResponse response{&original};
 
-  SoapContext writer(test_namespaces);
-  struct soap *w = writer;
-  soap_begin(w);
-  w->encodingStyle = "";
-  tunelark::soap::mark_response(w, unit, kProbe, &response);
-  ASSERT_EQ(SOAP_OK, soap_begin_send(w));
-  ASSERT_EQ(SOAP_OK, soap_envelope_begin_out(w));
-  ASSERT_EQ(SOAP_OK, soap_body_begin_out(w));
-  ASSERT_EQ(SOAP_OK, tunelark::soap::UnitCodec<unit>::put_response<kProbe>(w, &response));
-  ASSERT_EQ(SOAP_OK, soap_body_end_out(w));
-  ASSERT_EQ(SOAP_OK, soap_envelope_end_out(w));
-  ASSERT_EQ(SOAP_OK, soap_end_send(w));
-  const std::string message = writer.transport().output();
+  const std::string message = tunelark::test::server_response(unit, kProbe, &response);
   // The shared record is written once after the response, referred to twice.
   EXPECT_NE(std::string::npos, message.find("xsi:type=\"t:Inner\""));
   EXPECT_NE(std::string::npos, message.find("SOAP-ENC:position=\"[2]\""));
