@@ -12,6 +12,7 @@
 #include "tests/soap/library/library_test.h"
 #include "tests/soap/library/table_values.h"
 #include "tests/soap/library/wire.h"
+#include "tests/support/memory/server_message.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ union ResultStorage {
   time_t when;
 };
 
-// Writes a whole message whose Body content `put` writes, after `mark` has marked its values.
+// Writes a whole message whose Body content `put` writes, after `mark` has marked its values
+// (for values that no response carries).
 std::string write_message(const std::function<void(struct soap *)> &mark,
                           const std::function<int(struct soap *)> &put) {
   LibraryContext writer;
@@ -47,12 +49,6 @@ std::string write_message(const std::function<void(struct soap *)> &mark,
   EXPECT_EQ(SOAP_OK, soap_envelope_end_out(w));
   EXPECT_EQ(SOAP_OK, soap_end_send(w));
   return writer.transport().output();
-}
-
-// Writes a response message the way a server would, with the unit's response writer.
-std::string write_response(int op, const ResultStorage &result) {
-  return write_message([&](struct soap *w) { tunelark::soap::mark_response(w, unit, op, &result); },
-                       [&](struct soap *w) { return tunelark::soap::put_response(w, unit, op, &result); });
 }
 
 // Positions a context on the Body of a hand-written request, in the given mode.
@@ -104,7 +100,7 @@ TEST(LibraryServer, EveryResponseReadsBackAsWritten) {
     TableFiller filler(values, unit);
     ResultStorage written{};
     filler.fill(o.result.kind, o.result.nested, &written);
-    const std::string message = write_response(op, written);
+    const std::string message = tunelark::test::server_response(unit, op, &written);
 
     const auto body = body_elements(message);
     ASSERT_FALSE(body.empty());
@@ -131,7 +127,8 @@ TEST(LibraryServer, NullResultsWriteTheResponseElementAlone) {
       continue;
     }
     SCOPED_TRACE(o.name);
-    const std::string message = write_response(op, ResultStorage{});
+    const ResultStorage none{};
+    const std::string message = tunelark::test::server_response(unit, op, &none);
     const auto body = body_elements(message);
     ASSERT_EQ(1u, body.size());
     EXPECT_TRUE(body[0].children.empty());
