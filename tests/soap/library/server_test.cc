@@ -51,12 +51,17 @@ std::string write_message(const std::function<void(struct soap *)> &mark,
   return writer.transport().output();
 }
 
-// Positions a context on the Body of a hand-written request, in the given mode.
-void serve(LibraryContext &soap, const std::string &body, soap_mode mode = 0) {
-  soap.transport().set_input(tunelark::test::envelope(body, kLibraryNamespaces));
+// Positions a context on the Body of a whole message, in the given mode.
+void serve_message(LibraryContext &soap, const std::string &message, soap_mode mode = 0) {
+  soap.transport().set_input(message);
   soap_begin(soap);
   soap_set_mode(soap.get(), mode);
   ASSERT_EQ(SOAP_OK, soap_begin_serve(soap));
+}
+
+// Positions a context on a hand-written Body.
+void serve(LibraryContext &soap, const std::string &body, soap_mode mode = 0) {
+  serve_message(soap, tunelark::test::envelope(body, kLibraryNamespaces), mode);
 }
 
 // Reads a request element the way the dispatcher does: any name, no record, no type test.
@@ -83,9 +88,7 @@ TEST(LibraryServer, EveryRecordReadsBackAsWritten) {
                       });
 
     LibraryContext reader;
-    reader.transport().set_input(message);
-    soap_begin(reader);
-    ASSERT_EQ(SOAP_OK, soap_begin_serve(reader));
+    serve_message(reader, message);
     void *read = nullptr;
     ASSERT_NE(nullptr, tunelark::soap::read_value(reader, &unit, Kind::Record, r, nullptr, &read, qname));
     EXPECT_EQ("", difference(unit, Kind::Record, r, &written, &read, qname));
@@ -155,9 +158,7 @@ TEST(LibraryServer, EveryRequestReadsBackByPosition) {
     ASSERT_EQ(SOAP_OK, tunelark::soap::call(client, unit, op, nullptr, nullptr, written.data(), &result));
 
     LibraryContext server;
-    server.transport().set_input(client.transport().output_body());
-    soap_begin(server);
-    ASSERT_EQ(SOAP_OK, soap_begin_serve(server));
+    serve_message(server, client.transport().output_body());
     const void *read = tunelark::soap::read_request(server, unit, op, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, read);
     EXPECT_EQ("", difference(unit, o.params, written.data(), read, "request"));
