@@ -3,6 +3,8 @@
 // element callbacks the runtime's DOM support needs and the program's own fault printer.
 #pragma once
 
+#include <cstdio>
+
 #include <stdsoap2.h>
 
 #include "soap/common/records.h"
@@ -19,8 +21,9 @@ void soap_markelement(struct soap *soap, const void *value, int type);
 // Skips the next element by the envelope unit's rules (SOAP_NO_TAG at the enclosing end).
 int soap_ignore_element(struct soap *soap);
 
-// The program's fault printer: prints nothing and fills in a missing fault code.
-void tunelark_soap_print_fault(struct soap *soap);
+// The program's fault printer: prints only that a context is not initialised; otherwise, when
+// the context holds an error without a fault code, fills in the code and text from the error.
+void tunelark_soap_print_fault(struct soap *soap, FILE *stream);
 
 namespace tunelark::soap {
 

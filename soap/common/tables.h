@@ -17,7 +17,7 @@ enum class Kind : std::uint8_t {
   String,        // char*: text, absent when null
   Int,           // int, always written
   Long,          // int64_t (LONG64), always written
-  Byte,          // signed char
+  Byte,          // char
   Boolean,       // int holding 0 or 1 (xsd__boolean)
   DateTime,      // time_t, seconds since 1970 UTC
   UnsignedByte,  // unsigned char
@@ -48,12 +48,20 @@ struct Field {
   std::int16_t nested = -1;    // record index (Record, ItemRun) or array index (Array)
 };
 
+// Hand-written reader and writer of a record that the field loop cannot describe (the fault
+// detail); the signatures are those of the record reader and writer.
+struct CustomCodec {
+  void *(*read)(struct ::soap *soap, const char *tag, void *value, const char *type);
+  int (*write)(struct ::soap *soap, const char *tag, int id, const void *value, const char *type);
+};
+
 // A record type: its qualified XML name and its fields in wire order. A derived type lists its
 // base's fields first.
 struct RecordType {
   const char *qname;           // "TunelarkDirectPlayback2:TrackPlaybackInfo"
   std::size_t size;            // sizeof the record
   std::span<const Field> fields;
+  const CustomCodec *custom = nullptr;  // null: read and written through the fields
 };
 
 // What the items of an array are.
