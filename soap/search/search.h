@@ -35,36 +35,34 @@ struct TunelarkDirectSearch3__MultipleSearchResults {
 static_assert(std::is_standard_layout_v<TunelarkDirectSearch3__MultipleSearchResults>);
 
 // Request records: the parameters in wire order.
+namespace tunelark::soap::search {
+
+// Parameters of the paged searches by a list of names (albums, artists, tracks).
+struct NamesRequest {
+  ArrayOf_xsd__string *names;
+  int start, count;
+  char *cobrandId, *developerKey;
+  std::int64_t filterRightsKey;
+};
+
+// Parameters of the searches by the start of a name.
+struct PrefixRequest {
+  char *prefix;
+  int start, count;
+  char *developerKey;
+};
+
+}  // namespace tunelark::soap::search
+
 struct TunelarkDirectSearch__getVersionString {
   char *developerKey;
 };
-struct TunelarkDirectSearch__searchAlbumsByName {
-  ArrayOf_xsd__string *names;
-  int start, count;
-  char *cobrandId, *developerKey;
-  std::int64_t filterRightsKey;
-};
-struct TunelarkDirectSearch__searchArtistsByName {
-  ArrayOf_xsd__string *names;
-  int start, count;
-  char *cobrandId, *developerKey;
-  std::int64_t filterRightsKey;
-};
-struct TunelarkDirectSearch__fastFindArtists {
-  char *prefix;
-  int start, count;
-  char *developerKey;
-};
-struct TunelarkDirectSearch__fastFindAlbums {
-  char *prefix;
-  int start, count;
-  char *developerKey;
-};
-struct TunelarkDirectSearch__fastFindTracks {
-  char *prefix;
-  int start, count;
-  char *developerKey;
-};
+using TunelarkDirectSearch__searchAlbumsByName = tunelark::soap::search::NamesRequest;
+using TunelarkDirectSearch__searchArtistsByName = tunelark::soap::search::NamesRequest;
+using TunelarkDirectSearch__searchTracksByName = tunelark::soap::search::NamesRequest;
+using TunelarkDirectSearch__fastFindArtists = tunelark::soap::search::PrefixRequest;
+using TunelarkDirectSearch__fastFindAlbums = tunelark::soap::search::PrefixRequest;
+using TunelarkDirectSearch__fastFindTracks = tunelark::soap::search::PrefixRequest;
 struct TunelarkDirectSearch__searchComposersByName {
   ArrayOf_xsd__string *composerName;
   char *cobrandId, *developerKey;
@@ -72,12 +70,6 @@ struct TunelarkDirectSearch__searchComposersByName {
 };
 struct TunelarkDirectSearch__searchTracksByKeywords {
   ArrayOf_xsd__string *keywords;
-  int start, count;
-  char *cobrandId, *developerKey;
-  std::int64_t filterRightsKey;
-};
-struct TunelarkDirectSearch__searchTracksByName {
-  ArrayOf_xsd__string *names;
   int start, count;
   char *cobrandId, *developerKey;
   std::int64_t filterRightsKey;
@@ -184,33 +176,33 @@ using SearchMultipleByKeywordsCall = Call<kSearchMultipleByKeywords, TunelarkDir
                                           TunelarkDirectSearch__searchMultipleByKeywordsResponse>;
 using LookupUserAliasCall = Call<kLookupUserAlias, TunelarkDirectSearch__lookupUserAlias, char *>;
 
-// The unit-level functions and the codec of the one record the search unit has alone.
+// The unit-level functions: dispatchers and the server side's request reader and response writer.
 using Codec = UnitCodec<unit>;
-using MultipleSearchResultsCodec = RecordCodec<unit, kMultipleSearchResults, TunelarkDirectSearch3__MultipleSearchResults>;
 
 }  // namespace tunelark::soap::search
 
 // The call functions: twenty, two for every operation but getVersionString and lookupUserAlias.
 inline constexpr tunelark::soap::search::GetVersionStringCall soap_call_TunelarkDirectSearch__getVersionString{};
-inline constexpr tunelark::soap::search::SearchAlbumsByNameCall soap_call_TunelarkDirectSearch__searchAlbumsByName{};
-inline constexpr tunelark::soap::search::SearchAlbumsByNameCall soap_call_TunelarkDirectSearch__searchAlbumsByName_{};
-inline constexpr tunelark::soap::search::SearchArtistsByNameCall soap_call_TunelarkDirectSearch__searchArtistsByName{};
-inline constexpr tunelark::soap::search::SearchArtistsByNameCall soap_call_TunelarkDirectSearch__searchArtistsByName_{};
-inline constexpr tunelark::soap::search::FastFindArtistsCall soap_call_TunelarkDirectSearch__fastFindArtists{};
-inline constexpr tunelark::soap::search::FastFindArtistsCall soap_call_TunelarkDirectSearch__fastFindArtists_{};
-inline constexpr tunelark::soap::search::FastFindAlbumsCall soap_call_TunelarkDirectSearch__fastFindAlbums{};
-inline constexpr tunelark::soap::search::FastFindAlbumsCall soap_call_TunelarkDirectSearch__fastFindAlbums_{};
-inline constexpr tunelark::soap::search::FastFindTracksCall soap_call_TunelarkDirectSearch__fastFindTracks{};
-inline constexpr tunelark::soap::search::FastFindTracksCall soap_call_TunelarkDirectSearch__fastFindTracks_{};
-inline constexpr tunelark::soap::search::SearchComposersByNameCall soap_call_TunelarkDirectSearch__searchComposersByName{};
-inline constexpr tunelark::soap::search::SearchComposersByNameCall soap_call_TunelarkDirectSearch__searchComposersByName_{};
-inline constexpr tunelark::soap::search::SearchTracksByKeywordsCall soap_call_TunelarkDirectSearch__searchTracksByKeywords{};
-inline constexpr tunelark::soap::search::SearchTracksByKeywordsCall soap_call_TunelarkDirectSearch__searchTracksByKeywords_{};
-inline constexpr tunelark::soap::search::SearchTracksByNameCall soap_call_TunelarkDirectSearch__searchTracksByName{};
-inline constexpr tunelark::soap::search::SearchTracksByNameCall soap_call_TunelarkDirectSearch__searchTracksByName_{};
+inline constexpr tunelark::soap::search::SearchAlbumsByNameCall soap_call_TunelarkDirectSearch__searchAlbumsByName{},
+    soap_call_TunelarkDirectSearch__searchAlbumsByName_{};
+inline constexpr tunelark::soap::search::SearchArtistsByNameCall soap_call_TunelarkDirectSearch__searchArtistsByName{},
+    soap_call_TunelarkDirectSearch__searchArtistsByName_{};
+inline constexpr tunelark::soap::search::FastFindArtistsCall soap_call_TunelarkDirectSearch__fastFindArtists{},
+    soap_call_TunelarkDirectSearch__fastFindArtists_{};
+inline constexpr tunelark::soap::search::FastFindAlbumsCall soap_call_TunelarkDirectSearch__fastFindAlbums{},
+    soap_call_TunelarkDirectSearch__fastFindAlbums_{};
+inline constexpr tunelark::soap::search::FastFindTracksCall soap_call_TunelarkDirectSearch__fastFindTracks{},
+    soap_call_TunelarkDirectSearch__fastFindTracks_{};
+inline constexpr tunelark::soap::search::SearchComposersByNameCall
+    soap_call_TunelarkDirectSearch__searchComposersByName{},
+    soap_call_TunelarkDirectSearch__searchComposersByName_{};
+inline constexpr tunelark::soap::search::SearchTracksByKeywordsCall
+    soap_call_TunelarkDirectSearch__searchTracksByKeywords{},
+    soap_call_TunelarkDirectSearch__searchTracksByKeywords_{};
+inline constexpr tunelark::soap::search::SearchTracksByNameCall soap_call_TunelarkDirectSearch__searchTracksByName{},
+    soap_call_TunelarkDirectSearch__searchTracksByName_{};
 inline constexpr tunelark::soap::search::SearchMultipleByKeywordsCall
-    soap_call_TunelarkDirectSearch__searchMultipleByKeywords{};
-inline constexpr tunelark::soap::search::SearchMultipleByKeywordsCall
+    soap_call_TunelarkDirectSearch__searchMultipleByKeywords{},
     soap_call_TunelarkDirectSearch__searchMultipleByKeywords_{};
 inline constexpr tunelark::soap::search::LookupUserAliasCall soap_call_TunelarkDirectSearch__lookupUserAlias{};
 

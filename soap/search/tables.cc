@@ -29,10 +29,12 @@ constexpr RecordType records[] = {
     lite_album_metadata_record<kStringArray>("TunelarkDirectSearch3:LiteAlbumMetadata"),
     {"TunelarkDirectSearch3:MultipleSearchResults", sizeof(SearchResults), multiple_fields},
     sublist_record<kAnyTypeArray>("TunelarkDirectSearch2:Sublist"),
-    lite_track_metadata_list_record<kAnyTypeArray, kLiteTrackMetadataArray>("TunelarkDirectSearch2:LiteTrackMetadataList"),
+    lite_track_metadata_list_record<kAnyTypeArray, kLiteTrackMetadataArray>(
+        "TunelarkDirectSearch2:LiteTrackMetadataList"),
     lite_artist_metadata_list_record<kAnyTypeArray, kLiteArtistMetadataArray>(
         "TunelarkDirectSearch2:LiteArtistMetadataList"),
-    lite_album_metadata_list_record<kAnyTypeArray, kLiteAlbumMetadataArray>("TunelarkDirectSearch2:LiteAlbumMetadataList"),
+    lite_album_metadata_list_record<kAnyTypeArray, kLiteAlbumMetadataArray>(
+        "TunelarkDirectSearch2:LiteAlbumMetadataList"),
 };
 
 constexpr ArrayType arrays[] = {
@@ -43,18 +45,14 @@ constexpr ArrayType arrays[] = {
     any_type_array,
 };
 
-// Parameters of the searches by a list of names: names, start, count, cobrandId, developerKey,
-// filterRightsKey.
-template <class R>
 constexpr Field names_search[] = {
-    TL_FIELD(R, names, Array, kStringArray), TL_FIELD(R, start, Int),         TL_FIELD(R, count, Int),
-    TL_FIELD(R, cobrandId, String),          TL_FIELD(R, developerKey, String), TL_FIELD(R, filterRightsKey, Long),
+    TL_FIELD(NamesRequest, names, Array, kStringArray), TL_FIELD(NamesRequest, start, Int),
+    TL_FIELD(NamesRequest, count, Int),                 TL_FIELD(NamesRequest, cobrandId, String),
+    TL_FIELD(NamesRequest, developerKey, String),       TL_FIELD(NamesRequest, filterRightsKey, Long),
 };
-// Parameters of the prefix searches: prefix, start, count, developerKey.
-template <class R>
 constexpr Field fast_find[] = {
-    TL_FIELD(R, prefix, String), TL_FIELD(R, start, Int), TL_FIELD(R, count, Int),
-    TL_FIELD(R, developerKey, String),
+    TL_FIELD(PrefixRequest, prefix, String), TL_FIELD(PrefixRequest, start, Int),
+    TL_FIELD(PrefixRequest, count, Int),     TL_FIELD(PrefixRequest, developerKey, String),
 };
 
 using Version = TunelarkDirectSearch__getVersionString;
@@ -85,28 +83,22 @@ constexpr Field lookup_alias[] = {
 
 #undef TL_FIELD
 
-using AlbumsByName = TunelarkDirectSearch__searchAlbumsByName;
-using ArtistsByName = TunelarkDirectSearch__searchArtistsByName;
-using TracksByName = TunelarkDirectSearch__searchTracksByName;
-using FindArtists = TunelarkDirectSearch__fastFindArtists;
-using FindAlbums = TunelarkDirectSearch__fastFindAlbums;
-using FindTracks = TunelarkDirectSearch__fastFindTracks;
-
 constexpr Result album_list{Kind::Record, kLiteAlbumMetadataList};
 constexpr Result artist_list{Kind::Record, kLiteArtistMetadataList};
 constexpr Result track_list{Kind::Record, kLiteTrackMetadataList};
 
 constexpr Operation operations[] = {
     {"getVersionString", get_version, sizeof(Version), {Kind::String}},
-    {"searchAlbumsByName", names_search<AlbumsByName>, sizeof(AlbumsByName), album_list, 2},
-    {"searchArtistsByName", names_search<ArtistsByName>, sizeof(ArtistsByName), artist_list, 2},
-    {"fastFindArtists", fast_find<FindArtists>, sizeof(FindArtists), artist_list, 2},
-    {"fastFindAlbums", fast_find<FindAlbums>, sizeof(FindAlbums), album_list, 2},
-    {"fastFindTracks", fast_find<FindTracks>, sizeof(FindTracks), track_list, 2},
+    {"searchAlbumsByName", names_search, sizeof(NamesRequest), album_list, 2},
+    {"searchArtistsByName", names_search, sizeof(NamesRequest), artist_list, 2},
+    {"fastFindArtists", fast_find, sizeof(PrefixRequest), artist_list, 2},
+    {"fastFindAlbums", fast_find, sizeof(PrefixRequest), album_list, 2},
+    {"fastFindTracks", fast_find, sizeof(PrefixRequest), track_list, 2},
     {"searchComposersByName", search_composers, sizeof(Composers), artist_list, 2},
     {"searchTracksByKeywords", search_keywords, sizeof(Keywords), track_list, 2},
-    {"searchTracksByName", names_search<TracksByName>, sizeof(TracksByName), track_list, 2},
-    {"searchMultipleByKeywords", search_multiple, sizeof(MultipleByKeywords), {Kind::Record, kMultipleSearchResults}, 2},
+    {"searchTracksByName", names_search, sizeof(NamesRequest), track_list, 2},
+    {"searchMultipleByKeywords", search_multiple, sizeof(MultipleByKeywords),
+     {Kind::Record, kMultipleSearchResults}, 2},
     {"lookupUserAlias", lookup_alias, sizeof(Alias), {Kind::String}},
 };
 

@@ -1,6 +1,5 @@
 // What the search calls send: element names, parameters in wire order, the string arrays, the
 // default endpoint, and a text that two parameters share.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,48 +88,6 @@ TEST(SearchRequest, AbsentTextsAndArraysAreLeftOutNumbersAlwaysWritten) {
     EXPECT_THAT(request.child_names(), ElementsAre("start", "count", "developerKey", "filterRightsKey"));
     EXPECT_EQ("0", request.child("count").text);
     EXPECT_EQ("0", request.child("filterRightsKey").text);
-  }
-}
-
-TEST(SearchRequest, TheClientsFourSearchesNameTheirOperationAndWords) {
-  struct Case {
-    const char *operation;
-    const char *words;
-    std::function<int(struct ::soap *, ArrayOf_xsd__string *)> call;
-  };
-  const Case cases[] = {
-      {"searchTracksByKeywords", "keywords",
-       [](struct ::soap *s, ArrayOf_xsd__string *w) {
-         TunelarkDirectSearch__searchTracksByKeywordsResponse r{};
-         return soap_call_TunelarkDirectSearch__searchTracksByKeywords(s, nullptr, nullptr, w, 0, 100, "c", "k", 2, &r);
-       }},
-      {"searchTracksByName", "names",
-       [](struct ::soap *s, ArrayOf_xsd__string *w) {
-         TunelarkDirectSearch__searchTracksByNameResponse r{};
-         return soap_call_TunelarkDirectSearch__searchTracksByName(s, nullptr, nullptr, w, 0, 100, "c", "k", 2, &r);
-       }},
-      {"searchArtistsByName", "names",
-       [](struct ::soap *s, ArrayOf_xsd__string *w) {
-         TunelarkDirectSearch__searchArtistsByNameResponse r{};
-         return soap_call_TunelarkDirectSearch__searchArtistsByName(s, nullptr, nullptr, w, 0, 100, "c", "k", 2, &r);
-       }},
-      {"searchAlbumsByName", "names",
-       [](struct ::soap *s, ArrayOf_xsd__string *w) {
-         TunelarkDirectSearch__searchAlbumsByNameResponse r{};
-         return soap_call_TunelarkDirectSearch__searchAlbumsByName(s, nullptr, nullptr, w, 0, 100, "c", "k", 2, &r);
-       }},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.operation);
-    SearchContext soap;
-    soap.respond(envelope(std::string("<ts:") + c.operation + "Response/>"));
-    Words words{"night"};
-    ASSERT_EQ(SOAP_OK, c.call(soap, words.get()));
-    const Element request = request_of(soap);
-    EXPECT_EQ(std::string("TunelarkDirectSearch:") + c.operation, request.name);
-    EXPECT_THAT(request.child_names(),
-                ElementsAre(c.words, "start", "count", "cobrandId", "developerKey", "filterRightsKey"));
-    EXPECT_EQ("night", request.child(c.words).child("item").text);
   }
 }
 

@@ -20,8 +20,8 @@ int search_tracks(SearchContext &soap, const std::string &body,
                   TunelarkDirectSearch__searchTracksByKeywordsResponse &response) {
   soap.respond(envelope(body));
   Words keywords{"blue"};
-  return soap_call_TunelarkDirectSearch__searchTracksByKeywords(soap, nullptr, nullptr, keywords.get(), 0, 100, "c", "k",
-                                                                2, &response);
+  return soap_call_TunelarkDirectSearch__searchTracksByKeywords(soap, nullptr, nullptr, keywords.get(), 0, 100, "c",
+                                                                "k", 2, &response);
 }
 
 // Runs searchMultipleByKeywords against `body`.
@@ -236,7 +236,8 @@ TEST(SearchResponse, ResultChildAndWhatFollowsIt) {
        answer + R"(<x id="unused" xsi:type="ct:LiteTrackMetadata"><trackId>x</trackId></x>)", SOAP_OK, "tr.1"},
       {"unplaceable trailing element", answer + "<unknown>1</unknown>", SOAP_TAG_MISMATCH, nullptr},
       {"trailing QName", answer + "<xsd:QName>ct:LiteTrackMetadata</xsd:QName>", SOAP_OK, "tr.1"},
-      {"fault", "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>down</faultstring></SOAP-ENV:Fault>",
+      {"fault",
+       "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>down</faultstring></SOAP-ENV:Fault>",
        SOAP_SVR_FAULT, nullptr},
       {"empty body", "", SOAP_NO_TAG, nullptr},
   };
@@ -294,10 +295,9 @@ TEST(SearchResponse, UnexpectedChildrenOfMultipleResults) {
     SCOPED_TRACE(c.child);
     SearchContext soap;
     TunelarkDirectSearch__searchMultipleByKeywordsResponse response{};
-    const int rc = search_multiple(soap,
-                                   std::string("<ts:searchMultipleByKeywordsResponse><r>") + c.child +
-                                       "<tracks><rangeSize>4</rangeSize></tracks></r></ts:searchMultipleByKeywordsResponse>",
-                                   response);
+    const std::string body = std::string("<ts:searchMultipleByKeywordsResponse><r>") + c.child +
+                             "<tracks><rangeSize>4</rangeSize></tracks></r></ts:searchMultipleByKeywordsResponse>";
+    const int rc = search_multiple(soap, body, response);
     EXPECT_EQ(c.rc, rc);
     if (rc == SOAP_OK) {
       ASSERT_TRUE(response.searchMultipleByKeywordsReturn && response.searchMultipleByKeywordsReturn->tracks);
@@ -311,10 +311,10 @@ TEST(SearchResponse, UnexpectedChildrenOfMultipleResults) {
 TEST(SearchResponse, DISABLED_MustUnderstandChildForAnotherActorIsSkipped) {
   SearchContext soap;
   TunelarkDirectSearch__searchMultipleByKeywordsResponse response{};
-  ASSERT_EQ(SOAP_OK, search_multiple(soap,
-                                     "<ts:searchMultipleByKeywordsResponse><r><extra SOAP-ENV:mustUnderstand=\"1\" "
-                                     "SOAP-ENV:actor=\"urn:another-node\">x</extra></r></ts:searchMultipleByKeywordsResponse>",
-                                     response));
+  const std::string body = R"(<ts:searchMultipleByKeywordsResponse><r>)"
+                           R"(<extra SOAP-ENV:mustUnderstand="1" SOAP-ENV:actor="urn:another-node">x</extra>)"
+                           R"(</r></ts:searchMultipleByKeywordsResponse>)";
+  ASSERT_EQ(SOAP_OK, search_multiple(soap, body, response));
   EXPECT_NE(nullptr, response.searchMultipleByKeywordsReturn);
 }
 
