@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // The request element that the call sent.
 Element request_of(SearchContext &soap) {
@@ -91,17 +92,42 @@ TEST(SearchRequest, AbsentTextsAndArraysAreLeftOutNumbersAlwaysWritten) {
   }
 }
 
-TEST(SearchRequest, DefaultEndpointAndEmptyAction) {
+TEST(SearchRequest, EndpointAndActionDefaultsOrAsGiven) {
+  struct Case {
+    const char *endpoint, *action;
+    const char *request_line, *host, *soap_action;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "POST /search/services/TunelarkDirectSearch HTTP/1.1", "catalogue.tunelark.invalid", "\"\""},
+      {"http://other.invalid:8080/s", "find", "POST /s HTTP/1.1", "other.invalid:8080", "\"find\""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.request_line);
+    SearchContext soap;
+    soap.respond(envelope("<ts:searchTracksByNameResponse/>"));
+    Words names{"x"};
+    TunelarkDirectSearch__searchTracksByNameResponse response{};
+    ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectSearch__searchTracksByName(soap, c.endpoint, c.action, names.get(), 0,
+                                                                          100, "c", "k", 2, &response));
+    const std::string sent = soap.sent();
+    EXPECT_THAT(sent, StartsWith(std::string(c.request_line) + "\r\n"));
+    EXPECT_THAT(sent, HasSubstr(std::string("Host: ") + c.host + "\r\n"));
+    EXPECT_THAT(sent, HasSubstr(std::string("SOAPAction: ") + c.soap_action + "\r\n"));
+  }
+}
+
+TEST(SearchRequest, FailedConnectionLeavesTheResultAsItWas) {
   SearchContext soap;
-  soap.respond(envelope("<ts:searchTracksByNameResponse/>"));
+  soap.get()->fopen = [](struct ::soap *s, const char *, const char *, int) -> SOAP_SOCKET {
+    s->error = SOAP_TCP_ERROR;
+    return SOAP_INVALID_SOCKET;
+  };
   Words names{"x"};
-  TunelarkDirectSearch__searchTracksByNameResponse response{};
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectSearch__searchTracksByName(soap, nullptr, nullptr, names.get(), 0, 100,
-                                                                        "c", "k", 2, &response));
-  const std::string sent = soap.sent();
-  EXPECT_THAT(sent, HasSubstr("POST /search/services/TunelarkDirectSearch HTTP/1.1\r\n"));
-  EXPECT_THAT(sent, HasSubstr("Host: catalogue.tunelark.invalid\r\n"));
-  EXPECT_THAT(sent, HasSubstr("SOAPAction: \"\"\r\n"));
+  LiteTrackMetadataList earlier{};
+  TunelarkDirectSearch__searchTracksByNameResponse response{&earlier};
+  EXPECT_EQ(SOAP_TCP_ERROR, soap_call_TunelarkDirectSearch__searchTracksByName(soap, nullptr, nullptr, names.get(), 0,
+                                                                               100, "c", "k", 2, &response));
+  EXPECT_EQ(&earlier, response.searchTracksByNameReturn);
 }
 
 TEST(SearchRequest, BothCopiesSendTheSameBytes) {
