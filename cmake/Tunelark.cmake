@@ -47,9 +47,10 @@ function(tunelark_library name)
 endfunction()
 
 # One test program (GoogleTest) registered with CTest; its tests run one by one so that a
-# crash or a hang names the test. LABELS are CTest labels; TIMEOUT is per test in seconds.
+# crash or a hang names the test, each named after the program first (`ctest -R name` picks a
+# program). LABELS are CTest labels; TIMEOUT is per test in seconds.
 function(tunelark_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tunelark_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
@@ -58,9 +59,9 @@ function(tunelark_test name)
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
-    ENVIRONMENT "TUNELARK_SOURCE_DIR=${PROJECT_SOURCE_DIR};TUNELARK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
 endfunction()
 
 # A benchmark program (Google Benchmark); never registered as a test.

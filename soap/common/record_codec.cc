@@ -30,9 +30,14 @@ class PendingFields {
   std::unique_ptr<bool[]> heap_;
 };
 
-// Texts and literal XML are also offered a child after SOAP_NO_TAG (they then meet the end too).
-bool tried_after_end(Kind kind) {
-  return kind == Kind::String || kind == Kind::Literal || kind == Kind::QName;
+// Whether the peeked child is the field's element: by local name whatever its prefix, or for a
+// qualified field name (the envelope's "SOAP-ENV:Code") by namespace and local name.
+bool names_match(struct soap *soap, const char *field) {
+  if (std::strchr(field, ':')) {
+    return !soap_match_tag(soap, soap->tag, field);
+  }
+  const char *colon = std::strchr(soap->tag, ':');
+  return !std::strcmp(colon ? colon + 1 : soap->tag, field);
 }
 
 // Fields held in place as numbers are required in strict mode.
@@ -81,31 +86,28 @@ void *read_fields(struct soap *soap, const Unit &unit, std::span<const Field> fi
   PendingFields pending(fields.size());
   if (soap->body && !*soap->href) {
     for (;;) {
-      soap->error = SOAP_TAG_MISMATCH;
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        const Field &f = fields[i];
-        if (!pending[i] || !(soap->error == SOAP_TAG_MISMATCH || (soap->error == SOAP_NO_TAG && tried_after_end(f.kind)))) {
-          continue;
-        }
-        if (read_value(soap, &unit, f.kind, f.nested, by_position ? nullptr : f.name, static_cast<char *>(value) + f.offset,
-                       expected_type(unit, f.kind, f.nested))) {
-          pending[i] = false;
-          soap->error = SOAP_OK;
-          break;
-        }
-        if (soap->error != SOAP_TAG_MISMATCH && soap->error != SOAP_NO_TAG) {
+      if (soap_peek_element(soap)) {
+        if (soap->error != SOAP_NO_TAG) {
           return nullptr;
         }
-      }
-      if (soap->error == SOAP_TAG_MISMATCH) {
-        soap->error = skip_element(soap, &unit);
-      }
-      if (soap->error == SOAP_NO_TAG) {
         break;
       }
-      if (soap->error) {
+      std::size_t i = 0;
+      while (i < fields.size() && !(pending[i] && (by_position || names_match(soap, fields[i].name)))) {
+        ++i;
+      }
+      if (i == fields.size()) {
+        if (skip_element(soap, &unit)) {
+          return nullptr;
+        }
+        continue;
+      }
+      const Field &f = fields[i];
+      if (!read_value(soap, &unit, f.kind, f.nested, nullptr, static_cast<char *>(value) + f.offset,
+                      expected_type(unit, f.kind, f.nested))) {
         return nullptr;
       }
+      pending[i] = false;
     }
     soap->error = SOAP_OK;
     if (soap_element_end_in(soap, tag)) {
@@ -163,21 +165,23 @@ void *read_item_run(struct soap *soap, const Unit &unit, int record, void *value
   const RecordType &item = unit.records[record];
   struct soap_blist *block = soap_alloc_block(soap);
   int count = 0;
-  while (!soap_element_begin_in(soap, "item", 1, nullptr)) {
+  while (!soap_peek_element(soap) && names_match(soap, "item")) {
     void *slot = soap_push_block_max(soap, block, item.size);
     if (!slot) {
       return nullptr;
     }
     std::memset(slot, 0, item.size);
-    soap_revert(soap);
-    if (!read_record(soap, unit, record, "item", slot, item.qname)) {
+    if (!read_record(soap, unit, record, nullptr, slot, item.qname)) {
       return nullptr;
     }
     ++count;
   }
   if (count == 0) {
     soap_end_block(soap, block);
-    return nullptr;  // the error that ended the run stands
+    if (!soap->error) {
+      soap->error = SOAP_TAG_MISMATCH;
+    }
+    return nullptr;
   }
   auto *run = static_cast<ItemRunLayout *>(value);
   run->items = soap_malloc(soap, static_cast<std::size_t>(count) * item.size);

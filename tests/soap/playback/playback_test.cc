@@ -12,7 +12,7 @@ using tunelark::test::SoapContext;
 
 const std::string kNs = "xmlns:pb=\"urn:tunelarkdirectplayback\" xmlns:ct=\"http://types.tunelark.invalid/common\"";
 
-TEST(PlaybackCall, StartSessionReturnsTheSessionId) {
+TEST(SoapPlayback, StartSessionReturnsTheSessionId) {
   SoapContext soap(TunelarkDirectPlayback_namespaces);
   soap.transport().respond(envelope(
       "<pb:startPlaybackSessionResponse><startPlaybackSessionReturn xsi:type=\"xsd:string\">sess-1</startPlaybackSessionReturn>"

@@ -1,0 +1,127 @@
+#include "tests/support/fake_service.h"
+
+#include "tests/support/connection.h"
+
+#include <utility>
+
+namespace tunelark::test {
+
+namespace {
+
+// A handler that always gives the same response.
+FakeService::Handler constant(HttpResponse response) {
+  return [response = std::move(response)](const HttpRequest&) { return response; };
+}
+
+}  // namespace
+
+FakeService::FakeService() : server_([this](int socket, unsigned number) { serve(socket, number); }) {}
+
+FakeService::FakeService(const CertificateFiles& identity)
+    : tls_(make_tls_server_context(identity)),
+      server_([this](int socket, unsigned number) { serve(socket, number); }) {}
+
+FakeService::~FakeService() { server_.stop(); }
+
+std::string FakeService::url(std::string_view path, std::string_view host) const {
+  std::string url = tls() ? "https://" : "http://";
+  url += !host.empty() ? host : tls() ? "localhost" : "127.0.0.1";
+  url += ":" + std::to_string(port());
+  if (!path.starts_with("/"))
+    url += "/";
+  url += path;
+  return url;
+}
+
+void FakeService::on_operation(const std::string& element, HttpResponse response) {
+  on_operation(element, constant(std::move(response)));
+}
+
+void FakeService::on_operation(const std::string& element, Handler handler) {
+  std::lock_guard lock(mutex_);
+  operations_[element] = std::move(handler);
+}
+
+void FakeService::on_get(const std::string& path, HttpResponse response) {
+  std::lock_guard lock(mutex_);
+  downloads_[path] = std::move(response);
+}
+
+void FakeService::set_default(HttpResponse response) { set_default(constant(std::move(response))); }
+
+void FakeService::set_default(Handler handler) {
+  std::lock_guard lock(mutex_);
+  default_ = std::move(handler);
+}
+
+std::vector<HttpRequest> FakeService::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+std::size_t FakeService::request_count() const {
+  std::lock_guard lock(mutex_);
+  return requests_.size();
+}
+
+bool FakeService::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+}
+
+void FakeService::record(const HttpRequest& request) {
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(request);
+  }
+  arrived_.notify_all();
+}
+
+HttpResponse FakeService::respond(const HttpRequest& request) const {
+  const std::string element = request.soap_operation();
+  Handler handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (request.method == "GET") {
+      if (auto found = downloads_.find(request.path()); found != downloads_.end())
+        return found->second;
+    }
+    if (auto found = operations_.find(element); !element.empty() && found != operations_.end())
+      handler = found->second;
+    else
+      handler = default_;
+  }
+  // Called unlocked: a handler may look at requests() or register responses.
+  if (handler)
+    return handler(request);
+  return soap_fault("SOAP-ENV:Server",
+                    element.empty() ? "No canned response for " + request.method + " " + request.target
+                                    : "No canned response for " + element);
+}
+
+void FakeService::serve(int socket, unsigned number) {
+  Connection connection(socket, tls_.get());
+  if (!connection.handshake())
+    return;
+  RequestReader reader(connection);
+  while (std::optional<HttpRequest> request = reader.read_head()) {
+    if (request->expects_continue() && !connection.write("HTTP/1.1 100 Continue\r\n\r\n"))
+      return;
+    if (!reader.read_body(*request))
+      return;
+    request->connection = number;
+    record(*request);
+    const HttpResponse response = respond(*request);
+    if (response.delay.count() > 0 && !server_.sleep_unless_stopped(response.delay))
+      return;
+    const bool keep_alive = request->keep_alive() && !response.close_connection;
+    if (!write_response(connection, response, keep_alive) || response.close_after)
+      return;  // a cut-off response ends without a clean close
+    if (!keep_alive) {
+      connection.close_cleanly();
+      return;
+    }
+  }
+}
+
+}  // namespace tunelark::test

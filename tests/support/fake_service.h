@@ -1,0 +1,86 @@
+#pragma once
+// The fake HTTP/HTTPS service that tests talk to in place of the real one.
+
+#include "tests/support/http_request.h"
+#include "tests/support/http_response.h"
+#include "tests/support/openssl_support.h"
+#include "tests/support/tcp_server.h"
+#include "tests/support/test_certificates.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tunelark::test {
+
+// An HTTP/1.1 server on the loopback addresses (HTTPS when given a certificate; see TcpServer)
+// that records every request and answers from canned responses. A response is chosen, first match wins, by:
+//   1. a GET whose path (see HttpRequest::path) was registered with on_get;
+//   2. the local name of the first element in the request's SOAP Body (on_operation);
+//   3. the default handler (set_default);
+//   4. otherwise a 500 with a SOAP Fault naming the element.
+// Connections stay open between requests when the client asks for it, and several may be served
+// at once. Starts in the constructor; stops, dropping open connections, in stop() or the
+// destructor. All members may be called from any thread.
+class FakeService {
+ public:
+  // Computes a response from the request.
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+  // Plain HTTP.
+  FakeService();
+  // HTTPS presenting `identity`.
+  explicit FakeService(const CertificateFiles& identity);
+  ~FakeService();
+  FakeService(const FakeService&) = delete;
+  FakeService& operator=(const FakeService&) = delete;
+
+  std::uint16_t port() const { return server_.port(); }
+  bool tls() const { return tls_ != nullptr; }
+  // "http://127.0.0.1:<port>/path", or "https://localhost:<port>/path" (the name the test
+  // certificate is for) with TLS; a non-empty `host` replaces the default.
+  std::string url(std::string_view path = "/", std::string_view host = {}) const;
+
+  // Answers requests whose SOAP Body starts with `element` (a local name, no prefix).
+  void on_operation(const std::string& element, HttpResponse response);
+  void on_operation(const std::string& element, Handler handler);
+  // Answers GET requests for `path` (a body such as an image; no byte ranges).
+  void on_get(const std::string& path, HttpResponse response);
+  // Answers whatever nothing else answers.
+  void set_default(HttpResponse response);
+  void set_default(Handler handler);
+
+  // Every complete request so far, in arrival order.
+  std::vector<HttpRequest> requests() const;
+  std::size_t request_count() const;
+  // Waits until at least `count` requests have arrived; false on time-out.
+  bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
+  // Connections accepted so far (a keep-alive client makes fewer than its requests).
+  unsigned connection_count() const { return server_.connection_count(); }
+
+  // Drops open connections and ends the threads; further connections are refused.
+  void stop() { server_.stop(); }
+
+ private:
+  void serve(int socket, unsigned number);
+  HttpResponse respond(const HttpRequest& request) const;
+  void record(const HttpRequest& request);
+
+  SslCtxPtr tls_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
+  std::map<std::string, Handler, std::less<>> operations_;
+  std::map<std::string, HttpResponse, std::less<>> downloads_;
+  Handler default_;
+  std::vector<HttpRequest> requests_;
+  TcpServer server_;  // last: its threads use everything above
+};
+
+}  // namespace tunelark::test

@@ -1,0 +1,62 @@
+#pragma once
+// The listening socket and threads under the fake servers.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace tunelark::test {
+
+// Listens on 127.0.0.1 at an ephemeral port, and on [::1] at the same port when it can (clients
+// may resolve "localhost" to either), and serves each accepted connection on a thread of its
+// own, so connections may overlap. stop() (also run by the destructor) shuts every open socket
+// down, which ends blocked reads, and joins all threads.
+class TcpServer {
+ public:
+  // Serves one connection; `number` counts accepted connections from 1. The socket is closed
+  // when the handler returns.
+  using Handler = std::function<void(int socket, unsigned number)>;
+
+  explicit TcpServer(Handler handler);
+  ~TcpServer();
+  TcpServer(const TcpServer&) = delete;
+  TcpServer& operator=(const TcpServer&) = delete;
+
+  std::uint16_t port() const { return port_; }
+  // Connections accepted so far.
+  unsigned connection_count() const;
+  // Waits for `duration`; false when the server was stopped meanwhile.
+  bool sleep_unless_stopped(std::chrono::milliseconds duration);
+  void stop();
+
+ private:
+  // A connection's thread; `finished` is set under the mutex when it is about to return.
+  struct Worker {
+    std::thread thread;
+    bool finished = false;
+  };
+
+  void accept_loop(int listener);
+  void serve(int socket, unsigned number, Worker& worker);
+  void join_finished_workers();
+
+  Handler handler_;
+  std::vector<int> listeners_;
+  std::uint16_t port_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  unsigned accepted_ = 0;
+  std::set<int> open_sockets_;
+  std::list<Worker> workers_;
+  std::vector<std::thread> acceptors_;  // one per listener
+};
+
+}  // namespace tunelark::test
