@@ -177,6 +177,9 @@ int skip_element(struct soap *soap, const Unit *unit) {
         return soap->error;
       }
     }
+    // An element addressed to another actor is skipped like any other; the runtime's begin_in
+    // would refuse it.
+    soap->other = 0;
     if (soap_element_begin_in(soap, nullptr, 1, nullptr)) {
       return soap->error;
     }

@@ -306,9 +306,8 @@ TEST(SearchResponse, UnexpectedChildrenOfMultipleResults) {
   }
 }
 
-// Disabled until the engine's skipper can pass over an element addressed to another actor (the
-// runtime's soap_element_begin_in refuses it with SOAP_TAG_MISMATCH).
-TEST(SearchResponse, DISABLED_MustUnderstandChildForAnotherActorIsSkipped) {
+// An element addressed to another actor is skipped, even with mustUnderstand.
+TEST(SearchResponse, MustUnderstandChildForAnotherActorIsSkipped) {
   SearchContext soap;
   TunelarkDirectSearch__searchMultipleByKeywordsResponse response{};
   const std::string body = R"(<ts:searchMultipleByKeywordsResponse><r>)"
