@@ -14,7 +14,7 @@
 #include "soap/accountmgmt/accountmgmt.h"
 #include "soap/common/settings.h"
 #include "soap/library/namespaces.h"
-#include "soap/metadata/namespaces.h"
+#include "soap/metadata/metadata.h"
 #include "soap/playback/playback.h"
 #include "soap/search/search.h"
 

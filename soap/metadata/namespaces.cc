@@ -1,26 +1,21 @@
-// The metadata unit's namespace table: the four standard rows, then its service rows.
-#include "soap/metadata/namespaces.h"
-
+// The metadata unit's namespace table: the Apache map, paged-list, common-types and service rows.
 #include <stdsoap2.h>
 
-#include <iterator>
-
 #include "soap/common/settings.h"
+#include "soap/metadata/metadata.h"
 
 namespace {
 
-using tunelark::soap::NamespaceRow;
-using tunelark::soap::Uri;
-
-constexpr NamespaceRow namespace_rows[] = {
-    {"TunelarkDirectMetadata4", Uri::Fixed, "http://xml.apache.org/xml-soap"},  // the Apache SOAP Map type
-    {"TunelarkDirectMetadata3", Uri::PagedList},
-    {"TunelarkDirectMetadata2", Uri::CommonTypes},
-    {"TunelarkDirectMetadata", Uri::Fixed, "urn:tunelarkdirectmetadata"},
+constexpr tunelark::soap::NamespaceRow namespace_rows[] = {
+    {"TunelarkDirectMetadata4", tunelark::soap::Uri::Fixed, "http://xml.apache.org/xml-soap"},
+    {"TunelarkDirectMetadata3", tunelark::soap::Uri::PagedList},
+    {"TunelarkDirectMetadata2", tunelark::soap::Uri::CommonTypes},
+    {"TunelarkDirectMetadata", tunelark::soap::Uri::Fixed, "urn:tunelarkdirectmetadata"},
 };
 
 }  // namespace
 
 struct Namespace TunelarkDirectMetadata_namespaces[tunelark::soap::namespace_table_size(std::size(namespace_rows))];
 
-static const tunelark::soap::NamespaceTableRegistration registration{TunelarkDirectMetadata_namespaces, namespace_rows};
+static const tunelark::soap::NamespaceTableRegistration registration{TunelarkDirectMetadata_namespaces,
+                                                                      namespace_rows};
