@@ -13,7 +13,7 @@
 #include "client/settings.h"
 #include "soap/accountmgmt/accountmgmt.h"
 #include "soap/common/settings.h"
-#include "soap/library/namespaces.h"
+#include "soap/library/library.h"
 #include "soap/metadata/metadata.h"
 #include "soap/playback/playback.h"
 #include "soap/search/search.h"
