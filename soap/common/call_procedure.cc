@@ -63,13 +63,14 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
   if (soap_connect(soap, endpoint, action) || write_message(soap, unit, op, request) || soap_end_send(soap)) {
     return soap_closesock(soap);
   }
+  // The result location is cleared once the request is out; a record or array result is read
+  // straight into the caller's response record, a primitive one only copied at the end.
   PrimitiveResult primitive;
   std::memset(&primitive, 0, sizeof primitive);
-  void *target = record_result && result ? result : &primitive;
-  std::memset(target, 0, result_size);
   if (result) {
     std::memset(result, 0, result_size);
   }
+  void *target = record_result && result ? result : &primitive;
   if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
     return soap_closesock(soap);
   }

@@ -44,8 +44,12 @@ bool read_by_type(struct soap *soap, const Unit &unit, int t, void **value) {
   return true;
 }
 
-// Whether a type id names something the unit can read by type.
+// Whether a type id names something the unit can read by type. The envelope unit reads only base
+// values by type: ids of records are the service unit's, whose records it does not know.
 bool readable(const Unit &unit, int t) {
+  if (&unit == &envelope_unit && t >= kRecordTypeBase) {
+    return false;
+  }
   if (t >= kResponseTypeBase && t < kTypeIdEnd) return t - kResponseTypeBase < static_cast<int>(unit.operations.size());
   if (t >= kRequestTypeBase) return t - kRequestTypeBase < static_cast<int>(unit.operations.size());
   if (t >= kArrayTypeBase) return t - kArrayTypeBase < static_cast<int>(unit.arrays.size());

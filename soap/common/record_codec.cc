@@ -14,7 +14,7 @@ namespace {
 // Per-field "still unread" marks of one record read; inline for the usual record sizes.
 class PendingFields {
  public:
-  explicit PendingFields(std::size_t n) : n_(n) {
+  explicit PendingFields(std::size_t n) {
     if (n > kInline) {
       heap_ = std::make_unique<bool[]>(n);
     }
@@ -25,7 +25,6 @@ class PendingFields {
  private:
   static constexpr std::size_t kInline = 64;
   bool *data() { return heap_ ? heap_.get() : inline_; }
-  std::size_t n_;
   bool inline_[kInline];
   std::unique_ptr<bool[]> heap_;
 };

@@ -298,7 +298,7 @@ std::size_t value_size(const Unit *unit, Kind kind, int nested) {
     case Kind::UnsignedInt: return sizeof(unsigned int);
     case Kind::Base64: return sizeof(xsd__base64Binary);
     case Kind::ItemRun: return sizeof(ItemRunLayout);
-    case Kind::Record: return unit ? unit_or_envelope(unit).records[nested].size : sizeof(void *);
+    case Kind::Record: return unit_or_envelope(unit).records[nested].size;
     case Kind::Array: return sizeof(ArrayLayout);
     default: return sizeof(void *);
   }

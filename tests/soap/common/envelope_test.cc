@@ -128,4 +128,18 @@ TEST(SoapFault, PrintFaultFillsAMissingCodeAndPrintsNothing) {
   EXPECT_STREQ("Error: soap struct not initialized\n", buffer);
 }
 
+// A Fault behind a response whose reference names an element inside the fault detail: the
+// detail's reader must not take the element for a record of its own of another size.
+TEST(SoapFault, ReferenceFromTheResponseIntoAFaultDetailIsRefused) {
+  SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
+  soap.transport().respond(envelope(
+      "<am:getAccountPropertiesResponse><r href=\"#a\"/></am:getAccountPropertiesResponse>"
+      "<soapenv:Fault><faultcode>soapenv:Server</faultcode><detail><x id=\"a\"><email>e</email></x></detail>"
+      "</soapenv:Fault>",
+      "xmlns:am=\"urn:tunelarkdirectaccountmgmt\""));
+  TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
+  EXPECT_NE(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getAccountProperties(soap, nullptr, nullptr, "u", "c", "p",
+                                                                               "m", "k", &response));
+}
+
 }  // namespace

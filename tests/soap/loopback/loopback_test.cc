@@ -237,6 +237,23 @@ TEST_P(SoapLoopback, EveryPlaybackOperation) {
           "><mediaUrl>u</mediaUrl><trackMetadata><trackId>t</trackId></trackMetadata></multiRef>");
 }
 
+TEST_P(SoapLoopback, CompressedAndChunkedResponsesAreRead) {
+  auto reply = soap_response(response("urn:tunelarkdirectplayback", "getVersionString", "<r>zipped</r>"));
+  reply.gzip = true;
+  reply.framing = tunelark::test::Framing::chunked;
+  reply.chunk_size = 7;
+  service_->on_operation("getVersionString", reply);
+  Context soap(TunelarkDirectPlayback_namespaces);
+  if (GetParam()) {
+    ASSERT_EQ(SOAP_OK, soap_ssl_client_context(soap.get(), SOAP_SSL_DEFAULT, nullptr, nullptr, certificates_.ca.c_str(),
+                                               nullptr, nullptr));
+  }
+  char *version = nullptr;
+  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getVersionString(soap.get(), nullptr, nullptr, "k", &version));
+  EXPECT_STREQ("zipped", version);
+  EXPECT_NE(std::string::npos, service_->requests().at(0).header("Accept-Encoding").value_or("").find("gzip"));
+}
+
 TEST_P(SoapLoopback, FaultsComeBackWithTheirCodes) {
   service_->on_operation("getEA", soap_fault("SOAP-ENV:Server", "no audio"));
   service_->on_operation("endPlaybackSession", soap_fault("SOAP-ENV:Client", "bad session"));
