@@ -58,7 +58,9 @@ void* genre_by_display_name_or_name(const LiteGenreMetadata* item) {
   bool has_display_name = item->displayName != nullptr && item->displayName[0] != '\0';
   return tunelark_direct_genre_metadata_new(item->genreId, has_display_name ? item->displayName : item->name);
 }
-void* index_position(const AlphaIndexPosition* item) { return tunelark_direct_alpha_index_new(item->letter, item->start); }
+void* index_position(const AlphaIndexPosition* item) {
+  return tunelark_direct_alpha_index_new(item->letter, item->start);
+}
 void* category(const char* name) { return tunelark_direct_category_new(name); }
 
 // Extra condition of the playlist categories: at least one category came.

@@ -76,6 +76,14 @@ auto search(TunelarkClient* service, const Call& function, int start, int count,
   return collect(*(list->*items));
 }
 
+// A search whose answer becomes a list of `kind`, one record of each examined item by `make`.
+template <class Call, class List, class Array, class Make>
+TunelarkMetadataList* search_list(TunelarkClient* service, const Call& function, int start, int count,
+                                  const char* text, Array* List::*items, TunelarkMetadataKind kind, Make make) {
+  return search(service, function, start, count, text, items,
+                [&](const Array& array) { return build_list(kind, array, make, kRowCap); });
+}
+
 // Checks the preconditions shared by the searches.
 void check_search(const TunelarkClient* service) {
   g_assert(service);
@@ -120,10 +128,8 @@ TunelarkMetadataList* tunelark_direct_search_tracks_by_keyword(TunelarkClient* s
                                                                const char* keyword) {
   check_search(service);
   g_assert(keyword);
-  return search(service, soap_call_TunelarkDirectSearch__searchTracksByKeywords, start, count, keyword,
-                &LiteTrackMetadataList::tracks, [](const ArrayOf<LiteTrackMetadata>& tracks) {
-                  return build_list(TUNELARK_METADATA_TRACK, tracks, track_record, kRowCap);
-                });
+  return search_list(service, soap_call_TunelarkDirectSearch__searchTracksByKeywords, start, count, keyword,
+                     &LiteTrackMetadataList::tracks, TUNELARK_METADATA_TRACK, track_record);
 }
 
 TunelarkMetadataList* tunelark_direct_search_tracks_by_name(TunelarkClient* service, int start, int count,
@@ -134,10 +140,8 @@ TunelarkMetadataList* tunelark_direct_search_tracks_by_name(TunelarkClient* serv
     Text markup = two_line_name(item->name, item->displayArtistName);
     return tunelark_direct_track_metadata_short_new(item->trackId, markup.get());
   };
-  return search(service, soap_call_TunelarkDirectSearch__searchTracksByName, start, count, name,
-                &LiteTrackMetadataList::tracks, [&](const ArrayOf<LiteTrackMetadata>& tracks) {
-                  return build_list(TUNELARK_METADATA_TRACK, tracks, track, kRowCap);
-                });
+  return search_list(service, soap_call_TunelarkDirectSearch__searchTracksByName, start, count, name,
+                     &LiteTrackMetadataList::tracks, TUNELARK_METADATA_TRACK, track);
 }
 
 TunelarkMetadataList* tunelark_direct_search_albums_by_name(TunelarkClient* service, int start, int count,
@@ -148,10 +152,8 @@ TunelarkMetadataList* tunelark_direct_search_albums_by_name(TunelarkClient* serv
     Text markup = two_line_name(item->name, item->primaryArtistDisplayName);
     return album_record(item, markup.get());
   };
-  return search(service, soap_call_TunelarkDirectSearch__searchAlbumsByName, start, count, name,
-                &LiteAlbumMetadataList::albums, [&](const ArrayOf<LiteAlbumMetadata>& albums) {
-                  return build_list(TUNELARK_METADATA_ALBUM, albums, album, kRowCap);
-                });
+  return search_list(service, soap_call_TunelarkDirectSearch__searchAlbumsByName, start, count, name,
+                     &LiteAlbumMetadataList::albums, TUNELARK_METADATA_ALBUM, album);
 }
 
 TunelarkMetadataList* tunelark_direct_search_artists_by_name(TunelarkClient* service, int start, int count,

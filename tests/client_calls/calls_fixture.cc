@@ -30,7 +30,9 @@ xmlNode* first_element(xmlNode* node) {
 
 xmlNode* next_element(xmlNode* node) { return first_element(node != nullptr ? node->next : nullptr); }
 
-bool named(xmlNode* node, const char* name) { return std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0; }
+bool named(xmlNode* node, const char* name) {
+  return std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
 
 // "name|id" of a record that begins with a name and an id.
 template <class T>

@@ -34,7 +34,8 @@ const Items kTracks{"ct:LiteTrackMetadata",
                     {"One|t1", "|t3"}};
 const Items kPlaylists{"ct:LitePlaylistMetadata",
                        "<item><playlistId>p1</playlistId><name>P1</name></item><item xsi:nil=\"true\"/>"
-                       "<item><playlistId>p2</playlistId></item><item><name>P3</name><playlistId>p3</playlistId></item>",
+                       "<item><playlistId>p2</playlistId></item>"
+                       "<item><name>P3</name><playlistId>p3</playlistId></item>",
                        {"P1|p1", "P3|p3"}};
 const std::string kStationItems =
     "<item><stationId>s1</stationId><name>S1</name></item><item xsi:nil=\"true\"/>"

@@ -1,5 +1,4 @@
 // The plain records: which rows their constructors refuse, what they copy, and freeing lists.
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,41 +7,55 @@
 
 namespace {
 
-// Makes a record and frees it again; true when the constructor made one.
+// Frees a record made by a constructor, with the free function of its kind.
+void release(TunelarkGenreMetadata* record) { tunelark_direct_genre_metadata_free(record); }
+void release(TunelarkRootGenreMetadata* record) { tunelark_direct_root_genre_metadata_free(record); }
+void release(TunelarkArtistMetadata* record) { tunelark_direct_artist_metadata_free(record); }
+void release(TunelarkAlbumMetadata* record) { tunelark_direct_album_metadata_free(record); }
+void release(TunelarkTrackMetadata* record) { tunelark_direct_track_metadata_free(record); }
+void release(TunelarkPlaylistMetadata* record) { tunelark_direct_playlist_metadata_free(record); }
+void release(TunelarkStationMetadata* record) { tunelark_direct_station_metadata_free(record); }
+void release(TunelarkRatingMetadata* record) { tunelark_direct_rating_metadata_free(record); }
+void release(TunelarkAlphaIndex* record) { tunelark_direct_alpha_index_free(record); }
+void release(TunelarkCategory* record) { tunelark_direct_category_free(record); }
+
+// Whether a constructor made `record`; frees it again.
 template <class T>
-bool made(T* record, void (*free)(T*)) {
-  bool result = record != nullptr;
-  free(record);
-  return result;
+bool kept(T* record) {
+  bool made = record != nullptr;
+  release(record);
+  return made;
 }
 
 TEST(Records, ConstructorsRefuseRowsWithoutTheirRequiredTexts) {
   const int start = 4;
-  struct Case {
+  const char* const none = nullptr;
+  const struct {
     const char* row;
-    std::function<bool()> make;
-    bool kept;
+    bool made;
+    bool expected;
+  } cases[] = {
+      {"genre", kept(tunelark_direct_genre_metadata_new("g", "G")), true},
+      {"genre without id", kept(tunelark_direct_genre_metadata_new(none, "G")), false},
+      {"genre with empty name", kept(tunelark_direct_genre_metadata_new("g", "")), true},
+      {"root genre without name", kept(tunelark_direct_root_genre_metadata_new("g", none, 3)), false},
+      {"artist without shortcut", kept(tunelark_direct_artist_metadata_new("a", "A", none)), true},
+      {"artist without name", kept(tunelark_direct_artist_metadata_new("a", none, "s")), false},
+      {"album without art", kept(tunelark_direct_album_metadata_new("al", 1, "N", none, "s")), false},
+      {"album with empty art", kept(tunelark_direct_album_metadata_new("al", 1, "N", "", none)), true},
+      {"album without id", kept(tunelark_direct_album_metadata_new(none, 1, "N", "u", none)), false},
+      {"short track without name", kept(tunelark_direct_track_metadata_short_new("t", none)), false},
+      {"full track without id", kept(tunelark_direct_track_metadata_new(none, "T", nullptr, nullptr, none, none, none,
+                                                                       none, none, none, none)),
+       false},
+      {"playlist without id", kept(tunelark_direct_playlist_metadata_new(none, "P")), false},
+      {"station without name", kept(tunelark_direct_station_metadata_new("s", none)), false},
+      {"rating", kept(tunelark_direct_rating_metadata_new("r", "R", 5)), true},
+      {"index position without start", kept(tunelark_direct_alpha_index_new("A", nullptr)), false},
+      {"index position without letter", kept(tunelark_direct_alpha_index_new(none, &start)), false},
+      {"category without name", kept(tunelark_direct_category_new(none)), false},
   };
-  const Case cases[] = {
-      {"genre", [] { return made(tunelark_direct_genre_metadata_new("g", "G"), tunelark_direct_genre_metadata_free); }, true},
-      {"genre without id", [] { return made(tunelark_direct_genre_metadata_new(nullptr, "G"), tunelark_direct_genre_metadata_free); }, false},
-      {"genre with empty name", [] { return made(tunelark_direct_genre_metadata_new("g", ""), tunelark_direct_genre_metadata_free); }, true},
-      {"root genre without name", [] { return made(tunelark_direct_root_genre_metadata_new("g", nullptr, 3), tunelark_direct_root_genre_metadata_free); }, false},
-      {"artist without shortcut", [] { return made(tunelark_direct_artist_metadata_new("a", "A", nullptr), tunelark_direct_artist_metadata_free); }, true},
-      {"artist without name", [] { return made(tunelark_direct_artist_metadata_new("a", nullptr, "s"), tunelark_direct_artist_metadata_free); }, false},
-      {"album without art", [] { return made(tunelark_direct_album_metadata_new("al", 1, "N", nullptr, "s"), tunelark_direct_album_metadata_free); }, false},
-      {"album with empty art", [] { return made(tunelark_direct_album_metadata_new("al", 1, "N", "", nullptr), tunelark_direct_album_metadata_free); }, true},
-      {"album without id", [] { return made(tunelark_direct_album_metadata_new(nullptr, 1, "N", "u", nullptr), tunelark_direct_album_metadata_free); }, false},
-      {"short track without name", [] { return made(tunelark_direct_track_metadata_short_new("t", nullptr), tunelark_direct_track_metadata_free); }, false},
-      {"full track without id", [] { return made(tunelark_direct_track_metadata_new(nullptr, "T", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), tunelark_direct_track_metadata_free); }, false},
-      {"playlist without id", [] { return made(tunelark_direct_playlist_metadata_new(nullptr, "P"), tunelark_direct_playlist_metadata_free); }, false},
-      {"station without name", [] { return made(tunelark_direct_station_metadata_new("s", nullptr), tunelark_direct_station_metadata_free); }, false},
-      {"rating", [] { return made(tunelark_direct_rating_metadata_new("r", "R", 5), tunelark_direct_rating_metadata_free); }, true},
-      {"index position without start", [] { return made(tunelark_direct_alpha_index_new("A", nullptr), tunelark_direct_alpha_index_free); }, false},
-      {"index position without letter", [&] { return made(tunelark_direct_alpha_index_new(nullptr, &start), tunelark_direct_alpha_index_free); }, false},
-      {"category without name", [] { return made(tunelark_direct_category_new(nullptr), tunelark_direct_category_free); }, false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.make(), c.kept) << c.row;
+  for (const auto& c : cases) EXPECT_EQ(c.made, c.expected) << c.row;
 }
 
 TEST(Records, RecordsHoldCopiesOfWhatTheyAreGiven) {
