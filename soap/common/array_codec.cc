@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "soap/common/internal.h"
 
@@ -72,17 +73,21 @@ bool read_sized(struct soap *soap, const Unit &unit, const ArrayType &array, Arr
   std::memset(items, 0, (count ? count : 1) * sizeof(void *));
   a.items = items;
   a.count = static_cast<int>(count);
+  // A cell is read at most once: a cell waiting for a reference holds the runtime's chain of
+  // pending references, which a second item placed there would break.
+  std::vector<bool> filled(static_cast<std::size_t>(count));
   for (long i = 0; i < count; ++i) {
     if (soap_peek_element(soap)) {
       break;
     }
     if (soap->position > 0) {
       i = soap->positions[0] - offset;
-      if (i < 0 || i >= count) {
-        soap->error = SOAP_IOB;
-        return false;
-      }
     }
+    if (i < 0 || i >= count || filled[i]) {
+      soap->error = SOAP_IOB;
+      return false;
+    }
+    filled[i] = true;
     if (!read_item(soap, unit, array, &items[i])) {
       break;
     }
@@ -183,7 +188,7 @@ void *read_array(struct soap *soap, const Unit &unit, int array, const char *tag
   if (!value && !(value = soap_malloc(soap, sizeof(ArrayLayout)))) {
     return nullptr;
   }
-  value = soap_id_enter(soap, soap->id, value, array_type_id(array), sizeof(ArrayLayout), nullptr, nullptr, nullptr,
+  value = soap_id_enter(soap, element_id(soap), value, array_type_id(array), sizeof(ArrayLayout), nullptr, nullptr, nullptr,
                         nullptr);
   if (!value) {
     return nullptr;

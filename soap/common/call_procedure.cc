@@ -20,6 +20,27 @@ int write_message(struct soap *soap, const Unit &unit, int op, const void *reque
   return SOAP_OK;
 }
 
+// Receives the response (or a Fault) into `target` and closes; returns the call's status.
+int receive(struct soap *soap, const Unit &unit, int op, void *target) {
+  if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
+    return soap_closesock(soap);
+  }
+  MessageNames names;
+  message_names(unit, op, names);
+  if (read_response(soap, unit, op, names.response, target, nullptr)) {
+    get_independent(soap, &unit);
+  }
+  if (soap->error) {
+    if (soap->error == SOAP_TAG_MISMATCH && soap->level == 2) {
+      return receive_fault(soap);
+    }
+    return soap_closesock(soap);
+  }
+  // An error here stays in the context; closing returns it. Ending the receive resolves references.
+  (void)(soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap));
+  return soap_closesock(soap);
+}
+
 // Storage for a primitive result while the message is read; copied out only at the end.
 union PrimitiveResult {
   char *text;
@@ -71,27 +92,16 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
     std::memset(result, 0, result_size);
   }
   void *target = record_result && result ? result : &primitive;
-  if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
-    return soap_closesock(soap);
-  }
-  MessageNames names;
-  message_names(unit, op, names);
-  if (read_response(soap, unit, op, names.response, target, nullptr)) {
-    get_independent(soap, &unit);
-  }
-  if (soap->error) {
-    if (soap->error == SOAP_TAG_MISMATCH && soap->level == 2) {
-      return receive_fault(soap);
+  const int status = receive(soap, unit, op, target);
+  if (result) {
+    if (status) {
+      // A failed read may leave a half-read result, or a pending reference in the first field.
+      std::memset(result, 0, result_size);
+    } else if (!record_result) {
+      std::memcpy(result, &primitive, result_size);
     }
-    return soap_closesock(soap);
   }
-  if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap)) {
-    return soap_closesock(soap);
-  }
-  if (result && !record_result) {
-    std::memcpy(result, &primitive, result_size);
-  }
-  return soap_closesock(soap);
+  return status;
 }
 
 }  // namespace tunelark::soap

@@ -45,6 +45,10 @@ int shared_id(struct soap *soap, const void *ptr, int type);
 // in which marking first met them.
 int put_independent(struct soap *soap, const Unit &unit, std::span<const Field> fields, const void *message);
 
+// The id of the element just opened, in a copy: the runtime's id table routines write into the
+// context's id buffer on some paths, so they must not be handed that buffer itself.
+const char *element_id(struct soap *soap);
+
 // Reads a run of "item" children into records of `record` held in place (the Apache Map).
 void *read_item_run(struct soap *soap, const Unit &unit, int record, void *value);
 

@@ -71,7 +71,7 @@ void *read_fields(struct soap *soap, const Unit &unit, std::span<const Field> fi
   if (!value && !(value = soap_malloc(soap, size))) {
     return nullptr;
   }
-  value = soap_id_enter(soap, soap->id, value, type_id, size, nullptr, nullptr, nullptr, nullptr);
+  value = soap_id_enter(soap, element_id(soap), value, type_id, size, nullptr, nullptr, nullptr, nullptr);
   if (!value) {
     return nullptr;
   }
@@ -204,7 +204,7 @@ void *read_response(struct soap *soap, const Unit &unit, int op, const char *tag
   if (!value && !(value = soap_malloc(soap, size))) {
     return nullptr;
   }
-  value = soap_id_enter(soap, soap->id, value, response_type_id(op), size, nullptr, nullptr, nullptr, nullptr);
+  value = soap_id_enter(soap, element_id(soap), value, response_type_id(op), size, nullptr, nullptr, nullptr, nullptr);
   if (!value) {
     return nullptr;
   }

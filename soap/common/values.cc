@@ -132,6 +132,40 @@ int write_base64(struct soap *soap, const char *tag, int id, const xsd__base64Bi
   return SOAP_OK;
 }
 
+// Reads a text or a QName (its prefix rewritten to the unit's table). Nil gives null, an empty
+// element "", an href binds to the text with that id. The text itself is registered under the
+// element's id, as the runtime's string reader does, but with a copy of the id.
+void *read_text(struct soap *soap, Kind kind, const char *tag, char **value) {
+  if (soap_element_begin_in(soap, tag, 1, nullptr)) {
+    return nullptr;
+  }
+  const int t = value_type_id(kind);
+  *value = nullptr;
+  if (soap->body && !soap->null) {
+    char *text = soap_string_in(soap, 1, -1, -1, nullptr);
+    if (!text) {
+      return nullptr;
+    }
+    if (kind == Kind::QName && soap_s2QName(soap, text, &text, -1, -1, nullptr)) {
+      return nullptr;
+    }
+    if (!soap_id_enter(soap, element_id(soap), text, t, sizeof(char *), nullptr, nullptr, nullptr, nullptr)) {
+      return nullptr;
+    }
+    *value = text;
+  } else if (*soap->href == '#') {
+    if (!soap_id_lookup(soap, soap->href, reinterpret_cast<void **>(value), t, sizeof(char **), 0, nullptr)) {
+      return nullptr;
+    }
+  } else if (!soap->null && !(*value = soap_strdup(soap, ""))) {
+    return nullptr;
+  }
+  if (soap->body && soap_element_end_in(soap, tag)) {
+    return nullptr;
+  }
+  return value;
+}
+
 // Reads a number, boolean or date. Nil, an empty element and a self-closed element are handled
 // here: the runtime's converters would fail on the empty text.
 void *read_number(struct soap *soap, const Unit &unit, Kind kind, const char *tag, void *value, const char *type) {
@@ -144,7 +178,7 @@ void *read_number(struct soap *soap, const Unit &unit, Kind kind, const char *ta
   }
   const int t = value_type_id(kind);
   const std::size_t n = value_size(&unit, kind, -1);
-  value = soap_id_enter(soap, soap->id, value, t, n, nullptr, nullptr, nullptr, nullptr);
+  value = soap_id_enter(soap, element_id(soap), value, t, n, nullptr, nullptr, nullptr, nullptr);
   if (!value) {
     return nullptr;
   }
@@ -180,7 +214,7 @@ void *read_base64(struct soap *soap, const char *tag, void *value, const char *t
   }
   const int t = value_type_id(Kind::Base64);
   auto *b = static_cast<xsd__base64Binary *>(
-      soap_id_enter(soap, soap->id, value, t, sizeof(xsd__base64Binary), nullptr, nullptr, nullptr, nullptr));
+      soap_id_enter(soap, element_id(soap), value, t, sizeof(xsd__base64Binary), nullptr, nullptr, nullptr, nullptr));
   if (!b) {
     return nullptr;
   }
@@ -265,6 +299,10 @@ Kind pointee(Kind kind) {
     case Kind::OptBase64: return Kind::Base64;
     default: return kind;
   }
+}
+
+const char *element_id(struct soap *soap) {
+  return *soap->id ? soap_strdup(soap, soap->id) : "";
 }
 
 bool is_number(Kind kind) {
@@ -378,9 +416,7 @@ void *read_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested,
   }
   switch (kind) {
     case Kind::String:
-    case Kind::QName:
-      return soap_instring(soap, tag, static_cast<char **>(value), type, value_type_id(kind),
-                           kind == Kind::QName ? 2 : 1, -1, -1, nullptr);
+    case Kind::QName: return read_text(soap, kind, tag, static_cast<char **>(value));
     case Kind::Literal: return soap_inliteral(soap, tag, static_cast<char **>(value));
     case Kind::Base64: return read_base64(soap, tag, value, type);
     case Kind::ItemRun: return read_item_run(soap, unit, nested, value);

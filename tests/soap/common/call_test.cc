@@ -72,6 +72,26 @@ TEST(SoapCall, OneStringForTwoParametersIsWrittenOnceAfterTheRequest) {
   EXPECT_EQ(std::to_string(body.size()), length[1].str());
 }
 
+TEST(SoapCall, SharedStringsFollowInTheOrderTheyWereFirstUsed) {
+  SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
+  soap.transport().respond(envelope("<am:createMemberAccountResponse/>", kAccountNs));
+  // The second text lies lower in memory, so an order by address would put it first.
+  static const struct {
+    char second[16];
+    char first[16];
+  } texts = {"second", "first"};
+  const char *first = texts.first;
+  const char *second = texts.second;
+  TunelarkDirectAccountMgmt__createMemberAccountResponse response{};
+  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__createMemberAccount(
+                         soap, nullptr, nullptr, first, second, first, second, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr, nullptr, &response));
+  const std::string body = soap.transport().output_body();
+  EXPECT_NE(std::string::npos, body.find("<id id=\"_1\" xsi:type=\"xsd:string\">first</id>"
+                                         "<id id=\"_2\" xsi:type=\"xsd:string\">second</id>"))
+      << body;
+}
+
 TEST(SoapCall, SecondCallFunctionSendsTheSameBytes) {
   SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
   TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
@@ -160,6 +180,7 @@ TEST(SoapCall, ReferenceToAMissingIdFailsAtTheEnd) {
   TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
   EXPECT_EQ(SOAP_MISSING_ID, soap_call_TunelarkDirectAccountMgmt__getAccountProperties(soap, nullptr, nullptr, "u", "c",
                                                                                        "p", "m", "k", &response));
+  EXPECT_EQ(nullptr, response.getAccountPropertiesReturn);
 }
 
 TEST(SoapCall, NamespaceUrisAndHostsComeFromTheSettings) {

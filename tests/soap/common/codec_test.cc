@@ -121,6 +121,8 @@ TEST_F(SoapCodec, ArraysBySizeOffsetAndPosition) {
        ""},
       {"soapenc:arrayType=\"xsd:string[4]\" soapenc:offset=\"[1]\"", "<item soapenc:position=\"[5]\">a</item>", SOAP_IOB, 0,
        ""},
+      {"soapenc:arrayType=\"xsd:string[2]\"", "<item href=\"#s\"/><item soapenc:position=\"[0]\">b</item>", SOAP_IOB,
+       0, ""},
       {"soapenc:arrayType=\"xsd:anyType[2]\"", "<item>a</item><item>b</item>", SOAP_OK, 2, "ab"},
       {"soapenc:arrayType=\"xsd:int[2]\"", "<item>1</item>", SOAP_TYPE, 0, ""},
       {"soapenc:arrayType=\"xsd:string[1000000]\"", "<item>a</item>", SOAP_OCCURS, 0, ""},

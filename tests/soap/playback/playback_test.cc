@@ -159,6 +159,7 @@ TEST_F(SoapPlayback, GetEAEmptyFaultAndBadResults) {
       {"<pb:getEAResponse><getEAReturn xsi:nil=\"true\"/></pb:getEAResponse>", SOAP_OK},
       {"<pb:getEAResponse/>", SOAP_OK},
       {"<pb:getEAResponse><r xsi:type=\"xsd:string\">AAAA</r></pb:getEAResponse>", SOAP_TYPE},
+      {"<pb:getEAResponse><r>!!!!</r></pb:getEAResponse>", SOAP_TYPE},
       {"<soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>gone</faultstring></soapenv:Fault>",
        SOAP_SVR_FAULT},
   };
