@@ -2,6 +2,7 @@
 // through the call functions from memory, beside libxml2's bare parse of the same bytes.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -57,25 +58,27 @@ const std::string &albums_response() {
   return xml;
 }
 
-// One whole call answered from memory; the result is freed with the context's data.
-void decode_tracks(tunelark::test::SoapContext &soap) {
-  soap.transport().respond(tracks_response());
-  TunelarkDirectMetadata__getTopTracksResponse response;
-  if (soap_call_TunelarkDirectMetadata__getTopTracks(soap, nullptr, nullptr, 0, kRecords, "c", 0, "k", &response) ||
-      !response.getTopTracksReturn || response.getTopTracksReturn->tracks->__size != kRecords) {
+// One whole call answered from memory with `xml`; the result is freed with the context's data.
+template <class Call, class Response, class List, class Items>
+void decode(tunelark::test::SoapContext &soap, const std::string &xml, const Call &call, List *Response::*result,
+            Items *List::*items) {
+  soap.transport().respond(xml);
+  Response response;
+  if (call(soap, nullptr, nullptr, 0, kRecords, "c", 0, "k", &response) || !(response.*result) ||
+      ((response.*result)->*items)->__size != kRecords) {
     std::abort();
   }
   soap_end(soap);
 }
 
+void decode_tracks(tunelark::test::SoapContext &soap) {
+  decode(soap, tracks_response(), soap_call_TunelarkDirectMetadata__getTopTracks,
+         &TunelarkDirectMetadata__getTopTracksResponse::getTopTracksReturn, &LiteTrackMetadataList::tracks);
+}
+
 void decode_albums(tunelark::test::SoapContext &soap) {
-  soap.transport().respond(albums_response());
-  TunelarkDirectMetadata__getTopAlbumsResponse response;
-  if (soap_call_TunelarkDirectMetadata__getTopAlbums(soap, nullptr, nullptr, 0, kRecords, "c", 0, "k", &response) ||
-      !response.getTopAlbumsReturn || response.getTopAlbumsReturn->albums->__size != kRecords) {
-    std::abort();
-  }
-  soap_end(soap);
+  decode(soap, albums_response(), soap_call_TunelarkDirectMetadata__getTopAlbums,
+         &TunelarkDirectMetadata__getTopAlbumsResponse::getTopAlbumsReturn, &LiteAlbumMetadataList::albums);
 }
 
 void libxml_parse(const std::string &xml) {

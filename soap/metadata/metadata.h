@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "soap/common/call.h"
+#include "soap/metadata/namespaces.h"
 #include "soap/metadata/operations.h"
 #include "soap/metadata/records.h"
 
@@ -15,34 +16,31 @@
 #define TL_INT(name) int name;
 #define TL_LONG(name) std::int64_t name;
 #define TL_IDS(name) ArrayOf_xsd__string *name;
-#define OP(name, result, params) \
-  struct TunelarkDirectMetadata__##name { \
-    params \
+#define TL_OP(name, result, params) \
+  struct TunelarkDirectMetadata__##name {     \
+    params                                    \
   };
-TUNELARK_METADATA_OPERATIONS(OP)
-#undef OP
+TUNELARK_METADATA_OPERATIONS(TL_OP)
+#undef TL_OP
 #undef TL_STRING
 #undef TL_INT
 #undef TL_LONG
 #undef TL_IDS
 
 // Response records: one pointer to the result, named after the result element.
-#define OP(name, result, params) \
+#define TL_OP(name, result, params) \
   struct TunelarkDirectMetadata__##name##Response { \
     result *name##Return; \
   };
-TUNELARK_METADATA_OPERATIONS(OP)
-#undef OP
+TUNELARK_METADATA_OPERATIONS(TL_OP)
+#undef TL_OP
 
 // The records of a second entry point are those of its first.
-#define X(name) \
+#define TL_ENTRY(name) \
   using TunelarkDirectMetadata__##name##_ = TunelarkDirectMetadata__##name; \
   using TunelarkDirectMetadata__##name##Response_ = TunelarkDirectMetadata__##name##Response;
-TUNELARK_METADATA_SECOND_ENTRIES(X)
-#undef X
-
-// The unit's namespace table, filled from the settings at start-up.
-extern struct Namespace TunelarkDirectMetadata_namespaces[];
+TUNELARK_METADATA_SECOND_ENTRIES(TL_ENTRY)
+#undef TL_ENTRY
 
 namespace tunelark::soap::metadata {
 
@@ -70,9 +68,9 @@ enum ArrayId : int {
 
 // Operation indices in the unit's operation table: op::getTrack and so on.
 namespace op {
-#define OP(name, result, params) name,
-enum Id : int { TUNELARK_METADATA_OPERATIONS(OP) kCount };
-#undef OP
+#define TL_OP(name, result, params) name,
+enum Id : int { TUNELARK_METADATA_OPERATIONS(TL_OP) kCount };
+#undef TL_OP
 }  // namespace op
 
 // The C++ record of each record and array index, in the order of RecordId and ArrayId.
@@ -113,17 +111,17 @@ using CallResult = std::conditional_t<std::is_same_v<Result, char *>, char *, Re
 }  // namespace tunelark::soap::metadata
 
 // The call functions, one per entry point.
-#define OP(name, result, params) \
+#define TL_OP(name, result, params) \
   inline constexpr tunelark::soap::metadata::Call< \
       tunelark::soap::metadata::op::name, TunelarkDirectMetadata__##name, \
       tunelark::soap::metadata::CallResult<result, TunelarkDirectMetadata__##name##Response>> \
       soap_call_TunelarkDirectMetadata__##name{};
-TUNELARK_METADATA_OPERATIONS(OP)
-#undef OP
-#define X(name) \
+TUNELARK_METADATA_OPERATIONS(TL_OP)
+#undef TL_OP
+#define TL_ENTRY(name) \
   inline constexpr decltype(soap_call_TunelarkDirectMetadata__##name) soap_call_TunelarkDirectMetadata__##name##_{};
-TUNELARK_METADATA_SECOND_ENTRIES(X)
-#undef X
+TUNELARK_METADATA_SECOND_ENTRIES(TL_ENTRY)
+#undef TL_ENTRY
 
 // The unit's dispatchers.
 inline constexpr auto soap_getelement_metadata = &tunelark::soap::UnitCodec<tunelark::soap::metadata::unit>::getelement;

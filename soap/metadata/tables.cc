@@ -272,13 +272,13 @@ namespace request_fields {
 #define TL_INT(name) {#name, Kind::Int, offsetof(Request, name)},
 #define TL_LONG(name) {#name, Kind::Long, offsetof(Request, name)},
 #define TL_IDS(name) {#name, Kind::Array, offsetof(Request, name), kStringArray},
-#define OP(name, result, params) \
+#define TL_OP(name, result, params) \
   namespace name { \
   using Request = ::TunelarkDirectMetadata__##name; \
   constexpr Field fields[] = {params}; \
   }
-TUNELARK_METADATA_OPERATIONS(OP)
-#undef OP
+TUNELARK_METADATA_OPERATIONS(TL_OP)
+#undef TL_OP
 #undef TL_STRING
 #undef TL_INT
 #undef TL_LONG
@@ -287,22 +287,23 @@ TUNELARK_METADATA_OPERATIONS(OP)
 
 // The operations sent by a second call function as well.
 constexpr int second_entries[] = {
-#define X(name) op::name,
-    TUNELARK_METADATA_SECOND_ENTRIES(X)
-#undef X
+#define TL_ENTRY(name) op::name,
+    TUNELARK_METADATA_SECOND_ENTRIES(TL_ENTRY)
+#undef TL_ENTRY
 };
 
+// How many call functions send `operation`.
 constexpr std::uint8_t copies_of(int operation) {
-  return std::find(std::begin(second_entries), std::end(second_entries), operation) == std::end(second_entries) ? 1
-                                                                                                                   : 2;
+  const bool twin = std::find(std::begin(second_entries), std::end(second_entries), operation) != std::end(second_entries);
+  return twin ? 2 : 1;
 }
 
 constexpr Operation operations[] = {
-#define OP(name, result, params) \
+#define TL_OP(name, result, params) \
   {#name, request_fields::name::fields, sizeof(::TunelarkDirectMetadata__##name), result_of<result>(), \
    copies_of(op::name)},
-    TUNELARK_METADATA_OPERATIONS(OP)
-#undef OP
+    TUNELARK_METADATA_OPERATIONS(TL_OP)
+#undef TL_OP
 };
 static_assert(std::size(operations) == op::kCount);
 

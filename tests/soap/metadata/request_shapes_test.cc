@@ -267,6 +267,19 @@ TEST(MetadataRequests, AbsentTextsAndArraysAreLeftOutAndTheRestKeepOrder) {
   EXPECT_EQ("cobrandId", sent.parameters[0].name);
   EXPECT_EQ("filterRightsKey", sent.parameters[1].name);
   EXPECT_EQ("7", sent.parameters[1].text);
+
+  // An array with its item pointer set and no items is sent, empty.
+  char *none[1] = {nullptr};
+  ArrayOf_xsd__string empty{none, 0};
+  TunelarkDirectMetadata__getLiteAlbumsResponse albums;
+  soap.transport().clear_output();
+  soap.transport().respond(metadata_envelope("<m:getLiteAlbumsResponse/>"));
+  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteAlbums(soap, nullptr, nullptr, &empty, "k", "c", 0, &albums));
+  const SentRequest with_empty = parse_request(soap.transport().output_body());
+  ASSERT_EQ(4u, with_empty.parameters.size());
+  EXPECT_EQ("albumIds", with_empty.parameters[0].name);
+  EXPECT_TRUE(with_empty.parameters[0].items.empty());
+  EXPECT_NE(std::string::npos, soap.transport().output_body().find("xsd:string[0]"));
 }
 
 TEST(MetadataRequests, OneTextInTwoParametersIsSentOnceByReference) {
@@ -311,12 +324,12 @@ TEST(MetadataRequests, EveryEntryPointIsCallable) {
     Sent (*send)(std::string_view);
   };
   const Entry entries[] = {
-#define OP(name, result, params) {#name, &send<soap_call_TunelarkDirectMetadata__##name>},
-      TUNELARK_METADATA_OPERATIONS(OP)
-#undef OP
-#define X(name) {#name "_", &send<soap_call_TunelarkDirectMetadata__##name##_>},
-      TUNELARK_METADATA_SECOND_ENTRIES(X)
-#undef X
+#define TL_OP(name, result, params) {#name, &send<soap_call_TunelarkDirectMetadata__##name>},
+      TUNELARK_METADATA_OPERATIONS(TL_OP)
+#undef TL_OP
+#define TL_ENTRY(name) {#name "_", &send<soap_call_TunelarkDirectMetadata__##name##_>},
+      TUNELARK_METADATA_SECOND_ENTRIES(TL_ENTRY)
+#undef TL_ENTRY
   };
   EXPECT_EQ(143u, std::size(entries));
   for (const Entry &entry : entries) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "soap/metadata/metadata.h"
+#include "tests/soap/metadata/wire.h"
 #include "tests/support/memory/soap_context.h"
 
 namespace {
@@ -190,6 +192,64 @@ void expect_same(int r, const void *expected, const void *actual, const std::str
   }
 }
 
+// The children of each record type in wire order, typed from the service's record list; the
+// record filled in full must be written with exactly these.
+const std::map<std::string, std::string> kWireOrder = {
+    {"LiteTrackMetadata", "albumId artistId discIndex displayAlbumName displayArtistName genreId name playbackSeconds "
+                          "price rightFlags trackId trackIndex"},
+    {"TrackMetadata", "albumId artistId discIndex displayAlbumName displayArtistName genreId name playbackSeconds price "
+                      "rightFlags trackId trackIndex albumMetadata blurbs primaryArtistMetadata"},
+    {"LiteAlbumMetadata", "albumArt162x162Url albumId albumType compilation displayName displayableAlbumTypes name "
+                          "parentalAuthority primaryArtistDisplayName primaryArtistId primaryStyle releaseYear rightFlags "
+                          "shortcut"},
+    {"AlbumMetadata", "albumArt162x162Url albumId albumType compilation displayName displayableAlbumTypes name "
+                      "parentalAuthority primaryArtistDisplayName primaryArtistId primaryStyle releaseYear rightFlags "
+                      "shortcut albumArt70x70Url copyright label nonDisplayableAlbumTypes price primaryArtist "
+                      "trackMetadatas upccode"},
+    {"LiteArtistMetadata", "artistId name rightFlags shortcut"},
+    {"ArtistMetadata", "artistId name rightFlags shortcut albums artistStation bio bioAuthor blurb genres"},
+    {"LiteGenreMetadata", "abbreviation displayName genreId name rightFlags subGenreCount"},
+    {"GenreMetadata", "abbreviation displayName genreId name rightFlags subGenreCount childGenres description "
+                      "parentGenres primaryParentGenre"},
+    {"LitePlaylistMetadata", "createdDate lastModifiedDate name playlistId rightFlags type"},
+    {"PlaylistMetadata", "createdDate lastModifiedDate name playlistId rightFlags type trackMetadatas"},
+    {"LiteStationMetadata", "freeStation name rightFlags stationId type"},
+    {"StationMetadata", "freeStation name rightFlags stationId type"},
+    {"ProgrammedStationMetadata", "freeStation name rightFlags stationId type authorName blurb description tagline"},
+    {"InternetStationMetadata", "freeStation name rightFlags stationId type callLetters city longDescription "
+                                "radioFrequency shortDescription url"},
+    {"ArtistStationMetadata", "freeStation name rightFlags stationId type artists singleArtistStation"},
+    {"Money", "amount currencyCode"},
+    {"AlbumReviewMetadata", "author blurb blurbSize detail detailSize publishDate title"},
+    {"ImageMetadata", "copyright height imageFormat imageId title url width"},
+    {"ImageSetMetadata", "largeImage mediumImage thumbImage"},
+    {"GalleryMetadata", "headline images title"},
+    {"ContentImageMetadata", "contentId imageMetadata"},
+    {"StationImageMetadata", "stationId stationImages"},
+    {"AlphaIndexPosition", "letter start"},
+    {"AlphaIndex", "positions sortedByProperty"},
+    {"AffiliatedArtists", "contemporaryArtists followingArtists influencingArtists relatedProjects"},
+    {"Sublist", "data fullArraySize rangeSize rangeStart"},
+    {"LiteAlbumMetadataList", "data fullArraySize rangeSize rangeStart albums"},
+    {"LiteArtistMetadataList", "data fullArraySize rangeSize rangeStart artists"},
+    {"LitePlaylistMetadataList", "data fullArraySize rangeSize rangeStart playlists"},
+    {"LiteStationMetadataList", "data fullArraySize rangeSize rangeStart stations"},
+    {"LiteTrackMetadataList", "data fullArraySize rangeSize rangeStart tracks"},
+    {"StationMetadataList", "data fullArraySize rangeSize rangeStart stations"},
+    {"Map", "item item"},
+    {"mapItem", "key value"},
+};
+
+// Checks the children of the record written in `xml` against the typed wire order.
+void expect_wire_order(const char *qname, const std::string &xml) {
+  const std::string local = std::string(qname).substr(std::string(qname).find(':') + 1);
+  const auto expected = kWireOrder.find(local);
+  ASSERT_NE(kWireOrder.end(), expected) << local;
+  std::string sent;
+  for (const auto &child : tunelark::test::parse_request(xml).parameters) sent += (sent.empty() ? "" : " ") + child.name;
+  EXPECT_EQ(expected->second, sent);
+}
+
 // Writes record R held as T as a trailing-style element with its xsi:type inside an envelope and
 // reads it back with the record's reader, in a second context.
 template <std::size_t R>
@@ -214,6 +274,9 @@ void round_trip(bool optional_values) {
   ASSERT_EQ(SOAP_OK, soap_envelope_end_out(out));
   ASSERT_EQ(SOAP_OK, soap_end_send(out));
   const std::string xml = writer.transport().output();
+  if (optional_values) {
+    expect_wire_order(qname, xml);
+  }
 
   SoapContext reader(TunelarkDirectMetadata_namespaces);
   struct soap *in = reader;
