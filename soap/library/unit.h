@@ -3,10 +3,8 @@
 #pragma once
 
 #include "soap/common/call.h"
+#include "soap/library/namespaces.h"
 #include "soap/library/requests.h"
-
-// The unit's namespace table, filled from the settings at start-up.
-extern struct Namespace TunelarkDirectLibrary_namespaces[];
 
 namespace tunelark::soap::library {
 

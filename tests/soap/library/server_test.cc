@@ -12,6 +12,7 @@
 #include "tests/soap/library/library_test.h"
 #include "tests/soap/library/table_values.h"
 #include "tests/soap/library/wire.h"
+#include "tests/support/memory/server_message.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ union ResultStorage {
   time_t when;
 };
 
-// Writes a whole message whose Body content `put` writes, after `mark` has marked its values.
+// Writes a whole message whose Body content `put` writes, after `mark` has marked its values
+// (for values that no response carries).
 std::string write_message(const std::function<void(struct soap *)> &mark,
                           const std::function<int(struct soap *)> &put) {
   LibraryContext writer;
@@ -49,18 +51,17 @@ std::string write_message(const std::function<void(struct soap *)> &mark,
   return writer.transport().output();
 }
 
-// Writes a response message the way a server would, with the unit's response writer.
-std::string write_response(int op, const ResultStorage &result) {
-  return write_message([&](struct soap *w) { tunelark::soap::mark_response(w, unit, op, &result); },
-                       [&](struct soap *w) { return tunelark::soap::put_response(w, unit, op, &result); });
-}
-
-// Positions a context on the Body of a hand-written request, in the given mode.
-void serve(LibraryContext &soap, const std::string &body, soap_mode mode = 0) {
-  soap.transport().set_input(tunelark::test::envelope(body, kLibraryNamespaces));
+// Positions a context on the Body of a whole message, in the given mode.
+void serve_message(LibraryContext &soap, const std::string &message, soap_mode mode = 0) {
+  soap.transport().set_input(message);
   soap_begin(soap);
   soap_set_mode(soap.get(), mode);
   ASSERT_EQ(SOAP_OK, soap_begin_serve(soap));
+}
+
+// Positions a context on a hand-written Body.
+void serve(LibraryContext &soap, const std::string &body, soap_mode mode = 0) {
+  serve_message(soap, tunelark::test::envelope(body, kLibraryNamespaces), mode);
 }
 
 // Reads a request element the way the dispatcher does: any name, no record, no type test.
@@ -87,9 +88,7 @@ TEST(LibraryServer, EveryRecordReadsBackAsWritten) {
                       });
 
     LibraryContext reader;
-    reader.transport().set_input(message);
-    soap_begin(reader);
-    ASSERT_EQ(SOAP_OK, soap_begin_serve(reader));
+    serve_message(reader, message);
     void *read = nullptr;
     ASSERT_NE(nullptr, tunelark::soap::read_value(reader, &unit, Kind::Record, r, nullptr, &read, qname));
     EXPECT_EQ("", difference(unit, Kind::Record, r, &written, &read, qname));
@@ -104,7 +103,7 @@ TEST(LibraryServer, EveryResponseReadsBackAsWritten) {
     TableFiller filler(values, unit);
     ResultStorage written{};
     filler.fill(o.result.kind, o.result.nested, &written);
-    const std::string message = write_response(op, written);
+    const std::string message = tunelark::test::server_response(unit, op, &written);
 
     const auto body = body_elements(message);
     ASSERT_FALSE(body.empty());
@@ -131,7 +130,8 @@ TEST(LibraryServer, NullResultsWriteTheResponseElementAlone) {
       continue;
     }
     SCOPED_TRACE(o.name);
-    const std::string message = write_response(op, ResultStorage{});
+    const ResultStorage none{};
+    const std::string message = tunelark::test::server_response(unit, op, &none);
     const auto body = body_elements(message);
     ASSERT_EQ(1u, body.size());
     EXPECT_TRUE(body[0].children.empty());
@@ -158,9 +158,7 @@ TEST(LibraryServer, EveryRequestReadsBackByPosition) {
     ASSERT_EQ(SOAP_OK, tunelark::soap::call(client, unit, op, nullptr, nullptr, written.data(), &result));
 
     LibraryContext server;
-    server.transport().set_input(client.transport().output_body());
-    soap_begin(server);
-    ASSERT_EQ(SOAP_OK, soap_begin_serve(server));
+    serve_message(server, client.transport().output_body());
     const void *read = tunelark::soap::read_request(server, unit, op, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, read);
     EXPECT_EQ("", difference(unit, o.params, written.data(), read, "request"));
