@@ -13,8 +13,8 @@
 #include "client/settings.h"
 #include "soap/accountmgmt/accountmgmt.h"
 #include "soap/common/settings.h"
-#include "soap/library/library.h"
-#include "soap/metadata/metadata.h"
+#include "soap/library/namespaces.h"
+#include "soap/metadata/namespaces.h"
 #include "soap/playback/playback.h"
 #include "soap/search/search.h"
 
