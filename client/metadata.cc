@@ -65,10 +65,9 @@ void* category(const char* name) { return tunelark_direct_category_new(name); }
 
 // Extra condition of the playlist categories: at least one category came.
 bool names_a_category(const ArrayOf_xsd__string& categories) {
-  for (int i = 0; categories.__ptr != nullptr && i < categories.__size; ++i) {
-    if (categories.__ptr[i] != nullptr) return true;
-  }
-  return false;
+  bool named = false;
+  tunelark::client::for_each_item(categories, G_MAXINT, [&](const char*) { named = true; });
+  return named;
 }
 
 using Album = TunelarkDirectMetadata2__AlbumMetadata;

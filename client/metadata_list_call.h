@@ -79,17 +79,24 @@ const Result* items_of(const Result& result, WholeResult) {
   return &result;
 }
 
-// Makes a list of `kind` from the items of `array` (which may declare more items than came, or
-// none), at most `cap` of them. Null items are skipped, and so are the rows that `make`
-// refuses; both count toward the cap.
+// Hands each item of `array` that came (the array may declare more items than came, or none) to
+// `visit`, in order, among the first `cap`: null items are skipped but count toward the cap.
+template <class Array, class Visit>
+void for_each_item(const Array& array, int cap, Visit visit) {
+  int count = array.__ptr != nullptr ? std::min(array.__size, cap) : 0;
+  for (int i = 0; i < count; ++i) {
+    if (array.__ptr[i] != nullptr) visit(array.__ptr[i]);
+  }
+}
+
+// Makes a list of `kind` from the items of `array`, at most the first `cap`. Null items are
+// skipped, and so are the rows that `make` refuses; both count toward the cap.
 template <class Array, class Make>
 TunelarkMetadataList* build_list(TunelarkMetadataKind kind, const Array& array, Make make, int cap = G_MAXINT) {
   TunelarkMetadataList* list = tunelark_direct_metadata_list_new(kind);
-  int count = array.__ptr != nullptr ? std::min(array.__size, cap) : 0;
-  for (int i = 0; i < count; ++i) {
-    if (array.__ptr[i] == nullptr) continue;
-    if (void* record = make(array.__ptr[i])) list->items = g_list_prepend(list->items, record);
-  }
+  for_each_item(array, cap, [&](const auto* item) {
+    if (void* record = make(item)) list->items = g_list_prepend(list->items, record);
+  });
   list->items = g_list_reverse(list->items);
   return list;
 }

@@ -4,7 +4,6 @@
 
 #include <glib.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "client/metadata.h"
 #include "client/metadata_list_call.h"
+#include "client/optional_text.h"
 #include "soap/search/search.h"
 
 namespace {
@@ -21,6 +21,7 @@ namespace {
 using tunelark::client::album_record;
 using tunelark::client::build_list;
 using tunelark::client::CallResponseOf;
+using tunelark::client::for_each_item;
 using tunelark::client::result_of;
 using tunelark::client::send;
 using tunelark::client::track_record;
@@ -166,14 +167,12 @@ TunelarkMetadataList* tunelark_direct_search_artists_by_name(TunelarkClient* ser
       service, soap_call_TunelarkDirectSearch__searchArtistsByName, start, count, name,
       &LiteArtistMetadataList::artists, [](const ArrayOf<LiteArtistMetadata>& artists) {
         std::vector<ArtistRow> copied;
-        int examined = artists.__ptr != nullptr ? std::min(artists.__size, kRowCap) : 0;
-        for (int i = 0; i < examined; ++i) {
-          const LiteArtistMetadata* item = artists.__ptr[i];
+        for_each_item(artists, kRowCap, [&](const LiteArtistMetadata* item) {
           // Rows the constructor would refuse ask for no genre.
-          if (item == nullptr || item->artistId == nullptr || item->name == nullptr) continue;
-          copied.push_back({item->artistId, item->name,
-                            item->shortcut != nullptr ? std::optional<std::string>(item->shortcut) : std::nullopt});
-        }
+          if (item->artistId != nullptr && item->name != nullptr) {
+            copied.push_back({item->artistId, item->name, optional_text(item->shortcut)});
+          }
+        });
         return std::optional(std::move(copied));
       });
   if (!rows) return nullptr;
@@ -182,8 +181,7 @@ TunelarkMetadataList* tunelark_direct_search_artists_by_name(TunelarkClient* ser
     const char* genre = tunelark_direct_get_primary_genre_for_artist(service, row.id.c_str());
     Text markup = two_line_name(row.name.c_str(), genre != nullptr ? genre : kGenreFallback);
     list->items = g_list_prepend(list->items, tunelark_direct_artist_metadata_new(
-                                                  row.id.c_str(), markup.get(),
-                                                  row.shortcut ? row.shortcut->c_str() : nullptr));
+                                                  row.id.c_str(), markup.get(), text_or_null(row.shortcut)));
   }
   list->items = g_list_reverse(list->items);
   return list;
