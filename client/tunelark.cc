@@ -16,7 +16,7 @@
 #include "soap/library/namespaces.h"
 #include "soap/metadata/namespaces.h"
 #include "soap/playback/playback.h"
-#include "soap/search/namespaces.h"
+#include "soap/search/search.h"
 
 namespace {
 

@@ -1,6 +1,0 @@
-// The search unit's namespace table, filled from the service settings at start-up.
-#pragma once
-
-struct Namespace;
-
-extern struct Namespace TunelarkDirectSearch_namespaces[];
