@@ -1,0 +1,89 @@
+// Settings from GConf, or installed by the caller.
+#include "client/settings.h"
+
+#include <gconf/gconf-client.h>
+#include <glib.h>
+
+#include <mutex>
+
+namespace {
+
+// A setting's key below kTunelarkGConfDir and the field it fills.
+struct SettingKey {
+  const char* key;
+  std::string TunelarkSettings::* field;
+};
+
+constexpr SettingKey kSettingKeys[] = {
+    {"service/secure_url", &TunelarkSettings::secure_service_url},
+    {"service/catalogue_url", &TunelarkSettings::catalogue_service_url},
+    {"service/developer_key", &TunelarkSettings::developer_key},
+    {"service/cobrand_id", &TunelarkSettings::cobrand_id},
+    {"service/cipher_key", &TunelarkSettings::cipher_key},
+    {"service/ns_common_types", &TunelarkSettings::common_types_ns},
+    {"service/ns_paged_list", &TunelarkSettings::paged_list_ns},
+    {"service/ns_cobrands", &TunelarkSettings::cobrands_ns},
+    {"service/ns_playback_records", &TunelarkSettings::playback_records_ns},
+    {"service/ca_file", &TunelarkSettings::ca_file},
+    {"web/site_url", &TunelarkSettings::web_site_url},
+    {"web/offer_url", &TunelarkSettings::offer_page_url},
+};
+
+std::mutex settings_mutex;
+std::shared_ptr<const TunelarkSettings> installed;
+
+}  // namespace
+
+TunelarkSettings tunelark_settings_from(
+    const std::function<std::optional<std::string>(const char* key)>& lookup) {
+  TunelarkSettings settings;
+  for (const SettingKey& entry : kSettingKeys) {
+    if (std::optional<std::string> value = lookup(entry.key)) settings.*entry.field = std::move(*value);
+  }
+  return settings;
+}
+
+TunelarkSettings tunelark_settings_read_gconf() {
+  GConfClient* client = gconf_client_get_default();
+  if (client == nullptr) {
+    g_warning("GConf is not available; service settings are empty");
+    return {};
+  }
+  TunelarkSettings settings = tunelark_settings_from([client](const char* key) {
+    std::optional<std::string> result;
+    gchar* path = g_strconcat(kTunelarkGConfDir, "/", key, nullptr);
+    GError* error = nullptr;
+    gchar* value = gconf_client_get_string(client, path, &error);
+    if (error != nullptr) {
+      g_warning("Cannot read setting %s: %s", path, error->message);
+      g_error_free(error);
+    }
+    if (value != nullptr) result = value;
+    g_free(value);
+    g_free(path);
+    return result;
+  });
+  g_object_unref(client);
+  return settings;
+}
+
+void tunelark_settings_install(TunelarkSettings settings) {
+  auto values = std::make_shared<const TunelarkSettings>(std::move(settings));
+  std::lock_guard lock(settings_mutex);
+  installed = std::move(values);
+}
+
+std::shared_ptr<const TunelarkSettings> tunelark_settings() {
+  {
+    std::lock_guard lock(settings_mutex);
+    if (installed) return installed;
+  }
+  tunelark_settings_install(tunelark_settings_read_gconf());
+  std::lock_guard lock(settings_mutex);
+  return installed;
+}
+
+void tunelark_settings_reset() {
+  std::lock_guard lock(settings_mutex);
+  installed.reset();
+}

@@ -1,0 +1,47 @@
+// The program's service settings: where the services are, the credentials and their cipher
+// key, the namespace URIs that are not fixed, the certificate authorities and the web pages.
+// Read from GConf under /apps/extras/tunelark (defaults in the installed schema); tests and
+// the demo install their own values instead.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// One set of values; every field is text, empty when the setting is missing.
+struct TunelarkSettings {
+  std::string secure_service_url;     // scheme://host[:port] of the account and playback services
+  std::string catalogue_service_url;  // scheme://host[:port] of metadata, library and search
+  std::string developer_key;          // base64 of the 3DES-EDE ciphertext (16 characters)
+  std::string cobrand_id;             // base64 of the 3DES-EDE ciphertext (5 characters)
+  std::string cipher_key;             // base64 of the 24-byte key
+  std::string common_types_ns;        // namespace URIs of the service rows
+  std::string paged_list_ns;
+  std::string cobrands_ns;
+  std::string playback_records_ns;
+  std::string ca_file;                // PEM file of trusted authorities; empty: the system store
+  std::string web_site_url;           // base address of the artist and album pages
+  std::string offer_page_url;         // base address of the offer page
+};
+
+// The GConf directory of the program's keys.
+inline constexpr const char* kTunelarkGConfDir = "/apps/extras/tunelark";
+
+// Fills every setting from `lookup`, called with each key relative to kTunelarkGConfDir
+// ("service/secure_url", ...) and returning the value or nullopt when unset.
+TunelarkSettings tunelark_settings_from(
+    const std::function<std::optional<std::string>(const char* key)>& lookup);
+
+// Reads every setting from GConf. Main thread only (GConf is not thread-safe).
+TunelarkSettings tunelark_settings_read_gconf();
+
+// Makes `settings` the process's values from now on (tests, the demo, start-up).
+void tunelark_settings_install(TunelarkSettings settings);
+
+// The installed values; when none are installed yet, reads GConf first, which is allowed only
+// on the main thread. The returned values stay valid after a later install.
+std::shared_ptr<const TunelarkSettings> tunelark_settings();
+
+// Forgets the installed values, so that the next tunelark_settings() reads GConf again.
+void tunelark_settings_reset();

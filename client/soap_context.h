@@ -1,0 +1,55 @@
+// One SOAP context of the service client with the lock that makes it carry one call at a time.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct soap;
+
+// HTTP proxy settings as the client keeps them; a missing host means no proxy.
+struct TunelarkProxy {
+  std::optional<std::string> host;
+  int port = 0;
+  std::optional<std::string> user;
+  std::optional<std::string> password;
+};
+
+// Owns a runtime context and its lock. The proxy texts the context points to are this
+// object's own copies, replaced only under the lock, so a call in progress never sees them freed.
+class TunelarkSoap {
+ public:
+  // Takes ownership of `context`.
+  explicit TunelarkSoap(struct soap* context);
+  ~TunelarkSoap();
+  TunelarkSoap(const TunelarkSoap&) = delete;
+  TunelarkSoap& operator=(const TunelarkSoap&) = delete;
+
+  // The runtime context; use it only while holding mutex() (see TunelarkSoapCall).
+  struct soap* context() const { return context_; }
+  std::mutex& mutex() { return mutex_; }
+
+  // Points the context at copies of `proxy`; takes the lock.
+  void set_proxy(const TunelarkProxy& proxy);
+
+ private:
+  struct soap* context_;
+  std::mutex mutex_;
+  TunelarkProxy proxy_;
+};
+
+// Holds a context for one call: locks it on creation; on leaving, releases the call's data in
+// the context (after the caller has copied what it needs) and unlocks.
+class TunelarkSoapCall {
+ public:
+  explicit TunelarkSoapCall(TunelarkSoap& soap);
+  ~TunelarkSoapCall();
+  TunelarkSoapCall(const TunelarkSoapCall&) = delete;
+  TunelarkSoapCall& operator=(const TunelarkSoapCall&) = delete;
+
+  struct soap* get() const { return soap_.context(); }
+
+ private:
+  TunelarkSoap& soap_;
+  std::lock_guard<std::mutex> lock_;
+};

@@ -1,0 +1,210 @@
+// Making and destroying the client, proxy settings and sign-in.
+#include "client/tunelark.h"
+
+#include <glib.h>
+#include <stdsoap2.h>
+
+#include <array>
+#include <mutex>
+
+#include "client/account.h"
+#include "client/credentials.h"
+#include "client/optional_text.h"
+#include "client/settings.h"
+#include "soap/accountmgmt/accountmgmt.h"
+#include "soap/common/settings.h"
+#include "soap/library/namespaces.h"
+#include "soap/metadata/namespaces.h"
+#include "soap/playback/playback.h"
+#include "soap/search/search.h"
+
+namespace {
+
+constexpr int kTimeout = 4;         // seconds, every context but search
+constexpr int kSearchTimeout = 34;  // seconds
+
+void set_timeouts(struct soap* soap, int seconds) {
+  soap->recv_timeout = soap->send_timeout = seconds;
+  soap->connect_timeout = soap->accept_timeout = seconds;
+}
+
+// A setting's value, or the engine's default when the setting is empty.
+void take(std::string& to, const std::string& value) {
+  if (!value.empty()) to = value;
+}
+
+// A service address without the trailing '/' that the endpoint paths would double.
+void take_host(std::string& to, const std::string& value) {
+  take(to, value);
+  while (to.size() > 1 && to.back() == '/') to.pop_back();
+}
+
+// Hands the hosts and namespace URIs to the SOAP units, which build their tables from them.
+void configure_units(const TunelarkSettings& settings) {
+  TunelarkSoapUris uris;
+  take_host(uris.secure_host, settings.secure_service_url);
+  take_host(uris.catalogue_host, settings.catalogue_service_url);
+  take(uris.common_types, settings.common_types_ns);
+  take(uris.paged_list, settings.paged_list_ns);
+  take(uris.cobrands, settings.cobrands_ns);
+  take(uris.playback_records, settings.playback_records_ns);
+  tunelark_soap_namespaces_init(uris);
+}
+
+// The credential setting `text` deciphered to `length` characters, or nothing after one log
+// message that names the setting but never its value.
+std::optional<std::string> decipher(const TunelarkSettings& settings, const std::string& text,
+                                    size_t length, const char* name) {
+  std::string error;
+  std::optional<std::string> credential =
+      tunelark_decipher_stored_credential(settings.cipher_key, text, length, error);
+  if (!credential) g_warning("Service client not created: %s setting: %s", name, error.c_str());
+  return credential;
+}
+
+// The first context: UTF-8 strings, 4-second time-outs and the TLS client setup that every
+// copy shares. TLS always verifies the chain and the host name; the CA setting, when given,
+// replaces the system store. NULL (after a log message) when the CA file cannot be used.
+struct soap* make_first_context(const TunelarkSettings& settings) {
+  static std::once_flag tls_once;
+  std::call_once(tls_once, soap_ssl_init);
+  struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
+  g_assert(soap);
+  set_timeouts(soap, kTimeout);
+  unsigned short flags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION;
+  const char* ca_file = nullptr;
+  if (!settings.ca_file.empty()) {
+    flags |= SOAP_SSL_NO_DEFAULT_CA_PATH;
+    ca_file = settings.ca_file.c_str();
+  }
+  if (soap_ssl_client_context(soap, flags, nullptr, nullptr, ca_file, nullptr, nullptr) != SOAP_OK) {
+    g_warning("Cannot set up TLS with the certificate-authority setting");
+    soap_free(soap);
+    return nullptr;
+  }
+  return soap;
+}
+
+// A copy of `from` with the namespace table of its service and the given time-outs.
+std::unique_ptr<TunelarkSoap> copy_context(const struct soap* from, const Namespace* namespaces,
+                                           int timeout) {
+  struct soap* soap = soap_copy(from);
+  g_assert(soap);
+  soap_set_namespaces(soap, namespaces);
+  set_timeouts(soap, timeout);
+  return std::make_unique<TunelarkSoap>(soap);
+}
+
+// Every context, in the order in which proxy settings are applied.
+std::array<TunelarkSoap*, 7> contexts_in_proxy_order(const TunelarkClient* client) {
+  return {client->account_soap.get(),  client->library_soap.get(), client->metadata_soap.get(),
+          client->metadata2_soap.get(), client->player_soap.get(), client->metering_soap.get(),
+          client->search_soap.get()};
+}
+
+void apply_proxy(TunelarkClient* client) {
+  for (TunelarkSoap* soap : contexts_in_proxy_order(client)) {
+    if (soap != nullptr) soap->set_proxy(client->proxy);
+  }
+}
+
+}  // namespace
+
+TunelarkClient* tunelark_init() {
+  std::shared_ptr<const TunelarkSettings> settings = tunelark_settings();
+  std::optional<std::string> developer_key = decipher(*settings, settings->developer_key, 16, "developer key");
+  if (!developer_key) return nullptr;
+  std::optional<std::string> cobrand_id = decipher(*settings, settings->cobrand_id, 5, "cobrand id");
+  if (!cobrand_id) return nullptr;
+
+  configure_units(*settings);
+  struct soap* first = make_first_context(*settings);
+  if (first == nullptr) return nullptr;
+  soap_set_namespaces(first, TunelarkDirectMetadata_namespaces);
+
+  auto* client = new TunelarkClient;
+  client->developerKey = std::move(*developer_key);
+  client->cobrandId = std::move(*cobrand_id);
+  client->metadata_soap = std::make_unique<TunelarkSoap>(first);
+  client->metadata2_soap = copy_context(first, TunelarkDirectMetadata_namespaces, kTimeout);
+  client->account_soap = copy_context(first, TunelarkDirectAccountMgmt_namespaces, kTimeout);
+  client->player_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeout);
+  client->library_soap = copy_context(first, TunelarkDirectLibrary_namespaces, kTimeout);
+  client->search_soap = copy_context(first, TunelarkDirectSearch_namespaces, kSearchTimeout);
+  client->metering_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeout);
+  apply_proxy(client);
+
+  client->player = tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(),
+                                       client->cobrandId.c_str());
+  if (client->player == nullptr) {
+    tunelark_destroy(client);
+    return nullptr;
+  }
+  return client;
+}
+
+bool tunelark_destroy(TunelarkClient* client) {
+  if (client == nullptr) return false;
+  tunelark_player_free(client->player);
+  client->player = nullptr;
+  // The copies go before the first context, whose TLS setup they share.
+  client->account_soap.reset();
+  client->metadata2_soap.reset();
+  client->player_soap.reset();
+  client->metering_soap.reset();
+  client->library_soap.reset();
+  client->search_soap.reset();
+  client->metadata_soap.reset();
+  tunelark_account_properties_free(client);
+  delete client;
+  return true;
+}
+
+void tunelark_set_proxy(TunelarkClient* client, const char* host, int port, const char* user,
+                        const char* password) {
+  g_assert(client);
+  client->proxy = TunelarkProxy{optional_text(host), port, optional_text(user), optional_text(password)};
+  apply_proxy(client);
+}
+
+void tunelark_set_message_callback(TunelarkClient* client, TunelarkPlayerMessageCallback callback,
+                                   void* data) {
+  g_assert(client);
+  g_assert(client->player);
+  tunelark_player_set_message_callback(client->player, callback, data);
+}
+
+TunelarkError tunelark_login(TunelarkClient* client, const char* logon, const char* password,
+                             const char* machineId) {
+  g_assert(client);
+  {
+    std::lock_guard lock(client->member_mutex);
+    client->logon = optional_text(logon);
+    client->password = optional_text(password);
+    client->machineId = optional_text(machineId);
+  }
+  TunelarkError result = tunelark_direct_get_account_properties(client);
+  if (result != TUNELARK_ERROR_NONE) return result;
+  g_assert(client->player);
+  tunelark_player_set_credentials(client->player, logon, password);
+  return TUNELARK_ERROR_NONE;
+}
+
+void tunelark_clear_logon(TunelarkClient* client) {
+  g_assert(client);
+  std::lock_guard lock(client->member_mutex);
+  client->logon.reset();
+  client->password.reset();
+}
+
+TunelarkMember tunelark_member(TunelarkClient* client) {
+  g_assert(client);
+  std::lock_guard lock(client->member_mutex);
+  return {client->logon, client->password, client->machineId};
+}
+
+TunelarkAccountProperties tunelark_account_properties(TunelarkClient* client) {
+  g_assert(client);
+  std::lock_guard lock(client->member_mutex);
+  return client->account;
+}

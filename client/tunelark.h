@@ -1,0 +1,91 @@
+// The service client: the one record through which the program reaches the music service.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "client/player.h"
+#include "client/soap_context.h"
+#include "client/soap_error.h"
+
+// Properties of the member's account as read at sign-in; a field the service left out is empty.
+struct TunelarkAccountProperties {
+  std::optional<std::string> accountType;
+  std::optional<std::string> country;
+  int32_t dateCreated = 0;  // seconds; 0 when absent
+  std::optional<std::string> email;
+  std::optional<std::string> firstName;
+  std::optional<std::string> lastName;
+  std::optional<std::string> zip;
+};
+
+// Copies of the member's logon, password and machine id, taken under the client's lock.
+struct TunelarkMember {
+  std::optional<std::string> logon;
+  std::optional<std::string> password;
+  std::optional<std::string> machineId;
+};
+
+// The client: the service credentials, the member and the account properties, one SOAP context
+// per service use (each with its own lock) and the player.
+struct TunelarkClient {
+  std::string developerKey;  // deciphered at creation, 16 characters
+  std::string cobrandId;     // deciphered at creation, 5 characters
+  int64_t filterRightsKey = 2;
+
+  // logon, password, machineId and the account properties are replaced by sign-in on the browse
+  // worker while other threads call the service: read them with tunelark_member() and
+  // tunelark_account_properties(), which copy under this lock.
+  std::mutex member_mutex;
+  std::optional<std::string> logon;
+  std::optional<std::string> password;
+  std::optional<std::string> machineId;
+  TunelarkAccountProperties account;
+
+  std::unique_ptr<TunelarkSoap> metadata_soap;   // browsing, album, artist and review pages
+  std::unique_ptr<TunelarkSoap> metadata2_soap;  // single-track lookups on the transport thread
+  std::unique_ptr<TunelarkSoap> account_soap;
+  std::unique_ptr<TunelarkSoap> player_soap;     // session, track information, audio ranges
+  std::unique_ptr<TunelarkSoap> metering_soap;   // play reports; its lock is the metering lock
+  std::unique_ptr<TunelarkSoap> library_soap;
+  std::unique_ptr<TunelarkSoap> search_soap;
+
+  TunelarkProxy proxy;  // main thread only
+  std::atomic<bool> buffering{false};  // kept for the application: a buffer refill is shown
+  TunelarkPlayer* player = nullptr;
+};
+
+// Makes the client from the settings (main thread). Returns NULL, after one log message that
+// never quotes a value, when the credential settings are unusable or the player cannot be made.
+TunelarkClient* tunelark_init();
+
+// Releases the client and everything it owns; false for NULL.
+bool tunelark_destroy(TunelarkClient* client);
+
+// Keeps copies of the proxy settings and applies them to all seven contexts; a NULL host means
+// no proxy. Main thread.
+void tunelark_set_proxy(TunelarkClient* client, const char* host, int port, const char* user,
+                        const char* password);
+
+// Hands the message callback to the player; only the first one counts.
+void tunelark_set_message_callback(TunelarkClient* client, TunelarkPlayerMessageCallback callback,
+                                   void* data);
+
+// Signs the member in: stores the logon, password and machine id, reads the account
+// properties and, on success, hands logon and password to the player.
+TunelarkError tunelark_login(TunelarkClient* client, const char* logon, const char* password,
+                             const char* machineId);
+
+// Forgets the member's logon and password (sign-out).
+void tunelark_clear_logon(TunelarkClient* client);
+
+// Copies of the member's logon, password and machine id.
+TunelarkMember tunelark_member(TunelarkClient* client);
+
+// A copy of the account properties read at the last successful sign-in.
+TunelarkAccountProperties tunelark_account_properties(TunelarkClient* client);

@@ -1,0 +1,107 @@
+// The call procedure every call function runs: mark, count, send, receive the response or a
+// Fault, read trailing multi-referenced values, copy a primitive result, close.
+#include <cstring>
+#include <string>
+
+#include "soap/common/envelope.h"
+#include "soap/common/internal.h"
+#include "soap/common/records.h"
+#include "soap/common/settings.h"
+
+namespace tunelark::soap {
+namespace {
+
+// Writes the whole request message; run once counting and once sending.
+int write_message(struct soap *soap, const Unit &unit, int op, const void *request) {
+  if (soap_envelope_begin_out(soap) || soap_putheader(soap) || soap_body_begin_out(soap) ||
+      put_request(soap, unit, op, request) || soap_body_end_out(soap) || soap_envelope_end_out(soap)) {
+    return soap->error;
+  }
+  return SOAP_OK;
+}
+
+// Receives the response (or a Fault) into `target` and closes; returns the call's status.
+int receive(struct soap *soap, const Unit &unit, int op, void *target) {
+  if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
+    return soap_closesock(soap);
+  }
+  MessageNames names;
+  message_names(unit, op, names);
+  if (read_response(soap, unit, op, names.response, target, nullptr)) {
+    get_independent(soap, &unit);
+  }
+  if (soap->error) {
+    if (soap->error == SOAP_TAG_MISMATCH && soap->level == 2) {
+      return receive_fault(soap);
+    }
+    return soap_closesock(soap);
+  }
+  // An error here stays in the context; closing returns it. Ending the receive resolves references.
+  (void)(soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap));
+  return soap_closesock(soap);
+}
+
+// Storage for a primitive result while the message is read; copied out only at the end.
+union PrimitiveResult {
+  char *text;
+  xsd__boolean boolean;
+  int number;
+  LONG64 long_number;
+  time_t time;
+  xsd__base64Binary data;
+};
+
+}  // namespace
+
+int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
+         void *result) {
+  const Result &r = unit.operations[op].result;
+  const bool record_result = r.kind == Kind::Record || r.kind == Kind::Array;
+  const std::size_t result_size = record_result ? sizeof(void *) : value_size(&unit, r.kind, r.nested);
+  std::string default_endpoint_text;
+  if (!endpoint) {
+    default_endpoint_text = default_endpoint(unit);
+    endpoint = default_endpoint_text.c_str();
+  }
+  if (!action) {
+    action = "";  // a null action would send no SOAPAction header at all
+  }
+  // The runtime writes SOAP-ENV:encodingStyle on the Body element rather than on the request
+  // element; the meaning is the same. "" selects the SOAP 1.1 encoding of the namespace table.
+  soap->encodingStyle = "";
+  soap_begin(soap);
+  soap_serializeheader(soap);
+  mark_request(soap, unit, op, request);
+  if (soap_begin_count(soap)) {
+    return soap->error;
+  }
+  if ((soap->mode & SOAP_IO_LENGTH) && write_message(soap, unit, op, request)) {
+    return soap->error;
+  }
+  if (soap_end_count(soap)) {
+    return soap->error;
+  }
+  if (soap_connect(soap, endpoint, action) || write_message(soap, unit, op, request) || soap_end_send(soap)) {
+    return soap_closesock(soap);
+  }
+  // The result location is cleared once the request is out; a record or array result is read
+  // straight into the caller's response record, a primitive one only copied at the end.
+  PrimitiveResult primitive;
+  std::memset(&primitive, 0, sizeof primitive);
+  if (result) {
+    std::memset(result, 0, result_size);
+  }
+  void *target = record_result && result ? result : &primitive;
+  const int status = receive(soap, unit, op, target);
+  if (result) {
+    if (status) {
+      // A failed read may leave a half-read result, or a pending reference in the first field.
+      std::memset(result, 0, result_size);
+    } else if (!record_result) {
+      std::memcpy(result, &primitive, result_size);
+    }
+  }
+  return status;
+}
+
+}  // namespace tunelark::soap

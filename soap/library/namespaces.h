@@ -1,0 +1,6 @@
+// The library unit's namespace table, filled from the service settings at start-up.
+#pragma once
+
+struct Namespace;
+
+extern struct Namespace TunelarkDirectLibrary_namespaces[];

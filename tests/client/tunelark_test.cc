@@ -1,0 +1,264 @@
+// The client core: making it from settings, the error mapping, TLS verification and the proxy.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <stdsoap2.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "client/account.h"
+#include "soap/accountmgmt/accountmgmt.h"
+#include "tests/client/client_fixture.h"
+#include "tests/support/alert_server.h"
+#include "tests/support/http_response.h"
+
+namespace {
+
+using tunelark::test::AlertServer;
+using tunelark::test::FakeService;
+using tunelark::test::TlsAlert;
+
+// Sends getAccountProperties to `endpoint` on `soap` and maps the outcome.
+TunelarkError call_and_map(TunelarkSoap& soap, const std::string& endpoint) {
+  TunelarkSoapCall call(soap);
+  TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
+  soap_call_TunelarkDirectAccountMgmt__getAccountProperties(call.get(), endpoint.c_str(), nullptr, "ann", "td001",
+                                                            "secret", nullptr, "key", &response);
+  return tunelark_soap_error_code(call.get());
+}
+
+// Collects the messages GLib logs while it lives.
+class LogCapture {
+ public:
+  LogCapture() { previous_ = g_log_set_default_handler(collect, this); }
+  ~LogCapture() { g_log_set_default_handler(previous_, nullptr); }
+  std::vector<std::string> messages;
+
+ private:
+  static void collect(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+    static_cast<LogCapture*>(self)->messages.emplace_back(message);
+  }
+  GLogFunc previous_;
+};
+
+TEST(ClientInit, RefusesUnusableSettingsWithOneMessage) {
+  tunelark::test::TempDir directory;
+  tunelark::test::TestCertificates certificates = tunelark::test::make_test_certificates(directory.path());
+  struct Case {
+    const char* name;
+    void (*spoil)(TunelarkSettings&);
+  };
+  const Case cases[] = {
+      {"no developer key", [](TunelarkSettings& s) { s.developer_key.clear(); }},
+      {"short developer key", [](TunelarkSettings& s) { s.developer_key = kDemoCobrandId; }},
+      {"cobrand not base64", [](TunelarkSettings& s) { s.cobrand_id = "1KY5BaQh%j4="; }},
+      {"cobrand not whole blocks", [](TunelarkSettings& s) { s.cobrand_id = "TWFu"; }},
+      {"no cipher key", [](TunelarkSettings& s) { s.cipher_key.clear(); }},
+      {"unreadable CA file", [](TunelarkSettings& s) { s.ca_file = "/nonexistent/ca.pem"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TunelarkSettings settings = test_settings(certificates, "https://localhost:1");
+    c.spoil(settings);
+    tunelark_settings_install(settings);
+    LogCapture log;
+    EXPECT_EQ(tunelark_init(), nullptr);
+    ASSERT_EQ(log.messages.size(), 1u);
+    for (const std::string* value : {&settings.developer_key, &settings.cobrand_id, &settings.cipher_key}) {
+      if (!value->empty()) {
+        EXPECT_EQ(log.messages[0].find(*value), std::string::npos) << log.messages[0];
+      }
+    }
+  }
+  tunelark_settings_reset();
+  EXPECT_FALSE(tunelark_destroy(nullptr));
+}
+
+using ClientCore = ClientFixture;
+
+TEST_F(ClientCore, MadeFromSettings) {
+  EXPECT_EQ(client->developerKey, "tunelark-demo-k1");
+  EXPECT_EQ(client->cobrandId, "td001");
+  EXPECT_EQ(client->filterRightsKey, 2);
+  ASSERT_NE(client->player, nullptr);
+  EXPECT_EQ(client->player->soap, client->player_soap.get());
+  EXPECT_EQ(client->player->developerKey, "tunelark-demo-k1");
+  for (TunelarkSoap* soap : {client->metadata_soap.get(), client->metadata2_soap.get(), client->account_soap.get(),
+                             client->player_soap.get(), client->metering_soap.get(), client->library_soap.get()}) {
+    EXPECT_EQ(soap->context()->recv_timeout, 4);
+    EXPECT_TRUE(soap->context()->imode & SOAP_C_UTFSTRING);
+  }
+  EXPECT_EQ(client->search_soap->context()->connect_timeout, 34);
+}
+
+void record_message(int code, void*, void* data, TunelarkPlayer*) {
+  *static_cast<int*>(data) = code;
+}
+
+void other_callback(int, void*, void* data, TunelarkPlayer*) {
+  *static_cast<int*>(data) = -1;
+}
+
+TEST_F(ClientCore, OnlyTheFirstMessageCallbackCounts) {
+  int first = 0, second = 0;
+  tunelark_set_message_callback(client, record_message, &first);
+  tunelark_set_message_callback(client, other_callback, &second);
+  tunelark_player_send_message(client->player, 3003, nullptr);
+  EXPECT_EQ(first, 3003);
+  EXPECT_EQ(second, 0);
+}
+
+TEST_F(ClientCore, ErrorMapping) {
+  struct Case {
+    const char* name;
+    int error;
+    int errnum;
+    const char* code;
+    const char* text;
+    TunelarkError expected;
+  };
+  const Case cases[] = {
+      {"success", SOAP_OK, 0, nullptr, nullptr, TUNELARK_ERROR_NONE},
+      {"expired", SOAP_FAULT, 0, "ns1:com.service.MemberAccountExpirationException", nullptr, TUNELARK_ERROR_EXPIRED},
+      {"no content", SOAP_SVR_FAULT, 0, "x.NoContentFoundException", nullptr, TUNELARK_ERROR_NO_CONTENT},
+      {"other exception", SOAP_FAULT, 0, "a.b.IllegalArgumentException", nullptr, TUNELARK_ERROR_UNKNOWN},
+      {"name before the last dot only", SOAP_FAULT, 0, "NoContentFoundException.Other", nullptr, TUNELARK_ERROR_UNKNOWN},
+      {"no dot, no errno", SOAP_FAULT, 0, "SOAP-ENV:Server", nullptr, TUNELARK_ERROR_NETWORK},
+      {"no dot, errno", SOAP_FAULT, EIO, "SOAP-ENV:Server", nullptr, TUNELARK_ERROR_UNKNOWN},
+      {"missing code", SOAP_SVR_FAULT, 0, nullptr, nullptr, TUNELARK_ERROR_NETWORK},
+      {"tcp", SOAP_TCP_ERROR, ECONNREFUSED, nullptr, nullptr, TUNELARK_ERROR_NETWORK},
+      {"http", SOAP_HTTP_ERROR, 0, nullptr, nullptr, TUNELARK_ERROR_NETWORK},
+      {"tls revoked", SOAP_SSL_ERROR, 0, nullptr,
+       "SSL_ERROR_SSL\nerror:0A000414:SSL routines::sslv3 alert certificate revoked\n", TUNELARK_ERROR_UPGRADE},
+      {"tls expired", SOAP_SSL_ERROR, 0, nullptr,
+       "SSL_ERROR_SSL\nerror:0A000415:SSL routines::sslv3 alert certificate expired\n", TUNELARK_ERROR_UPGRADE},
+      {"tls other alert", SOAP_SSL_ERROR, 0, nullptr,
+       "SSL_ERROR_SSL\nerror:0A000416:SSL routines::sslv3 alert certificate unknown\n", TUNELARK_ERROR_NETWORK},
+      {"tls old form", SOAP_SSL_ERROR, 0, nullptr, "error:14094415:lib(20):func(148):reason(1045)", TUNELARK_ERROR_UPGRADE},
+      {"tls old form other", SOAP_SSL_ERROR, 0, nullptr, "reason(1046)", TUNELARK_ERROR_NETWORK},
+      {"tls reason 0", SOAP_SSL_ERROR, 0, nullptr, "reason(0)", TUNELARK_ERROR_NETWORK},
+      {"tls no text", SOAP_SSL_ERROR, 0, nullptr, nullptr, TUNELARK_ERROR_NETWORK},
+      {"eof, no errno", SOAP_EOF, 0, nullptr, nullptr, TUNELARK_ERROR_NETWORK},
+      {"eof, errno", SOAP_EOF, EPIPE, nullptr, nullptr, TUNELARK_ERROR_UNKNOWN},
+      {"type", SOAP_TYPE, 0, nullptr, nullptr, TUNELARK_ERROR_NETWORK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TunelarkSoapCall call(*client->account_soap);
+    struct soap* soap = call.get();
+    soap->error = c.error;
+    soap->errnum = c.errnum;
+    *soap_faultcode(soap) = c.code;
+    *soap_faultstring(soap) = c.text;
+    EXPECT_EQ(tunelark_soap_error_code(soap), c.expected);
+  }
+}
+
+TEST_F(ClientCore, FaultPrinterPrintsNothingAndFillsAMissingCode) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* stream = open_memstream(&text, &size);
+  {
+    TunelarkSoapCall call(*client->account_soap);
+    call.get()->error = SOAP_TCP_ERROR;
+    *soap_faultcode(call.get()) = nullptr;
+    tunelark_soap_print_fault(call.get(), stream);
+    ASSERT_NE(*soap_faultcode(call.get()), nullptr);
+    EXPECT_STRNE(*soap_faultcode(call.get()), "");
+  }
+  tunelark_soap_print_fault(nullptr, stream);
+  std::fclose(stream);
+  EXPECT_STREQ(text, "Error: soap struct not initialized\n");
+  std::free(text);
+}
+
+TEST_F(ClientCore, TransportErrorsFromRealExchanges) {
+  std::string refused;
+  {
+    FakeService gone;
+    refused = gone.url("/account", "127.0.0.1");
+  }
+  EXPECT_EQ(call_and_map(*client->account_soap, refused), TUNELARK_ERROR_NETWORK);
+
+  FakeService plain;
+  plain.set_default(tunelark::test::HttpResponse{.status = 404, .content_type = "text/html", .body = "<p>no</p>"});
+  EXPECT_EQ(call_and_map(*client->account_soap, plain.url("/account")), TUNELARK_ERROR_NETWORK);
+
+  struct AlertCase {
+    TlsAlert alert;
+    TunelarkError expected;
+  };
+  const AlertCase alerts[] = {
+      {TlsAlert::certificate_revoked, TUNELARK_ERROR_UPGRADE},
+      {TlsAlert::certificate_expired, TUNELARK_ERROR_UPGRADE},
+      {static_cast<TlsAlert>(40), TUNELARK_ERROR_NETWORK},  // handshake_failure
+  };
+  for (const AlertCase& c : alerts) {
+    SCOPED_TRACE(int(c.alert));
+    AlertServer server(c.alert);
+    EXPECT_EQ(call_and_map(*client->account_soap, "https://localhost:" + std::to_string(server.port()) + "/account"),
+              c.expected);
+    EXPECT_EQ(server.hello_count(), 1u);
+  }
+}
+
+TEST_F(ClientCore, TlsRefusesAnotherHostOrAnotherAuthorityBeforeSending) {
+  for (const tunelark::test::CertificateFiles* identity : {&certificates.other_host, &certificates.unrelated_localhost}) {
+    FakeService server(*identity);
+    server.set_default(tunelark::test::soap_response(""));
+    EXPECT_EQ(call_and_map(*client->account_soap, server.url("/account", "localhost")), TUNELARK_ERROR_NETWORK);
+    EXPECT_EQ(server.request_count(), 0u);
+  }
+  // The same call to the right server gets through.
+  service->set_default(tunelark::test::soap_response(""));
+  call_and_map(*client->account_soap, service->url("/account", "localhost"));
+  EXPECT_EQ(service->request_count(), 1u);
+}
+
+// The seven contexts by name, for messages.
+struct NamedContext {
+  const char* name;
+  TunelarkSoap* soap;
+};
+
+std::vector<NamedContext> all_contexts(TunelarkClient* client) {
+  return {{"account", client->account_soap.get()},   {"library", client->library_soap.get()},
+          {"metadata", client->metadata_soap.get()}, {"metadata2", client->metadata2_soap.get()},
+          {"player", client->player_soap.get()},     {"metering", client->metering_soap.get()},
+          {"search", client->search_soap.get()}};
+}
+
+TEST_F(ClientCore, ProxyReachesEveryContext) {
+  const std::string endpoint = "http://catalogue.tunelark.invalid/library/services/TunelarkDirectLibrary";
+  FakeService first_proxy, second_proxy;
+  first_proxy.set_default(tunelark::test::soap_response(""));
+  second_proxy.set_default(tunelark::test::soap_response(""));
+
+  tunelark_set_proxy(client, "127.0.0.1", first_proxy.port(), nullptr, nullptr);
+  tunelark_set_proxy(client, "127.0.0.1", second_proxy.port(), "proxyuser", "proxypass");
+  for (const NamedContext& context : all_contexts(client)) call_and_map(*context.soap, endpoint);
+  EXPECT_EQ(first_proxy.request_count(), 0u);
+  ASSERT_EQ(second_proxy.request_count(), 7u);
+  for (const tunelark::test::HttpRequest& request : second_proxy.requests()) {
+    EXPECT_EQ(request.target, endpoint);
+    // "proxyuser:proxypass" in base64.
+    EXPECT_EQ(request.header("Proxy-Authorization"), "Basic cHJveHl1c2VyOnByb3h5cGFzcw==");
+  }
+
+  // No host: no proxy, every context goes straight to the endpoint; the port is kept.
+  tunelark_set_proxy(client, nullptr, 3128, nullptr, nullptr);
+  EXPECT_EQ(client->proxy.port, 3128);
+  FakeService direct;
+  direct.set_default(tunelark::test::soap_response(""));
+  for (const NamedContext& context : all_contexts(client)) {
+    SCOPED_TRACE(context.name);
+    EXPECT_EQ(context.soap->context()->proxy_host, nullptr);
+    call_and_map(*context.soap, direct.url("/direct"));
+  }
+  ASSERT_EQ(direct.request_count(), 7u);
+  for (const tunelark::test::HttpRequest& request : direct.requests()) EXPECT_EQ(request.target, "/direct");
+  EXPECT_EQ(second_proxy.request_count(), 7u);
+}
+
+}  // namespace
