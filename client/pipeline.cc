@@ -165,13 +165,13 @@ void on_demux_pad(GstElement *demux, GstPad *pad, gpointer data)
   gst_element_sync_state_with_parent(decoder);
 }
 
-bool cancelled(const std::atomic<gboolean> *cancel)
+bool cancelled(const std::atomic<bool> *cancel)
 {
   return cancel && cancel->load();
 }
 
 // Waits until a state change under way has completed; gives up when `cancel` is set.
-gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const std::atomic<gboolean> *cancel)
+gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const std::atomic<bool> *cancel)
 {
   while (result == GST_STATE_CHANGE_ASYNC && !cancelled(cancel))
     result = gst_element_get_state(element, nullptr, nullptr, cancel ? cancel_poll : GST_CLOCK_TIME_NONE);
@@ -179,7 +179,7 @@ gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const
 }
 
 // Requests a state and waits for it; TRUE when it completed.
-gboolean wait_for_state(GstElement *element, GstState state, const std::atomic<gboolean> *cancel)
+gboolean wait_for_state(GstElement *element, GstState state, const std::atomic<bool> *cancel)
 {
   if (!wait_for_change(element, gst_element_set_state(element, state), cancel))
     return FALSE;

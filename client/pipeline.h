@@ -30,7 +30,7 @@ struct TunelarkPipelineSetup {
   TunelarkFileType file_type = TUNELARK_FILE_TYPE_INVALID;
   float volume = 0.0f;                          // 0.0 to 1.0
   const char *ca_file = nullptr;                // authorities for https; NULL: the system's
-  const std::atomic<gboolean> *cancel = nullptr; // when set, a start still prerolling gives up
+  const std::atomic<bool> *cancel = nullptr; // when set, a start still prerolling gives up
   GstBusFunc bus_callback = nullptr;            // bus watch on the main loop
   gpointer bus_data = nullptr;
   TunelarkPipelineFetchFunc fetch = nullptr;    // the chunk source's ranges
@@ -58,7 +58,7 @@ struct TunelarkPipeline {
   gpointer probe_data = nullptr;
   TunelarkPipelineFetchFunc fetch = nullptr;
   gpointer fetch_data = nullptr;
-  const std::atomic<gboolean> *cancel = nullptr;
+  const std::atomic<bool> *cancel = nullptr;
   std::atomic<gboolean> stream_over{FALSE};     // an error or the end was posted
   std::atomic<gboolean> queue_got_eos{FALSE};   // the end of the stream has entered the queue
   gboolean bus_watched = FALSE;

@@ -1,9 +1,78 @@
-// The player record.
+// The player: track start, stop, pause and resume, the one-second tick and the pipeline's
+// callbacks.
 #include "client/player.h"
 
 #include <glib.h>
 
+#include <cstdlib>
+#include <utility>
+
 #include "client/optional_text.h"
+#include "client/session.h"
+#include "client/settings.h"
+#include "client/tunelark.h"
+
+namespace {
+
+// A tick that moved further than this was a jump, not play.
+constexpr int kMaxCountedStep = 4;
+
+// Destroys the player's pipeline, if any; called with play_mutex held.
+void destroy_pipeline_locked(TunelarkPlayer* player) {
+  tunelark_pipeline_destroy(std::exchange(player->pipeline, nullptr));
+}
+
+// Removes the one-second timer, if any; called with play_mutex held.
+void remove_timer_locked(TunelarkPlayer* player) {
+  if (player->timer_id != -1) {
+    g_source_remove(static_cast<guint>(player->timer_id));
+    player->timer_id = -1;
+  }
+}
+
+// Adds the one-second timer unless one runs; called with play_mutex held.
+void add_timer_locked(TunelarkPlayer* player) {
+  if (player->timer_id == -1) player->timer_id = static_cast<int>(g_timeout_add(1000, tunelark_player_update_time_cb, player));
+}
+
+// The session of the player, made at its first play from the member's credentials.
+TunelarkPlaybackSession* session_of(TunelarkPlayer* player) {
+  std::lock_guard lock(player->play_mutex);
+  if (player->session == nullptr) {
+    const TunelarkPlayerCredentials member = tunelark_player_credentials(player);
+    player->session = tunelark_playback_session_new(player->soap, player->developerKey.c_str(), player->cobrandId.c_str(),
+                                                    text_or_null(member.logon), text_or_null(member.password));
+  }
+  return player->session;
+}
+
+// The track pipeline of the session's chosen stream, wired to the player's callbacks; waits for
+// the first audio, and gives up when the player is stopped meanwhile.
+TunelarkPipeline* make_pipeline(TunelarkPlayer* player, TunelarkPlaybackSession* session) {
+  TunelarkPipelineSetup setup;
+  setup.base_location = session->mediaUrl;
+  setup.file_type = tunelark_player_get_filetype(session->format);
+  {
+    std::lock_guard lock(player->play_mutex);
+    setup.volume = player->volume;
+  }
+  // The base stream trusts the same authorities as the service calls.
+  const std::shared_ptr<const TunelarkSettings> settings = tunelark_settings();
+  setup.ca_file = settings->ca_file.empty() ? nullptr : settings->ca_file.c_str();
+  setup.cancel = &player->stop_flag;
+  setup.bus_callback = tunelark_player_message_handler_cb;
+  setup.bus_data = player;
+  setup.fetch = tunelark_player_emb_buffer_cb;
+  setup.fetch_data = player;
+  // Connected before the first buffer, so that buffering is reported from the start.
+  setup.underrun = tunelark_player_buffer_underrun_cb;
+  setup.running = tunelark_player_buffer_running_cb;
+  setup.probe = tunelark_player_buffer_probe_cb;
+  setup.queue_data = player;
+  return tunelark_pipeline_new(setup);
+}
+
+}  // namespace
 
 TunelarkPlayer* tunelark_player_new(TunelarkSoap* soap, const char* developerKey, const char* cobrandId) {
   g_assert(soap);
@@ -15,6 +84,15 @@ TunelarkPlayer* tunelark_player_new(TunelarkSoap* soap, const char* developerKey
 }
 
 void tunelark_player_free(TunelarkPlayer* player) {
+  if (player == nullptr) return;
+  TunelarkPlaybackSession* session;
+  {
+    std::lock_guard lock(player->play_mutex);
+    remove_timer_locked(player);
+    destroy_pipeline_locked(player);
+    session = std::exchange(player->session, nullptr);
+  }
+  if (session != nullptr) tunelark_playback_session_end(session);
   delete player;
 }
 
@@ -49,5 +127,209 @@ void tunelark_player_send_message(TunelarkPlayer* player, int code, void* payloa
     callback = player->message_callback;
     data = player->message_data;
   }
-  if (callback != nullptr) callback(code, payload, data, player);
+  if (callback != nullptr) {
+    callback(code, payload, data, player);
+  } else if (code == TUNELARK_PLAYER_MESSAGE_STOPPED) {
+    // The receiver owns a play's record; with no receiver it is freed here.
+    tunelark_metering_info_free(static_cast<TunelarkMeteringInfo*>(payload));
+  }
+}
+
+TunelarkFileType tunelark_player_get_filetype(const char* format) {
+  if (format == nullptr) return TUNELARK_FILE_TYPE_INVALID;
+  if (g_ascii_strcasecmp(format, "kbf aac") == 0) return TUNELARK_FILE_TYPE_AAC;
+  if (g_ascii_strcasecmp(format, "kbf mp3") == 0) return TUNELARK_FILE_TYPE_MP3;
+  if (g_ascii_strcasecmp(format, "kbf wma") == 0) return TUNELARK_FILE_TYPE_WMA;
+  return TUNELARK_FILE_TYPE_INVALID;
+}
+
+int tunelark_player_counted_seconds(int last, int position) {
+  const int step = std::abs(last - position);
+  return step <= kMaxCountedStep ? step : 0;
+}
+
+int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, const char* stationId) {
+  g_assert(player);
+  g_assert(player->soap);
+  {
+    std::lock_guard lock(player->play_mutex);
+    destroy_pipeline_locked(player);
+    player->played_seconds = 0;
+    player->last_position = 0;
+  }
+  player->stop_flag = false;
+  TunelarkPlaybackSession* session = session_of(player);
+  if (!tunelark_playback_session_start(session)) {
+    tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
+    return -1;
+  }
+  if (player->stop_flag) return -1;
+  tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_STARTED, nullptr);
+  if (player->stop_flag) return -1;
+  tunelark_playback_session_clear_track(session);
+  if (!tunelark_playback_session_set_track(session, trackId, stationId)) {
+    tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED, nullptr);
+    return -1;
+  }
+  if (player->stop_flag) return -1;
+  tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_TRACK_SET, nullptr);
+  if (player->stop_flag) return -1;
+
+  TunelarkPipeline* pipeline = make_pipeline(player, session);
+  if (pipeline == nullptr) {
+    tunelark_playback_session_clear_track(session);
+    return -1;
+  }
+  tunelark_pipeline_play(pipeline);
+  // A stop that came meanwhile either finds the pipeline in the record or is seen here.
+  std::lock_guard lock(player->play_mutex);
+  if (player->stop_flag) {
+    tunelark_pipeline_destroy(pipeline);
+    return -1;
+  }
+  player->pipeline = pipeline;
+  add_timer_locked(player);
+  return 0;
+}
+
+int tunelark_player_stop(TunelarkPlayer* player) {
+  if (player == nullptr) return 0;
+  player->stop_flag = true;
+  TunelarkMeteringInfo* info;
+  {
+    std::lock_guard lock(player->play_mutex);
+    remove_timer_locked(player);
+    destroy_pipeline_locked(player);
+    // A play is reported once: a later stop without a new play has nothing to report.
+    info = tunelark_playback_session_metering_info(player->session, std::exchange(player->played_seconds, 0));
+  }
+  if (info != nullptr) tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_STOPPED, info);
+  return 0;
+}
+
+void tunelark_player_pause(TunelarkPlayer* player) {
+  g_assert(player);
+  std::lock_guard lock(player->play_mutex);
+  if (player->pipeline != nullptr) tunelark_pipeline_pause(player->pipeline);
+}
+
+void tunelark_player_resume(TunelarkPlayer* player) {
+  g_assert(player);
+  std::lock_guard lock(player->play_mutex);
+  if (player->pipeline == nullptr) return;
+  add_timer_locked(player);
+  tunelark_pipeline_resume(player->pipeline);
+}
+
+void tunelark_player_set_volume(TunelarkPlayer* player, float volume) {
+  g_assert(player);
+  std::lock_guard lock(player->play_mutex);
+  player->volume = volume;
+  if (player->pipeline != nullptr) tunelark_pipeline_set_volume(player->pipeline, volume);
+}
+
+bool tunelark_player_set_mute(TunelarkPlayer* player, bool mute) {
+  g_assert(player);
+  std::lock_guard lock(player->play_mutex);
+  return player->pipeline == nullptr || tunelark_pipeline_set_mute(player->pipeline, mute);
+}
+
+bool tunelark_player_get_position(TunelarkPlayer* player, int* seconds) {
+  g_assert(player);
+  std::lock_guard lock(player->play_mutex);
+  return player->pipeline != nullptr && tunelark_pipeline_get_position(player->pipeline, seconds);
+}
+
+bool tunelark_player_is_playing() { return tunelark_pipeline_get_state() == GST_STATE_PLAYING; }
+
+bool tunelark_player_is_paused() { return tunelark_pipeline_get_state() == GST_STATE_PAUSED; }
+
+bool tunelark_player_is_stopped() { return tunelark_pipeline_get_state() == GST_STATE_NULL; }
+
+bool tunelark_end_playback_session(TunelarkClient* client) {
+  if (client == nullptr || client->player == nullptr) return false;
+  TunelarkPlayer* player = client->player;
+  {
+    std::lock_guard lock(player->play_mutex);
+    if (player->session == nullptr) return false;
+  }
+  tunelark_player_stop(player);
+  TunelarkPlaybackSession* session;
+  {
+    std::lock_guard lock(player->play_mutex);
+    session = std::exchange(player->session, nullptr);
+  }
+  return session != nullptr && tunelark_playback_session_end(session);
+}
+
+gboolean tunelark_player_message_handler_cb(GstBus*, GstMessage* message, gpointer data) {
+  auto* player = static_cast<TunelarkPlayer*>(data);
+  g_assert(player && message);
+  GError* error = nullptr;
+  gchar* debug = nullptr;
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR:
+      gst_message_parse_error(message, &error, &debug);
+      tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_ERROR, error->message);
+      break;
+    case GST_MESSAGE_WARNING:
+      gst_message_parse_warning(message, &error, &debug);
+      tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_WARNING, error->message);
+      break;
+    case GST_MESSAGE_EOS:
+      tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_EOS, nullptr);
+      break;
+    default:
+      break;
+  }
+  if (error != nullptr) g_error_free(error);
+  g_free(debug);
+  return TRUE;
+}
+
+GstBuffer* tunelark_player_emb_buffer_cb(guint size, gpointer data) {
+  auto* player = static_cast<TunelarkPlayer*>(data);
+  // The session outlives every pipeline: it is ended only after the pipeline was destroyed.
+  TunelarkAudioChunk* chunk = tunelark_playback_session_get_audio(player->session, static_cast<int>(size));
+  if (chunk == nullptr) return nullptr;
+  // An empty range ends the stream: the position did not move, so asking again would get it again.
+  GstBuffer* buffer = chunk->__size > 0 ? gst_buffer_new_memdup(chunk->__ptr, static_cast<gsize>(chunk->__size)) : nullptr;
+  tunelark_playback_session_free_audio(player->session, chunk);
+  return buffer;
+}
+
+void tunelark_player_buffer_underrun_cb(TunelarkPipeline* pipeline, gpointer player) {
+  if (!tunelark_pipeline_buffer_probe_active(pipeline))
+    tunelark_pipeline_set_buffer_probe_callback(pipeline, tunelark_player_buffer_probe_cb, player);
+}
+
+void tunelark_player_buffer_running_cb(TunelarkPipeline* pipeline, gpointer player) {
+  if (!tunelark_pipeline_buffer_probe_active(pipeline)) return;
+  tunelark_pipeline_clear_buffer_probe_callback(pipeline);
+  tunelark_player_send_message(static_cast<TunelarkPlayer*>(player), TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE, nullptr);
+}
+
+void tunelark_player_buffer_probe_cb(TunelarkPipeline* pipeline, gpointer player) {
+  gchar* level = g_strdup_printf("%f", tunelark_pipeline_get_buffer_level(pipeline));
+  tunelark_player_send_message(static_cast<TunelarkPlayer*>(player), TUNELARK_PLAYER_MESSAGE_BUFFERING, level);
+  g_free(level);
+}
+
+gboolean tunelark_player_update_time_cb(gpointer data) {
+  auto* player = static_cast<TunelarkPlayer*>(data);
+  int position = 0;
+  {
+    std::lock_guard lock(player->play_mutex);
+    if (player->pipeline == nullptr || tunelark_pipeline_get_state() != GST_STATE_PLAYING) {
+      player->timer_id = -1;
+      return G_SOURCE_REMOVE;
+    }
+    tunelark_pipeline_get_position(player->pipeline, &position);
+    player->played_seconds += tunelark_player_counted_seconds(player->last_position, position);
+    player->last_position = position;
+  }
+  char text[20];
+  g_snprintf(text, sizeof text, "%d", position);
+  tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_POSITION, text);
+  return G_SOURCE_CONTINUE;
 }

@@ -1,15 +1,35 @@
-// The player of service tracks: its record and the functions the client core uses to make it.
+// The player of service tracks: plays one track at a time from the playback service through the
+// track pipeline and reports everything that happens through one message callback.
 #pragma once
+
+#include <gst/gst.h>
 
 #include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "client/pipeline.h"
+
 class TunelarkSoap;
-struct TunelarkPipeline;
+struct TunelarkClient;
 struct TunelarkPlaybackSession;
 struct TunelarkPlayer;
+
+// Codes of the player's messages.
+enum TunelarkPlayerMessage {
+  TUNELARK_PLAYER_MESSAGE_ERROR = 3001,             // text: the pipeline's error
+  TUNELARK_PLAYER_MESSAGE_WARNING = 3002,           // text: the pipeline's warning
+  TUNELARK_PLAYER_MESSAGE_EOS = 3003,
+  TUNELARK_PLAYER_MESSAGE_POSITION = 3004,          // text: seconds, "%d"
+  TUNELARK_PLAYER_MESSAGE_BUFFERING = 3005,         // text: the queue's fill level, "%f"
+  TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE = 3006,
+  TUNELARK_PLAYER_MESSAGE_SESSION_STARTED = 4001,
+  TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED = 4002,
+  TUNELARK_PLAYER_MESSAGE_TRACK_SET = 4003,
+  TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED = 4004,
+  TUNELARK_PLAYER_MESSAGE_STOPPED = 4005,           // payload: the play's TunelarkMeteringInfo, the receiver's
+};
 
 // Receives every player message: the code, its payload (text, metering record or NULL), the
 // user data given with the callback, and the player.
@@ -41,12 +61,17 @@ struct TunelarkPlayer {
   std::mutex mutex;
   std::optional<std::string> logon;
   std::optional<std::string> password;
+
+  // Guards pipeline, session, timer_id, played_seconds, last_position and volume. Held while the
+  // pipeline is used or destroyed, so no thread touches a pipeline that another frees; never
+  // held while a message is sent, and never taken on a streaming thread.
+  std::mutex play_mutex;
 };
 
 // A player on `soap` with copies of the service credentials; nothing else set.
 TunelarkPlayer* tunelark_player_new(TunelarkSoap* soap, const char* developerKey, const char* cobrandId);
 
-// Releases the player; NULL is accepted.
+// Stops the player, ends its playback session and releases it; NULL is accepted.
 void tunelark_player_free(TunelarkPlayer* player);
 
 // Replaces the member's logon and password with copies (after a successful sign-in).
@@ -61,3 +86,47 @@ void tunelark_player_set_message_callback(TunelarkPlayer* player,
 
 // Calls the message callback, if any, on the calling thread.
 void tunelark_player_send_message(TunelarkPlayer* player, int code, void* payload);
+
+// Plays a track (stationId may be NULL): 0 when it plays, -1 otherwise. Transport thread.
+int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, const char* stationId);
+
+// Stops the play and reports it (4005) when at least one second was counted; returns 0.
+int tunelark_player_stop(TunelarkPlayer* player);
+
+// Pause and resume the pipeline; nothing without one.
+void tunelark_player_pause(TunelarkPlayer* player);
+void tunelark_player_resume(TunelarkPlayer* player);
+
+// Stores the volume (0.0 to 1.0) for the next pipeline and applies it to the current one.
+void tunelark_player_set_volume(TunelarkPlayer* player, float volume);
+
+// Applies the mute state to the pipeline; true without one.
+bool tunelark_player_set_mute(TunelarkPlayer* player, bool mute);
+
+// The pipeline's position in seconds; false without a pipeline.
+bool tunelark_player_get_position(TunelarkPlayer* player, int* seconds);
+
+// The last state the pipelines reached: playing, paused, stopped (NULL).
+bool tunelark_player_is_playing();
+bool tunelark_player_is_paused();
+bool tunelark_player_is_stopped();
+
+// The file type of a stream format name: "kbf aac", "kbf mp3" or "kbf wma" in any letter case.
+TunelarkFileType tunelark_player_get_filetype(const char* format);
+
+// Seconds counted as played for a tick that moved from `last` to `position`: jumps of 5 s or
+// more, forward or back, are not play.
+int tunelark_player_counted_seconds(int last, int position);
+
+// Stops the player, ends the playback session on the service and forgets it (sign-out); true
+// when the service confirmed the end, false without a session.
+bool tunelark_end_playback_session(TunelarkClient* client);
+
+// Handed to the pipeline: the bus watch (main loop), the chunk source's fetch and the queue's
+// callbacks (streaming threads), and the one-second timer (main loop).
+gboolean tunelark_player_message_handler_cb(GstBus* bus, GstMessage* message, gpointer player);
+GstBuffer* tunelark_player_emb_buffer_cb(guint size, gpointer player);
+void tunelark_player_buffer_underrun_cb(TunelarkPipeline* pipeline, gpointer player);
+void tunelark_player_buffer_running_cb(TunelarkPipeline* pipeline, gpointer player);
+void tunelark_player_buffer_probe_cb(TunelarkPipeline* pipeline, gpointer player);
+gboolean tunelark_player_update_time_cb(gpointer player);

@@ -10,6 +10,7 @@
 #include "client/account.h"
 #include "client/credentials.h"
 #include "client/optional_text.h"
+#include "client/session.h"
 #include "client/settings.h"
 #include "soap/accountmgmt/accountmgmt.h"
 #include "soap/common/settings.h"
@@ -133,6 +134,7 @@ TunelarkClient* tunelark_init() {
   client->search_soap = copy_context(first, TunelarkDirectSearch_namespaces, kSearchTimeout);
   client->metering_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeout);
   apply_proxy(client);
+  tunelark_set_metering_soap(client->metering_soap.get());
 
   client->player = tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(),
                                        client->cobrandId.c_str());
@@ -145,6 +147,7 @@ TunelarkClient* tunelark_init() {
 
 bool tunelark_destroy(TunelarkClient* client) {
   if (client == nullptr) return false;
+  tunelark_set_metering_soap(nullptr);
   tunelark_player_free(client->player);
   client->player = nullptr;
   // The copies go before the first context, whose TLS setup they share.

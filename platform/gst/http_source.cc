@@ -5,6 +5,7 @@
 
 #include "platform/gst/http_source.h"
 
+#include <gio/gio.h>
 #include <gst/gst.h>
 
 #include "platform/gst/elements.h"
@@ -36,6 +37,23 @@ TunelarkHttpSource *http_source(gpointer object)
   return reinterpret_cast<TunelarkHttpSource *>(object);
 }
 
+// Trusts the authorities of a file instead of the system's. A database, not "ssl-ca-file":
+// souphttpsrc ignores that property with libsoup 3.
+gboolean use_authorities(TunelarkHttpSource *self, const char *ca_file)
+{
+  GError *error = nullptr;
+  GTlsDatabase *database = g_tls_file_database_new(ca_file, &error);
+  if (!database) {
+    GST_ELEMENT_ERROR(GST_ELEMENT(self), RESOURCE, SETTINGS, ("The certificate authorities cannot be read."),
+                      ("%s", error->message));
+    g_error_free(error);
+    return FALSE;
+  }
+  g_object_set(self->http, "tls-database", database, nullptr);
+  g_object_unref(database);
+  return TRUE;
+}
+
 // Hands the checked address and the authorities to souphttpsrc; FALSE (with an error posted) when
 // the address may not be opened.
 gboolean configure_transfer(TunelarkHttpSource *self)
@@ -53,9 +71,7 @@ gboolean configure_transfer(TunelarkHttpSource *self)
     GST_ELEMENT_ERROR(element, RESOURCE, OPEN_READ, ("Only http and https addresses can be played."), (nullptr));
   } else {
     g_object_set(self->http, "location", location, "ssl-strict", TRUE, "timeout", transfer_timeout_s, nullptr);
-    if (ca_file)
-      g_object_set(self->http, "ssl-ca-file", ca_file, nullptr);
-    ok = TRUE;
+    ok = !ca_file || use_authorities(self, ca_file);
   }
   g_free(location);
   g_free(ca_file);

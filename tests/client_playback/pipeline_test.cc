@@ -336,12 +336,12 @@ TEST_F(Pipeline, CancelEndsAWaitingPreroll)
   std::fill(track.fetch.bytes.begin(), track.fetch.bytes.end(), 0); // never decodes
   track.fetch.bytes.resize(10 << 20);
   track.fetch.delay_ms = 20;
-  std::atomic<gboolean> cancel{FALSE};
+  std::atomic<bool> cancel{false};
   TunelarkPipelineSetup setup = track.setup(TUNELARK_FILE_TYPE_MP3);
   setup.cancel = &cancel;
   std::thread stopper([&] {
     g_usleep(300 * 1000);
-    cancel = TRUE;
+    cancel = true;
   });
   const gint64 start = g_get_monotonic_time();
   EXPECT_EQ(tunelark_pipeline_new(setup), nullptr);

@@ -1,0 +1,146 @@
+#include "tests/client_playback/fake_playback.h"
+
+#include <glib.h>
+
+#include <regex>
+
+#include "client/settings.h"
+#include "client/tunelark.h"
+#include "tests/client/demo_credentials.h"
+#include "soap/playback/playback.h"
+
+using tunelark::test::HttpRequest;
+using tunelark::test::HttpResponse;
+using tunelark::test::soap_fault;
+using tunelark::test::soap_response;
+
+namespace {
+
+const char *const media_path = "/media/track";
+
+// The response element of a playback operation holding `content`.
+std::string response(const std::string &operation, const std::string &content)
+{
+  return "<s:" + operation + "Response xmlns:s=\"urn:tunelarkdirectplayback\" "
+         "xmlns:ct=\"http://types.tunelark.invalid/common\">" + content + "</s:" + operation + "Response>";
+}
+
+std::string element(const std::string &name, const std::string &text)
+{
+  return "<" + name + ">" + text + "</" + name + ">";
+}
+
+} // namespace
+
+FakePlayback::FakePlayback()
+  : certificates_(tunelark::test::make_test_certificates(directory_.path())), ca_file_(certificates_.ca.string()),
+    service_(certificates_.localhost)
+{
+  TunelarkSettings settings;
+  settings.secure_service_url = service_.url("", "localhost");
+  settings.catalogue_service_url = "http://127.0.0.1:9";
+  settings.developer_key = kDemoDeveloperKey;
+  settings.cobrand_id = kDemoCobrandId;
+  settings.cipher_key = kDemoCipherKey;
+  settings.ca_file = ca_file_;
+  tunelark_settings_install(settings);
+  client_ = tunelark_init();
+  service_.on_operation("getAccountProperties",
+                        soap_response("<a:getAccountPropertiesResponse xmlns:a=\"urn:tunelarkdirectaccountmgmt\">"
+                                      "<r><userName>member</userName></r></a:getAccountPropertiesResponse>"));
+  if (client_)
+    tunelark_login(client_, "member", "secret", nullptr);
+  set_session_answer("<r>sess-1</r>");
+  set_streams({FakeStream{}});
+  service_.on_operation("getEA", [this](const HttpRequest &request) { return answer_range(request); });
+  service_.on_operation("endPlaybackSession", soap_response(response("endPlaybackSession", "<r>true</r>")));
+  for (const char *operation : {"logMeteringInfo", "logMeteringInfoForStationTrackPlay"})
+    service_.on_operation(operation, soap_response(response(operation, "<r><logged>true</logged></r>")));
+}
+
+FakePlayback::~FakePlayback()
+{
+  tunelark_destroy(client_);
+  tunelark_settings_reset();
+}
+
+void FakePlayback::set_media(const std::vector<uint8_t> &media, double base_part)
+{
+  const size_t split = size_t(double(media.size()) * base_part);
+  service_.on_get(media_path, {.content_type = "application/octet-stream",
+                               .body = std::string(media.begin(), media.begin() + split)});
+  ranges_.assign(media.begin() + split, media.end());
+}
+
+void FakePlayback::set_streams(const std::vector<FakeStream> &streams)
+{
+  std::string items;
+  for (const FakeStream &stream : streams) {
+    std::string format;
+    if (!stream.format.empty())
+      format += element("format", stream.format);
+    if (stream.bit_rate >= 0)
+      format += element("bitRate", std::to_string(stream.bit_rate));
+    if (stream.kbf_version >= 0)
+      format += element("kbfVersion", std::to_string(stream.kbf_version));
+    const std::string url = stream.media_url.empty() ? service_.url(media_path) : stream.media_url;
+    items += "<item>" + element("mediaUrl", url) + element("trackPlaybackFormat", format) + "</item>";
+  }
+  set_streams_raw(items);
+}
+
+void FakePlayback::set_streams_raw(const std::string &array_content)
+{
+  service_.on_operation("getTrackPlaybackInfos",
+                        soap_response(response("getTrackPlaybackInfos",
+                                               "<r SOAP-ENC:arrayType=\"ct:TrackPlaybackInfo[]\">" + array_content +
+                                                 "</r>")));
+}
+
+void FakePlayback::set_session_answer(const std::string &content, std::chrono::milliseconds delay)
+{
+  HttpResponse answer = soap_response(response("startPlaybackSession", content));
+  answer.delay = delay;
+  service_.on_operation("startPlaybackSession", answer);
+}
+
+HttpResponse FakePlayback::answer_range(const HttpRequest &request)
+{
+  const int index = range_requests_++;
+  if (fail_ranges_from_ >= 0 && index >= fail_ranges_from_)
+    return soap_fault("SOAP-ENV:Server", "no audio");
+  const long position = field(request, "position"), count = field(request, "count");
+  std::string text;
+  if (position >= 0 && count > 0 && size_t(position) < ranges_.size()) {
+    const size_t n = std::min(size_t(count), ranges_.size() - size_t(position));
+    gchar *encoded = g_base64_encode(ranges_.data() + position, n);
+    text = encoded;
+    g_free(encoded);
+  }
+  HttpResponse answer = soap_response(response("getEA", "<r xsi:type=\"xsd:base64Binary\">" + text + "</r>"));
+  answer.delay = range_delay_;
+  return answer;
+}
+
+std::vector<HttpRequest> FakePlayback::requests_of(const std::string &operation) const
+{
+  std::vector<HttpRequest> found;
+  for (const HttpRequest &request : service_.requests()) {
+    if (tunelark::test::soap_body_element(request.body) == operation)
+      found.push_back(request);
+  }
+  return found;
+}
+
+std::string FakePlayback::text_field(const HttpRequest &request, const std::string &name)
+{
+  std::smatch match;
+  const std::regex pattern("<" + name + "(\\s[^>]*)?>([^<]*)</" + name + ">");
+  return std::regex_search(request.body, match, pattern) ? match[2].str() : std::string();
+}
+
+long FakePlayback::field(const HttpRequest &request, const std::string &name)
+{
+  const std::string text = text_field(request, name);
+  return text.empty() ? -1 : std::stol(text);
+}

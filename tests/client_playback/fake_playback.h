@@ -1,0 +1,68 @@
+// The fake playback service for session and player tests: HTTPS with the test authority, one
+// session, the track's streams as the test sets them, the media's base stream at an address of
+// its own and the rest of the media by range, metering answers; every request recorded. It comes
+// with a client made from test settings that point at it, signed in as "member".
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_service.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_certificates.h"
+
+struct TunelarkClient;
+
+// One stream of the track as getTrackPlaybackInfos describes it; a negative number or an empty
+// text leaves that element out.
+struct FakeStream {
+  std::string format = "KBF MP3";
+  int bit_rate = 128;
+  int kbf_version = 1;
+  std::string media_url; // empty: the fake service's media address
+};
+
+class FakePlayback {
+public:
+  FakePlayback();
+  ~FakePlayback();
+
+  tunelark::test::FakeService &service() { return service_; }
+  const std::string &ca_file() const { return ca_file_; }
+
+  // The track's media: the first `base_part` of it is the base stream, the rest the ranges.
+  void set_media(const std::vector<uint8_t> &media, double base_part = 0.25);
+  // The streams that getTrackPlaybackInfos answers with, in order; the raw array content when set.
+  void set_streams(const std::vector<FakeStream> &streams);
+  void set_streams_raw(const std::string &array_content);
+  // The answer to startPlaybackSession: its content and a delay.
+  void set_session_answer(const std::string &content, std::chrono::milliseconds delay = {});
+  // Fail getEA (a SOAP fault) from the request with this index on; -1 never.
+  void fail_ranges_from(int request) { fail_ranges_from_ = request; }
+  // Answer each getEA only after this delay.
+  void delay_ranges(std::chrono::milliseconds delay) { range_delay_ = delay; }
+
+  TunelarkClient *client() const { return client_; }
+
+  // Requests of one operation, in order, and a numeric field of a request.
+  std::vector<tunelark::test::HttpRequest> requests_of(const std::string &operation) const;
+  static long field(const tunelark::test::HttpRequest &request, const std::string &name);
+  static std::string text_field(const tunelark::test::HttpRequest &request, const std::string &name);
+  int range_requests() const { return range_requests_; }
+
+private:
+  tunelark::test::HttpResponse answer_range(const tunelark::test::HttpRequest &request);
+
+  tunelark::test::TempDir directory_;
+  tunelark::test::TestCertificates certificates_;
+  std::string ca_file_;
+  tunelark::test::FakeService service_;
+  std::vector<uint8_t> ranges_;
+  std::atomic<int> range_requests_{0};
+  int fail_ranges_from_ = -1;
+  std::chrono::milliseconds range_delay_{0};
+  TunelarkClient *client_ = nullptr;
+};

@@ -1,0 +1,302 @@
+// The player end to end: the fake playback service over HTTPS, the real pipeline, the capture
+// output, and the messages in the order they arrive.
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "client/player.h"
+#include "client/session.h"
+#include "client/tunelark.h"
+#include "platform/gst/audio_output.h"
+#include "platform/gst/capture.h"
+#include "platform/gst/register.h"
+#include "tests/client_playback/fake_playback.h"
+#include "tests/support/media/tone_frequency.h"
+#include "tests/support/media/tone_media.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The messages a player sent, in order, with their texts (4005: the seconds played).
+class Messages {
+public:
+  static void receive(int code, void *payload, void *data, TunelarkPlayer *)
+  {
+    auto *self = static_cast<Messages *>(data);
+    std::string text;
+    if (code == TUNELARK_PLAYER_MESSAGE_STOPPED) {
+      auto *info = static_cast<TunelarkMeteringInfo *>(payload);
+      text = std::to_string(info->playtime);
+      tunelark_metering_info_free(info);
+    } else if (payload) {
+      text = static_cast<const char *>(payload);
+    }
+    std::lock_guard lock(self->mutex_);
+    self->list_.emplace_back(code, text);
+    self->arrived_.notify_all();
+  }
+
+  // Waits until `count` messages of `code` have arrived.
+  bool wait_for(int code, size_t count = 1, std::chrono::milliseconds timeout = 20s)
+  {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, timeout, [&] { return count_locked(code) >= count; });
+  }
+
+  size_t count(int code)
+  {
+    std::lock_guard lock(mutex_);
+    return count_locked(code);
+  }
+
+  std::vector<std::pair<int, std::string>> list()
+  {
+    std::lock_guard lock(mutex_);
+    return list_;
+  }
+
+  // The codes in order, runs of the same code folded into one.
+  std::vector<int> sequence()
+  {
+    std::vector<int> codes;
+    for (const auto &[code, text] : list()) {
+      if (codes.empty() || codes.back() != code)
+        codes.push_back(code);
+    }
+    return codes;
+  }
+
+private:
+  size_t count_locked(int code) const
+  {
+    return size_t(std::count_if(list_.begin(), list_.end(), [&](const auto &m) { return m.first == code; }));
+  }
+
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::pair<int, std::string>> list_;
+};
+
+// Runs the default main loop (bus watch, one-second timer) on a thread of its own.
+class MainLoopThread {
+public:
+  MainLoopThread() : loop_(g_main_loop_new(nullptr, FALSE)), thread_([this] { g_main_loop_run(loop_); }) {}
+  ~MainLoopThread()
+  {
+    // Quit from inside the loop: a quit before the loop has started would be lost.
+    g_idle_add(
+      [](gpointer loop) {
+        g_main_loop_quit(static_cast<GMainLoop *>(loop));
+        return G_SOURCE_REMOVE;
+      },
+      loop_);
+    thread_.join();
+    g_main_loop_unref(loop_);
+  }
+
+private:
+  GMainLoop *loop_;
+  std::thread thread_;
+};
+
+class Player : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    gst_init(nullptr, nullptr);
+    ASSERT_TRUE(tunelark_platform_gst_register());
+  }
+
+  void SetUp() override
+  {
+    tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_CAPTURE);
+    tunelark_capture_reset();
+    ASSERT_NE(fake.client(), nullptr);
+    tunelark_set_message_callback(fake.client(), Messages::receive, &messages);
+    // The player starts silent until the application gives it a volume.
+    tunelark_player_set_volume(player, 1.0f);
+  }
+
+  // Serves a tone of the format, described with the given format name.
+  void serve_tone(ToneFormat format, double seconds, const std::string &name = "")
+  {
+    fake.set_media(make_tone(format, 1000, seconds));
+    fake.set_streams({FakeStream{name.empty() ? tone_format_name(format) : name, 128, 1, ""}});
+  }
+
+  std::string sink_factory()
+  {
+    std::lock_guard lock(player->play_mutex);
+    if (!player->pipeline)
+      return {};
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(player->pipeline->pipeline), "sink");
+    std::string name = sink ? GST_OBJECT_NAME(gst_element_get_factory(sink)) : "";
+    if (sink)
+      gst_object_unref(sink);
+    return name;
+  }
+
+  FakePlayback fake;
+  MainLoopThread main_loop;
+  Messages messages;
+  TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+};
+
+class PlayerFormats : public Player, public ::testing::WithParamInterface<ToneFormat> {};
+
+// A track plays from the service through the real pipeline: the messages come in order, the
+// tone comes out, and the play is reported once.
+TEST_P(PlayerFormats, PlaysTrackAndReportsThePlayOnce)
+{
+  serve_tone(GetParam(), 3.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "track-1", nullptr), 0);
+  EXPECT_TRUE(tunelark_player_is_playing());
+  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS));
+  EXPECT_EQ(messages.sequence(),
+            (std::vector<int>{4001, 4003, 3005, 3006, 3004, 3003}));
+  EXPECT_GE(messages.count(TUNELARK_PLAYER_MESSAGE_POSITION), 2u);
+
+  TunelarkCapture capture = tunelark_capture_snapshot();
+  ASSERT_GT(capture.rate, 0);
+  EXPECT_NEAR(tone_frequency(capture.samples, capture.channels, capture.rate), 1000, 20);
+
+  tunelark_player_stop(player);
+  tunelark_player_stop(player);
+  EXPECT_TRUE(tunelark_player_is_stopped());
+  ASSERT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 1u);
+  const std::string played = messages.list().back().second;
+  EXPECT_GE(std::stoi(played), 2);
+  EXPECT_LE(std::stoi(played), 3);
+  EXPECT_EQ(fake.requests_of("startPlaybackSession").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PlayerFormats, ::testing::Values(ToneFormat::Aac, ToneFormat::Mp3, ToneFormat::Wma),
+                         [](const auto &info) { return std::string(tone_format_name(info.param)).substr(4); });
+
+// Pause stops the position messages; resume starts them again.
+TEST_F(Player, PauseStopsPositionsAndResumeRestartsThem)
+{
+  serve_tone(ToneFormat::Mp3, 8.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_POSITION, 2));
+  tunelark_player_pause(player);
+  EXPECT_TRUE(tunelark_player_is_paused());
+  std::this_thread::sleep_for(1200ms); // a tick may have been under way
+  const size_t paused = messages.count(TUNELARK_PLAYER_MESSAGE_POSITION);
+  std::this_thread::sleep_for(2200ms);
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_POSITION), paused);
+  tunelark_player_resume(player);
+  EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_POSITION, paused + 2, 5s));
+  tunelark_player_stop(player);
+}
+
+// A fetch that fails in the middle ends the track with the end-of-stream message.
+TEST_F(Player, FailedFetchEndsTheTrack)
+{
+  serve_tone(ToneFormat::Mp3, 8.0);
+  fake.fail_ranges_from(3);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 15s));
+  EXPECT_EQ(fake.range_requests(), 4);
+}
+
+// A stop while the session is being opened abandons the start without 4001.
+TEST_F(Player, StopDuringSessionOpening)
+{
+  serve_tone(ToneFormat::Mp3, 1.0);
+  fake.set_session_answer("<r>sess-1</r>", 800ms);
+  std::thread stopper([this] {
+    std::this_thread::sleep_for(200ms);
+    tunelark_player_stop(player);
+  });
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  stopper.join();
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_SESSION_STARTED), 0u);
+  EXPECT_TRUE(fake.requests_of("getTrackPlaybackInfos").empty());
+}
+
+// A stop while the pipeline waits for its first audio ends that wait; nothing is left playing.
+TEST_F(Player, StopDuringPreroll)
+{
+  fake.set_media(make_tone(ToneFormat::Mp3, 1000, 5.0), 0.0);
+  fake.delay_ranges(300ms);
+  std::thread stopper([this] {
+    ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_TRACK_SET, 1, 10s));
+    std::this_thread::sleep_for(400ms);
+    tunelark_player_stop(player);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  stopper.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_TRUE(tunelark_player_is_stopped());
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 0u);
+}
+
+// Session and track failures are reported with their messages.
+TEST_F(Player, FailuresOfTheStart)
+{
+  fake.set_session_answer("<r xsi:nil=\"true\"/>");
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  fake.set_session_answer("<r>sess-2</r>");
+  fake.set_streams({FakeStream{"KBF MP3", -1, 1, ""}});
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  fake.set_streams({FakeStream{"KBF OGG", 128, 1, ""}});
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  EXPECT_EQ(messages.sequence(), (std::vector<int>{4002, 4001, 4004, 4001, 4003}));
+}
+
+// The format name chooses the sink in any letter case; a volume set before the play is the
+// new pipeline's volume.
+TEST_F(Player, FormatNameInAnyCaseAndStoredVolume)
+{
+  serve_tone(ToneFormat::Aac, 2.0, "kbf Aac");
+  tunelark_player_set_volume(player, 0.5f);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_EQ(sink_factory(), "dspaacsink");
+  {
+    std::lock_guard lock(player->play_mutex);
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(player->pipeline->pipeline), "sink");
+    guint volume = 0;
+    g_object_get(sink, "volume", &volume, nullptr);
+    gst_object_unref(sink);
+    EXPECT_EQ(volume, 32767u);
+  }
+  tunelark_player_stop(player);
+
+  struct Case {
+    const char *name;
+    TunelarkFileType type;
+  };
+  for (const Case &c : {Case{"KBF AAC", TUNELARK_FILE_TYPE_AAC}, Case{"kbf mp3", TUNELARK_FILE_TYPE_MP3},
+                        Case{"Kbf Wma", TUNELARK_FILE_TYPE_WMA}, Case{"KBF WMA Pro", TUNELARK_FILE_TYPE_INVALID},
+                        Case{"", TUNELARK_FILE_TYPE_INVALID}, Case{nullptr, TUNELARK_FILE_TYPE_INVALID}})
+    EXPECT_EQ(tunelark_player_get_filetype(c.name), c.type) << (c.name ? c.name : "NULL");
+}
+
+// Seconds counted per tick: steps of up to 4 s in either direction are play, larger ones jumps.
+TEST_F(Player, TickArithmetic)
+{
+  struct Case {
+    int last, position, counted;
+  };
+  for (const Case &c : {Case{10, 11, 1}, Case{10, 16, 0}, Case{16, 12, 4}, Case{0, 0, 0}, Case{3, 8, 0}})
+    EXPECT_EQ(tunelark_player_counted_seconds(c.last, c.position), c.counted) << c.last << "->" << c.position;
+}
+
+// Only the first message callback counts.
+TEST_F(Player, OnlyTheFirstCallbackCounts)
+{
+  Messages other;
+  tunelark_player_set_message_callback(player, Messages::receive, &other);
+  tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_EOS, nullptr);
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_EOS), 1u);
+  EXPECT_EQ(other.count(TUNELARK_PLAYER_MESSAGE_EOS), 0u);
+}
+
+} // namespace
