@@ -114,6 +114,21 @@ void apply_volume_locked(TunelarkPipeline *pipeline, GstElement *sink)
   g_object_set(sink, "volume", tunelark_pipeline_volume_level(pipeline->volume), "mute", pipeline->mute, nullptr);
 }
 
+// Stores a sink setting and hands the stored volume and mute to the sink; FALSE while there is
+// no sink yet (it gets them when it is made).
+template <class Store>
+gboolean update_sink(TunelarkPipeline *pipeline, Store store)
+{
+  std::lock_guard lock(pipeline->sink_lock);
+  store();
+  GstElement *sink = find(pipeline, "sink");
+  if (!sink)
+    return FALSE;
+  apply_volume_locked(pipeline, sink);
+  gst_object_unref(sink);
+  return TRUE;
+}
+
 // Makes decoder and sink and adds them to the pipeline with the stored volume; FALSE (nothing
 // added) when either cannot be made.
 gboolean add_decoder_and_sink(TunelarkPipeline *pipeline, GstElement **decoder, GstElement **sink)
@@ -438,27 +453,13 @@ guint tunelark_pipeline_volume_level(float volume)
 gboolean tunelark_pipeline_set_volume(TunelarkPipeline *pipeline, float volume)
 {
   g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
-  std::lock_guard lock(pipeline->sink_lock);
-  pipeline->volume = volume;
-  GstElement *sink = find(pipeline, "sink");
-  if (!sink)
-    return FALSE;
-  apply_volume_locked(pipeline, sink);
-  gst_object_unref(sink);
-  return TRUE;
+  return update_sink(pipeline, [&] { pipeline->volume = volume; });
 }
 
 gboolean tunelark_pipeline_set_mute(TunelarkPipeline *pipeline, gboolean mute)
 {
   g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
-  std::lock_guard lock(pipeline->sink_lock);
-  pipeline->mute = mute;
-  GstElement *sink = find(pipeline, "sink");
-  if (!sink)
-    return FALSE;
-  apply_volume_locked(pipeline, sink);
-  gst_object_unref(sink);
-  return TRUE;
+  return update_sink(pipeline, [&] { pipeline->mute = mute; });
 }
 
 gboolean tunelark_pipeline_get_position(TunelarkPipeline *pipeline, int *seconds)

@@ -8,10 +8,8 @@
 #include <thread>
 
 #include "client/pipeline.h"
-#include "platform/gst/audio_output.h"
-#include "platform/gst/capture.h"
-#include "platform/gst/register.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
 
@@ -130,18 +128,11 @@ TunelarkFileType file_type_of(ToneFormat format)
 
 gboolean banner_shown = FALSE;
 
-class Pipeline : public ::testing::Test {
+class Pipeline : public CaptureTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    gst_init(nullptr, nullptr);
-    ASSERT_TRUE(tunelark_platform_gst_register());
-  }
-
   void SetUp() override
   {
-    tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_CAPTURE);
-    tunelark_capture_reset();
+    CaptureTest::SetUp();
     banner_shown = FALSE;
     tunelark_pipeline_set_hooks({nullptr, [] { return banner_shown; }});
   }

@@ -11,10 +11,8 @@
 #include "client/player.h"
 #include "client/session.h"
 #include "client/tunelark.h"
-#include "platform/gst/audio_output.h"
-#include "platform/gst/capture.h"
-#include "platform/gst/register.h"
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
 
@@ -104,18 +102,11 @@ private:
   std::thread thread_;
 };
 
-class Player : public ::testing::Test {
+class Player : public CaptureTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    gst_init(nullptr, nullptr);
-    ASSERT_TRUE(tunelark_platform_gst_register());
-  }
-
   void SetUp() override
   {
-    tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_CAPTURE);
-    tunelark_capture_reset();
+    CaptureTest::SetUp();
     ASSERT_NE(fake.client(), nullptr);
     tunelark_set_message_callback(fake.client(), Messages::receive, &messages);
     // The player starts silent until the application gives it a volume.
@@ -236,6 +227,24 @@ TEST_F(Player, StopDuringPreroll)
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_TRUE(tunelark_player_is_stopped());
   EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 0u);
+}
+
+// Signing out stops the play (reported once), ends the session on the service and forgets it;
+// the next play opens a new one.
+TEST_F(Player, EndingThePlaybackSession)
+{
+  EXPECT_FALSE(tunelark_end_playback_session(fake.client()));
+  serve_tone(ToneFormat::Mp3, 6.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_POSITION, 3));
+  EXPECT_TRUE(tunelark_end_playback_session(fake.client()));
+  EXPECT_TRUE(tunelark_player_is_stopped());
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 1u);
+  EXPECT_FALSE(tunelark_end_playback_session(fake.client()));
+  EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 1u);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_EQ(fake.requests_of("startPlaybackSession").size(), 2u);
+  tunelark_player_stop(player);
 }
 
 // Session and track failures are reported with their messages.

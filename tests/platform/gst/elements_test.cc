@@ -8,25 +8,14 @@
 #include "platform/gst/capture.h"
 #include "platform/gst/http_source.h"
 #include "platform/gst/register.h"
+#include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
 
 namespace {
 
-class GstElements : public ::testing::Test {
+class GstElements : public CaptureTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    gst_init(nullptr, nullptr);
-    ASSERT_TRUE(tunelark_platform_gst_register());
-  }
-
-  void SetUp() override
-  {
-    tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_CAPTURE);
-    tunelark_capture_reset();
-  }
-
   // Runs a pipeline to its end; the error's text when it fails.
   static std::string run(GstElement *pipeline)
   {
