@@ -1,12 +1,14 @@
 // "gnomevfssrc": the old network source, here a bin around souphttpsrc that refuses every address
 // that is not http or https, so that an address from the service cannot open local files or other
 // protocols. The server's certificate is always verified; "ssl-ca-file" names the authorities to
-// trust instead of the system's.
+// trust instead of the system's. Transfers time out and are limited in size.
 
 #include "platform/gst/http_source.h"
 
 #include <gio/gio.h>
 #include <gst/gst.h>
+
+#include <atomic>
 
 #include "platform/gst/elements.h"
 
@@ -15,6 +17,7 @@ struct TunelarkHttpSource {
   GstElement *http; // souphttpsrc; NULL when not installed
   gchar *location;
   gchar *ca_file;
+  std::atomic<guint64> received; // bytes of the current transfer
 };
 
 struct TunelarkHttpSourceClass {
@@ -29,12 +32,26 @@ enum { PROP_0, PROP_LOCATION, PROP_CA_FILE };
 
 // Seconds without progress before the transfer fails.
 constexpr guint transfer_timeout_s = 15;
+// A track's stream is a few megabytes; a server that sends far more is not sending a track.
+constexpr guint64 max_transfer_bytes = 256ull << 20;
 
 GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
 
 TunelarkHttpSource *http_source(gpointer object)
 {
   return reinterpret_cast<TunelarkHttpSource *>(object);
+}
+
+// Counts what the server sends and stops a transfer that grows beyond any track's size.
+GstPadProbeReturn limit_transfer(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+  auto *self = static_cast<TunelarkHttpSource *>(data);
+  const guint64 received = self->received += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+  if (received <= max_transfer_bytes)
+    return GST_PAD_PROBE_OK;
+  if (received - gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info)) <= max_transfer_bytes)
+    GST_ELEMENT_ERROR(GST_ELEMENT(self), RESOURCE, READ, ("The media stream is too large."), (nullptr));
+  return GST_PAD_PROBE_DROP;
 }
 
 // Trusts the authorities of a file instead of the system's. A database, not "ssl-ca-file":
@@ -97,6 +114,7 @@ static void tunelark_http_source_init(TunelarkHttpSource *self)
   if (self->http) {
     gst_bin_add(GST_BIN(self), self->http);
     GstPad *target = gst_element_get_static_pad(self->http, "src");
+    gst_pad_add_probe(target, GST_PAD_PROBE_TYPE_BUFFER, limit_transfer, self, nullptr);
     src = gst_ghost_pad_new_from_template("src", target, tunelark_pad_template(self, "src"));
     gst_object_unref(target);
   } else {
@@ -155,6 +173,8 @@ static GstStateChangeReturn tunelark_http_source_change_state(GstElement *elemen
 {
   if (transition == GST_STATE_CHANGE_NULL_TO_READY && !configure_transfer(http_source(element)))
     return GST_STATE_CHANGE_FAILURE;
+  if (transition == GST_STATE_CHANGE_READY_TO_PAUSED)
+    http_source(element)->received = 0;
   return GST_ELEMENT_CLASS(tunelark_http_source_parent_class)->change_state(element, transition);
 }
 
