@@ -13,13 +13,15 @@
 
 namespace {
 
-// Guards the metering context and every call made on it.
+// Guards the installed metering context and every call made on it; the context's own lock is
+// taken inside it, never the other way round.
 std::mutex metering_lock;
 TunelarkSoap *metering_soap = nullptr;
 
 // The device edition's client type.
 constexpr const char *client_type = "sivra520";
 
+// Preference of a stream format, by the first characters of its name.
 struct FormatRank {
   const char *prefix;
   int rank;
