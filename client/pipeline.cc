@@ -25,9 +25,11 @@ constexpr gulong sink_poll_us = 2000;
 // The last state that a change through this module reached, for the player to read.
 std::atomic<GstState> last_state{GST_STATE_NULL};
 
+// The application's answers (tunelark_pipeline_set_hooks); none until it installs them.
 std::atomic<gboolean (*)(void)> hook_get_mute{nullptr};
 std::atomic<gboolean (*)(void)> hook_progress_banner_shown{nullptr};
 
+// Asks an installed hook; FALSE while none is installed.
 gboolean ask(const std::atomic<gboolean (*)(void)> &hook)
 {
   gboolean (*function)(void) = hook.load();
@@ -42,6 +44,7 @@ struct SignalBinding {
   bool only_when_filled;
 };
 
+// Passes a queue signal on to the pipeline callback bound to it.
 void on_queue_signal(GstElement *, gpointer binding_data)
 {
   auto *binding = static_cast<SignalBinding *>(binding_data);
@@ -53,6 +56,7 @@ void on_queue_signal(GstElement *, gpointer binding_data)
   binding->callback(pipeline, binding->data);
 }
 
+// Notes the end of the stream entering the queue.
 GstPadProbeReturn on_queue_event(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
   if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
@@ -60,11 +64,13 @@ GstPadProbeReturn on_queue_event(GstPad *, GstPadProbeInfo *info, gpointer data)
   return GST_PAD_PROBE_OK;
 }
 
+// The pipeline's element of that name (a new reference), or NULL.
 GstElement *find(TunelarkPipeline *pipeline, const char *name)
 {
   return gst_bin_get_by_name(GST_BIN(pipeline->pipeline), name);
 }
 
+// Binds a pipeline callback to a signal of the queue.
 void connect_queue_signal(TunelarkPipeline *pipeline, const char *signal, TunelarkPipelineCallback callback, gpointer data)
 {
   g_return_if_fail(pipeline && pipeline->pipeline && callback);
@@ -91,6 +97,7 @@ void on_need_data(GstAppSrc *source, guint size, gpointer data)
   gst_app_src_end_of_stream(source);
 }
 
+// A buffer enters the queue: the probe callback hears of it while the probe is wanted.
 GstPadProbeReturn on_queue_buffer(GstPad *, GstPadProbeInfo *, gpointer data)
 {
   auto *pipeline = static_cast<TunelarkPipeline *>(data);
@@ -180,6 +187,7 @@ void on_demux_pad(GstElement *demux, GstPad *pad, gpointer data)
   gst_element_sync_state_with_parent(decoder);
 }
 
+// TRUE when the start has been called off.
 bool cancelled(const std::atomic<bool> *cancel)
 {
   return cancel && cancel->load();
