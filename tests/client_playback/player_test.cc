@@ -247,6 +247,24 @@ TEST_F(Player, EndingThePlaybackSession)
   tunelark_player_stop(player);
 }
 
+// With no one to receive it, a play's record is dropped by the player itself (no crash, and
+// under the sanitizers no misuse of the record).
+TEST_F(Player, PlayReportWithoutReceiver)
+{
+  serve_tone(ToneFormat::Mp3, 6.0);
+  TunelarkPlayer *silent = tunelark_player_new(fake.client()->player_soap.get(), "key", "cob");
+  tunelark_player_set_credentials(silent, "member", "secret");
+  tunelark_player_set_volume(silent, 1.0f);
+  ASSERT_EQ(tunelark_player_play_track(silent, "t", nullptr), 0);
+  std::this_thread::sleep_for(2500ms);
+  int position = 0;
+  EXPECT_TRUE(tunelark_player_get_position(silent, &position));
+  EXPECT_GE(position, 1);
+  tunelark_player_stop(silent);
+  tunelark_player_free(silent);
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 0u);
+}
+
 // Session and track failures are reported with their messages.
 TEST_F(Player, FailuresOfTheStart)
 {
