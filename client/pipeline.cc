@@ -8,6 +8,7 @@
 
 #include "client/pipeline_join.h"
 #include "platform/gst/http_source.h"
+#include "platform/gst/register.h"
 
 namespace {
 
@@ -312,6 +313,8 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup)
   g_return_val_if_fail(setup.base_location, nullptr);
   if (setup.file_type < TUNELARK_FILE_TYPE_AAC || setup.file_type >= TUNELARK_FILE_TYPE_INVALID)
     return nullptr;
+  // The device's elements are ours to register; the first pipeline does it.
+  tunelark_platform_gst_register();
   if (!tunelark_http_location_is_allowed(setup.base_location)) {
     g_warning("pipeline: the media address is not http or https; not played");
     return nullptr;

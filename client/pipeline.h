@@ -72,7 +72,8 @@ struct TunelarkPipelineHooks {
 void tunelark_pipeline_set_hooks(const TunelarkPipelineHooks &hooks);
 
 // Builds a track's pipeline and waits until it has prerolled (PAUSED); NULL on any failure, on a
-// media address that is not http or https, or when `cancel` was set meanwhile.
+// media address that is not http or https, or when `cancel` was set meanwhile. GStreamer must be
+// initialised; the device's elements are registered by the first call.
 TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup);
 
 // Stops the pipeline and frees it; NULL is accepted. Returns TRUE.
