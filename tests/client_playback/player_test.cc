@@ -161,8 +161,9 @@ TEST_P(PlayerFormats, PlaysTrackAndReportsThePlayOnce)
   EXPECT_TRUE(tunelark_player_is_stopped());
   ASSERT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 1u);
   const std::string played = messages.list().back().second;
+  // About the track's three seconds; the clock keeps running past its end until the stop.
   EXPECT_GE(std::stoi(played), 2);
-  EXPECT_LE(std::stoi(played), 3);
+  EXPECT_LE(std::stoi(played), 4);
   EXPECT_EQ(fake.requests_of("startPlaybackSession").size(), 1u);
 }
 
