@@ -124,6 +124,7 @@ TunelarkClient* tunelark_init() {
   soap_set_namespaces(first, TunelarkDirectMetadata_namespaces);
 
   auto* client = new TunelarkClient;
+  client->settings = settings;
   client->developerKey = std::move(*developer_key);
   client->cobrandId = std::move(*cobrand_id);
   client->metadata_soap = std::make_unique<TunelarkSoap>(first);

@@ -13,6 +13,8 @@
 #include "client/soap_context.h"
 #include "client/soap_error.h"
 
+struct TunelarkSettings;
+
 // Properties of the member's account as read at sign-in; a field the service left out is empty.
 struct TunelarkAccountProperties {
   std::optional<std::string> accountType;
@@ -37,6 +39,9 @@ struct TunelarkClient {
   std::string developerKey;  // deciphered at creation, 16 characters
   std::string cobrandId;     // deciphered at creation, 5 characters
   int64_t filterRightsKey = 2;
+  // The settings the contexts were made from: the runtime's TLS setup keeps a pointer to the
+  // certificate-authority path in it, so the snapshot lives as long as the client.
+  std::shared_ptr<const TunelarkSettings> settings;
 
   // logon, password, machineId and the account properties are replaced by sign-in on the browse
   // worker while other threads call the service: read them with tunelark_member() and
