@@ -428,7 +428,7 @@ void tunelark_direct_get_artist_info(TunelarkClient* tunelark, const char* artis
   if (!get_artist(call, tunelark, artist_id, response)) return;
   const Artist* artist = response.getArtistReturn;
   if (artist == nullptr || artist->albums == nullptr) return;
-  if (bio != nullptr) *bio = g_strdup(artist->bio);
+  if (bio != nullptr) *bio = tunelark_text_copy_utf8(artist->bio);
   if (album_count != nullptr) *album_count = artist->albums->__size;
 }
 
@@ -472,7 +472,7 @@ TunelarkMetadataList* tunelark_direct_get_album_info_and_tracks_for_album(Tunela
   if (!get_album(call, tunelark, album_id, response)) return nullptr;
   const Album* album = response.getAlbumReturn;
   if (album == nullptr || album->trackMetadatas == nullptr) return nullptr;
-  if (label != nullptr) *label = g_strdup(album->label);
+  if (label != nullptr) *label = tunelark_text_copy_utf8(album->label);
   if (year != nullptr && album->releaseYear != nullptr) *year = *album->releaseYear;
   return build_list(TUNELARK_METADATA_TRACK, *album->trackMetadatas, track_record);
 }
@@ -489,7 +489,7 @@ void tunelark_direct_get_image_for_artist(TunelarkClient* tunelark, const char* 
     return;
   }
   const auto* image = response.getImageForArtistReturn;
-  if (image != nullptr && image->url != nullptr && url != nullptr) *url = g_strdup(image->url);
+  if (image != nullptr && image->url != nullptr && url != nullptr) *url = tunelark_text_copy_utf8(image->url);
 }
 
 TunelarkTrackMetadata* tunelark_direct_get_track(TunelarkClient* tunelark, const char* track_id) {
@@ -532,8 +532,8 @@ void tunelark_direct_get_album_review(TunelarkClient* tunelark, const char* albu
   for (int i = 0; i < reviews->__size; ++i) {
     const auto* first = reviews->__ptr[i];
     if (first == nullptr) continue;
-    if (first->author != nullptr && author != nullptr) *author = g_strdup(first->author);
-    if (first->detail != nullptr && review != nullptr) *review = g_strdup(first->detail);
+    if (first->author != nullptr && author != nullptr) *author = tunelark_text_copy_utf8(first->author);
+    if (first->detail != nullptr && review != nullptr) *review = tunelark_text_copy_utf8(first->detail);
     return;
   }
 }

@@ -24,8 +24,8 @@ template <class T>
 T* named_record(const char* id, const char* name) {
   if (id == nullptr || name == nullptr) return nullptr;
   T* record = new_record<T>();
-  record->name = g_strdup(name);
-  record->id = g_strdup(id);
+  record->name = tunelark_text_copy_utf8(name);
+  record->id = tunelark_text_copy_utf8(id);
   return record;
 }
 
@@ -53,6 +53,10 @@ const char* shown(const char* text) { return text != nullptr ? text : "(none)"; 
 
 }  // namespace
 
+char* tunelark_text_copy_utf8(const char* text) {
+  return text != nullptr ? g_utf8_make_valid(text, -1) : nullptr;
+}
+
 TunelarkGenreMetadata* tunelark_direct_genre_metadata_new(const char* id, const char* name) {
   return named_record<TunelarkGenreMetadata>(id, name);
 }
@@ -67,7 +71,7 @@ TunelarkRootGenreMetadata* tunelark_direct_root_genre_metadata_new(const char* i
 TunelarkArtistMetadata* tunelark_direct_artist_metadata_new(const char* id, const char* name,
                                                             const char* shortcut) {
   auto* artist = named_record<TunelarkArtistMetadata>(id, name);
-  if (artist != nullptr) artist->shortcut = g_strdup(shortcut);
+  if (artist != nullptr) artist->shortcut = tunelark_text_copy_utf8(shortcut);
   return artist;
 }
 
@@ -76,9 +80,9 @@ TunelarkAlbumMetadata* tunelark_direct_album_metadata_new(const char* id, int al
   if (art_url == nullptr) return nullptr;
   auto* album = named_record<TunelarkAlbumMetadata>(id, name);
   if (album == nullptr) return nullptr;
-  album->art_url = g_strdup(art_url);
+  album->art_url = tunelark_text_copy_utf8(art_url);
   album->album_type = album_type;
-  album->shortcut = g_strdup(shortcut);
+  album->shortcut = tunelark_text_copy_utf8(shortcut);
   return album;
 }
 
@@ -95,13 +99,13 @@ TunelarkTrackMetadata* tunelark_direct_track_metadata_new(const char* id, const 
   if (track == nullptr) return nullptr;
   if (seconds != nullptr) track->seconds = *seconds;
   if (index != nullptr) track->index = *index;
-  track->album_name = g_strdup(album_name);
-  track->artist_name = g_strdup(artist_name);
-  track->art_url = g_strdup(art_url);
-  track->album_shortcut = g_strdup(album_shortcut);
-  track->album_id = g_strdup(album_id);
-  track->artist_shortcut = g_strdup(artist_shortcut);
-  track->artist_id = g_strdup(artist_id);
+  track->album_name = tunelark_text_copy_utf8(album_name);
+  track->artist_name = tunelark_text_copy_utf8(artist_name);
+  track->art_url = tunelark_text_copy_utf8(art_url);
+  track->album_shortcut = tunelark_text_copy_utf8(album_shortcut);
+  track->album_id = tunelark_text_copy_utf8(album_id);
+  track->artist_shortcut = tunelark_text_copy_utf8(artist_shortcut);
+  track->artist_id = tunelark_text_copy_utf8(artist_id);
   return track;
 }
 
@@ -122,7 +126,7 @@ TunelarkRatingMetadata* tunelark_direct_rating_metadata_new(const char* id, cons
 TunelarkAlphaIndex* tunelark_direct_alpha_index_new(const char* letter, const int* start) {
   if (letter == nullptr || start == nullptr) return nullptr;
   auto* position = new_record<TunelarkAlphaIndex>();
-  position->letter = g_strdup(letter);
+  position->letter = tunelark_text_copy_utf8(letter);
   position->start = *start;
   return position;
 }

@@ -126,6 +126,43 @@ TEST_F(MetadataCalls, GetTrackMakesTheFullRecordOnTheSecondContextWithoutRightsF
   EXPECT_EQ(tunelark_direct_get_track(client, "t4"), nullptr);
 }
 
+// Record texts go on to Pango and D-Bus: what the runtime lets through as text that is not
+// UTF-8 (encoded surrogates, by character reference or as bytes) comes out valid, and valid
+// texts as they came.
+TEST_F(MetadataCalls, RecordTextsAreValidUtf8WhateverTheServiceSent) {
+  answer(kMetadataUrn, "getTrack",
+         "<r><trackId>t&#xD800;</trackId><name>Caf\xC3\xA9 \xED\xA0\x80</name>"
+         "<displayAlbumName>\xC5\x82\xC3\xB3""d\xC5\xBA</displayAlbumName>"
+         "<displayArtistName>&#xDFFF;</displayArtistName></r>");
+  TunelarkTrackMetadata* track = tunelark_direct_get_track(client, "t1");
+  ASSERT_NE(track, nullptr);
+  for (const char* text : {track->id, track->name, track->artist_name}) {
+    EXPECT_TRUE(g_utf8_validate(text, -1, nullptr)) << text;
+  }
+  EXPECT_EQ(std::string(track->name).rfind("Caf\xC3\xA9 ", 0), 0u);
+  EXPECT_STREQ(track->album_name, "\xC5\x82\xC3\xB3""d\xC5\xBA");
+  tunelark_direct_track_metadata_free(track);
+
+  answer(kMetadataUrn, "getTopArtists",
+         "<r><artists SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[1]\"><item><artistId>a1</artistId>"
+         "<name>M&#xD83C;</name><shortcut>\xED\xBF\xBF</shortcut></item></artists></r>");
+  TunelarkMetadataListPtr list(tunelark_direct_get_top_artists(client, 1, 100));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(g_list_length(list->items), 1u);
+  const auto* artist = static_cast<const TunelarkArtistMetadata*>(list->items->data);
+  EXPECT_TRUE(g_utf8_validate(artist->name, -1, nullptr));
+  EXPECT_TRUE(g_utf8_validate(artist->shortcut, -1, nullptr));
+
+  // So do the texts handed out through out-arguments.
+  answer(kMetadataUrn, "getArtist", "<r><bio>B&#xDC00;</bio>" + kAlbums + "</r>");
+  char* bio = nullptr;
+  int album_count = -1;
+  tunelark_direct_get_artist_info(client, "a1", &bio, &album_count);
+  ASSERT_NE(bio, nullptr);
+  EXPECT_TRUE(g_utf8_validate(bio, -1, nullptr));
+  g_free(bio);
+}
+
 TEST_F(MetadataCalls, RootGenreIsOneRecordOrNull) {
   answer(kMetadataUrn, "getRootGenre", "<r><genreId>g0</genreId><name>All</name><subGenreCount>12</subGenreCount></r>");
   TunelarkRootGenreMetadata* root = tunelark_direct_get_root_genre(client);
