@@ -447,7 +447,9 @@ const char* tunelark_direct_get_primary_genre_for_artist(TunelarkClient* tunelar
   }
   const Genre* genre = response.getPrimaryGenreForArtistReturn;
   if (genre == nullptr || genre->name == nullptr) return nullptr;
-  genre_name = genre->name;
+  char* valid = tunelark_text_copy_utf8(genre->name);
+  genre_name = valid;
+  g_free(valid);
   return genre_name->c_str();
 }
 

@@ -161,6 +161,10 @@ TEST_F(MetadataCalls, RecordTextsAreValidUtf8WhateverTheServiceSent) {
   ASSERT_NE(bio, nullptr);
   EXPECT_TRUE(g_utf8_validate(bio, -1, nullptr));
   g_free(bio);
+  answer(kMetadataUrn, "getPrimaryGenreForArtist", "<r><name>R&#xD800;B</name></r>");
+  const char* genre = tunelark_direct_get_primary_genre_for_artist(client, "a1");
+  ASSERT_NE(genre, nullptr);
+  EXPECT_TRUE(g_utf8_validate(genre, -1, nullptr));
 }
 
 TEST_F(MetadataCalls, RootGenreIsOneRecordOrNull) {
