@@ -20,6 +20,7 @@ using tunelark::client::fetch_list;
 using tunelark::client::ListCall;
 using tunelark::client::RequestValues;
 using tunelark::client::send;
+using tunelark::client::send_request;
 using tunelark::client::WholeResult;
 using R = const RequestValues&;
 
@@ -176,18 +177,11 @@ constexpr ListCall kNewReleasesForGenre{soap_call_TunelarkDirectMetadata__getAll
                                         &LiteAlbumMetadataList::albums, album_by_name, TUNELARK_METADATA_ALBUM,
                                         counts_items<LiteAlbumMetadataList>};
 
-// Sends getArtist for `artist_id` on the locked metadata context.
-bool get_artist(TunelarkSoapCall& call, const TunelarkClient* tunelark, const char* artist_id,
-                TunelarkDirectMetadata__getArtistResponse& response) {
-  return send(call, soap_call_TunelarkDirectMetadata__getArtist, response, artist_id, tunelark->developerKey.c_str(),
-              tunelark->cobrandId.c_str(), tunelark->filterRightsKey);
-}
-
-// Sends getAlbum for `album_id` on the locked metadata context.
-bool get_album(TunelarkSoapCall& call, const TunelarkClient* tunelark, const char* album_id,
-               TunelarkDirectMetadata__getAlbumResponse& response) {
-  return send(call, soap_call_TunelarkDirectMetadata__getAlbum, response, album_id, tunelark->developerKey.c_str(),
-              tunelark->cobrandId.c_str(), tunelark->filterRightsKey);
+// The request values of a call about `id`.
+RequestValues values_for(const TunelarkClient* tunelark, const char* id) {
+  RequestValues values = client_values(tunelark);
+  values.id = id;
+  return values;
 }
 
 // Checks the preconditions shared by the calls on the metadata context.
@@ -201,8 +195,7 @@ template <class Row>
 TunelarkMetadataList* metadata_list(TunelarkClient* tunelark, const Row& row, const char* id = nullptr,
                                     int start = 0, int end = 0) {
   check_metadata(tunelark);
-  RequestValues values = client_values(tunelark);
-  values.id = id;
+  RequestValues values = values_for(tunelark, id);
   values.start = start;
   values.end = end;
   return fetch_list(*tunelark->metadata_soap, row, values);
@@ -410,8 +403,7 @@ TunelarkRootGenreMetadata* tunelark_direct_get_root_genre(TunelarkClient* tunela
   check_metadata(tunelark);
   TunelarkSoapCall call(*tunelark->metadata_soap);
   TunelarkDirectMetadata__getRootGenreResponse response{};
-  if (!send(call, soap_call_TunelarkDirectMetadata__getRootGenre, response, tunelark->cobrandId.c_str(),
-            tunelark->filterRightsKey, tunelark->developerKey.c_str())) {
+  if (!send_request(call, soap_call_TunelarkDirectMetadata__getRootGenre, response, keys(client_values(tunelark)))) {
     return nullptr;
   }
   const Genre* genre = response.getRootGenreReturn;
@@ -419,13 +411,15 @@ TunelarkRootGenreMetadata* tunelark_direct_get_root_genre(TunelarkClient* tunela
                           : nullptr;
 }
 
-
 void tunelark_direct_get_artist_info(TunelarkClient* tunelark, const char* artist_id, char** bio, int* album_count) {
   check_metadata(tunelark);
   g_assert(artist_id);
   TunelarkSoapCall call(*tunelark->metadata_soap);
   TunelarkDirectMetadata__getArtistResponse response{};
-  if (!get_artist(call, tunelark, artist_id, response)) return;
+  if (!send_request(call, soap_call_TunelarkDirectMetadata__getArtist, response,
+                    id_key_first(values_for(tunelark, artist_id)))) {
+    return;
+  }
   const Artist* artist = response.getArtistReturn;
   if (artist == nullptr || artist->albums == nullptr) return;
   if (bio != nullptr) *bio = tunelark_text_copy_utf8(artist->bio);
@@ -441,8 +435,8 @@ const char* tunelark_direct_get_primary_genre_for_artist(TunelarkClient* tunelar
   genre_name.reset();
   TunelarkSoapCall call(*tunelark->metadata_soap);
   TunelarkDirectMetadata__getPrimaryGenreForArtistResponse response{};
-  if (!send(call, soap_call_TunelarkDirectMetadata__getPrimaryGenreForArtist, response, artist_id,
-            tunelark->cobrandId.c_str(), tunelark->filterRightsKey, tunelark->developerKey.c_str())) {
+  if (!send_request(call, soap_call_TunelarkDirectMetadata__getPrimaryGenreForArtist, response,
+                    id_keys(values_for(tunelark, artist_id)))) {
     return nullptr;
   }
   const Genre* genre = response.getPrimaryGenreForArtistReturn;
@@ -458,7 +452,10 @@ TunelarkStationMetadata* tunelark_direct_get_station_for_artist(TunelarkClient* 
   g_assert(artist_id);
   TunelarkSoapCall call(*tunelark->metadata_soap);
   TunelarkDirectMetadata__getArtistResponse response{};
-  if (!get_artist(call, tunelark, artist_id, response)) return nullptr;
+  if (!send_request(call, soap_call_TunelarkDirectMetadata__getArtist, response,
+                    id_key_first(values_for(tunelark, artist_id)))) {
+    return nullptr;
+  }
   const Artist* artist = response.getArtistReturn;
   if (artist == nullptr || artist->artistStation == nullptr) return nullptr;
   return static_cast<TunelarkStationMetadata*>(station_record(artist->artistStation));
@@ -471,7 +468,10 @@ TunelarkMetadataList* tunelark_direct_get_album_info_and_tracks_for_album(Tunela
   g_assert(album_id);
   TunelarkSoapCall call(*tunelark->metadata_soap);
   TunelarkDirectMetadata__getAlbumResponse response{};
-  if (!get_album(call, tunelark, album_id, response)) return nullptr;
+  if (!send_request(call, soap_call_TunelarkDirectMetadata__getAlbum, response,
+                    id_key_first(values_for(tunelark, album_id)))) {
+    return nullptr;
+  }
   const Album* album = response.getAlbumReturn;
   if (album == nullptr || album->trackMetadatas == nullptr) return nullptr;
   if (label != nullptr) *label = tunelark_text_copy_utf8(album->label);

@@ -66,6 +66,13 @@ bool send(TunelarkSoapCall& call, const Call& function, Response& response, Args
   return false;
 }
 
+// Sends `function` with `request`, a tuple of the request's arguments in wire order, as send()
+// does.
+template <class Call, class Response, class Request>
+bool send_request(TunelarkSoapCall& call, const Call& function, Response& response, const Request& request) {
+  return std::apply([&](auto... args) { return send(call, function, response, args...); }, request);
+}
+
 // Marks a list call whose result record is the item array itself.
 struct WholeResult {};
 
@@ -122,9 +129,7 @@ template <class Row>
 TunelarkMetadataList* fetch_list(TunelarkSoap& soap, const Row& row, const RequestValues& values) {
   TunelarkSoapCall call(soap);
   CallResponseOf<decltype(row.call)> response{};
-  bool sent = std::apply(
-      [&](auto... args) { return send(call, row.call, response, args...); }, row.request(values));
-  if (!sent) return nullptr;
+  if (!send_request(call, row.call, response, row.request(values))) return nullptr;
   const auto* result = result_of(response);
   if (result == nullptr) return nullptr;
   if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(row.accept)>, std::nullptr_t>) {
