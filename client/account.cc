@@ -5,6 +5,7 @@
 #include <stdsoap2.h>
 
 #include "client/optional_text.h"
+#include "client/service_text.h"
 #include "soap/accountmgmt/accountmgmt.h"
 
 namespace {
@@ -23,13 +24,13 @@ int get_account_properties(TunelarkSoapCall& call, const TunelarkClient& client,
 // The properties of `record` that the client keeps.
 TunelarkAccountProperties properties_of(const AccountMetaData& record) {
   TunelarkAccountProperties properties;
-  properties.accountType = optional_text(record.accountType);
-  properties.country = optional_text(record.country);
+  properties.accountType = tunelark_optional_utf8(record.accountType);
+  properties.country = tunelark_optional_utf8(record.country);
   if (record.dateCreated != nullptr) properties.dateCreated = int32_t(*record.dateCreated);
-  properties.email = optional_text(record.email);
-  properties.firstName = optional_text(record.firstName);
-  properties.lastName = optional_text(record.lastName);
-  properties.zip = optional_text(record.zip);
+  properties.email = tunelark_optional_utf8(record.email);
+  properties.firstName = tunelark_optional_utf8(record.firstName);
+  properties.lastName = tunelark_optional_utf8(record.lastName);
+  properties.zip = tunelark_optional_utf8(record.zip);
   return properties;
 }
 
@@ -75,7 +76,7 @@ bool tunelark_direct_verify_account(TunelarkClient* client, const char* logon, c
   if (email != nullptr) {
     g_free(*email);
     const AccountMetaData* record = response.getAccountPropertiesReturn;
-    *email = record != nullptr ? g_strdup(record->email) : nullptr;
+    *email = record != nullptr ? tunelark_text_copy_utf8(record->email) : nullptr;
   }
   return true;
 }

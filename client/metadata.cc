@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "client/metadata_list_call.h"
+#include "client/service_text.h"
 #include "soap/metadata/metadata.h"
 
 namespace {
@@ -441,9 +442,7 @@ const char* tunelark_direct_get_primary_genre_for_artist(TunelarkClient* tunelar
   }
   const Genre* genre = response.getPrimaryGenreForArtistReturn;
   if (genre == nullptr || genre->name == nullptr) return nullptr;
-  char* valid = tunelark_text_copy_utf8(genre->name);
-  genre_name = valid;
-  g_free(valid);
+  genre_name = tunelark_optional_utf8(genre->name);
   return genre_name->c_str();
 }
 

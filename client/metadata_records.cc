@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+#include "client/service_text.h"
+
 namespace {
 
 // A new zero-filled record of type T.
@@ -52,10 +54,6 @@ static_assert(std::size(kFreeByKind) == TUNELARK_METADATA_RATING + 1);
 const char* shown(const char* text) { return text != nullptr ? text : "(none)"; }
 
 }  // namespace
-
-char* tunelark_text_copy_utf8(const char* text) {
-  return text != nullptr ? g_utf8_make_valid(text, -1) : nullptr;
-}
 
 TunelarkGenreMetadata* tunelark_direct_genre_metadata_new(const char* id, const char* name) {
   return named_record<TunelarkGenreMetadata>(id, name);

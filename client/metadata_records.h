@@ -98,14 +98,9 @@ struct TunelarkCategory {
   char* id;
 };
 
-// A GLib copy of a text from the service as valid UTF-8 (broken sequences replaced), NULL for
-// NULL. The runtime lets encoded surrogates through, as bytes or character references, while
-// Pango refuses such text and libdbus aborts on it; valid text is copied unchanged.
-char* tunelark_text_copy_utf8(const char* text);
-
-// Constructors: each copies the texts it keeps (with tunelark_text_copy_utf8) and returns a new
-// record, or NULL without allocating when a required text is absent (an empty text is kept). Ids
-// come before names.
+// Constructors: each copies the texts it keeps, as valid UTF-8 (client/service_text.h), and
+// returns a new record, or NULL without allocating when a required text is absent (an empty text
+// is kept). Ids come before names.
 TunelarkGenreMetadata* tunelark_direct_genre_metadata_new(const char* id, const char* name);
 TunelarkRootGenreMetadata* tunelark_direct_root_genre_metadata_new(const char* id, const char* name,
                                                                    int sub_genre_count);

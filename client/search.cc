@@ -14,6 +14,7 @@
 #include "client/metadata.h"
 #include "client/metadata_list_call.h"
 #include "client/optional_text.h"
+#include "client/service_text.h"
 #include "soap/search/search.h"
 
 namespace {
@@ -44,7 +45,7 @@ using Keywords = std::unique_ptr<TunelarkSearchKeywords, GFree>;
 // `text` as valid UTF-8 (the service's texts are UTF-8; broken sequences are replaced), escaped
 // for Pango markup.
 std::string markup_escaped(const char* text) {
-  Text valid(g_utf8_make_valid(text, -1));
+  Text valid(tunelark_text_copy_utf8(text));
   Text escaped(g_markup_escape_text(valid.get(), -1));
   return escaped.get();
 }

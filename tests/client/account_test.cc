@@ -73,6 +73,26 @@ TEST_F(ClientAccount, AbsentPropertiesStayEmpty) {
   EXPECT_FALSE(properties.accountType);
 }
 
+// The properties are shown and stored: surrogates the runtime lets through come out as valid
+// UTF-8, valid names as they came.
+TEST_F(ClientAccount, PropertiesAreValidUtf8) {
+  service->on_operation(kOperation, account_response("<getAccountPropertiesReturn><firstName>Zo\xC3\xAB"
+                                                     "</firstName><lastName>L&#xD800;</lastName>"
+                                                     "<email>a\xED\xA0\x80@example.org</email>"
+                                                     "</getAccountPropertiesReturn>"));
+  ASSERT_EQ(tunelark_login(client, "ann", "secret", nullptr), TUNELARK_ERROR_NONE);
+  TunelarkAccountProperties properties = tunelark_account_properties(client);
+  EXPECT_EQ(properties.firstName, "Zo\xC3\xAB");
+  ASSERT_TRUE(properties.lastName && properties.email);
+  EXPECT_TRUE(g_utf8_validate(properties.lastName->c_str(), -1, nullptr));
+  EXPECT_TRUE(g_utf8_validate(properties.email->c_str(), -1, nullptr));
+  char* email = nullptr;
+  ASSERT_TRUE(tunelark_direct_verify_account(client, "ann", "secret", &email));
+  ASSERT_NE(email, nullptr);
+  EXPECT_TRUE(g_utf8_validate(email, -1, nullptr));
+  g_free(email);
+}
+
 TEST_F(ClientAccount, FailedSignInKeepsTheNewLogonAndDoesNotReachThePlayer) {
   struct Case {
     const char* name;
