@@ -25,7 +25,9 @@ using tunelark::client::send_request;
 using tunelark::client::WholeResult;
 using R = const RequestValues&;
 
-// Request shapes: the arguments each request sends, in wire order.
+// Request shapes: the arguments each request sends, in wire order. In their names "keys" stands
+// for the client's cobrand id, rights filter and developer key, in that order, and "key" for the
+// developer key alone.
 constexpr auto keys = [](R r) { return std::tuple(r.cobrandId, r.filterRightsKey, r.developerKey); };
 constexpr auto id_keys = [](R r) { return std::tuple(r.id, r.cobrandId, r.filterRightsKey, r.developerKey); };
 constexpr auto range_keys = [](R r) {
