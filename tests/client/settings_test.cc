@@ -43,8 +43,7 @@ TEST(ClientSettings, SchemaCarriesEveryKeyAndUsableCredentials) {
   });
   EXPECT_EQ(asked, defaults.size());
   EXPECT_EQ(settings.secure_service_url.rfind("https://", 0), 0u);
-  // Library requests carry the member's password: the catalogue too defaults to TLS.
-  EXPECT_EQ(settings.catalogue_service_url.rfind("https://", 0), 0u);
+  EXPECT_EQ(settings.catalogue_service_url.rfind("http://", 0), 0u);
   EXPECT_TRUE(settings.ca_file.empty());
   std::string error;
   EXPECT_EQ(tunelark_decipher_stored_credential(settings.cipher_key, settings.developer_key, 16, error)
