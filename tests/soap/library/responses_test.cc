@@ -420,4 +420,29 @@ TEST(LibraryResponses, FaultsLeaveTheResultNull) {
   }
 }
 
+// Hostile responses, most of them found by the fuzzer (tools/fuzz): each must fail with a SOAP
+// error and leave the result and the fault detail empty.
+TEST(LibraryResponses, HostileResponsesFailCleanly) {
+  const std::string version = "<lib:getVersionStringResponse><r>1</r></lib:getVersionStringResponse>";
+  const struct {
+    std::string body;
+    int error;
+  } cases[] = {
+      // A Fault after the response whose detail refers to one of the service's records: the
+      // record (whose type id the detail once shared) was taken for the detail.
+      {version + "<multiRef id=\"a\" xsi:type=\"ct:LiteTrackMetadata\"><discIndex>16843009</discIndex></multiRef>"
+                 "<soapenv:Fault><faultcode>soapenv:Server</faultcode><detail href=\"#a\"/></soapenv:Fault>",
+       SOAP_TAG_MISMATCH},
+  };
+  for (const auto &c : cases) {
+    LibraryContext soap;
+    soap.answer(c.body);
+    char *result = nullptr;
+    EXPECT_EQ(c.error, soap_call_TunelarkDirectLibrary__getVersionString(soap, nullptr, nullptr, kKey, &result))
+        << c.body;
+    EXPECT_EQ(nullptr, result) << c.body;
+    EXPECT_EQ(nullptr, soap_fault_detail(soap)) << c.body;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,126 @@
+// Feeds fuzzer input to a client call as the service's HTTP response: the first byte picks the
+// unit, the second the operation (every operation of every unit, so every record type is
+// reachable), the rest is the response body (or the whole response). A decoded result is walked.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <memory>
+
+#include <stdsoap2.h>
+
+#include "soap/accountmgmt/accountmgmt.h"
+#include "soap/common/envelope.h"
+#include "soap/library/library.h"
+#include "soap/metadata/metadata.h"
+#include "soap/playback/playback.h"
+#include "soap/search/search.h"
+#include "tests/support/memory/soap_context.h"
+#include "tools/fuzz/input.h"
+#include "tools/fuzz/walk.h"
+
+namespace {
+
+using tunelark::soap::Kind;
+using tunelark::soap::Unit;
+
+// The units in the order of the target selector.
+const Unit *const units[] = {&tunelark::soap::accountmgmt::unit, &tunelark::soap::playback::unit,
+                             &tunelark::soap::metadata::unit, &tunelark::soap::library::unit,
+                             &tunelark::soap::search::unit};
+
+// Storage for any result: a response record's pointer or a primitive value.
+union ResultStorage {
+  void *pointer;
+  char *text;
+  xsd__boolean flag;
+  int number;
+  LONG64 long_number;
+  time_t when;
+  xsd__base64Binary data;
+};
+
+// Reads what a caller reads of a failed call: the fault code, subcode, text and detail, after the
+// fault printer has filled in what is missing.
+void read_fault(struct soap *soap) {
+  tunelark_soap_print_fault(soap, stderr);
+  const char *texts[] = {*soap_faultcode(soap), soap_fault_subcode(soap), *soap_faultstring(soap),
+                         soap_fault_detail(soap)};
+  std::size_t length = 0;
+  for (const char *text : texts) {
+    length += text ? std::strlen(text) : 0;
+  }
+  volatile std::size_t sink = length;
+  (void)sink;
+}
+
+// The operation of `unit` named `name`.
+int operation_named(const Unit &unit, const char *name) {
+  for (std::size_t op = 0; op < unit.operations.size(); ++op) {
+    if (!std::strcmp(unit.operations[op].name, name)) {
+      return static_cast<int>(op);
+    }
+  }
+  std::abort();
+}
+
+// The namespace of the unit's request and response elements.
+const char *service_uri(const Unit &unit) {
+  for (const Namespace *row = unit.namespaces; row->id; ++row) {
+    if (!std::strcmp(row->id, unit.service)) {
+      return row->ns;
+    }
+  }
+  std::abort();
+}
+
+// Calls getVersionString on a context that served the fuzzed call, as the client reuses its
+// contexts: whatever the last response was, a sound one must read again.
+void check_context_recovers(tunelark::test::SoapContext &soap, const Unit &unit) {
+  const int op = operation_named(unit, "getVersionString");
+  const std::string body = std::string("<s:getVersionStringResponse xmlns:s=\"") + service_uri(unit) +
+                           "\"><r>3.3</r></s:getVersionStringResponse>";
+  soap.transport().respond(tunelark::test::envelope(body));
+  auto request = std::make_unique<std::max_align_t[]>(unit.operations[op].request_size / sizeof(std::max_align_t) + 1);
+  char *version = nullptr;
+  if (tunelark::soap::call(soap, unit, op, nullptr, nullptr, request.get(), &version) != SOAP_OK ||
+      !version || std::strcmp(version, "3.3")) {
+    std::fprintf(stderr, "a sound response failed after this input: error %d\n", soap.get()->error);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  tunelark::fuzz::Input input;
+  if (!tunelark::fuzz::split_input(data, size, input)) {
+    return 0;
+  }
+  const Unit &unit = *units[input.target % std::size(units)];
+  const int op = static_cast<int>(input.op % unit.operations.size());
+  const tunelark::soap::Operation &operation = unit.operations[op];
+
+  tunelark::test::SoapContext soap(unit.namespaces);
+  if (input.flags & tunelark::fuzz::kStrict) {
+    soap_set_imode(soap.get(), SOAP_XML_STRICT);
+  }
+  if (input.flags & tunelark::fuzz::kRawHttp) {
+    soap.transport().set_input(std::move(input.message));
+  } else {
+    soap.transport().respond(input.message);
+  }
+  // Every parameter null or zero: the request is not what is under test.
+  auto request = std::make_unique<std::max_align_t[]>(operation.request_size / sizeof(std::max_align_t) + 1);
+  ResultStorage result{};
+  if (tunelark::soap::call(soap, unit, op, nullptr, nullptr, request.get(), &result) == SOAP_OK) {
+    tunelark::fuzz::walk_value(unit, operation.result.kind, operation.result.nested, &result);
+  } else {
+    read_fault(soap);
+  }
+  soap_destroy(soap);
+  soap_end(soap);
+  check_context_recovers(soap, unit);
+  return 0;
+}

@@ -1,0 +1,15 @@
+// Reads every byte a decoded value owns, the way a caller would, so that AddressSanitizer sees a
+// count that overstates its items, a dangling pointer or an unterminated text.
+#pragma once
+
+#include "soap/common/tables.h"
+
+namespace tunelark::fuzz {
+
+// Walks the value of `kind` held at `storage` (a field's storage) of `unit`.
+void walk_value(const soap::Unit &unit, soap::Kind kind, int nested, const void *storage);
+
+// Walks a record of `fields` at `record` (a request record).
+void walk_fields(const soap::Unit &unit, std::span<const soap::Field> fields, const void *record);
+
+}  // namespace tunelark::fuzz
