@@ -12,6 +12,7 @@
 
 #include "soap/accountmgmt/accountmgmt.h"
 #include "soap/common/envelope.h"
+#include "soap/common/internal.h"
 #include "soap/library/library.h"
 #include "soap/metadata/metadata.h"
 #include "soap/playback/playback.h"
@@ -41,9 +42,33 @@ union ResultStorage {
   xsd__base64Binary data;
 };
 
+// A Fault read from the message must have a Fault's shape: its records walk as the envelope's
+// records, and a detail holds nothing or one of the base values the envelope reads.
+void check_fault(struct soap *soap) {
+  using tunelark::soap::value_type_id;
+  if (!soap->fault) {
+    return;
+  }
+  tunelark::fuzz::walk_value(tunelark::soap::envelope_unit, Kind::Record, tunelark::soap::kEnvFault, &soap->fault);
+  for (const SOAP_ENV__Detail *detail : {soap->fault->detail, soap->fault->SOAP_ENV__Detail}) {
+    if (!detail) {
+      continue;
+    }
+    if (detail->__type < 0 || detail->__type > value_type_id(Kind::Literal)) {
+      std::fprintf(stderr, "a fault detail holds a value of type %d\n", detail->__type);
+      std::abort();
+    }
+    const bool text = detail->__type == value_type_id(Kind::String) || detail->__type == value_type_id(Kind::QName);
+    volatile std::size_t sink = (text && detail->fault ? std::strlen(static_cast<const char *>(detail->fault)) : 0) +
+                                (detail->__any ? std::strlen(detail->__any) : 0);
+    (void)sink;
+  }
+}
+
 // Reads what a caller reads of a failed call: the fault code, subcode, text and detail, after the
 // fault printer has filled in what is missing.
 void read_fault(struct soap *soap) {
+  check_fault(soap);
   tunelark_soap_print_fault(soap, stderr);
   const char *texts[] = {*soap_faultcode(soap), soap_fault_subcode(soap), *soap_faultstring(soap),
                          soap_fault_detail(soap)};
