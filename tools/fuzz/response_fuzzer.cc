@@ -17,6 +17,7 @@
 #include "soap/metadata/metadata.h"
 #include "soap/playback/playback.h"
 #include "soap/search/search.h"
+#include "tests/support/memory/server_message.h"
 #include "tests/support/memory/soap_context.h"
 #include "tools/fuzz/input.h"
 #include "tools/fuzz/walk.h"
@@ -100,6 +101,34 @@ const char *service_uri(const Unit &unit) {
   std::abort();
 }
 
+// Calls operation `op` of `unit` with every parameter null or zero (the request is not what is
+// under test) and the result into `result`.
+int call_operation(struct soap *soap, const Unit &unit, int op, void *result) {
+  const std::size_t size = unit.operations[op].request_size;
+  auto request = std::make_unique<std::max_align_t[]>(size / sizeof(std::max_align_t) + 1);
+  return tunelark::soap::call(soap, unit, op, nullptr, nullptr, request.get(), result);
+}
+
+// Writes a decoded result back as the service would and reads it again: whatever decodes must
+// survive the writers and decode again (literal XML texts aside: the walk has nulled them).
+void check_round_trip(const Unit &unit, int op, const ResultStorage &result) {
+  const std::string message = tunelark::test::server_response(unit, op, &result);
+  if (message.empty()) {
+    std::fprintf(stderr, "the decoded result of this input could not be written\n");
+    std::abort();
+  }
+  tunelark::test::SoapContext again(unit.namespaces);
+  again.transport().respond(message);
+  ResultStorage copy{};
+  if (call_operation(again, unit, op, &copy) != SOAP_OK) {
+    std::fprintf(stderr, "the decoded result of this input, written again, failed with error %d:\n%s\n",
+                 again.get()->error, message.c_str());
+    std::abort();
+  }
+  const tunelark::soap::Result &r = unit.operations[op].result;
+  tunelark::fuzz::walk_value(unit, r.kind, r.nested, &copy);
+}
+
 // Calls getVersionString on a context that served the fuzzed call, as the client reuses its
 // contexts: whatever the last response was, a sound one must read again.
 void check_context_recovers(tunelark::test::SoapContext &soap, const Unit &unit) {
@@ -107,9 +136,8 @@ void check_context_recovers(tunelark::test::SoapContext &soap, const Unit &unit)
   const std::string body = std::string("<s:getVersionStringResponse xmlns:s=\"") + service_uri(unit) +
                            "\"><r>3.3</r></s:getVersionStringResponse>";
   soap.transport().respond(tunelark::test::envelope(body));
-  auto request = std::make_unique<std::max_align_t[]>(unit.operations[op].request_size / sizeof(std::max_align_t) + 1);
   char *version = nullptr;
-  if (tunelark::soap::call(soap, unit, op, nullptr, nullptr, request.get(), &version) != SOAP_OK ||
+  if (call_operation(soap, unit, op, &version) != SOAP_OK ||
       !version || std::strcmp(version, "3.3")) {
     std::fprintf(stderr, "a sound response failed after this input: error %d\n", soap.get()->error);
     std::abort();
@@ -136,11 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   } else {
     soap.transport().respond(input.message);
   }
-  // Every parameter null or zero: the request is not what is under test.
-  auto request = std::make_unique<std::max_align_t[]>(operation.request_size / sizeof(std::max_align_t) + 1);
   ResultStorage result{};
-  if (tunelark::soap::call(soap, unit, op, nullptr, nullptr, request.get(), &result) == SOAP_OK) {
-    tunelark::fuzz::walk_value(unit, operation.result.kind, operation.result.nested, &result);
+  if (call_operation(soap, unit, op, &result) == SOAP_OK) {
+    tunelark::fuzz::walk_value(unit, operation.result.kind, operation.result.nested, &result, true);
+    check_round_trip(unit, op, result);
   } else {
     read_fault(soap);
   }

@@ -20,15 +20,25 @@ constexpr long kMaxVisits = 100000;
 // Where each walk leaves its sum of what it read.
 volatile unsigned walked;
 
-// One walk's state; `sink` keeps the reads from being optimised away.
+// One walk's state; `sink` keeps the reads from being optimised away. With `clear_literals`,
+// literal XML texts are read and then nulled.
 struct Walk {
   const soap::Unit &unit;
+  bool clear_literals = false;
   long visits = 0;
   unsigned sink = 0;
 
   void text(const char *s) {
     if (s) {
       sink += static_cast<unsigned>(std::strlen(s));
+    }
+  }
+  // A literal text held at `slot` (the decoded value is the context's, never const).
+  void literal(const void *slot) {
+    char *&s = *const_cast<char **>(static_cast<char *const *>(slot));
+    text(s);
+    if (clear_literals) {
+      s = nullptr;
     }
   }
   void bytes(const xsd__base64Binary *b) {
@@ -66,6 +76,8 @@ struct Walk {
     for (int i = 0; i < a->count; ++i) {
       if (t.item_kind == soap::ItemKind::Record) {
         record(t.item_record, items[i], depth);
+      } else if (t.item_kind == soap::ItemKind::Literal) {
+        literal(&items[i]);
       } else {
         text(static_cast<const char *>(items[i]));
       }
@@ -76,8 +88,10 @@ struct Walk {
     switch (kind) {
       case Kind::String:
       case Kind::QName:
-      case Kind::Literal:
         text(at<const char *>(p));
+        break;
+      case Kind::Literal:
+        literal(p);
         break;
       case Kind::Base64:
         bytes(static_cast<const xsd__base64Binary *>(p));
@@ -123,8 +137,8 @@ struct Walk {
 
 }  // namespace
 
-void walk_value(const soap::Unit &unit, Kind kind, int nested, const void *storage) {
-  Walk walk{unit};
+void walk_value(const soap::Unit &unit, Kind kind, int nested, const void *storage, bool clear_literals) {
+  Walk walk{unit, clear_literals};
   walk.value(kind, nested, storage, 0);
   walked = walk.sink;
 }

@@ -6,8 +6,12 @@
 
 namespace tunelark::fuzz {
 
-// Walks the value of `kind` held at `storage` (a field's storage) of `unit`.
-void walk_value(const soap::Unit &unit, soap::Kind kind, int nested, const void *storage);
+// Walks the value of `kind` held at `storage` (a field's storage) of `unit`. With
+// `clear_literals`, every literal XML text met is nulled after it was read: literals are kept as
+// the runtime's lenient parser returned them and written back verbatim, so they need not be
+// well-formed.
+void walk_value(const soap::Unit &unit, soap::Kind kind, int nested, const void *storage,
+                bool clear_literals = false);
 
 // Walks a record of `fields` at `record` (a request record).
 void walk_fields(const soap::Unit &unit, std::span<const soap::Field> fields, const void *record);
