@@ -2,7 +2,9 @@
 // first byte picks the unit, the second the operation, the rest is the request message (bare
 // XML). A request read is walked.
 #include <cstdint>
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <stdsoap2.h>
 
@@ -19,6 +21,44 @@ using tunelark::soap::Unit;
 // The units in the order of the target selector.
 const Unit *const units[] = {&tunelark::soap::library::unit, &tunelark::soap::metadata::unit};
 
+// Reads a whole request message of operation `op` into a new request record; null on failure.
+void *read_message(tunelark::test::SoapContext &soap, const Unit &unit, int op, std::string message, bool strict) {
+  soap_set_imode(soap.get(), SOAP_ENC_XML | (strict ? SOAP_XML_STRICT : 0));
+  soap.transport().set_input(std::move(message));
+  soap_begin(soap);
+  if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
+    return nullptr;
+  }
+  // The server's dispatcher reads the request element whatever its name.
+  void *request = tunelark::soap::read_request(soap, unit, op, nullptr, nullptr, nullptr);
+  if (!request || tunelark::soap::get_independent(soap, &unit) || soap_body_end_in(soap) ||
+      soap_envelope_end_in(soap) || soap_end_recv(soap)) {
+    return nullptr;
+  }
+  return request;
+}
+
+// Sends a decoded request again as the client would and reads what was sent: whatever decodes
+// must survive the writers and decode again (literal XML texts aside: the walk has nulled them).
+void check_round_trip(const Unit &unit, int op, const void *request) {
+  tunelark::test::SoapContext client(unit.namespaces);
+  client.transport().respond("");
+  union {
+    void *pointer;
+    xsd__base64Binary data;
+  } result{};
+  tunelark::soap::call(client, unit, op, "http://service.invalid/", nullptr, request, &result);
+  const std::string message = client.transport().output_body();
+  tunelark::test::SoapContext server(unit.namespaces);
+  void *again = read_message(server, unit, op, message, false);
+  if (!again) {
+    std::fprintf(stderr, "the decoded request of this input, written again, failed with error %d:\n%s\n",
+                 server.get()->error, message.c_str());
+    std::abort();
+  }
+  tunelark::fuzz::walk_fields(unit, unit.operations[op].params, again);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -28,21 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   const Unit &unit = *units[input.target % std::size(units)];
   const int op = static_cast<int>(input.op % unit.operations.size());
-  const tunelark::soap::Operation &operation = unit.operations[op];
 
   tunelark::test::SoapContext soap(unit.namespaces);
-  soap_set_imode(soap.get(), SOAP_ENC_XML | ((input.flags & tunelark::fuzz::kStrict) ? SOAP_XML_STRICT : 0));
-  soap.transport().set_input(std::move(input.message));
-  soap_begin(soap);
-  if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
-    return 0;
+  const void *request =
+      read_message(soap, unit, op, std::move(input.message), (input.flags & tunelark::fuzz::kStrict) != 0);
+  if (request) {
+    tunelark::fuzz::walk_fields(unit, unit.operations[op].params, request, true);
+    check_round_trip(unit, op, request);
   }
-  // The server's dispatcher reads the request element whatever its name.
-  void *request = tunelark::soap::read_request(soap, unit, op, nullptr, nullptr, nullptr);
-  if (!request || tunelark::soap::get_independent(soap, &unit) || soap_body_end_in(soap) ||
-      soap_envelope_end_in(soap) || soap_end_recv(soap)) {
-    return 0;
-  }
-  tunelark::fuzz::walk_fields(unit, operation.params, request);
   return 0;
 }

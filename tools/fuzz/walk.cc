@@ -143,8 +143,9 @@ void walk_value(const soap::Unit &unit, Kind kind, int nested, const void *stora
   walked = walk.sink;
 }
 
-void walk_fields(const soap::Unit &unit, std::span<const soap::Field> fields, const void *record) {
-  Walk walk{unit};
+void walk_fields(const soap::Unit &unit, std::span<const soap::Field> fields, const void *record,
+                 bool clear_literals) {
+  Walk walk{unit, clear_literals};
   for (const soap::Field &f : fields) {
     walk.value(f.kind, f.nested, static_cast<const char *>(record) + f.offset, 0);
   }

@@ -13,7 +13,8 @@ namespace tunelark::fuzz {
 void walk_value(const soap::Unit &unit, soap::Kind kind, int nested, const void *storage,
                 bool clear_literals = false);
 
-// Walks a record of `fields` at `record` (a request record).
-void walk_fields(const soap::Unit &unit, std::span<const soap::Field> fields, const void *record);
+// Walks a record of `fields` at `record` (a request record), nulling literals as walk_value does.
+void walk_fields(const soap::Unit &unit, std::span<const soap::Field> fields, const void *record,
+                 bool clear_literals = false);
 
 }  // namespace tunelark::fuzz
