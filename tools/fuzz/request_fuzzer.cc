@@ -1,6 +1,6 @@
 // Feeds fuzzer input to the server-side request readers of the library and metadata units: the
 // first byte picks the unit, the second the operation, the rest is the request message (bare
-// XML). A request read is walked.
+// XML). A request read is walked, sent again by the client's writers and read back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

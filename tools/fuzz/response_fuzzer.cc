@@ -1,12 +1,14 @@
 // Feeds fuzzer input to a client call as the service's HTTP response: the first byte picks the
 // unit, the second the operation (every operation of every unit, so every record type is
-// reachable), the rest is the response body (or the whole response). A decoded result is walked.
+// reachable), the rest is the response body (or the whole response). Besides the sanitizers, the
+// checks: a decoded result is walked, written back and read again; a fault must have a Fault's
+// shape; the context must serve a sound response next.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 
 #include <stdsoap2.h>
 
