@@ -16,6 +16,7 @@
 
 namespace {
 
+using tunelark::soap::Kind;
 using tunelark::soap::Unit;
 
 // The units in the order of the target selector.
@@ -36,6 +37,32 @@ void *read_message(tunelark::test::SoapContext &soap, const Unit &unit, int op, 
     return nullptr;
   }
   return request;
+}
+
+// Whether the client's writer leaves out one of the request's parameters: a null text, optional
+// value, record or array is absent on the wire, and the server reads parameters by position, so
+// such a request cannot read back as it was.
+bool leaves_out_a_parameter(const Unit &unit, int op, const void *request) {
+  for (const tunelark::soap::Field &f : unit.operations[op].params) {
+    const void *storage = static_cast<const char *>(request) + f.offset;
+    switch (f.kind) {
+      case Kind::Int: case Kind::Long: case Kind::Byte: case Kind::Boolean: case Kind::DateTime:
+      case Kind::UnsignedByte: case Kind::UnsignedInt: case Kind::Base64: case Kind::ItemRun:
+        break;
+      case Kind::Array: {
+        const auto *array = *static_cast<const tunelark::soap::ArrayLayout *const *>(storage);
+        if (!array || !array->items) {
+          return true;
+        }
+        break;
+      }
+      default:
+        if (!*static_cast<const void *const *>(storage)) {
+          return true;
+        }
+    }
+  }
+  return false;
 }
 
 // Sends a decoded request again as the client would and reads what was sent: whatever decodes
@@ -74,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       read_message(soap, unit, op, std::move(input.message), (input.flags & tunelark::fuzz::kStrict) != 0);
   if (request) {
     tunelark::fuzz::walk_fields(unit, unit.operations[op].params, request, true);
-    check_round_trip(unit, op, request);
+    if (!leaves_out_a_parameter(unit, op, request)) {
+      check_round_trip(unit, op, request);
+    }
   }
   return 0;
 }
