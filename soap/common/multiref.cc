@@ -140,7 +140,8 @@ void mark_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested, 
       }
       return;
     case Kind::Record:
-      if (const void *record = *static_cast<void *const *>(value); record && note(soap, record, type_id(unit, kind, nested))) {
+      if (const void *record = *static_cast<void *const *>(value);
+          record && note(soap, record, type_id(unit, kind, nested))) {
         mark_fields(soap, unit, unit.records[nested].fields, record);
       }
       return;

@@ -278,7 +278,8 @@ void *read_optional(struct soap *soap, const Unit &unit, Kind kind, int nested, 
     return storage;
   }
   const Kind target = kind == Kind::Record || kind == Kind::Array ? kind : pointee(kind);
-  if (!soap_id_lookup(soap, soap->href, slot, type_id(unit, kind, nested), value_size(&unit, target, nested), 0, nullptr)) {
+  if (!soap_id_lookup(soap, soap->href, slot, type_id(unit, kind, nested), value_size(&unit, target, nested), 0,
+                      nullptr)) {
     return nullptr;
   }
   if (soap->body && soap_element_end_in(soap, tag)) {
