@@ -45,9 +45,10 @@ bool read_by_type(struct soap *soap, const Unit &unit, int t, void **value) {
 }
 
 // Whether a type id names something the unit can read by type. The envelope unit reads only base
-// values by type: ids of records are the service unit's, whose records it does not know.
+// values by type: ids of records are the service unit's, whose records it does not know; the
+// envelope's own records (ids from kTypeIdEnd) are read only by the Header and Fault readers.
 bool readable(const Unit &unit, int t) {
-  if (&unit == &envelope_unit && t >= kRecordTypeBase) {
+  if ((&unit == &envelope_unit && t >= kRecordTypeBase) || t >= kTypeIdEnd) {
     return false;
   }
   if (t >= kResponseTypeBase && t < kTypeIdEnd) return t - kResponseTypeBase < static_cast<int>(unit.operations.size());

@@ -21,7 +21,8 @@ void *read_detail(struct soap *soap, const char *tag, void *value, const char *)
   if (!value && !(value = soap_malloc(soap, sizeof(SOAP_ENV__Detail)))) {
     return nullptr;
   }
-  auto *detail = static_cast<SOAP_ENV__Detail *>(soap_id_enter(soap, element_id(soap), value, record_type_id(kEnvDetail),
+  auto *detail = static_cast<SOAP_ENV__Detail *>(soap_id_enter(soap, element_id(soap), value,
+                                                                record_type_id(envelope_unit, kEnvDetail),
                                                                 sizeof(SOAP_ENV__Detail), nullptr, nullptr, nullptr, nullptr));
   if (!detail) {
     return nullptr;

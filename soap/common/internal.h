@@ -26,8 +26,15 @@ bool is_number(Kind kind);
 // Whether a kind is held by pointer (optional values, records, arrays).
 bool held_by_pointer(Kind kind);
 
-// The runtime type id of the values of kind (of their pointee for optional kinds).
-int type_id(Kind kind, int nested);
+// Records of the envelope unit have type ids of their own, above every service unit's, so that an
+// href in a Fault can never bind a service's record where a Fault, Code, Reason or Detail belongs.
+inline constexpr int kEnvelopeRecordTypeBase = kTypeIdEnd;
+
+// The runtime type id of `unit`'s record at index `record`.
+int record_type_id(const Unit &unit, int record);
+
+// The runtime type id of the values of kind (of their pointee for optional kinds) in `unit`.
+int type_id(const Unit &unit, Kind kind, int nested);
 
 // The XML type the readers expect and the multi-reference writer writes: "xsd:int", a record's
 // QName, an array's item QName.

@@ -35,7 +35,7 @@ void mark_fields(struct soap *soap, const Unit &unit, std::span<const Field> fie
 int write_independent(struct soap *soap, const Unit &unit, Kind kind, int nested, const void *ptr, bool &first) {
   first = false;
   struct soap_plist *pp = nullptr;
-  const int t = type_id(kind, nested);
+  const int t = type_id(unit, kind, nested);
   if (!soap_pointer_lookup(soap, ptr, t, &pp) || pp->mark1 != 2) {
     first = true;  // referenced once: written in place; walk on
     return SOAP_OK;
@@ -140,13 +140,14 @@ void mark_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested, 
       }
       return;
     case Kind::Record:
-      if (const void *record = *static_cast<void *const *>(value); record && note(soap, record, type_id(kind, nested))) {
+      if (const void *record = *static_cast<void *const *>(value);
+          record && note(soap, record, type_id(unit, kind, nested))) {
         mark_fields(soap, unit, unit.records[nested].fields, record);
       }
       return;
     case Kind::Array: {
       const auto *array = *static_cast<ArrayLayout *const *>(value);
-      if (!array || !array->items || !note(soap, array, type_id(kind, nested))) {
+      if (!array || !array->items || !note(soap, array, type_id(unit, kind, nested))) {
         return;
       }
       const ArrayType &at = unit.arrays[nested];

@@ -151,7 +151,7 @@ void *read_record(struct soap *soap, const Unit &unit, int record, const char *t
   if (rec.custom) {
     return rec.custom->read(soap, tag, value, type);
   }
-  return read_fields(soap, unit, rec.fields, record_type_id(record), rec.size, tag, value, type, false);
+  return read_fields(soap, unit, rec.fields, record_type_id(unit, record), rec.size, tag, value, type, false);
 }
 
 void *read_item_run(struct soap *soap, const Unit &unit, int record, void *value) {

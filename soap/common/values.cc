@@ -278,7 +278,8 @@ void *read_optional(struct soap *soap, const Unit &unit, Kind kind, int nested, 
     return storage;
   }
   const Kind target = kind == Kind::Record || kind == Kind::Array ? kind : pointee(kind);
-  if (!soap_id_lookup(soap, soap->href, slot, type_id(kind, nested), value_size(&unit, target, nested), 0, nullptr)) {
+  if (!soap_id_lookup(soap, soap->href, slot, type_id(unit, kind, nested), value_size(&unit, target, nested), 0,
+                      nullptr)) {
     return nullptr;
   }
   if (soap->body && soap_element_end_in(soap, tag)) {
@@ -314,9 +315,13 @@ bool held_by_pointer(Kind kind) {
   return pointee(kind) != kind || kind == Kind::Record || kind == Kind::Array;
 }
 
-int type_id(Kind kind, int nested) {
+int record_type_id(const Unit &unit, int record) {
+  return &unit == &envelope_unit ? kEnvelopeRecordTypeBase + record : record_type_id(record);
+}
+
+int type_id(const Unit &unit, Kind kind, int nested) {
   switch (kind) {
-    case Kind::Record: return record_type_id(nested);
+    case Kind::Record: return record_type_id(unit, nested);
     case Kind::Array: return array_type_id(nested);
     default: return value_type_id(pointee(kind));
   }
@@ -380,7 +385,7 @@ int write_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested, 
         return SOAP_OK;
       }
       if (id <= 0) {
-        if (const int ref = shared_id(soap, target, type_id(kind, nested))) {
+        if (const int ref = shared_id(soap, target, type_id(unit, kind, nested))) {
           return write_href(soap, tag, ref);
         }
       }

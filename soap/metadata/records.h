@@ -259,6 +259,8 @@ using ArrayOf_TunelarkDirectMetadata2__TrackMetadata = ArrayOf<TunelarkDirectMet
 
 // A derived record keeps its base's members at the base's offsets: the base's last member is a
 // corresponding member of both, so every member before it is too.
+// (g++ checks this; clang 14's library lacks the traits, and the fuzz build uses clang.)
+#ifdef __cpp_lib_is_layout_compatible
 static_assert(std::is_corresponding_member(&TunelarkDirectMetadata2__TrackMetadata::trackIndex,
                                            &LiteTrackMetadata::trackIndex));
 static_assert(std::is_corresponding_member(&TunelarkDirectMetadata2__AlbumMetadata::shortcut,
@@ -276,6 +278,7 @@ static_assert(std::is_corresponding_member(&TunelarkDirectMetadata2__InternetSta
                                            &LiteStationMetadata::type));
 static_assert(std::is_corresponding_member(&TunelarkDirectMetadata2__ArtistStationMetadata::type,
                                            &LiteStationMetadata::type));
+#endif
 static_assert(tunelark::soap::starts_with_sublist<TunelarkDirectMetadata3__StationMetadataList>());
 static_assert(std::is_standard_layout_v<TunelarkDirectMetadata2__AlbumReviewMetadata> &&
               std::is_standard_layout_v<TunelarkDirectMetadata2__ImageMetadata> &&

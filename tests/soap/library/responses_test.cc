@@ -420,4 +420,40 @@ TEST(LibraryResponses, FaultsLeaveTheResultNull) {
   }
 }
 
+// Hostile responses, most of them found with the fuzzers (tools/fuzz): each must fail with a SOAP
+// error and leave the result and the fault detail empty.
+TEST(LibraryResponses, HostileResponsesFailCleanly) {
+  const std::string version = "<lib:getVersionStringResponse><r>1</r></lib:getVersionStringResponse>";
+  const std::string soap12 =
+      "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+      "xmlns:enc=\"http://www.w3.org/2003/05/soap-encoding\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" " +
+      kLibraryNamespaces + "><env:Body>";
+  const struct {
+    std::string message;
+    int error;
+  } cases[] = {
+      // Parts of a Fault given by reference to one of the service's records, whose type ids the
+      // Fault's records once shared: the record was taken for the detail (its text pointed into
+      // the record) or for the SOAP 1.2 Code (the fault code pointed at address 1).
+      {tunelark::test::envelope(
+           version + "<multiRef id=\"a\" xsi:type=\"ct:LiteTrackMetadata\"><discIndex>16843009</discIndex></multiRef>"
+                     "<soapenv:Fault><faultcode>soapenv:Server</faultcode><detail href=\"#a\"/></soapenv:Fault>",
+           kLibraryNamespaces),
+       SOAP_TAG_MISMATCH},
+      {soap12 + version +
+           "<multiRef enc:id=\"a\" xsi:type=\"ct:LiteStationMetadata\"><freeStation>true</freeStation></multiRef>"
+           "<env:Fault><env:Code enc:ref=\"a\"/></env:Fault></env:Body></env:Envelope>",
+       SOAP_TAG_MISMATCH},
+  };
+  for (const auto &c : cases) {
+    LibraryContext soap;
+    soap.transport().respond(c.message);
+    char *result = nullptr;
+    EXPECT_EQ(c.error, soap_call_TunelarkDirectLibrary__getVersionString(soap, nullptr, nullptr, kKey, &result))
+        << c.message;
+    EXPECT_EQ(nullptr, result) << c.message;
+    EXPECT_EQ(nullptr, soap_fault_detail(soap)) << c.message;
+  }
+}
+
 }  // namespace

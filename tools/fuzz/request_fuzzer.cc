@@ -1,0 +1,109 @@
+// Feeds fuzzer input to the server-side request readers of the library and metadata units: the
+// first byte picks the unit, the second the operation, the rest is the request message (bare
+// XML). A request read is walked, sent again by the client's writers and read back.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <stdsoap2.h>
+
+#include "soap/library/library.h"
+#include "soap/metadata/metadata.h"
+#include "tests/support/memory/soap_context.h"
+#include "tools/fuzz/input.h"
+#include "tools/fuzz/walk.h"
+
+namespace {
+
+using tunelark::soap::Kind;
+using tunelark::soap::Unit;
+
+// The units in the order of the target selector.
+const Unit *const units[] = {&tunelark::soap::library::unit, &tunelark::soap::metadata::unit};
+
+// Reads a whole request message of operation `op` into a new request record; null on failure.
+void *read_message(tunelark::test::SoapContext &soap, const Unit &unit, int op, std::string message, bool strict) {
+  soap_set_imode(soap.get(), SOAP_ENC_XML | (strict ? SOAP_XML_STRICT : 0));
+  soap.transport().set_input(std::move(message));
+  soap_begin(soap);
+  if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
+    return nullptr;
+  }
+  // The server's dispatcher reads the request element whatever its name.
+  void *request = tunelark::soap::read_request(soap, unit, op, nullptr, nullptr, nullptr);
+  if (!request || tunelark::soap::get_independent(soap, &unit) || soap_body_end_in(soap) ||
+      soap_envelope_end_in(soap) || soap_end_recv(soap)) {
+    return nullptr;
+  }
+  return request;
+}
+
+// Whether the client's writer leaves out one of the request's parameters: a null text, optional
+// value, record or array is absent on the wire, and the server reads parameters by position, so
+// such a request cannot read back as it was.
+bool leaves_out_a_parameter(const Unit &unit, int op, const void *request) {
+  for (const tunelark::soap::Field &f : unit.operations[op].params) {
+    const void *storage = static_cast<const char *>(request) + f.offset;
+    switch (f.kind) {
+      case Kind::Int: case Kind::Long: case Kind::Byte: case Kind::Boolean: case Kind::DateTime:
+      case Kind::UnsignedByte: case Kind::UnsignedInt: case Kind::Base64: case Kind::ItemRun:
+        break;
+      case Kind::Array: {
+        const auto *array = *static_cast<const tunelark::soap::ArrayLayout *const *>(storage);
+        if (!array || !array->items) {
+          return true;
+        }
+        break;
+      }
+      default:
+        if (!*static_cast<const void *const *>(storage)) {
+          return true;
+        }
+    }
+  }
+  return false;
+}
+
+// Sends a decoded request again as the client would and reads what was sent: whatever decodes
+// must survive the writers and decode again (literal XML texts aside: the walk has nulled them).
+void check_round_trip(const Unit &unit, int op, const void *request) {
+  tunelark::test::SoapContext client(unit.namespaces);
+  client.transport().respond("");
+  union {
+    void *pointer;
+    xsd__base64Binary data;
+  } result{};
+  tunelark::soap::call(client, unit, op, "http://service.invalid/", nullptr, request, &result);
+  const std::string message = client.transport().output_body();
+  tunelark::test::SoapContext server(unit.namespaces);
+  void *again = read_message(server, unit, op, message, false);
+  if (!again) {
+    std::fprintf(stderr, "the decoded request of this input, written again, failed with error %d:\n%s\n",
+                 server.get()->error, message.c_str());
+    std::abort();
+  }
+  tunelark::fuzz::walk_fields(unit, unit.operations[op].params, again);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  tunelark::fuzz::Input input;
+  if (!tunelark::fuzz::split_input(data, size, input)) {
+    return 0;
+  }
+  const Unit &unit = *units[input.target % std::size(units)];
+  const int op = static_cast<int>(input.op % unit.operations.size());
+
+  tunelark::test::SoapContext soap(unit.namespaces);
+  const void *request =
+      read_message(soap, unit, op, std::move(input.message), (input.flags & tunelark::fuzz::kStrict) != 0);
+  if (request) {
+    tunelark::fuzz::walk_fields(unit, unit.operations[op].params, request, true);
+    if (!leaves_out_a_parameter(unit, op, request)) {
+      check_round_trip(unit, op, request);
+    }
+  }
+  return 0;
+}
