@@ -85,8 +85,11 @@ TunelarkPlayer* tunelark_player_new(TunelarkSoap* soap, const char* developerKey
 
 void tunelark_player_free(TunelarkPlayer* player) {
   if (player == nullptr) return;
+  // A start under way gives up; its session is taken only once it has.
+  player->stop_flag = true;
   TunelarkPlaybackSession* session;
   {
+    std::lock_guard start(player->start_mutex);
     std::lock_guard lock(player->play_mutex);
     remove_timer_locked(player);
     destroy_pipeline_locked(player);
@@ -151,6 +154,7 @@ int tunelark_player_counted_seconds(int last, int position) {
 int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, const char* stationId) {
   g_assert(player);
   g_assert(player->soap);
+  std::lock_guard start(player->start_mutex);
   {
     std::lock_guard lock(player->play_mutex);
     destroy_pipeline_locked(player);
@@ -256,6 +260,8 @@ bool tunelark_end_playback_session(TunelarkClient* client) {
   tunelark_player_stop(player);
   TunelarkPlaybackSession* session;
   {
+    // The stop made a start under way give up; wait until it has stopped using the session.
+    std::lock_guard start(player->start_mutex);
     std::lock_guard lock(player->play_mutex);
     session = std::exchange(player->session, nullptr);
   }

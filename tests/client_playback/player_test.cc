@@ -248,6 +248,22 @@ TEST_F(Player, EndingThePlaybackSession)
   tunelark_player_stop(player);
 }
 
+// Signing out while a track start waits for the session to open lets the start give up first;
+// only then is the session ended (and freed), so the start never writes into a freed session.
+TEST_F(Player, EndingTheSessionDuringAStart)
+{
+  serve_tone(ToneFormat::Mp3, 1.0);
+  fake.set_session_answer("<r>sess-1</r>", 800ms);
+  std::thread ender([this] {
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(tunelark_end_playback_session(fake.client()));
+  });
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  ender.join();
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_SESSION_STARTED), 0u);
+  EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 1u);
+}
+
 // With no one to receive it, a play's record is dropped by the player itself (no crash, and
 // under the sanitizers no misuse of the record).
 TEST_F(Player, PlayReportWithoutReceiver)
