@@ -4,7 +4,10 @@
 
 #include <glib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "client/optional_text.h"
@@ -33,6 +36,39 @@ void remove_timer_locked(TunelarkPlayer* player) {
 // Adds the one-second timer unless one runs; called with play_mutex held.
 void add_timer_locked(TunelarkPlayer* player) {
   if (player->timer_id == -1) player->timer_id = static_cast<int>(g_timeout_add(1000, tunelark_player_update_time_cb, player));
+}
+
+// Waits until no callback of the player is still running on the default main loop: the tick and
+// the bus watch may be in the middle of a dispatch on the loop's thread after their sources were
+// removed. An idle queued behind them marks the point; when no thread runs the loop (or this one
+// does) nothing can be under way and the wait ends at once.
+void wait_for_main_loop_dispatch() {
+  struct Barrier {
+    std::mutex mutex;
+    std::condition_variable reached;
+    bool passed = false;
+  };
+  auto barrier = std::make_shared<Barrier>();
+  GMainContext* context = g_main_context_default();
+  // The idle keeps its own reference: a loop that stops now may run it much later, or never.
+  g_main_context_invoke_full(
+      context, G_PRIORITY_HIGH,
+      [](gpointer data) {
+        Barrier& reached = **static_cast<std::shared_ptr<Barrier>*>(data);
+        std::lock_guard lock(reached.mutex);
+        reached.passed = true;
+        reached.reached.notify_all();
+        return G_SOURCE_REMOVE;
+      },
+      new std::shared_ptr<Barrier>(barrier), [](gpointer data) { delete static_cast<std::shared_ptr<Barrier>*>(data); });
+  std::unique_lock lock(barrier->mutex);
+  while (!barrier->reached.wait_for(lock, std::chrono::milliseconds(20), [&] { return barrier->passed; })) {
+    // The loop may have stopped without running the idle; then nothing is dispatching either.
+    if (g_main_context_acquire(context)) {
+      g_main_context_release(context);
+      return;
+    }
+  }
 }
 
 // The session of the player, made at its first play from the member's credentials.
@@ -96,6 +132,7 @@ void tunelark_player_free(TunelarkPlayer* player) {
     session = std::exchange(player->session, nullptr);
   }
   if (session != nullptr) tunelark_playback_session_end(session);
+  wait_for_main_loop_dispatch();
   delete player;
 }
 
@@ -326,6 +363,9 @@ gboolean tunelark_player_update_time_cb(gpointer data) {
   int position = 0;
   {
     std::lock_guard lock(player->play_mutex);
+    // A stop removed this timer while the tick waited for the lock; timer_id may already name the
+    // timer of the next play.
+    if (g_source_is_destroyed(g_main_current_source())) return G_SOURCE_REMOVE;
     if (player->pipeline == nullptr || tunelark_pipeline_get_state() != GST_STATE_PLAYING) {
       player->timer_id = -1;
       return G_SOURCE_REMOVE;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -262,6 +263,33 @@ TEST_F(Player, EndingTheSessionDuringAStart)
   ender.join();
   EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_SESSION_STARTED), 0u);
   EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 1u);
+}
+
+// Freeing a player from another thread while a message of its one-second tick is being received
+// on the main loop waits for that receiver, which may still use the player.
+TEST_F(Player, FreeWhileATickIsUnderWay)
+{
+  struct Receiver {
+    std::promise<void> in_tick;
+    std::atomic<bool> told{false};
+    static void receive(int code, void *, void *data, TunelarkPlayer *player)
+    {
+      auto *self = static_cast<Receiver *>(data);
+      if (code != TUNELARK_PLAYER_MESSAGE_POSITION || self->told.exchange(true))
+        return;
+      self->in_tick.set_value();
+      std::this_thread::sleep_for(500ms);
+      int seconds = 0;
+      tunelark_player_get_position(player, &seconds);
+    }
+  } receiver;
+  serve_tone(ToneFormat::Mp3, 6.0);
+  TunelarkPlayer *other = tunelark_player_new(fake.client()->player_soap.get(), "key", "cob");
+  tunelark_player_set_credentials(other, "member", "secret");
+  tunelark_player_set_message_callback(other, Receiver::receive, &receiver);
+  ASSERT_EQ(tunelark_player_play_track(other, "t", nullptr), 0);
+  ASSERT_EQ(receiver.in_tick.get_future().wait_for(5s), std::future_status::ready);
+  tunelark_player_free(other);
 }
 
 // With no one to receive it, a play's record is dropped by the player itself (no crash, and
