@@ -20,9 +20,11 @@ namespace {
 // A tick that moved further than this was a jump, not play.
 constexpr int kMaxCountedStep = 4;
 
-// Destroys the player's pipeline, if any; called with play_mutex held.
-void destroy_pipeline_locked(TunelarkPlayer* player) {
-  tunelark_pipeline_destroy(std::exchange(player->pipeline, nullptr));
+// Takes the pipeline out of the record, for the caller to destroy once play_mutex is released:
+// a destruction waits until a fetch under way has ended, and the tick and the other calls must
+// not wait that long. Called with play_mutex held.
+TunelarkPipeline* take_pipeline_locked(TunelarkPlayer* player) {
+  return std::exchange(player->pipeline, nullptr);
 }
 
 // Removes the one-second timer, if any; called with play_mutex held.
@@ -123,14 +125,16 @@ void tunelark_player_free(TunelarkPlayer* player) {
   if (player == nullptr) return;
   // A start under way gives up; its session is taken only once it has.
   player->stop_flag = true;
+  TunelarkPipeline* pipeline;
   TunelarkPlaybackSession* session;
   {
     std::lock_guard start(player->start_mutex);
     std::lock_guard lock(player->play_mutex);
     remove_timer_locked(player);
-    destroy_pipeline_locked(player);
+    pipeline = take_pipeline_locked(player);
     session = std::exchange(player->session, nullptr);
   }
+  tunelark_pipeline_destroy(pipeline);
   if (session != nullptr) tunelark_playback_session_end(session);
   wait_for_main_loop_dispatch();
   delete player;
@@ -192,12 +196,14 @@ int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, cons
   g_assert(player);
   g_assert(player->soap);
   std::lock_guard start(player->start_mutex);
+  TunelarkPipeline* previous;
   {
     std::lock_guard lock(player->play_mutex);
-    destroy_pipeline_locked(player);
+    previous = take_pipeline_locked(player);
     player->played_seconds = 0;
     player->last_position = 0;
   }
+  tunelark_pipeline_destroy(previous);
   player->stop_flag = false;
   TunelarkPlaybackSession* session = session_of(player);
   if (!tunelark_playback_session_start(session)) {
@@ -236,14 +242,16 @@ int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, cons
 int tunelark_player_stop(TunelarkPlayer* player) {
   if (player == nullptr) return 0;
   player->stop_flag = true;
+  TunelarkPipeline* pipeline;
   TunelarkMeteringInfo* info;
   {
     std::lock_guard lock(player->play_mutex);
     remove_timer_locked(player);
-    destroy_pipeline_locked(player);
+    pipeline = take_pipeline_locked(player);
     // A play is reported once: a later stop without a new play has nothing to report.
     info = tunelark_playback_session_metering_info(player->session, std::exchange(player->played_seconds, 0));
   }
+  tunelark_pipeline_destroy(pipeline);
   if (info != nullptr) tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_STOPPED, info);
   return 0;
 }

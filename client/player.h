@@ -63,8 +63,10 @@ struct TunelarkPlayer {
   std::optional<std::string> password;
 
   // Guards pipeline, session, timer_id, played_seconds, last_position and volume. Held while the
-  // pipeline is used or destroyed, so no thread touches a pipeline that another frees; never
-  // held while a message is sent, and never taken on a streaming thread.
+  // pipeline is used; a pipeline is destroyed only after it was taken out of the record under
+  // it, so no thread touches a pipeline that another frees, and a destruction waiting for a
+  // fetch keeps no one else waiting. Never held while a message is sent, never taken on a
+  // streaming thread.
   std::mutex play_mutex;
 
   // Held by a track start for its whole run, which uses the session outside play_mutex; the

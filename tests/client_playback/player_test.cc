@@ -231,6 +231,24 @@ TEST_F(Player, StopDuringPreroll)
   EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 0u);
 }
 
+// A stop that waits for a slow fetch to end does not make the player's other calls (and the
+// tick on the main loop) wait with it.
+TEST_F(Player, StopDuringASlowFetchBlocksNoOtherCall)
+{
+  serve_tone(ToneFormat::Mp3, 20.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  fake.delay_ranges(2000ms);
+  std::this_thread::sleep_for(800ms); // the queue has room again: a slow fetch is under way
+  std::thread stopper([this] { tunelark_player_stop(player); });
+  std::this_thread::sleep_for(200ms);
+  const auto start = std::chrono::steady_clock::now();
+  int seconds = 0;
+  tunelark_player_get_position(player, &seconds);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+  stopper.join();
+  EXPECT_TRUE(tunelark_player_is_stopped());
+}
+
 // Signing out stops the play (reported once), ends the session on the service and forgets it;
 // the next play opens a new one.
 TEST_F(Player, EndingThePlaybackSession)
