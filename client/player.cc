@@ -370,9 +370,11 @@ gboolean tunelark_player_update_time_cb(gpointer data) {
   auto* player = static_cast<TunelarkPlayer*>(data);
   int position = 0;
   {
-    std::lock_guard lock(player->play_mutex);
-    // A stop removed this timer while the tick waited for the lock; timer_id may already name the
-    // timer of the next play.
+    // The main loop never waits for the player: a pause can hold it until the queue has refilled,
+    // which may take many seconds. A busy player skips this tick.
+    std::unique_lock lock(player->play_mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return G_SOURCE_CONTINUE;
+    // A stop removed this timer meanwhile; timer_id may already name the timer of the next play.
     if (g_source_is_destroyed(g_main_current_source())) return G_SOURCE_REMOVE;
     if (player->pipeline == nullptr || tunelark_pipeline_get_state() != GST_STATE_PLAYING) {
       player->timer_id = -1;

@@ -249,6 +249,27 @@ TEST_F(Player, StopDuringASlowFetchBlocksNoOtherCall)
   EXPECT_TRUE(tunelark_player_is_stopped());
 }
 
+// The tick on the main loop does not wait for a player call that holds the player for long (a
+// pause waiting for the queue to refill, here the lock held by the test): that tick is skipped.
+TEST_F(Player, BusyPlayerDoesNotHoldUpTheMainLoop)
+{
+  serve_tone(ToneFormat::Mp3, 8.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  std::promise<void> idle_ran;
+  {
+    std::lock_guard lock(player->play_mutex);
+    std::this_thread::sleep_for(1500ms); // a tick came meanwhile
+    g_idle_add(
+      [](gpointer data) {
+        static_cast<std::promise<void> *>(data)->set_value();
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      &idle_ran);
+    EXPECT_EQ(idle_ran.get_future().wait_for(500ms), std::future_status::ready);
+  }
+  tunelark_player_stop(player);
+}
+
 // Signing out stops the play (reported once), ends the session on the service and forgets it;
 // the next play opens a new one.
 TEST_F(Player, EndingThePlaybackSession)
