@@ -235,6 +235,8 @@ int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, cons
     return -1;
   }
   player->pipeline = pipeline;
+  // A volume set while the pipeline prerolled was only stored.
+  tunelark_pipeline_set_volume(pipeline, player->volume);
   add_timer_locked(player);
   return 0;
 }

@@ -133,6 +133,19 @@ protected:
     return name;
   }
 
+  // The "volume" of the current pipeline's sink; 0 without one.
+  guint sink_volume()
+  {
+    std::lock_guard lock(player->play_mutex);
+    GstElement *sink = player->pipeline ? gst_bin_get_by_name(GST_BIN(player->pipeline->pipeline), "sink") : nullptr;
+    guint volume = 0;
+    if (sink) {
+      g_object_get(sink, "volume", &volume, nullptr);
+      gst_object_unref(sink);
+    }
+    return volume;
+  }
+
   FakePlayback fake;
   MainLoopThread main_loop;
   Messages messages;
@@ -370,14 +383,7 @@ TEST_F(Player, FormatNameInAnyCaseAndStoredVolume)
   tunelark_player_set_volume(player, 0.5f);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   EXPECT_EQ(sink_factory(), "dspaacsink");
-  {
-    std::lock_guard lock(player->play_mutex);
-    GstElement *sink = gst_bin_get_by_name(GST_BIN(player->pipeline->pipeline), "sink");
-    guint volume = 0;
-    g_object_get(sink, "volume", &volume, nullptr);
-    gst_object_unref(sink);
-    EXPECT_EQ(volume, 32767u);
-  }
+  EXPECT_EQ(sink_volume(), 32767u);
   tunelark_player_stop(player);
 
   struct Case {
@@ -388,6 +394,22 @@ TEST_F(Player, FormatNameInAnyCaseAndStoredVolume)
                         Case{"Kbf Wma", TUNELARK_FILE_TYPE_WMA}, Case{"KBF WMA Pro", TUNELARK_FILE_TYPE_INVALID},
                         Case{"", TUNELARK_FILE_TYPE_INVALID}, Case{nullptr, TUNELARK_FILE_TYPE_INVALID}})
     EXPECT_EQ(tunelark_player_get_filetype(c.name), c.type) << (c.name ? c.name : "NULL");
+}
+
+// A volume set while the track is still starting reaches that track's sink.
+TEST_F(Player, VolumeSetDuringTheStart)
+{
+  fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
+  fake.delay_ranges(300ms);
+  std::thread setter([this] {
+    ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_TRACK_SET, 1, 10s));
+    std::this_thread::sleep_for(100ms);
+    tunelark_player_set_volume(player, 0.25f);
+  });
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  setter.join();
+  EXPECT_EQ(sink_volume(), 16383u);
+  tunelark_player_stop(player);
 }
 
 // Seconds counted per tick: steps of up to 4 s in either direction are play, larger ones jumps.
