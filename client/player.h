@@ -70,7 +70,7 @@ struct TunelarkPlayer {
   std::mutex play_mutex;
 
   // Held by a track start for its whole run, which uses the session outside play_mutex; the
-  // session is ended or freed only under it. Taken before play_mutex.
+  // session is taken away (to be ended) only under it. Taken before play_mutex.
   std::mutex start_mutex;
 };
 
