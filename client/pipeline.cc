@@ -98,21 +98,15 @@ void on_need_data(GstAppSrc *source, guint size, gpointer data)
   gst_app_src_end_of_stream(source);
 }
 
-// A buffer enters the queue: the probe callback hears of it while the probe is wanted.
+// A buffer enters the queue: the probe callback hears of it while the probe is wanted. The
+// callback runs under probe_lock, so that once the probe has been cleared (on the queue's own
+// thread, when it runs again) no buffering report can still follow the end of buffering.
 GstPadProbeReturn on_queue_buffer(GstPad *, GstPadProbeInfo *, gpointer data)
 {
   auto *pipeline = static_cast<TunelarkPipeline *>(data);
-  TunelarkPipelineCallback callback = nullptr;
-  gpointer callback_data = nullptr;
-  {
-    std::lock_guard lock(pipeline->probe_lock);
-    if (pipeline->probe_active) {
-      callback = pipeline->probe_callback;
-      callback_data = pipeline->probe_data;
-    }
-  }
-  if (callback)
-    callback(pipeline, callback_data);
+  std::lock_guard lock(pipeline->probe_lock);
+  if (pipeline->probe_active && pipeline->probe_callback)
+    pipeline->probe_callback(pipeline, pipeline->probe_data);
   return GST_PAD_PROBE_OK;
 }
 

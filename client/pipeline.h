@@ -90,6 +90,8 @@ int tunelark_pipeline_resume(TunelarkPipeline *pipeline);
 
 void tunelark_pipeline_set_buffer_underrun_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data);
 void tunelark_pipeline_set_buffer_running_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data);
+// The probe callback hears of each buffer entering the queue while the probe is set; it must not
+// set or clear the probe itself. Once clearing has returned, no probe callback runs any more.
 void tunelark_pipeline_set_buffer_probe_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data);
 void tunelark_pipeline_clear_buffer_probe_callback(TunelarkPipeline *pipeline);
 gboolean tunelark_pipeline_buffer_probe_active(TunelarkPipeline *pipeline);

@@ -4,7 +4,10 @@
 
 #include <glib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "client/optional_text.h"
@@ -17,9 +20,11 @@ namespace {
 // A tick that moved further than this was a jump, not play.
 constexpr int kMaxCountedStep = 4;
 
-// Destroys the player's pipeline, if any; called with play_mutex held.
-void destroy_pipeline_locked(TunelarkPlayer* player) {
-  tunelark_pipeline_destroy(std::exchange(player->pipeline, nullptr));
+// Takes the pipeline out of the record, for the caller to destroy once play_mutex is released:
+// a destruction waits until a fetch under way has ended, and the tick and the other calls must
+// not wait that long. Called with play_mutex held.
+TunelarkPipeline* take_pipeline_locked(TunelarkPlayer* player) {
+  return std::exchange(player->pipeline, nullptr);
 }
 
 // Removes the one-second timer, if any; called with play_mutex held.
@@ -33,6 +38,39 @@ void remove_timer_locked(TunelarkPlayer* player) {
 // Adds the one-second timer unless one runs; called with play_mutex held.
 void add_timer_locked(TunelarkPlayer* player) {
   if (player->timer_id == -1) player->timer_id = static_cast<int>(g_timeout_add(1000, tunelark_player_update_time_cb, player));
+}
+
+// Waits until no callback of the player is still running on the default main loop: the tick and
+// the bus watch may be in the middle of a dispatch on the loop's thread after their sources were
+// removed. An idle queued behind them marks the point; when no thread runs the loop (or this one
+// does) nothing can be under way and the wait ends at once.
+void wait_for_main_loop_dispatch() {
+  struct Barrier {
+    std::mutex mutex;
+    std::condition_variable reached;
+    bool passed = false;
+  };
+  auto barrier = std::make_shared<Barrier>();
+  GMainContext* context = g_main_context_default();
+  // The idle keeps its own reference: a loop that stops now may run it much later, or never.
+  g_main_context_invoke_full(
+      context, G_PRIORITY_HIGH,
+      [](gpointer data) {
+        Barrier& reached = **static_cast<std::shared_ptr<Barrier>*>(data);
+        std::lock_guard lock(reached.mutex);
+        reached.passed = true;
+        reached.reached.notify_all();
+        return G_SOURCE_REMOVE;
+      },
+      new std::shared_ptr<Barrier>(barrier), [](gpointer data) { delete static_cast<std::shared_ptr<Barrier>*>(data); });
+  std::unique_lock lock(barrier->mutex);
+  while (!barrier->reached.wait_for(lock, std::chrono::milliseconds(20), [&] { return barrier->passed; })) {
+    // The loop may have stopped without running the idle; then nothing is dispatching either.
+    if (g_main_context_acquire(context)) {
+      g_main_context_release(context);
+      return;
+    }
+  }
 }
 
 // The session of the player, made at its first play from the member's credentials.
@@ -85,14 +123,20 @@ TunelarkPlayer* tunelark_player_new(TunelarkSoap* soap, const char* developerKey
 
 void tunelark_player_free(TunelarkPlayer* player) {
   if (player == nullptr) return;
+  // A start under way gives up; its session is taken only once it has.
+  player->stop_flag = true;
+  TunelarkPipeline* pipeline;
   TunelarkPlaybackSession* session;
   {
+    std::lock_guard start(player->start_mutex);
     std::lock_guard lock(player->play_mutex);
     remove_timer_locked(player);
-    destroy_pipeline_locked(player);
+    pipeline = take_pipeline_locked(player);
     session = std::exchange(player->session, nullptr);
   }
+  tunelark_pipeline_destroy(pipeline);
   if (session != nullptr) tunelark_playback_session_end(session);
+  wait_for_main_loop_dispatch();
   delete player;
 }
 
@@ -151,12 +195,15 @@ int tunelark_player_counted_seconds(int last, int position) {
 int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, const char* stationId) {
   g_assert(player);
   g_assert(player->soap);
+  std::lock_guard start(player->start_mutex);
+  TunelarkPipeline* previous;
   {
     std::lock_guard lock(player->play_mutex);
-    destroy_pipeline_locked(player);
+    previous = take_pipeline_locked(player);
     player->played_seconds = 0;
     player->last_position = 0;
   }
+  tunelark_pipeline_destroy(previous);
   player->stop_flag = false;
   TunelarkPlaybackSession* session = session_of(player);
   if (!tunelark_playback_session_start(session)) {
@@ -188,6 +235,8 @@ int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, cons
     return -1;
   }
   player->pipeline = pipeline;
+  // A volume set while the pipeline prerolled was only stored.
+  tunelark_pipeline_set_volume(pipeline, player->volume);
   add_timer_locked(player);
   return 0;
 }
@@ -195,14 +244,16 @@ int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, cons
 int tunelark_player_stop(TunelarkPlayer* player) {
   if (player == nullptr) return 0;
   player->stop_flag = true;
+  TunelarkPipeline* pipeline;
   TunelarkMeteringInfo* info;
   {
     std::lock_guard lock(player->play_mutex);
     remove_timer_locked(player);
-    destroy_pipeline_locked(player);
+    pipeline = take_pipeline_locked(player);
     // A play is reported once: a later stop without a new play has nothing to report.
     info = tunelark_playback_session_metering_info(player->session, std::exchange(player->played_seconds, 0));
   }
+  tunelark_pipeline_destroy(pipeline);
   if (info != nullptr) tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_STOPPED, info);
   return 0;
 }
@@ -256,6 +307,8 @@ bool tunelark_end_playback_session(TunelarkClient* client) {
   tunelark_player_stop(player);
   TunelarkPlaybackSession* session;
   {
+    // The stop made a start under way give up; wait until it has stopped using the session.
+    std::lock_guard start(player->start_mutex);
     std::lock_guard lock(player->play_mutex);
     session = std::exchange(player->session, nullptr);
   }
@@ -319,7 +372,12 @@ gboolean tunelark_player_update_time_cb(gpointer data) {
   auto* player = static_cast<TunelarkPlayer*>(data);
   int position = 0;
   {
-    std::lock_guard lock(player->play_mutex);
+    // The main loop never waits for the player: a pause can hold it until the queue has refilled,
+    // which may take many seconds. A busy player skips this tick.
+    std::unique_lock lock(player->play_mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return G_SOURCE_CONTINUE;
+    // A stop removed this timer meanwhile; timer_id may already name the timer of the next play.
+    if (g_source_is_destroyed(g_main_current_source())) return G_SOURCE_REMOVE;
     if (player->pipeline == nullptr || tunelark_pipeline_get_state() != GST_STATE_PLAYING) {
       player->timer_id = -1;
       return G_SOURCE_REMOVE;

@@ -63,9 +63,15 @@ struct TunelarkPlayer {
   std::optional<std::string> password;
 
   // Guards pipeline, session, timer_id, played_seconds, last_position and volume. Held while the
-  // pipeline is used or destroyed, so no thread touches a pipeline that another frees; never
-  // held while a message is sent, and never taken on a streaming thread.
+  // pipeline is used; a pipeline is destroyed only after it was taken out of the record under
+  // it, so no thread touches a pipeline that another frees, and a destruction waiting for a
+  // fetch keeps no one else waiting. Never held while a message is sent, never taken on a
+  // streaming thread.
   std::mutex play_mutex;
+
+  // Held by a track start for its whole run, which uses the session outside play_mutex; the
+  // session is taken away (to be ended) only under it. Taken before play_mutex.
+  std::mutex start_mutex;
 };
 
 // A player on `soap` with copies of the service credentials; nothing else set.
@@ -119,7 +125,8 @@ TunelarkFileType tunelark_player_get_filetype(const char* format);
 int tunelark_player_counted_seconds(int last, int position);
 
 // Stops the player, ends the playback session on the service and forgets it (sign-out); true
-// when the service confirmed the end, false without a session.
+// when the service confirmed the end, false without a session. A track start under way is asked
+// to give up and waited for, so a message receiver must not call this during a start's messages.
 bool tunelark_end_playback_session(TunelarkClient* client);
 
 // Handed to the pipeline: the bus watch (main loop), the chunk source's fetch and the queue's

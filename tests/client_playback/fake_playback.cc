@@ -118,7 +118,7 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request)
     g_free(encoded);
   }
   HttpResponse answer = soap_response(response("getEA", "<r xsi:type=\"xsd:base64Binary\">" + text + "</r>"));
-  answer.delay = range_delay_;
+  answer.delay = range_delay_.load();
   return answer;
 }
 

@@ -63,6 +63,6 @@ private:
   std::vector<uint8_t> ranges_;
   std::atomic<int> range_requests_{0};
   int fail_ranges_from_ = -1;
-  std::chrono::milliseconds range_delay_{0};
+  std::atomic<std::chrono::milliseconds> range_delay_{std::chrono::milliseconds(0)};
   TunelarkClient *client_ = nullptr;
 };

@@ -234,6 +234,38 @@ TEST_F(Pipeline, BufferLevelTable)
   EXPECT_FLOAT_EQ(levels[31], 31 / 32.0f);
 }
 
+// Once the queue runs and the probe is cleared, no buffering report follows, however slow the
+// report of a buffer that was entering the queue meanwhile.
+TEST_F(Pipeline, NoBufferingReportAfterTheQueueRuns)
+{
+  Track track(ToneFormat::Aac, 20.0, 0.0);
+  struct Log {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    void add(const char *event)
+    {
+      std::lock_guard lock(mutex);
+      events.emplace_back(event);
+    }
+  } log;
+  TunelarkPipelineSetup setup = track.setup(TUNELARK_FILE_TYPE_AAC);
+  setup.probe = [](TunelarkPipeline *, gpointer data) {
+    g_usleep(2000);
+    static_cast<Log *>(data)->add("level");
+  };
+  setup.running = [](TunelarkPipeline *p, gpointer data) {
+    tunelark_pipeline_clear_buffer_probe_callback(p);
+    static_cast<Log *>(data)->add("done");
+  };
+  setup.queue_data = &log;
+  TunelarkPipeline *pipeline = tunelark_pipeline_new(setup);
+  ASSERT_NE(pipeline, nullptr);
+  tunelark_pipeline_destroy(pipeline);
+  ASSERT_FALSE(log.events.empty());
+  EXPECT_EQ(log.events.back(), "done");
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "done"), 1);
+}
+
 // Volume set before the demultiplexer has made the sink is kept and given to the sink later.
 TEST_F(Pipeline, WmaVolumeSetBeforeTheSinkExists)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -132,6 +133,19 @@ protected:
     return name;
   }
 
+  // The "volume" of the current pipeline's sink; 0 without one.
+  guint sink_volume()
+  {
+    std::lock_guard lock(player->play_mutex);
+    GstElement *sink = player->pipeline ? gst_bin_get_by_name(GST_BIN(player->pipeline->pipeline), "sink") : nullptr;
+    guint volume = 0;
+    if (sink) {
+      g_object_get(sink, "volume", &volume, nullptr);
+      gst_object_unref(sink);
+    }
+    return volume;
+  }
+
   FakePlayback fake;
   MainLoopThread main_loop;
   Messages messages;
@@ -230,6 +244,45 @@ TEST_F(Player, StopDuringPreroll)
   EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 0u);
 }
 
+// A stop that waits for a slow fetch to end does not make the player's other calls (and the
+// tick on the main loop) wait with it.
+TEST_F(Player, StopDuringASlowFetchBlocksNoOtherCall)
+{
+  serve_tone(ToneFormat::Mp3, 20.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  fake.delay_ranges(2000ms);
+  std::this_thread::sleep_for(800ms); // the queue has room again: a slow fetch is under way
+  std::thread stopper([this] { tunelark_player_stop(player); });
+  std::this_thread::sleep_for(200ms);
+  const auto start = std::chrono::steady_clock::now();
+  int seconds = 0;
+  tunelark_player_get_position(player, &seconds);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+  stopper.join();
+  EXPECT_TRUE(tunelark_player_is_stopped());
+}
+
+// The tick on the main loop does not wait for a player call that holds the player for long (a
+// pause waiting for the queue to refill, here the lock held by the test): that tick is skipped.
+TEST_F(Player, BusyPlayerDoesNotHoldUpTheMainLoop)
+{
+  serve_tone(ToneFormat::Mp3, 8.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  std::promise<void> idle_ran;
+  {
+    std::lock_guard lock(player->play_mutex);
+    std::this_thread::sleep_for(1500ms); // a tick came meanwhile
+    g_idle_add(
+      [](gpointer data) {
+        static_cast<std::promise<void> *>(data)->set_value();
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      &idle_ran);
+    EXPECT_EQ(idle_ran.get_future().wait_for(500ms), std::future_status::ready);
+  }
+  tunelark_player_stop(player);
+}
+
 // Signing out stops the play (reported once), ends the session on the service and forgets it;
 // the next play opens a new one.
 TEST_F(Player, EndingThePlaybackSession)
@@ -246,6 +299,49 @@ TEST_F(Player, EndingThePlaybackSession)
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   EXPECT_EQ(fake.requests_of("startPlaybackSession").size(), 2u);
   tunelark_player_stop(player);
+}
+
+// Signing out while a track start waits for the session to open lets the start give up first;
+// only then is the session ended (and freed), so the start never writes into a freed session.
+TEST_F(Player, EndingTheSessionDuringAStart)
+{
+  serve_tone(ToneFormat::Mp3, 1.0);
+  fake.set_session_answer("<r>sess-1</r>", 800ms);
+  std::thread ender([this] {
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(tunelark_end_playback_session(fake.client()));
+  });
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  ender.join();
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_SESSION_STARTED), 0u);
+  EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 1u);
+}
+
+// Freeing a player from another thread while a message of its one-second tick is being received
+// on the main loop waits for that receiver, which may still use the player.
+TEST_F(Player, FreeWhileATickIsUnderWay)
+{
+  struct Receiver {
+    std::promise<void> in_tick;
+    std::atomic<bool> told{false};
+    static void receive(int code, void *, void *data, TunelarkPlayer *player)
+    {
+      auto *self = static_cast<Receiver *>(data);
+      if (code != TUNELARK_PLAYER_MESSAGE_POSITION || self->told.exchange(true))
+        return;
+      self->in_tick.set_value();
+      std::this_thread::sleep_for(500ms);
+      int seconds = 0;
+      tunelark_player_get_position(player, &seconds);
+    }
+  } receiver;
+  serve_tone(ToneFormat::Mp3, 6.0);
+  TunelarkPlayer *other = tunelark_player_new(fake.client()->player_soap.get(), "key", "cob");
+  tunelark_player_set_credentials(other, "member", "secret");
+  tunelark_player_set_message_callback(other, Receiver::receive, &receiver);
+  ASSERT_EQ(tunelark_player_play_track(other, "t", nullptr), 0);
+  ASSERT_EQ(receiver.in_tick.get_future().wait_for(5s), std::future_status::ready);
+  tunelark_player_free(other);
 }
 
 // With no one to receive it, a play's record is dropped by the player itself (no crash, and
@@ -287,14 +383,7 @@ TEST_F(Player, FormatNameInAnyCaseAndStoredVolume)
   tunelark_player_set_volume(player, 0.5f);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   EXPECT_EQ(sink_factory(), "dspaacsink");
-  {
-    std::lock_guard lock(player->play_mutex);
-    GstElement *sink = gst_bin_get_by_name(GST_BIN(player->pipeline->pipeline), "sink");
-    guint volume = 0;
-    g_object_get(sink, "volume", &volume, nullptr);
-    gst_object_unref(sink);
-    EXPECT_EQ(volume, 32767u);
-  }
+  EXPECT_EQ(sink_volume(), 32767u);
   tunelark_player_stop(player);
 
   struct Case {
@@ -305,6 +394,22 @@ TEST_F(Player, FormatNameInAnyCaseAndStoredVolume)
                         Case{"Kbf Wma", TUNELARK_FILE_TYPE_WMA}, Case{"KBF WMA Pro", TUNELARK_FILE_TYPE_INVALID},
                         Case{"", TUNELARK_FILE_TYPE_INVALID}, Case{nullptr, TUNELARK_FILE_TYPE_INVALID}})
     EXPECT_EQ(tunelark_player_get_filetype(c.name), c.type) << (c.name ? c.name : "NULL");
+}
+
+// A volume set while the track is still starting reaches that track's sink.
+TEST_F(Player, VolumeSetDuringTheStart)
+{
+  fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
+  fake.delay_ranges(300ms);
+  std::thread setter([this] {
+    ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_TRACK_SET, 1, 10s));
+    std::this_thread::sleep_for(100ms);
+    tunelark_player_set_volume(player, 0.25f);
+  });
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  setter.join();
+  EXPECT_EQ(sink_volume(), 16383u);
+  tunelark_player_stop(player);
 }
 
 // Seconds counted per tick: steps of up to 4 s in either direction are play, larger ones jumps.
