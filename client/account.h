@@ -6,16 +6,15 @@
 // Reads the signed-in member's properties into the client. NoContentFoundException gives
 // TUNELARK_ERROR_INVALID_LOGON, a response without properties TUNELARK_ERROR_UNKNOWN; on
 // failure the stored properties stay as they were.
-TunelarkError tunelark_direct_get_account_properties(TunelarkClient* client);
+TunelarkError tunelark_direct_get_account_properties(TunelarkClient *client);
 
 // Frees the stored properties; NULL is accepted.
-void tunelark_account_properties_free(TunelarkClient* client);
+void tunelark_account_properties_free(TunelarkClient *client);
 
 // Checks a logon and password without signing in. True when the service answered; then, when
 // `email` is not NULL, the g_malloc'ed text it points to is replaced by a copy of the account's
 // e-mail address (NULL when the service sent no properties). False when the call failed.
-bool tunelark_direct_verify_account(TunelarkClient* client, const char* logon, const char* password,
-                                    char** email);
+bool tunelark_direct_verify_account(TunelarkClient *client, const char *logon, const char *password, char **email);
 
 // The runtime's error code of the last account call (SOAP_TCP_ERROR for a connection failure).
-int tunelark_account_last_error(TunelarkClient* client);
+int tunelark_account_last_error(TunelarkClient *client);

@@ -13,15 +13,14 @@ constexpr size_t kKeySize = 24;
 constexpr size_t kBlock = 8;
 
 // Overwrites secret bytes before their storage is released.
-void wipe(std::vector<uint8_t>& bytes) {
+void wipe(std::vector<uint8_t> &bytes) {
   explicit_bzero(bytes.data(), bytes.size());
 }
 
 }  // namespace
 
-std::optional<std::string> tunelark_decipher_stored_credential(std::string_view key_text,
-                                                               std::string_view text,
-                                                               size_t length, std::string& error) {
+std::optional<std::string> tunelark_decipher_stored_credential(std::string_view key_text, std::string_view text,
+                                                               size_t length, std::string &error) {
   if (base64_decoded_size(key_text) != long(kKeySize)) {
     error = "the cipher key is missing or not base64 text of 24 bytes";
     return std::nullopt;
@@ -49,7 +48,7 @@ std::optional<std::string> tunelark_decipher_stored_credential(std::string_view 
   if (std::memchr(data.data(), 0, length) != nullptr) {
     error = "the credential does not decipher to text of the expected length";
   } else {
-    result.emplace(reinterpret_cast<const char*>(data.data()), length);
+    result.emplace(reinterpret_cast<const char *>(data.data()), length);
   }
   wipe(data);
   return result;

@@ -10,6 +10,5 @@
 // key, and returns the credential cut to exactly `length` characters. A key or text that is
 // missing, not base64, of the wrong size or not whole 8-byte blocks, or a plain text shorter
 // than `length`, gives nullopt and a message in `error` that never quotes the values.
-std::optional<std::string> tunelark_decipher_stored_credential(std::string_view key_text,
-                                                               std::string_view text,
-                                                               size_t length, std::string& error);
+std::optional<std::string> tunelark_decipher_stored_credential(std::string_view key_text, std::string_view text,
+                                                               size_t length, std::string &error);

@@ -14,10 +14,10 @@ struct DesContext {
 };
 
 // Builds both schedules from an 8-byte key; the parity bits (bit 0 of each byte) are ignored.
-void des_set_key(DesContext& context, const uint8_t key[8]);
+void des_set_key(DesContext &context, const uint8_t key[8]);
 
 // Enciphers `blocks` consecutive 8-byte blocks of `data` in place.
-void des_ecb_encrypt(const DesContext& context, uint8_t* data, size_t blocks);
+void des_ecb_encrypt(const DesContext &context, uint8_t *data, size_t blocks);
 
 // Deciphers `blocks` consecutive 8-byte blocks of `data` in place.
-void des_ecb_decrypt(const DesContext& context, uint8_t* data, size_t blocks);
+void des_ecb_decrypt(const DesContext &context, uint8_t *data, size_t blocks);

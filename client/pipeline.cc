@@ -31,8 +31,7 @@ std::atomic<gboolean (*)(void)> hook_get_mute{nullptr};
 std::atomic<gboolean (*)(void)> hook_progress_banner_shown{nullptr};
 
 // Asks an installed hook; FALSE while none is installed.
-gboolean ask(const std::atomic<gboolean (*)(void)> &hook)
-{
+gboolean ask(const std::atomic<gboolean (*)(void)> &hook) {
   gboolean (*function)(void) = hook.load();
   return function ? function() : FALSE;
 }
@@ -46,8 +45,7 @@ struct SignalBinding {
 };
 
 // Passes a queue signal on to the pipeline callback bound to it.
-void on_queue_signal(GstElement *, gpointer binding_data)
-{
+void on_queue_signal(GstElement *, gpointer binding_data) {
   auto *binding = static_cast<SignalBinding *>(binding_data);
   TunelarkPipeline *pipeline = binding->pipeline;
   // The queue also "runs" to pass on the stream-start and segment events ahead of the first
@@ -58,35 +56,33 @@ void on_queue_signal(GstElement *, gpointer binding_data)
 }
 
 // Notes the end of the stream entering the queue.
-GstPadProbeReturn on_queue_event(GstPad *, GstPadProbeInfo *info, gpointer data)
-{
+GstPadProbeReturn on_queue_event(GstPad *, GstPadProbeInfo *info, gpointer data) {
   if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
     static_cast<TunelarkPipeline *>(data)->queue_got_eos = TRUE;
   return GST_PAD_PROBE_OK;
 }
 
 // The pipeline's element of that name (a new reference), or NULL.
-GstElement *find(TunelarkPipeline *pipeline, const char *name)
-{
+GstElement *find(TunelarkPipeline *pipeline, const char *name) {
   return gst_bin_get_by_name(GST_BIN(pipeline->pipeline), name);
 }
 
 // Binds a pipeline callback to a signal of the queue.
-void connect_queue_signal(TunelarkPipeline *pipeline, const char *signal, TunelarkPipelineCallback callback, gpointer data)
-{
+void connect_queue_signal(TunelarkPipeline *pipeline, const char *signal, TunelarkPipelineCallback callback,
+                          gpointer data) {
   g_return_if_fail(pipeline && pipeline->pipeline && callback);
   GstElement *queue = find(pipeline, "queue");
   g_return_if_fail(queue);
   auto *binding = g_new(SignalBinding, 1);
   *binding = {callback, pipeline, data, std::strcmp(signal, "running") == 0};
-  g_signal_connect_data(queue, signal, G_CALLBACK(on_queue_signal), binding,
-                        [](gpointer binding_data, GClosure *) { g_free(binding_data); }, GConnectFlags(0));
+  g_signal_connect_data(
+      queue, signal, G_CALLBACK(on_queue_signal), binding,
+      [](gpointer binding_data, GClosure *) { g_free(binding_data); }, GConnectFlags(0));
   gst_object_unref(queue);
 }
 
 // The chunk source asks for its next buffer: one fetch per request; no data ends the stream.
-void on_need_data(GstAppSrc *source, guint size, gpointer data)
-{
+void on_need_data(GstAppSrc *source, guint size, gpointer data) {
   auto *pipeline = static_cast<TunelarkPipeline *>(data);
   GstBuffer *buffer = pipeline->fetch ? pipeline->fetch(size ? size : chunk_size, pipeline->fetch_data) : nullptr;
   if (buffer && gst_buffer_get_size(buffer) > 0) {
@@ -101,8 +97,7 @@ void on_need_data(GstAppSrc *source, guint size, gpointer data)
 // A buffer enters the queue: the probe callback hears of it while the probe is wanted. The
 // callback runs under probe_lock, so that once the probe has been cleared (on the queue's own
 // thread, when it runs again) no buffering report can still follow the end of buffering.
-GstPadProbeReturn on_queue_buffer(GstPad *, GstPadProbeInfo *, gpointer data)
-{
+GstPadProbeReturn on_queue_buffer(GstPad *, GstPadProbeInfo *, gpointer data) {
   auto *pipeline = static_cast<TunelarkPipeline *>(data);
   std::lock_guard lock(pipeline->probe_lock);
   if (pipeline->probe_active && pipeline->probe_callback)
@@ -111,16 +106,14 @@ GstPadProbeReturn on_queue_buffer(GstPad *, GstPadProbeInfo *, gpointer data)
 }
 
 // Applies the stored volume and mute to a sink; called with sink_lock held.
-void apply_volume_locked(TunelarkPipeline *pipeline, GstElement *sink)
-{
+void apply_volume_locked(TunelarkPipeline *pipeline, GstElement *sink) {
   g_object_set(sink, "volume", tunelark_pipeline_volume_level(pipeline->volume), "mute", pipeline->mute, nullptr);
 }
 
 // Stores a sink setting and hands the stored volume and mute to the sink; FALSE while there is
 // no sink yet (it gets them when it is made).
 template <class Store>
-gboolean update_sink(TunelarkPipeline *pipeline, Store store)
-{
+gboolean update_sink(TunelarkPipeline *pipeline, Store store) {
   std::lock_guard lock(pipeline->sink_lock);
   store();
   GstElement *sink = find(pipeline, "sink");
@@ -133,8 +126,7 @@ gboolean update_sink(TunelarkPipeline *pipeline, Store store)
 
 // Makes decoder and sink and adds them to the pipeline with the stored volume; FALSE (nothing
 // added) when either cannot be made.
-gboolean add_decoder_and_sink(TunelarkPipeline *pipeline, GstElement **decoder, GstElement **sink)
-{
+gboolean add_decoder_and_sink(TunelarkPipeline *pipeline, GstElement **decoder, GstElement **sink) {
   *decoder = tunelark_pipeline_make_decoder(pipeline->file_type);
   *sink = tunelark_pipeline_make_sink(pipeline->file_type);
   if (!*decoder || !*sink) {
@@ -152,16 +144,14 @@ gboolean add_decoder_and_sink(TunelarkPipeline *pipeline, GstElement **decoder, 
 }
 
 // Posts an error on the pipeline's bus from an element of the pipeline.
-void post_error(GstElement *element, const char *text)
-{
+void post_error(GstElement *element, const char *text) {
   GError *error = g_error_new_literal(GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, text);
   gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error, nullptr));
   g_error_free(error);
 }
 
 // The demultiplexer found a stream: the first audio stream gets the decoder and the sink.
-void on_demux_pad(GstElement *demux, GstPad *pad, gpointer data)
-{
+void on_demux_pad(GstElement *demux, GstPad *pad, gpointer data) {
   auto *pipeline = static_cast<TunelarkPipeline *>(data);
   if (!g_str_has_prefix(GST_PAD_NAME(pad), "audio"))
     return;
@@ -183,22 +173,19 @@ void on_demux_pad(GstElement *demux, GstPad *pad, gpointer data)
 }
 
 // TRUE when the start has been called off.
-bool cancelled(const std::atomic<bool> *cancel)
-{
+bool cancelled(const std::atomic<bool> *cancel) {
   return cancel && cancel->load();
 }
 
 // Waits until a state change under way has completed; gives up when `cancel` is set.
-gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const std::atomic<bool> *cancel)
-{
+gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const std::atomic<bool> *cancel) {
   while (result == GST_STATE_CHANGE_ASYNC && !cancelled(cancel))
     result = gst_element_get_state(element, nullptr, nullptr, cancel ? cancel_poll : GST_CLOCK_TIME_NONE);
   return result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL;
 }
 
 // Requests a state and waits for it; TRUE when it completed.
-gboolean wait_for_state(GstElement *element, GstState state, const std::atomic<bool> *cancel)
-{
+gboolean wait_for_state(GstElement *element, GstState state, const std::atomic<bool> *cancel) {
   if (!wait_for_change(element, gst_element_set_state(element, state), cancel))
     return FALSE;
   last_state = state;
@@ -206,8 +193,7 @@ gboolean wait_for_state(GstElement *element, GstState state, const std::atomic<b
 }
 
 // Notes errors and the end of the stream as they are posted, for a start still waiting.
-GstBusSyncReply note_stream_over(GstBus *, GstMessage *message, gpointer data)
-{
+GstBusSyncReply note_stream_over(GstBus *, GstMessage *message, gpointer data) {
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
     static_cast<TunelarkPipeline *>(data)->stream_over = TRUE;
   return GST_BUS_PASS;
@@ -215,8 +201,7 @@ GstBusSyncReply note_stream_over(GstBus *, GstMessage *message, gpointer data)
 
 // A pipeline whose sink comes from the demultiplexer reaches PAUSED before the sink exists;
 // the first audio has reached the sink only when the sink has been made and has prerolled.
-gboolean wait_for_demuxed_sink(TunelarkPipeline *pipeline)
-{
+gboolean wait_for_demuxed_sink(TunelarkPipeline *pipeline) {
   GstElement *demux = find(pipeline, "demux");
   if (!demux)
     return TRUE;
@@ -232,8 +217,7 @@ gboolean wait_for_demuxed_sink(TunelarkPipeline *pipeline)
 }
 
 // Builds the elements of the pipeline; FALSE on any failure (the caller destroys the record).
-gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup)
-{
+gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup) {
   GstElement *bin = pipeline->pipeline = gst_pipeline_new("pipeline");
   GstElement *src_base = gst_element_factory_make("gnomevfssrc", "src_base");
   GstElement *src_emb = gst_element_factory_make("appsrc", "src_emb");
@@ -259,8 +243,8 @@ gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup)
   gst_app_src_set_callbacks(GST_APP_SRC(src_emb), &callbacks, pipeline, nullptr);
 
   gst_bin_add_many(GST_BIN(bin), src_base, src_emb, join, queue, nullptr);
-  if (!gst_element_link_pads(src_base, "src", join, "sink_base") || !gst_element_link_pads(src_emb, "src", join, "sink_emb") ||
-      !gst_element_link(join, queue))
+  if (!gst_element_link_pads(src_base, "src", join, "sink_base") ||
+      !gst_element_link_pads(src_emb, "src", join, "sink_emb") || !gst_element_link(join, queue))
     return FALSE;
 
   if (pipeline->file_type == TUNELARK_FILE_TYPE_WMA) {
@@ -274,36 +258,32 @@ gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup)
   return add_decoder_and_sink(pipeline, &decoder, &sink) && gst_element_link_many(queue, decoder, sink, nullptr);
 }
 
-} // namespace
+}  // namespace
 
-void tunelark_pipeline_set_hooks(const TunelarkPipelineHooks &hooks)
-{
+void tunelark_pipeline_set_hooks(const TunelarkPipelineHooks &hooks) {
   hook_get_mute = hooks.get_mute;
   hook_progress_banner_shown = hooks.progress_banner_shown;
 }
 
-GstElement *tunelark_pipeline_make_decoder(TunelarkFileType file_type)
-{
+GstElement *tunelark_pipeline_make_decoder(TunelarkFileType file_type) {
   return gst_element_factory_make(file_type == TUNELARK_FILE_TYPE_WMA ? "fluwmadec" : "identity", "decoder");
 }
 
-GstElement *tunelark_pipeline_make_sink(TunelarkFileType file_type)
-{
+GstElement *tunelark_pipeline_make_sink(TunelarkFileType file_type) {
   switch (file_type) {
-  case TUNELARK_FILE_TYPE_AAC:
-    return gst_element_factory_make("dspaacsink", "sink");
-  case TUNELARK_FILE_TYPE_MP3:
-    return gst_element_factory_make("dspmp3sink", "sink");
-  case TUNELARK_FILE_TYPE_WMA:
-    return gst_element_factory_make("dsppcmsink", "sink");
-  case TUNELARK_FILE_TYPE_INVALID:
-    break;
+    case TUNELARK_FILE_TYPE_AAC:
+      return gst_element_factory_make("dspaacsink", "sink");
+    case TUNELARK_FILE_TYPE_MP3:
+      return gst_element_factory_make("dspmp3sink", "sink");
+    case TUNELARK_FILE_TYPE_WMA:
+      return gst_element_factory_make("dsppcmsink", "sink");
+    case TUNELARK_FILE_TYPE_INVALID:
+      break;
   }
   return nullptr;
 }
 
-TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup)
-{
+TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   g_return_val_if_fail(setup.base_location, nullptr);
   if (setup.file_type < TUNELARK_FILE_TYPE_AAC || setup.file_type >= TUNELARK_FILE_TYPE_INVALID)
     return nullptr;
@@ -349,8 +329,7 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup)
   return pipeline;
 }
 
-gboolean tunelark_pipeline_destroy(TunelarkPipeline *pipeline)
-{
+gboolean tunelark_pipeline_destroy(TunelarkPipeline *pipeline) {
   if (!pipeline)
     return TRUE;
   if (pipeline->pipeline) {
@@ -367,48 +346,43 @@ gboolean tunelark_pipeline_destroy(TunelarkPipeline *pipeline)
   return TRUE;
 }
 
-gboolean tunelark_pipeline_set_state(GstElement *element, GstState state)
-{
+gboolean tunelark_pipeline_set_state(GstElement *element, GstState state) {
   g_return_val_if_fail(element, FALSE);
   return wait_for_state(element, state, nullptr);
 }
 
-GstState tunelark_pipeline_get_state(void)
-{
+GstState tunelark_pipeline_get_state(void) {
   return last_state;
 }
 
-int tunelark_pipeline_play(TunelarkPipeline *pipeline)
-{
+int tunelark_pipeline_play(TunelarkPipeline *pipeline) {
   g_return_val_if_fail(pipeline && pipeline->pipeline, 0);
   tunelark_pipeline_set_state(pipeline->pipeline, GST_STATE_PLAYING);
   return 0;
 }
 
-int tunelark_pipeline_pause(TunelarkPipeline *pipeline)
-{
+int tunelark_pipeline_pause(TunelarkPipeline *pipeline) {
   g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
   return tunelark_pipeline_set_state(pipeline->pipeline, GST_STATE_PAUSED);
 }
 
-int tunelark_pipeline_resume(TunelarkPipeline *pipeline)
-{
+int tunelark_pipeline_resume(TunelarkPipeline *pipeline) {
   g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
   return tunelark_pipeline_set_state(pipeline->pipeline, GST_STATE_PLAYING);
 }
 
-void tunelark_pipeline_set_buffer_underrun_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data)
-{
+void tunelark_pipeline_set_buffer_underrun_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback,
+                                                    gpointer data) {
   connect_queue_signal(pipeline, "underrun", callback, data);
 }
 
-void tunelark_pipeline_set_buffer_running_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data)
-{
+void tunelark_pipeline_set_buffer_running_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback,
+                                                   gpointer data) {
   connect_queue_signal(pipeline, "running", callback, data);
 }
 
-void tunelark_pipeline_set_buffer_probe_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data)
-{
+void tunelark_pipeline_set_buffer_probe_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback,
+                                                 gpointer data) {
   g_return_if_fail(pipeline && pipeline->pipeline && callback);
   GstElement *queue = find(pipeline, "queue");
   g_return_if_fail(queue);
@@ -423,8 +397,7 @@ void tunelark_pipeline_set_buffer_probe_callback(TunelarkPipeline *pipeline, Tun
   gst_object_unref(queue);
 }
 
-void tunelark_pipeline_clear_buffer_probe_callback(TunelarkPipeline *pipeline)
-{
+void tunelark_pipeline_clear_buffer_probe_callback(TunelarkPipeline *pipeline) {
   g_return_if_fail(pipeline && pipeline->pipeline);
   std::lock_guard lock(pipeline->probe_lock);
   pipeline->probe_active = FALSE;
@@ -441,34 +414,29 @@ void tunelark_pipeline_clear_buffer_probe_callback(TunelarkPipeline *pipeline)
   pipeline->probe_id = 0;
 }
 
-gboolean tunelark_pipeline_buffer_probe_active(TunelarkPipeline *pipeline)
-{
+gboolean tunelark_pipeline_buffer_probe_active(TunelarkPipeline *pipeline) {
   g_return_val_if_fail(pipeline, FALSE);
   std::lock_guard lock(pipeline->probe_lock);
   return pipeline->probe_active;
 }
 
-guint tunelark_pipeline_volume_level(float volume)
-{
+guint tunelark_pipeline_volume_level(float volume) {
   // Out-of-range and NaN volumes would make the conversion undefined.
   const double clamped = std::isnan(volume) ? 0.0 : std::clamp(double(volume), 0.0, 1.0);
   return guint(clamped * 65535.0) & 0xFFFF;
 }
 
-gboolean tunelark_pipeline_set_volume(TunelarkPipeline *pipeline, float volume)
-{
+gboolean tunelark_pipeline_set_volume(TunelarkPipeline *pipeline, float volume) {
   g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
   return update_sink(pipeline, [&] { pipeline->volume = volume; });
 }
 
-gboolean tunelark_pipeline_set_mute(TunelarkPipeline *pipeline, gboolean mute)
-{
+gboolean tunelark_pipeline_set_mute(TunelarkPipeline *pipeline, gboolean mute) {
   g_return_val_if_fail(pipeline && pipeline->pipeline, FALSE);
   return update_sink(pipeline, [&] { pipeline->mute = mute; });
 }
 
-gboolean tunelark_pipeline_get_position(TunelarkPipeline *pipeline, int *seconds)
-{
+gboolean tunelark_pipeline_get_position(TunelarkPipeline *pipeline, int *seconds) {
   g_return_val_if_fail(pipeline && pipeline->pipeline && seconds, FALSE);
   *seconds = 0;
   GstClock *clock = gst_element_get_clock(pipeline->pipeline);
@@ -489,8 +457,7 @@ gboolean tunelark_pipeline_get_position(TunelarkPipeline *pipeline, int *seconds
   return TRUE;
 }
 
-float tunelark_pipeline_get_buffer_level(TunelarkPipeline *pipeline)
-{
+float tunelark_pipeline_get_buffer_level(TunelarkPipeline *pipeline) {
   g_return_val_if_fail(pipeline && pipeline->pipeline, 0.0f);
   GstElement *queue = find(pipeline, "queue");
   g_return_val_if_fail(queue, 0.0f);
@@ -500,8 +467,7 @@ float tunelark_pipeline_get_buffer_level(TunelarkPipeline *pipeline)
   return level < threshold ? float(level) / float(threshold) : 1.0f;
 }
 
-void tunelark_pipeline_post_emb_eos(TunelarkPipeline *pipeline)
-{
+void tunelark_pipeline_post_emb_eos(TunelarkPipeline *pipeline) {
   g_return_if_fail(pipeline && pipeline->pipeline);
   if (GstElement *source = find(pipeline, "src_emb")) {
     gst_app_src_end_of_stream(GST_APP_SRC(source));

@@ -12,7 +12,7 @@ enum TunelarkFileType {
   TUNELARK_FILE_TYPE_AAC = 0,
   TUNELARK_FILE_TYPE_MP3 = 1,
   TUNELARK_FILE_TYPE_WMA = 2,
-  TUNELARK_FILE_TYPE_INVALID = 3, // refused
+  TUNELARK_FILE_TYPE_INVALID = 3,  // refused
 };
 
 struct TunelarkPipeline;
@@ -26,14 +26,14 @@ using TunelarkPipelineCallback = void (*)(TunelarkPipeline *pipeline, gpointer d
 
 // What a new pipeline plays and whom it tells.
 struct TunelarkPipelineSetup {
-  const char *base_location = nullptr;          // http or https address of the base stream
+  const char *base_location = nullptr;  // http or https address of the base stream
   TunelarkFileType file_type = TUNELARK_FILE_TYPE_INVALID;
-  float volume = 0.0f;                          // 0.0 to 1.0
-  const char *ca_file = nullptr;                // authorities for https; NULL: the system's
-  const std::atomic<bool> *cancel = nullptr; // when set, a start still prerolling gives up
-  GstBusFunc bus_callback = nullptr;            // bus watch on the main loop
+  float volume = 0.0f;                        // 0.0 to 1.0
+  const char *ca_file = nullptr;              // authorities for https; NULL: the system's
+  const std::atomic<bool> *cancel = nullptr;  // when set, a start still prerolling gives up
+  GstBusFunc bus_callback = nullptr;          // bus watch on the main loop
   gpointer bus_data = nullptr;
-  TunelarkPipelineFetchFunc fetch = nullptr;    // the chunk source's ranges
+  TunelarkPipelineFetchFunc fetch = nullptr;  // the chunk source's ranges
   gpointer fetch_data = nullptr;
   // Installed before the first buffer, so that buffering is reported from the start; optional.
   TunelarkPipelineCallback underrun = nullptr;
@@ -45,13 +45,13 @@ struct TunelarkPipelineSetup {
 // The pipeline of one track.
 struct TunelarkPipeline {
   GstElement *pipeline = nullptr;
-  std::atomic<GstClockTime> start_time{0};      // start of the position clock; 0 until set
+  std::atomic<GstClockTime> start_time{0};  // start of the position clock; 0 until set
   gchar *base_location = nullptr;
   TunelarkFileType file_type = TUNELARK_FILE_TYPE_INVALID;
-  float volume = 0.0f;                          // guarded by sink_lock
-  gboolean mute = FALSE;                        // guarded by sink_lock
-  std::mutex sink_lock;                         // the stored volume and mute and the making of the sink
-  std::mutex probe_lock;                        // probe_active, probe_id and the probe callback
+  float volume = 0.0f;    // guarded by sink_lock
+  gboolean mute = FALSE;  // guarded by sink_lock
+  std::mutex sink_lock;   // the stored volume and mute and the making of the sink
+  std::mutex probe_lock;  // probe_active, probe_id and the probe callback
   gboolean probe_active = FALSE;
   gulong probe_id = 0;
   TunelarkPipelineCallback probe_callback = nullptr;
@@ -59,8 +59,8 @@ struct TunelarkPipeline {
   TunelarkPipelineFetchFunc fetch = nullptr;
   gpointer fetch_data = nullptr;
   const std::atomic<bool> *cancel = nullptr;
-  std::atomic<gboolean> stream_over{FALSE};     // an error or the end was posted
-  std::atomic<gboolean> queue_got_eos{FALSE};   // the end of the stream has entered the queue
+  std::atomic<gboolean> stream_over{FALSE};    // an error or the end was posted
+  std::atomic<gboolean> queue_got_eos{FALSE};  // the end of the stream has entered the queue
   gboolean bus_watched = FALSE;
 };
 
@@ -88,11 +88,14 @@ int tunelark_pipeline_play(TunelarkPipeline *pipeline);
 int tunelark_pipeline_pause(TunelarkPipeline *pipeline);
 int tunelark_pipeline_resume(TunelarkPipeline *pipeline);
 
-void tunelark_pipeline_set_buffer_underrun_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data);
-void tunelark_pipeline_set_buffer_running_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data);
+void tunelark_pipeline_set_buffer_underrun_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback,
+                                                    gpointer data);
+void tunelark_pipeline_set_buffer_running_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback,
+                                                   gpointer data);
 // The probe callback hears of each buffer entering the queue while the probe is set; it must not
 // set or clear the probe itself. Once clearing has returned, no probe callback runs any more.
-void tunelark_pipeline_set_buffer_probe_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback, gpointer data);
+void tunelark_pipeline_set_buffer_probe_callback(TunelarkPipeline *pipeline, TunelarkPipelineCallback callback,
+                                                 gpointer data);
 void tunelark_pipeline_clear_buffer_probe_callback(TunelarkPipeline *pipeline);
 gboolean tunelark_pipeline_buffer_probe_active(TunelarkPipeline *pipeline);
 

@@ -15,10 +15,10 @@ struct TunelarkJoin {
   GstPad *src;
   GMutex lock;
   GCond base_ended_cond;
-  gboolean base_ended; // the ranges may flow
-  gboolean flushing;   // shutting down: waiting ranges give up
-  gboolean started;    // stream start and segment sent
-  guint64 offset;      // bytes sent downstream
+  gboolean base_ended;  // the ranges may flow
+  gboolean flushing;    // shutting down: waiting ranges give up
+  gboolean started;     // stream start and segment sent
+  guint64 offset;       // bytes sent downstream
 };
 
 struct TunelarkJoinClass {
@@ -29,18 +29,18 @@ G_DEFINE_TYPE(TunelarkJoin, tunelark_join, GST_TYPE_ELEMENT)
 
 namespace {
 
-GstStaticPadTemplate base_template = GST_STATIC_PAD_TEMPLATE("sink_base", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
-GstStaticPadTemplate emb_template = GST_STATIC_PAD_TEMPLATE("sink_emb", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
+GstStaticPadTemplate base_template =
+    GST_STATIC_PAD_TEMPLATE("sink_base", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
+GstStaticPadTemplate emb_template =
+    GST_STATIC_PAD_TEMPLATE("sink_emb", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
 GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
 
-TunelarkJoin *join(gpointer object)
-{
+TunelarkJoin *join(gpointer object) {
   return reinterpret_cast<TunelarkJoin *>(object);
 }
 
 // Blocks a ranges thread until the base stream has ended; FALSE when the element shuts down.
-gboolean wait_for_base_end(TunelarkJoin *self)
-{
+gboolean wait_for_base_end(TunelarkJoin *self) {
   g_mutex_lock(&self->lock);
   while (!self->base_ended && !self->flushing)
     g_cond_wait(&self->base_ended_cond, &self->lock);
@@ -50,8 +50,7 @@ gboolean wait_for_base_end(TunelarkJoin *self)
 }
 
 // Sends the stream start and the byte segment before the first buffer.
-void start_stream(TunelarkJoin *self)
-{
+void start_stream(TunelarkJoin *self) {
   if (self->started)
     return;
   self->started = TRUE;
@@ -66,8 +65,7 @@ void start_stream(TunelarkJoin *self)
   gst_pad_push_event(self->src, gst_event_new_segment(&segment));
 }
 
-GstFlowReturn join_chain(GstPad *pad, GstObject *parent, GstBuffer *buffer)
-{
+GstFlowReturn join_chain(GstPad *pad, GstObject *parent, GstBuffer *buffer) {
   TunelarkJoin *self = join(parent);
   if (pad == self->sink_emb && !wait_for_base_end(self)) {
     gst_buffer_unref(buffer);
@@ -90,8 +88,7 @@ GstFlowReturn join_chain(GstPad *pad, GstObject *parent, GstBuffer *buffer)
   return gst_pad_push(self->src, buffer);
 }
 
-gboolean join_sink_event(GstPad *pad, GstObject *parent, GstEvent *event)
-{
+gboolean join_sink_event(GstPad *pad, GstObject *parent, GstEvent *event) {
   TunelarkJoin *self = join(parent);
   const bool end = GST_EVENT_TYPE(event) == GST_EVENT_EOS;
   gst_event_unref(event);
@@ -112,8 +109,7 @@ gboolean join_sink_event(GstPad *pad, GstObject *parent, GstEvent *event)
 }
 
 // Upstream the element has no position to seek to.
-gboolean join_src_event(GstPad *pad, GstObject *parent, GstEvent *event)
-{
+gboolean join_src_event(GstPad *pad, GstObject *parent, GstEvent *event) {
   if (GST_EVENT_TYPE(event) == GST_EVENT_SEEK) {
     gst_event_unref(event);
     return FALSE;
@@ -121,8 +117,7 @@ gboolean join_src_event(GstPad *pad, GstObject *parent, GstEvent *event)
   return gst_pad_event_default(pad, parent, event);
 }
 
-GstPad *add_pad(TunelarkJoin *self, GstStaticPadTemplate *templ)
-{
+GstPad *add_pad(TunelarkJoin *self, GstStaticPadTemplate *templ) {
   GstPad *pad = gst_pad_new_from_static_template(templ, templ->name_template);
   if (GST_PAD_IS_SINK(pad)) {
     gst_pad_set_chain_function(pad, join_chain);
@@ -134,10 +129,9 @@ GstPad *add_pad(TunelarkJoin *self, GstStaticPadTemplate *templ)
   return pad;
 }
 
-} // namespace
+}  // namespace
 
-static void tunelark_join_init(TunelarkJoin *self)
-{
+static void tunelark_join_init(TunelarkJoin *self) {
   g_mutex_init(&self->lock);
   g_cond_init(&self->base_ended_cond);
   self->sink_base = add_pad(self, &base_template);
@@ -145,41 +139,38 @@ static void tunelark_join_init(TunelarkJoin *self)
   self->src = add_pad(self, &src_template);
 }
 
-static void tunelark_join_finalize(GObject *object)
-{
+static void tunelark_join_finalize(GObject *object) {
   TunelarkJoin *self = join(object);
   g_mutex_clear(&self->lock);
   g_cond_clear(&self->base_ended_cond);
   G_OBJECT_CLASS(tunelark_join_parent_class)->finalize(object);
 }
 
-static GstStateChangeReturn tunelark_join_change_state(GstElement *element, GstStateChange transition)
-{
+static GstStateChangeReturn tunelark_join_change_state(GstElement *element, GstStateChange transition) {
   TunelarkJoin *self = join(element);
   switch (transition) {
-  case GST_STATE_CHANGE_READY_TO_PAUSED:
-    g_mutex_lock(&self->lock);
-    self->base_ended = FALSE;
-    self->flushing = FALSE;
-    self->started = FALSE;
-    self->offset = 0;
-    g_mutex_unlock(&self->lock);
-    break;
-  case GST_STATE_CHANGE_PAUSED_TO_READY:
-    // Wake a waiting ranges thread before the pads are deactivated, which waits for it.
-    g_mutex_lock(&self->lock);
-    self->flushing = TRUE;
-    g_cond_broadcast(&self->base_ended_cond);
-    g_mutex_unlock(&self->lock);
-    break;
-  default:
-    break;
+    case GST_STATE_CHANGE_READY_TO_PAUSED:
+      g_mutex_lock(&self->lock);
+      self->base_ended = FALSE;
+      self->flushing = FALSE;
+      self->started = FALSE;
+      self->offset = 0;
+      g_mutex_unlock(&self->lock);
+      break;
+    case GST_STATE_CHANGE_PAUSED_TO_READY:
+      // Wake a waiting ranges thread before the pads are deactivated, which waits for it.
+      g_mutex_lock(&self->lock);
+      self->flushing = TRUE;
+      g_cond_broadcast(&self->base_ended_cond);
+      g_mutex_unlock(&self->lock);
+      break;
+    default:
+      break;
   }
   return GST_ELEMENT_CLASS(tunelark_join_parent_class)->change_state(element, transition);
 }
 
-static void tunelark_join_class_init(TunelarkJoinClass *klass)
-{
+static void tunelark_join_class_init(TunelarkJoinClass *klass) {
   G_OBJECT_CLASS(klass)->finalize = tunelark_join_finalize;
   GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
   element_class->change_state = tunelark_join_change_state;
@@ -190,7 +181,6 @@ static void tunelark_join_class_init(TunelarkJoinClass *klass)
                                         "Plays a track's base stream, then its fetched ranges", "Tunelark");
 }
 
-GstElement *tunelark_pipeline_join_new(const char *name)
-{
+GstElement *tunelark_pipeline_join_new(const char *name) {
   return GST_ELEMENT(g_object_new(tunelark_join_get_type(), "name", name, nullptr));
 }

@@ -23,12 +23,12 @@ constexpr int kMaxCountedStep = 4;
 // Takes the pipeline out of the record, for the caller to destroy once play_mutex is released:
 // a destruction waits until a fetch under way has ended, and the tick and the other calls must
 // not wait that long. Called with play_mutex held.
-TunelarkPipeline* take_pipeline_locked(TunelarkPlayer* player) {
+TunelarkPipeline *take_pipeline_locked(TunelarkPlayer *player) {
   return std::exchange(player->pipeline, nullptr);
 }
 
 // Removes the one-second timer, if any; called with play_mutex held.
-void remove_timer_locked(TunelarkPlayer* player) {
+void remove_timer_locked(TunelarkPlayer *player) {
   if (player->timer_id != -1) {
     g_source_remove(static_cast<guint>(player->timer_id));
     player->timer_id = -1;
@@ -36,8 +36,9 @@ void remove_timer_locked(TunelarkPlayer* player) {
 }
 
 // Adds the one-second timer unless one runs; called with play_mutex held.
-void add_timer_locked(TunelarkPlayer* player) {
-  if (player->timer_id == -1) player->timer_id = static_cast<int>(g_timeout_add(1000, tunelark_player_update_time_cb, player));
+void add_timer_locked(TunelarkPlayer *player) {
+  if (player->timer_id == -1)
+    player->timer_id = static_cast<int>(g_timeout_add(1000, tunelark_player_update_time_cb, player));
 }
 
 // Waits until no callback of the player is still running on the default main loop: the tick and
@@ -51,18 +52,19 @@ void wait_for_main_loop_dispatch() {
     bool passed = false;
   };
   auto barrier = std::make_shared<Barrier>();
-  GMainContext* context = g_main_context_default();
+  GMainContext *context = g_main_context_default();
   // The idle keeps its own reference: a loop that stops now may run it much later, or never.
   g_main_context_invoke_full(
       context, G_PRIORITY_HIGH,
       [](gpointer data) {
-        Barrier& reached = **static_cast<std::shared_ptr<Barrier>*>(data);
+        Barrier &reached = **static_cast<std::shared_ptr<Barrier> *>(data);
         std::lock_guard lock(reached.mutex);
         reached.passed = true;
         reached.reached.notify_all();
         return G_SOURCE_REMOVE;
       },
-      new std::shared_ptr<Barrier>(barrier), [](gpointer data) { delete static_cast<std::shared_ptr<Barrier>*>(data); });
+      new std::shared_ptr<Barrier>(barrier),
+      [](gpointer data) { delete static_cast<std::shared_ptr<Barrier> *>(data); });
   std::unique_lock lock(barrier->mutex);
   while (!barrier->reached.wait_for(lock, std::chrono::milliseconds(20), [&] { return barrier->passed; })) {
     // The loop may have stopped without running the idle; then nothing is dispatching either.
@@ -74,19 +76,20 @@ void wait_for_main_loop_dispatch() {
 }
 
 // The session of the player, made at its first play from the member's credentials.
-TunelarkPlaybackSession* session_of(TunelarkPlayer* player) {
+TunelarkPlaybackSession *session_of(TunelarkPlayer *player) {
   std::lock_guard lock(player->play_mutex);
   if (player->session == nullptr) {
     const TunelarkPlayerCredentials member = tunelark_player_credentials(player);
-    player->session = tunelark_playback_session_new(player->soap, player->developerKey.c_str(), player->cobrandId.c_str(),
-                                                    text_or_null(member.logon), text_or_null(member.password));
+    player->session =
+        tunelark_playback_session_new(player->soap, player->developerKey.c_str(), player->cobrandId.c_str(),
+                                      text_or_null(member.logon), text_or_null(member.password));
   }
   return player->session;
 }
 
 // The track pipeline of the session's chosen stream, wired to the player's callbacks; waits for
 // the first audio, and gives up when the player is stopped meanwhile.
-TunelarkPipeline* make_pipeline(TunelarkPlayer* player, TunelarkPlaybackSession* session) {
+TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session) {
   TunelarkPipelineSetup setup;
   setup.base_location = session->mediaUrl;
   setup.file_type = tunelark_player_get_filetype(session->format);
@@ -112,21 +115,22 @@ TunelarkPipeline* make_pipeline(TunelarkPlayer* player, TunelarkPlaybackSession*
 
 }  // namespace
 
-TunelarkPlayer* tunelark_player_new(TunelarkSoap* soap, const char* developerKey, const char* cobrandId) {
+TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey, const char *cobrandId) {
   g_assert(soap);
-  auto* player = new TunelarkPlayer;
+  auto *player = new TunelarkPlayer;
   player->soap = soap;
   player->developerKey = developerKey != nullptr ? developerKey : "";
   player->cobrandId = cobrandId != nullptr ? cobrandId : "";
   return player;
 }
 
-void tunelark_player_free(TunelarkPlayer* player) {
-  if (player == nullptr) return;
+void tunelark_player_free(TunelarkPlayer *player) {
+  if (player == nullptr)
+    return;
   // A start under way gives up; its session is taken only once it has.
   player->stop_flag = true;
-  TunelarkPipeline* pipeline;
-  TunelarkPlaybackSession* session;
+  TunelarkPipeline *pipeline;
+  TunelarkPlaybackSession *session;
   {
     std::lock_guard start(player->start_mutex);
     std::lock_guard lock(player->play_mutex);
@@ -135,37 +139,38 @@ void tunelark_player_free(TunelarkPlayer* player) {
     session = std::exchange(player->session, nullptr);
   }
   tunelark_pipeline_destroy(pipeline);
-  if (session != nullptr) tunelark_playback_session_end(session);
+  if (session != nullptr)
+    tunelark_playback_session_end(session);
   wait_for_main_loop_dispatch();
   delete player;
 }
 
-void tunelark_player_set_credentials(TunelarkPlayer* player, const char* logon, const char* password) {
+void tunelark_player_set_credentials(TunelarkPlayer *player, const char *logon, const char *password) {
   g_assert(player);
   std::lock_guard lock(player->mutex);
   player->logon = optional_text(logon);
   player->password = optional_text(password);
 }
 
-TunelarkPlayerCredentials tunelark_player_credentials(TunelarkPlayer* player) {
+TunelarkPlayerCredentials tunelark_player_credentials(TunelarkPlayer *player) {
   g_assert(player);
   std::lock_guard lock(player->mutex);
   return {player->logon, player->password};
 }
 
-void tunelark_player_set_message_callback(TunelarkPlayer* player,
-                                          TunelarkPlayerMessageCallback callback, void* data) {
+void tunelark_player_set_message_callback(TunelarkPlayer *player, TunelarkPlayerMessageCallback callback, void *data) {
   g_assert(player);
   std::lock_guard lock(player->mutex);
-  if (player->message_callback != nullptr) return;
+  if (player->message_callback != nullptr)
+    return;
   player->message_callback = callback;
   player->message_data = data;
 }
 
-void tunelark_player_send_message(TunelarkPlayer* player, int code, void* payload) {
+void tunelark_player_send_message(TunelarkPlayer *player, int code, void *payload) {
   g_assert(player);
   TunelarkPlayerMessageCallback callback;
-  void* data;
+  void *data;
   {
     std::lock_guard lock(player->mutex);
     callback = player->message_callback;
@@ -175,15 +180,19 @@ void tunelark_player_send_message(TunelarkPlayer* player, int code, void* payloa
     callback(code, payload, data, player);
   } else if (code == TUNELARK_PLAYER_MESSAGE_STOPPED) {
     // The receiver owns a play's record; with no receiver it is freed here.
-    tunelark_metering_info_free(static_cast<TunelarkMeteringInfo*>(payload));
+    tunelark_metering_info_free(static_cast<TunelarkMeteringInfo *>(payload));
   }
 }
 
-TunelarkFileType tunelark_player_get_filetype(const char* format) {
-  if (format == nullptr) return TUNELARK_FILE_TYPE_INVALID;
-  if (g_ascii_strcasecmp(format, "kbf aac") == 0) return TUNELARK_FILE_TYPE_AAC;
-  if (g_ascii_strcasecmp(format, "kbf mp3") == 0) return TUNELARK_FILE_TYPE_MP3;
-  if (g_ascii_strcasecmp(format, "kbf wma") == 0) return TUNELARK_FILE_TYPE_WMA;
+TunelarkFileType tunelark_player_get_filetype(const char *format) {
+  if (format == nullptr)
+    return TUNELARK_FILE_TYPE_INVALID;
+  if (g_ascii_strcasecmp(format, "kbf aac") == 0)
+    return TUNELARK_FILE_TYPE_AAC;
+  if (g_ascii_strcasecmp(format, "kbf mp3") == 0)
+    return TUNELARK_FILE_TYPE_MP3;
+  if (g_ascii_strcasecmp(format, "kbf wma") == 0)
+    return TUNELARK_FILE_TYPE_WMA;
   return TUNELARK_FILE_TYPE_INVALID;
 }
 
@@ -192,11 +201,11 @@ int tunelark_player_counted_seconds(int last, int position) {
   return step <= kMaxCountedStep ? step : 0;
 }
 
-int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, const char* stationId) {
+int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, const char *stationId) {
   g_assert(player);
   g_assert(player->soap);
   std::lock_guard start(player->start_mutex);
-  TunelarkPipeline* previous;
+  TunelarkPipeline *previous;
   {
     std::lock_guard lock(player->play_mutex);
     previous = take_pipeline_locked(player);
@@ -205,24 +214,28 @@ int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, cons
   }
   tunelark_pipeline_destroy(previous);
   player->stop_flag = false;
-  TunelarkPlaybackSession* session = session_of(player);
+  TunelarkPlaybackSession *session = session_of(player);
   if (!tunelark_playback_session_start(session)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
     return -1;
   }
-  if (player->stop_flag) return -1;
+  if (player->stop_flag)
+    return -1;
   tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_STARTED, nullptr);
-  if (player->stop_flag) return -1;
+  if (player->stop_flag)
+    return -1;
   tunelark_playback_session_clear_track(session);
   if (!tunelark_playback_session_set_track(session, trackId, stationId)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED, nullptr);
     return -1;
   }
-  if (player->stop_flag) return -1;
+  if (player->stop_flag)
+    return -1;
   tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_TRACK_SET, nullptr);
-  if (player->stop_flag) return -1;
+  if (player->stop_flag)
+    return -1;
 
-  TunelarkPipeline* pipeline = make_pipeline(player, session);
+  TunelarkPipeline *pipeline = make_pipeline(player, session);
   if (pipeline == nullptr) {
     tunelark_playback_session_clear_track(session);
     return -1;
@@ -241,11 +254,12 @@ int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, cons
   return 0;
 }
 
-int tunelark_player_stop(TunelarkPlayer* player) {
-  if (player == nullptr) return 0;
+int tunelark_player_stop(TunelarkPlayer *player) {
+  if (player == nullptr)
+    return 0;
   player->stop_flag = true;
-  TunelarkPipeline* pipeline;
-  TunelarkMeteringInfo* info;
+  TunelarkPipeline *pipeline;
+  TunelarkMeteringInfo *info;
   {
     std::lock_guard lock(player->play_mutex);
     remove_timer_locked(player);
@@ -254,58 +268,70 @@ int tunelark_player_stop(TunelarkPlayer* player) {
     info = tunelark_playback_session_metering_info(player->session, std::exchange(player->played_seconds, 0));
   }
   tunelark_pipeline_destroy(pipeline);
-  if (info != nullptr) tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_STOPPED, info);
+  if (info != nullptr)
+    tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_STOPPED, info);
   return 0;
 }
 
-void tunelark_player_pause(TunelarkPlayer* player) {
+void tunelark_player_pause(TunelarkPlayer *player) {
   g_assert(player);
   std::lock_guard lock(player->play_mutex);
-  if (player->pipeline != nullptr) tunelark_pipeline_pause(player->pipeline);
+  if (player->pipeline != nullptr)
+    tunelark_pipeline_pause(player->pipeline);
 }
 
-void tunelark_player_resume(TunelarkPlayer* player) {
+void tunelark_player_resume(TunelarkPlayer *player) {
   g_assert(player);
   std::lock_guard lock(player->play_mutex);
-  if (player->pipeline == nullptr) return;
+  if (player->pipeline == nullptr)
+    return;
   add_timer_locked(player);
   tunelark_pipeline_resume(player->pipeline);
 }
 
-void tunelark_player_set_volume(TunelarkPlayer* player, float volume) {
+void tunelark_player_set_volume(TunelarkPlayer *player, float volume) {
   g_assert(player);
   std::lock_guard lock(player->play_mutex);
   player->volume = volume;
-  if (player->pipeline != nullptr) tunelark_pipeline_set_volume(player->pipeline, volume);
+  if (player->pipeline != nullptr)
+    tunelark_pipeline_set_volume(player->pipeline, volume);
 }
 
-bool tunelark_player_set_mute(TunelarkPlayer* player, bool mute) {
+bool tunelark_player_set_mute(TunelarkPlayer *player, bool mute) {
   g_assert(player);
   std::lock_guard lock(player->play_mutex);
   return player->pipeline == nullptr || tunelark_pipeline_set_mute(player->pipeline, mute);
 }
 
-bool tunelark_player_get_position(TunelarkPlayer* player, int* seconds) {
+bool tunelark_player_get_position(TunelarkPlayer *player, int *seconds) {
   g_assert(player);
   std::lock_guard lock(player->play_mutex);
   return player->pipeline != nullptr && tunelark_pipeline_get_position(player->pipeline, seconds);
 }
 
-bool tunelark_player_is_playing() { return tunelark_pipeline_get_state() == GST_STATE_PLAYING; }
+bool tunelark_player_is_playing() {
+  return tunelark_pipeline_get_state() == GST_STATE_PLAYING;
+}
 
-bool tunelark_player_is_paused() { return tunelark_pipeline_get_state() == GST_STATE_PAUSED; }
+bool tunelark_player_is_paused() {
+  return tunelark_pipeline_get_state() == GST_STATE_PAUSED;
+}
 
-bool tunelark_player_is_stopped() { return tunelark_pipeline_get_state() == GST_STATE_NULL; }
+bool tunelark_player_is_stopped() {
+  return tunelark_pipeline_get_state() == GST_STATE_NULL;
+}
 
-bool tunelark_end_playback_session(TunelarkClient* client) {
-  if (client == nullptr || client->player == nullptr) return false;
-  TunelarkPlayer* player = client->player;
+bool tunelark_end_playback_session(TunelarkClient *client) {
+  if (client == nullptr || client->player == nullptr)
+    return false;
+  TunelarkPlayer *player = client->player;
   {
     std::lock_guard lock(player->play_mutex);
-    if (player->session == nullptr) return false;
+    if (player->session == nullptr)
+      return false;
   }
   tunelark_player_stop(player);
-  TunelarkPlaybackSession* session;
+  TunelarkPlaybackSession *session;
   {
     // The stop made a start under way give up; wait until it has stopped using the session.
     std::lock_guard start(player->start_mutex);
@@ -315,11 +341,11 @@ bool tunelark_end_playback_session(TunelarkClient* client) {
   return session != nullptr && tunelark_playback_session_end(session);
 }
 
-gboolean tunelark_player_message_handler_cb(GstBus*, GstMessage* message, gpointer data) {
-  auto* player = static_cast<TunelarkPlayer*>(data);
+gboolean tunelark_player_message_handler_cb(GstBus *, GstMessage *message, gpointer data) {
+  auto *player = static_cast<TunelarkPlayer *>(data);
   g_assert(player && message);
-  GError* error = nullptr;
-  gchar* debug = nullptr;
+  GError *error = nullptr;
+  gchar *debug = nullptr;
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
       gst_message_parse_error(message, &error, &debug);
@@ -335,49 +361,55 @@ gboolean tunelark_player_message_handler_cb(GstBus*, GstMessage* message, gpoint
     default:
       break;
   }
-  if (error != nullptr) g_error_free(error);
+  if (error != nullptr)
+    g_error_free(error);
   g_free(debug);
   return TRUE;
 }
 
-GstBuffer* tunelark_player_emb_buffer_cb(guint size, gpointer data) {
-  auto* player = static_cast<TunelarkPlayer*>(data);
+GstBuffer *tunelark_player_emb_buffer_cb(guint size, gpointer data) {
+  auto *player = static_cast<TunelarkPlayer *>(data);
   // The session outlives every pipeline: it is ended only after the pipeline was destroyed.
-  TunelarkAudioChunk* chunk = tunelark_playback_session_get_audio(player->session, static_cast<int>(size));
-  if (chunk == nullptr) return nullptr;
+  TunelarkAudioChunk *chunk = tunelark_playback_session_get_audio(player->session, static_cast<int>(size));
+  if (chunk == nullptr)
+    return nullptr;
   // An empty range ends the stream: the position did not move, so asking again would get it again.
-  GstBuffer* buffer = chunk->__size > 0 ? gst_buffer_new_memdup(chunk->__ptr, static_cast<gsize>(chunk->__size)) : nullptr;
+  GstBuffer *buffer =
+      chunk->__size > 0 ? gst_buffer_new_memdup(chunk->__ptr, static_cast<gsize>(chunk->__size)) : nullptr;
   tunelark_playback_session_free_audio(player->session, chunk);
   return buffer;
 }
 
-void tunelark_player_buffer_underrun_cb(TunelarkPipeline* pipeline, gpointer player) {
+void tunelark_player_buffer_underrun_cb(TunelarkPipeline *pipeline, gpointer player) {
   if (!tunelark_pipeline_buffer_probe_active(pipeline))
     tunelark_pipeline_set_buffer_probe_callback(pipeline, tunelark_player_buffer_probe_cb, player);
 }
 
-void tunelark_player_buffer_running_cb(TunelarkPipeline* pipeline, gpointer player) {
-  if (!tunelark_pipeline_buffer_probe_active(pipeline)) return;
+void tunelark_player_buffer_running_cb(TunelarkPipeline *pipeline, gpointer player) {
+  if (!tunelark_pipeline_buffer_probe_active(pipeline))
+    return;
   tunelark_pipeline_clear_buffer_probe_callback(pipeline);
-  tunelark_player_send_message(static_cast<TunelarkPlayer*>(player), TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE, nullptr);
+  tunelark_player_send_message(static_cast<TunelarkPlayer *>(player), TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE, nullptr);
 }
 
-void tunelark_player_buffer_probe_cb(TunelarkPipeline* pipeline, gpointer player) {
-  gchar* level = g_strdup_printf("%f", tunelark_pipeline_get_buffer_level(pipeline));
-  tunelark_player_send_message(static_cast<TunelarkPlayer*>(player), TUNELARK_PLAYER_MESSAGE_BUFFERING, level);
+void tunelark_player_buffer_probe_cb(TunelarkPipeline *pipeline, gpointer player) {
+  gchar *level = g_strdup_printf("%f", tunelark_pipeline_get_buffer_level(pipeline));
+  tunelark_player_send_message(static_cast<TunelarkPlayer *>(player), TUNELARK_PLAYER_MESSAGE_BUFFERING, level);
   g_free(level);
 }
 
 gboolean tunelark_player_update_time_cb(gpointer data) {
-  auto* player = static_cast<TunelarkPlayer*>(data);
+  auto *player = static_cast<TunelarkPlayer *>(data);
   int position = 0;
   {
     // The main loop never waits for the player: a pause can hold it until the queue has refilled,
     // which may take many seconds. A busy player skips this tick.
     std::unique_lock lock(player->play_mutex, std::try_to_lock);
-    if (!lock.owns_lock()) return G_SOURCE_CONTINUE;
+    if (!lock.owns_lock())
+      return G_SOURCE_CONTINUE;
     // A stop removed this timer meanwhile; timer_id may already name the timer of the next play.
-    if (g_source_is_destroyed(g_main_current_source())) return G_SOURCE_REMOVE;
+    if (g_source_is_destroyed(g_main_current_source()))
+      return G_SOURCE_REMOVE;
     if (player->pipeline == nullptr || tunelark_pipeline_get_state() != GST_STATE_PLAYING) {
       player->timer_id = -1;
       return G_SOURCE_REMOVE;

@@ -18,23 +18,22 @@ struct TunelarkPlayer;
 
 // Codes of the player's messages.
 enum TunelarkPlayerMessage {
-  TUNELARK_PLAYER_MESSAGE_ERROR = 3001,             // text: the pipeline's error
-  TUNELARK_PLAYER_MESSAGE_WARNING = 3002,           // text: the pipeline's warning
+  TUNELARK_PLAYER_MESSAGE_ERROR = 3001,    // text: the pipeline's error
+  TUNELARK_PLAYER_MESSAGE_WARNING = 3002,  // text: the pipeline's warning
   TUNELARK_PLAYER_MESSAGE_EOS = 3003,
-  TUNELARK_PLAYER_MESSAGE_POSITION = 3004,          // text: seconds, "%d"
-  TUNELARK_PLAYER_MESSAGE_BUFFERING = 3005,         // text: the queue's fill level, "%f"
+  TUNELARK_PLAYER_MESSAGE_POSITION = 3004,   // text: seconds, "%d"
+  TUNELARK_PLAYER_MESSAGE_BUFFERING = 3005,  // text: the queue's fill level, "%f"
   TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE = 3006,
   TUNELARK_PLAYER_MESSAGE_SESSION_STARTED = 4001,
   TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED = 4002,
   TUNELARK_PLAYER_MESSAGE_TRACK_SET = 4003,
   TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED = 4004,
-  TUNELARK_PLAYER_MESSAGE_STOPPED = 4005,           // payload: the play's TunelarkMeteringInfo, the receiver's
+  TUNELARK_PLAYER_MESSAGE_STOPPED = 4005,  // payload: the play's TunelarkMeteringInfo, the receiver's
 };
 
 // Receives every player message: the code, its payload (text, metering record or NULL), the
 // user data given with the callback, and the player.
-using TunelarkPlayerMessageCallback = void (*)(int code, void* payload, void* data,
-                                               TunelarkPlayer* player);
+using TunelarkPlayerMessageCallback = void (*)(int code, void *payload, void *data, TunelarkPlayer *player);
 
 // Copies of the member's logon and password as the player holds them.
 struct TunelarkPlayerCredentials {
@@ -44,13 +43,13 @@ struct TunelarkPlayerCredentials {
 
 // Plays one service track at a time over the playback context of the client.
 struct TunelarkPlayer {
-  TunelarkPipeline* pipeline = nullptr;        // current pipeline, NULL when none
-  TunelarkPlaybackSession* session = nullptr;  // made at the first play
-  TunelarkSoap* soap = nullptr;                // the client's playback context, not owned
+  TunelarkPipeline *pipeline = nullptr;        // current pipeline, NULL when none
+  TunelarkPlaybackSession *session = nullptr;  // made at the first play
+  TunelarkSoap *soap = nullptr;                // the client's playback context, not owned
   std::string developerKey;
   std::string cobrandId;
   TunelarkPlayerMessageCallback message_callback = nullptr;  // set once
-  void* message_data = nullptr;
+  void *message_data = nullptr;
   std::atomic<bool> stop_flag{false};  // asks a track start under way to give up
   int timer_id = -1;                   // the one-second timer, -1 when none runs
   int played_seconds = 0;
@@ -75,42 +74,41 @@ struct TunelarkPlayer {
 };
 
 // A player on `soap` with copies of the service credentials; nothing else set.
-TunelarkPlayer* tunelark_player_new(TunelarkSoap* soap, const char* developerKey, const char* cobrandId);
+TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey, const char *cobrandId);
 
 // Stops the player, ends its playback session and releases it; NULL is accepted.
-void tunelark_player_free(TunelarkPlayer* player);
+void tunelark_player_free(TunelarkPlayer *player);
 
 // Replaces the member's logon and password with copies (after a successful sign-in).
-void tunelark_player_set_credentials(TunelarkPlayer* player, const char* logon, const char* password);
+void tunelark_player_set_credentials(TunelarkPlayer *player, const char *logon, const char *password);
 
 // Copies of the member's logon and password, taken under the player's lock.
-TunelarkPlayerCredentials tunelark_player_credentials(TunelarkPlayer* player);
+TunelarkPlayerCredentials tunelark_player_credentials(TunelarkPlayer *player);
 
 // Sets the message callback and its data; only the first callback set counts.
-void tunelark_player_set_message_callback(TunelarkPlayer* player,
-                                          TunelarkPlayerMessageCallback callback, void* data);
+void tunelark_player_set_message_callback(TunelarkPlayer *player, TunelarkPlayerMessageCallback callback, void *data);
 
 // Calls the message callback, if any, on the calling thread.
-void tunelark_player_send_message(TunelarkPlayer* player, int code, void* payload);
+void tunelark_player_send_message(TunelarkPlayer *player, int code, void *payload);
 
 // Plays a track (stationId may be NULL): 0 when it plays, -1 otherwise. Transport thread.
-int tunelark_player_play_track(TunelarkPlayer* player, const char* trackId, const char* stationId);
+int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, const char *stationId);
 
 // Stops the play and reports it (4005) when at least one second was counted; returns 0.
-int tunelark_player_stop(TunelarkPlayer* player);
+int tunelark_player_stop(TunelarkPlayer *player);
 
 // Pause and resume the pipeline; nothing without one.
-void tunelark_player_pause(TunelarkPlayer* player);
-void tunelark_player_resume(TunelarkPlayer* player);
+void tunelark_player_pause(TunelarkPlayer *player);
+void tunelark_player_resume(TunelarkPlayer *player);
 
 // Stores the volume (0.0 to 1.0) for the next pipeline and applies it to the current one.
-void tunelark_player_set_volume(TunelarkPlayer* player, float volume);
+void tunelark_player_set_volume(TunelarkPlayer *player, float volume);
 
 // Applies the mute state to the pipeline; true without one.
-bool tunelark_player_set_mute(TunelarkPlayer* player, bool mute);
+bool tunelark_player_set_mute(TunelarkPlayer *player, bool mute);
 
 // The pipeline's position in seconds; false without a pipeline.
-bool tunelark_player_get_position(TunelarkPlayer* player, int* seconds);
+bool tunelark_player_get_position(TunelarkPlayer *player, int *seconds);
 
 // The last state the pipelines reached: playing, paused, stopped (NULL).
 bool tunelark_player_is_playing();
@@ -118,7 +116,7 @@ bool tunelark_player_is_paused();
 bool tunelark_player_is_stopped();
 
 // The file type of a stream format name: "kbf aac", "kbf mp3" or "kbf wma" in any letter case.
-TunelarkFileType tunelark_player_get_filetype(const char* format);
+TunelarkFileType tunelark_player_get_filetype(const char *format);
 
 // Seconds counted as played for a tick that moved from `last` to `position`: jumps of 5 s or
 // more, forward or back, are not play.
@@ -127,13 +125,13 @@ int tunelark_player_counted_seconds(int last, int position);
 // Stops the player, ends the playback session on the service and forgets it (sign-out); true
 // when the service confirmed the end, false without a session. A track start under way is asked
 // to give up and waited for, so a message receiver must not call this during a start's messages.
-bool tunelark_end_playback_session(TunelarkClient* client);
+bool tunelark_end_playback_session(TunelarkClient *client);
 
 // Handed to the pipeline: the bus watch (main loop), the chunk source's fetch and the queue's
 // callbacks (streaming threads), and the one-second timer (main loop).
-gboolean tunelark_player_message_handler_cb(GstBus* bus, GstMessage* message, gpointer player);
-GstBuffer* tunelark_player_emb_buffer_cb(guint size, gpointer player);
-void tunelark_player_buffer_underrun_cb(TunelarkPipeline* pipeline, gpointer player);
-void tunelark_player_buffer_running_cb(TunelarkPipeline* pipeline, gpointer player);
-void tunelark_player_buffer_probe_cb(TunelarkPipeline* pipeline, gpointer player);
+gboolean tunelark_player_message_handler_cb(GstBus *bus, GstMessage *message, gpointer player);
+GstBuffer *tunelark_player_emb_buffer_cb(guint size, gpointer player);
+void tunelark_player_buffer_underrun_cb(TunelarkPipeline *pipeline, gpointer player);
+void tunelark_player_buffer_running_cb(TunelarkPipeline *pipeline, gpointer player);
+void tunelark_player_buffer_probe_cb(TunelarkPipeline *pipeline, gpointer player);
 gboolean tunelark_player_update_time_cb(gpointer player);

@@ -12,21 +12,20 @@ using TunelarkSearchKeywords = ArrayOf_xsd__string;
 
 // Cuts `text` at every ',' and ';', trims ASCII white space and keeps the words that are not
 // empty, in order. NULL for an absent text; a text without words gives an array of none.
-TunelarkSearchKeywords* tunelark_direct_search_keywords_split(const char* text);
+TunelarkSearchKeywords *tunelark_direct_search_keywords_split(const char *text);
 // Frees the words and the array; NULL does nothing.
-void tunelark_direct_search_keywords_free(TunelarkSearchKeywords* keywords);
+void tunelark_direct_search_keywords_free(TunelarkSearchKeywords *keywords);
 
 // Tracks found by keywords, named by their plain names.
-TunelarkMetadataList* tunelark_direct_search_tracks_by_keyword(TunelarkClient* service, int start, int count,
-                                                               const char* keyword);
+TunelarkMetadataList *tunelark_direct_search_tracks_by_keyword(TunelarkClient *service, int start, int count,
+                                                               const char *keyword);
 // Tracks found by name; second line: the track's artist.
-TunelarkMetadataList* tunelark_direct_search_tracks_by_name(TunelarkClient* service, int start, int count,
-                                                            const char* name);
+TunelarkMetadataList *tunelark_direct_search_tracks_by_name(TunelarkClient *service, int start, int count,
+                                                            const char *name);
 // Artists found by name; second line: the artist's primary genre, or "Not Available". The
 // genres are asked for on the metadata context after the search context is released.
-TunelarkMetadataList* tunelark_direct_search_artists_by_name(TunelarkClient* service, int start, int count,
-                                                             const char* name);
+TunelarkMetadataList *tunelark_direct_search_artists_by_name(TunelarkClient *service, int start, int count,
+                                                             const char *name);
 // Albums found by name; second line: the album's artist.
-TunelarkMetadataList* tunelark_direct_search_albums_by_name(TunelarkClient* service, int start, int count,
-                                                            const char* name);
-
+TunelarkMetadataList *tunelark_direct_search_albums_by_name(TunelarkClient *service, int start, int count,
+                                                            const char *name);

@@ -7,7 +7,7 @@
 #include <string>
 
 // A GLib copy of `text` as valid UTF-8 (broken sequences replaced); NULL for NULL.
-char* tunelark_text_copy_utf8(const char* text);
+char *tunelark_text_copy_utf8(const char *text);
 
 // A copy of `text` as valid UTF-8, or nothing for NULL.
-std::optional<std::string> tunelark_optional_utf8(const char* text);
+std::optional<std::string> tunelark_optional_utf8(const char *text);

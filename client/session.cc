@@ -30,16 +30,15 @@ constexpr FormatRank format_ranks[] = {{"KBF WMA", 40}, {"KBF AAC", 30}, {"KBF M
 constexpr int other_format_rank = 10;
 
 // Replaces an owned string with a copy of another.
-void replace(char **field, const char *value)
-{
+void replace(char **field, const char *value) {
   g_free(*field);
   *field = g_strdup(value);
 }
 
 // True when `later` should replace `best` as the chosen stream: the higher rank wins, then the
 // higher bit rate, then the earlier item; items without a format or a format name lose.
-bool better(const TunelarkDirectPlayback2__TrackPlaybackInfo *later, const TunelarkDirectPlayback2__TrackPlaybackInfo *best)
-{
+bool better(const TunelarkDirectPlayback2__TrackPlaybackInfo *later,
+            const TunelarkDirectPlayback2__TrackPlaybackInfo *best) {
   const auto *later_format = later->trackPlaybackFormat, *best_format = best->trackPlaybackFormat;
   if (!later_format)
     return false;
@@ -61,8 +60,8 @@ bool better(const TunelarkDirectPlayback2__TrackPlaybackInfo *later, const Tunel
 }
 
 // The chosen stream of a track-information answer, or NULL when there is none.
-const TunelarkDirectPlayback2__TrackPlaybackInfo *choose_stream(const ArrayOf_TunelarkDirectPlayback2__TrackPlaybackInfo *items)
-{
+const TunelarkDirectPlayback2__TrackPlaybackInfo *choose_stream(
+    const ArrayOf_TunelarkDirectPlayback2__TrackPlaybackInfo *items) {
   if (!items || items->__size <= 0 || !items->__ptr || !items->__ptr[0])
     return nullptr;
   const TunelarkDirectPlayback2__TrackPlaybackInfo *best = items->__ptr[0];
@@ -74,24 +73,21 @@ const TunelarkDirectPlayback2__TrackPlaybackInfo *choose_stream(const ArrayOf_Tu
 }
 
 // The player needs every part of the chosen format; a half-described stream is refused.
-bool complete(const TunelarkDirectPlayback2__TrackPlaybackInfo *stream)
-{
+bool complete(const TunelarkDirectPlayback2__TrackPlaybackInfo *stream) {
   const auto *format = stream->trackPlaybackFormat;
   return stream->mediaUrl && *stream->mediaUrl && format && format->format && *format->format && format->bitRate &&
          format->kbfVersion;
 }
 
 // The reduced fault printer prints nothing; it only completes the fault for the error mapping.
-void note_failure(struct soap *soap)
-{
+void note_failure(struct soap *soap) {
   tunelark_soap_print_fault(soap, stderr);
 }
 
-} // namespace
+}  // namespace
 
 TunelarkPlaybackSession *tunelark_playback_session_new(TunelarkSoap *soap, const char *developerKey,
-                                                       const char *cobrandId, const char *logon, const char *password)
-{
+                                                       const char *cobrandId, const char *logon, const char *password) {
   auto *session = g_new0(TunelarkPlaybackSession, 1);
   session->soap = soap;
   session->developerKey = g_strdup(developerKey);
@@ -102,8 +98,7 @@ TunelarkPlaybackSession *tunelark_playback_session_new(TunelarkSoap *soap, const
   return session;
 }
 
-bool tunelark_playback_session_start(TunelarkPlaybackSession *session)
-{
+bool tunelark_playback_session_start(TunelarkPlaybackSession *session) {
   g_return_val_if_fail(session, false);
   if (session->playbackSessionId)
     return true;
@@ -122,8 +117,7 @@ bool tunelark_playback_session_start(TunelarkPlaybackSession *session)
   return session->playbackSessionId != nullptr;
 }
 
-void tunelark_playback_session_clear_track(TunelarkPlaybackSession *session)
-{
+void tunelark_playback_session_clear_track(TunelarkPlaybackSession *session) {
   g_return_if_fail(session);
   for (char **field : {&session->trackId, &session->mediaUrl, &session->format, &session->stationId}) {
     g_free(*field);
@@ -134,15 +128,14 @@ void tunelark_playback_session_clear_track(TunelarkPlaybackSession *session)
   session->kbfversion = 0;
 }
 
-bool tunelark_playback_session_set_track(TunelarkPlaybackSession *session, const char *trackId, const char *stationId)
-{
+bool tunelark_playback_session_set_track(TunelarkPlaybackSession *session, const char *trackId, const char *stationId) {
   g_return_val_if_fail(session && session->soap, false);
   tunelark_playback_session_clear_track(session);
   TunelarkSoapCall call(*session->soap);
   TunelarkDirectPlayback__getTrackPlaybackInfosResponse response{};
   if (soap_call_TunelarkDirectPlayback__getTrackPlaybackInfos(call.get(), nullptr, nullptr, trackId, session->logon,
-                                                             session->cobrandId, session->playbackSessionId,
-                                                             session->developerKey, &response) != SOAP_OK) {
+                                                              session->cobrandId, session->playbackSessionId,
+                                                              session->developerKey, &response) != SOAP_OK) {
     note_failure(call.get());
     return false;
   }
@@ -159,16 +152,15 @@ bool tunelark_playback_session_set_track(TunelarkPlaybackSession *session, const
   return chosen;
 }
 
-TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession *session, int count)
-{
+TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession *session, int count) {
   g_return_val_if_fail(session && session->soap, nullptr);
   // The bytes are copied out so that the context is released as soon as the call is over.
   TunelarkSoapCall call(*session->soap);
   xsd__base64Binary range{};
   if (soap_call_TunelarkDirectPlayback__getEA(call.get(), nullptr, nullptr, session->trackId, session->logon,
-                                             session->playbackSessionId, session->cobrandId, session->position, count,
-                                             session->kbfversion, session->format, session->bitrate,
-                                             session->developerKey, &range) != SOAP_OK) {
+                                              session->playbackSessionId, session->cobrandId, session->position, count,
+                                              session->kbfversion, session->format, session->bitrate,
+                                              session->developerKey, &range) != SOAP_OK) {
     note_failure(call.get());
     return nullptr;
   }
@@ -180,16 +172,14 @@ TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession 
   return chunk;
 }
 
-void tunelark_playback_session_free_audio(TunelarkPlaybackSession *, TunelarkAudioChunk *chunk)
-{
+void tunelark_playback_session_free_audio(TunelarkPlaybackSession *, TunelarkAudioChunk *chunk) {
   if (!chunk)
     return;
   g_free(chunk->__ptr);
   g_free(chunk);
 }
 
-bool tunelark_playback_session_end(TunelarkPlaybackSession *session)
-{
+bool tunelark_playback_session_end(TunelarkPlaybackSession *session) {
   g_return_val_if_fail(session, false);
   tunelark_playback_session_clear_track(session);
   xsd__boolean ended = 0;
@@ -202,15 +192,14 @@ bool tunelark_playback_session_end(TunelarkPlaybackSession *session)
       ended = 0;
     }
   }
-  for (char *field : {session->logon, session->password, session->clientType, session->developerKey,
-                      session->cobrandId, session->playbackSessionId})
+  for (char *field : {session->logon, session->password, session->clientType, session->developerKey, session->cobrandId,
+                      session->playbackSessionId})
     g_free(field);
   g_free(session);
   return ended != 0;
 }
 
-int tunelark_playback_session_format_rank(const char *name)
-{
+int tunelark_playback_session_format_rank(const char *name) {
   if (!name)
     return other_format_rank;
   for (const FormatRank &entry : format_ranks) {
@@ -220,8 +209,7 @@ int tunelark_playback_session_format_rank(const char *name)
   return other_format_rank;
 }
 
-TunelarkMeteringInfo *tunelark_playback_session_metering_info(TunelarkPlaybackSession *session, int seconds)
-{
+TunelarkMeteringInfo *tunelark_playback_session_metering_info(TunelarkPlaybackSession *session, int seconds) {
   if (!session || seconds == 0)
     return nullptr;
   return tunelark_metering_info_new(session->logon, session->cobrandId, session->stationId, session->trackId, seconds,
@@ -230,8 +218,7 @@ TunelarkMeteringInfo *tunelark_playback_session_metering_info(TunelarkPlaybackSe
 
 TunelarkMeteringInfo *tunelark_metering_info_new(const char *logon, const char *cobrandId, const char *stationId,
                                                  const char *trackId, int playtime, const char *format, int bitrate,
-                                                 const char *clientType, const char *developerKey)
-{
+                                                 const char *clientType, const char *developerKey) {
   auto *info = g_new0(TunelarkMeteringInfo, 1);
   info->logon = g_strdup(logon);
   info->cobrandId = g_strdup(cobrandId);
@@ -245,8 +232,7 @@ TunelarkMeteringInfo *tunelark_metering_info_new(const char *logon, const char *
   return info;
 }
 
-void tunelark_metering_info_free(TunelarkMeteringInfo *info)
-{
+void tunelark_metering_info_free(TunelarkMeteringInfo *info) {
   if (!info)
     return;
   for (char *field : {info->logon, info->cobrandId, info->stationId, info->trackId, info->format, info->clientType,
@@ -255,8 +241,7 @@ void tunelark_metering_info_free(TunelarkMeteringInfo *info)
   g_free(info);
 }
 
-bool tunelark_log_metering_info(const TunelarkMeteringInfo *info)
-{
+bool tunelark_log_metering_info(const TunelarkMeteringInfo *info) {
   g_return_val_if_fail(info, false);
   std::lock_guard lock(metering_lock);
   if (!metering_soap)
@@ -268,15 +253,14 @@ bool tunelark_log_metering_info(const TunelarkMeteringInfo *info)
   if (info->stationId) {
     TunelarkDirectPlayback__logMeteringInfoForStationTrackPlayResponse response{};
     status = soap_call_TunelarkDirectPlayback__logMeteringInfoForStationTrackPlay(
-      call.get(), nullptr, nullptr, info->logon, info->cobrandId, info->stationId, info->trackId, "1002",
-      info->playtime, info->format, info->bitrate, info->clientType, info->developerKey, &response);
+        call.get(), nullptr, nullptr, info->logon, info->cobrandId, info->stationId, info->trackId, "1002",
+        info->playtime, info->format, info->bitrate, info->clientType, info->developerKey, &response);
     result = response.logMeteringInfoForStationTrackPlayReturn;
   } else {
     TunelarkDirectPlayback__logMeteringInfoResponse response{};
-    status = soap_call_TunelarkDirectPlayback__logMeteringInfo(call.get(), nullptr, nullptr, info->logon,
-                                                               info->cobrandId, info->trackId, "1001", info->playtime,
-                                                               info->format, info->bitrate, info->clientType,
-                                                               info->developerKey, &response);
+    status = soap_call_TunelarkDirectPlayback__logMeteringInfo(
+        call.get(), nullptr, nullptr, info->logon, info->cobrandId, info->trackId, "1001", info->playtime, info->format,
+        info->bitrate, info->clientType, info->developerKey, &response);
     result = response.logMeteringInfoReturn;
   }
   if (status != SOAP_OK) {
@@ -286,8 +270,7 @@ bool tunelark_log_metering_info(const TunelarkMeteringInfo *info)
   return result && result->logged;
 }
 
-void tunelark_set_metering_soap(TunelarkSoap *soap)
-{
+void tunelark_set_metering_soap(TunelarkSoap *soap) {
   std::lock_guard lock(metering_lock);
   metering_soap = soap;
 }

@@ -12,15 +12,15 @@ struct TunelarkPlaybackSession {
   char *clientType;
   char *developerKey;
   char *cobrandId;
-  TunelarkSoap *soap;        // the client's playback context, not owned
-  char *playbackSessionId;   // NULL while no session is open
+  TunelarkSoap *soap;       // the client's playback context, not owned
+  char *playbackSessionId;  // NULL while no session is open
   char *trackId;
   char *mediaUrl;
   char *format;
   int bitrate;
   int kbfversion;
-  int position;              // byte offset of the next range to fetch
-  char *stationId;           // NULL for a plain track
+  int position;     // byte offset of the next range to fetch
+  char *stationId;  // NULL for a plain track
 };
 
 // The record of one play, reported to the service. Strings are owned copies.
@@ -45,8 +45,7 @@ TunelarkPlaybackSession *tunelark_playback_session_new(TunelarkSoap *soap, const
 bool tunelark_playback_session_start(TunelarkPlaybackSession *session);
 void tunelark_playback_session_clear_track(TunelarkPlaybackSession *session);
 // True when a stream format with address, name, bit rate and container version was chosen.
-bool tunelark_playback_session_set_track(TunelarkPlaybackSession *session, const char *trackId,
-                                             const char *stationId);
+bool tunelark_playback_session_set_track(TunelarkPlaybackSession *session, const char *trackId, const char *stationId);
 // The next range of at most `count` bytes, or NULL when the fetch failed. An empty range does not
 // move the position. Free it with tunelark_playback_session_free_audio.
 TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession *session, int count);

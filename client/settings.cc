@@ -10,8 +10,8 @@ namespace {
 
 // A setting's key below kTunelarkGConfDir and the field it fills.
 struct SettingKey {
-  const char* key;
-  std::string TunelarkSettings::* field;
+  const char *key;
+  std::string TunelarkSettings::*field;
 };
 
 constexpr SettingKey kSettingKeys[] = {
@@ -34,31 +34,32 @@ std::shared_ptr<const TunelarkSettings> installed;
 
 }  // namespace
 
-TunelarkSettings tunelark_settings_from(
-    const std::function<std::optional<std::string>(const char* key)>& lookup) {
+TunelarkSettings tunelark_settings_from(const std::function<std::optional<std::string>(const char *key)> &lookup) {
   TunelarkSettings settings;
-  for (const SettingKey& entry : kSettingKeys) {
-    if (std::optional<std::string> value = lookup(entry.key)) settings.*entry.field = std::move(*value);
+  for (const SettingKey &entry : kSettingKeys) {
+    if (std::optional<std::string> value = lookup(entry.key))
+      settings.*entry.field = std::move(*value);
   }
   return settings;
 }
 
 TunelarkSettings tunelark_settings_read_gconf() {
-  GConfClient* client = gconf_client_get_default();
+  GConfClient *client = gconf_client_get_default();
   if (client == nullptr) {
     g_warning("GConf is not available; service settings are empty");
     return {};
   }
-  TunelarkSettings settings = tunelark_settings_from([client](const char* key) {
+  TunelarkSettings settings = tunelark_settings_from([client](const char *key) {
     std::optional<std::string> result;
-    gchar* path = g_strconcat(kTunelarkGConfDir, "/", key, nullptr);
-    GError* error = nullptr;
-    gchar* value = gconf_client_get_string(client, path, &error);
+    gchar *path = g_strconcat(kTunelarkGConfDir, "/", key, nullptr);
+    GError *error = nullptr;
+    gchar *value = gconf_client_get_string(client, path, &error);
     if (error != nullptr) {
       g_warning("Cannot read setting %s: %s", path, error->message);
       g_error_free(error);
     }
-    if (value != nullptr) result = value;
+    if (value != nullptr)
+      result = value;
     g_free(value);
     g_free(path);
     return result;
@@ -76,7 +77,8 @@ void tunelark_settings_install(TunelarkSettings settings) {
 std::shared_ptr<const TunelarkSettings> tunelark_settings() {
   {
     std::lock_guard lock(settings_mutex);
-    if (installed) return installed;
+    if (installed)
+      return installed;
   }
   tunelark_settings_install(tunelark_settings_read_gconf());
   std::lock_guard lock(settings_mutex);

@@ -20,18 +20,17 @@ struct TunelarkSettings {
   std::string paged_list_ns;
   std::string cobrands_ns;
   std::string playback_records_ns;
-  std::string ca_file;                // PEM file of trusted authorities; empty: the system store
-  std::string web_site_url;           // base address of the artist and album pages
-  std::string offer_page_url;         // base address of the offer page
+  std::string ca_file;         // PEM file of trusted authorities; empty: the system store
+  std::string web_site_url;    // base address of the artist and album pages
+  std::string offer_page_url;  // base address of the offer page
 };
 
 // The GConf directory of the program's keys.
-inline constexpr const char* kTunelarkGConfDir = "/apps/extras/tunelark";
+inline constexpr const char *kTunelarkGConfDir = "/apps/extras/tunelark";
 
 // Fills every setting from `lookup`, called with each key relative to kTunelarkGConfDir
 // ("service/secure_url", ...) and returning the value or nullopt when unset.
-TunelarkSettings tunelark_settings_from(
-    const std::function<std::optional<std::string>(const char* key)>& lookup);
+TunelarkSettings tunelark_settings_from(const std::function<std::optional<std::string>(const char *key)> &lookup);
 
 // Reads every setting from GConf. Main thread only (GConf is not thread-safe).
 TunelarkSettings tunelark_settings_read_gconf();

@@ -5,7 +5,7 @@
 
 #include "client/optional_text.h"
 
-TunelarkSoap::TunelarkSoap(struct soap* context) : context_(context) {}
+TunelarkSoap::TunelarkSoap(struct soap *context) : context_(context) {}
 
 TunelarkSoap::~TunelarkSoap() {
   soap_destroy(context_);
@@ -13,7 +13,7 @@ TunelarkSoap::~TunelarkSoap() {
   soap_free(context_);
 }
 
-void TunelarkSoap::set_proxy(const TunelarkProxy& proxy) {
+void TunelarkSoap::set_proxy(const TunelarkProxy &proxy) {
   std::lock_guard lock(mutex_);
   proxy_ = proxy;
   context_->proxy_host = text_or_null(proxy_.host);
@@ -22,7 +22,7 @@ void TunelarkSoap::set_proxy(const TunelarkProxy& proxy) {
   context_->proxy_passwd = text_or_null(proxy_.password);
 }
 
-TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap& soap) : soap_(soap), lock_(soap.mutex()) {}
+TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), lock_(soap.mutex()) {}
 
 TunelarkSoapCall::~TunelarkSoapCall() {
   soap_destroy(soap_.context());

@@ -20,20 +20,22 @@ struct TunelarkProxy {
 class TunelarkSoap {
  public:
   // Takes ownership of `context`.
-  explicit TunelarkSoap(struct soap* context);
+  explicit TunelarkSoap(struct soap *context);
   ~TunelarkSoap();
-  TunelarkSoap(const TunelarkSoap&) = delete;
-  TunelarkSoap& operator=(const TunelarkSoap&) = delete;
+  TunelarkSoap(const TunelarkSoap &) = delete;
+  TunelarkSoap &operator=(const TunelarkSoap &) = delete;
 
   // The runtime context; use it only while holding mutex() (see TunelarkSoapCall).
-  struct soap* context() const { return context_; }
-  std::mutex& mutex() { return mutex_; }
+  struct soap *context() const {
+    return context_;
+  }
+  std::mutex &mutex() { return mutex_; }
 
   // Points the context at copies of `proxy`; takes the lock.
-  void set_proxy(const TunelarkProxy& proxy);
+  void set_proxy(const TunelarkProxy &proxy);
 
  private:
-  struct soap* context_;
+  struct soap *context_;
   std::mutex mutex_;
   TunelarkProxy proxy_;
 };
@@ -42,14 +44,16 @@ class TunelarkSoap {
 // the context (after the caller has copied what it needs) and unlocks.
 class TunelarkSoapCall {
  public:
-  explicit TunelarkSoapCall(TunelarkSoap& soap);
+  explicit TunelarkSoapCall(TunelarkSoap &soap);
   ~TunelarkSoapCall();
-  TunelarkSoapCall(const TunelarkSoapCall&) = delete;
-  TunelarkSoapCall& operator=(const TunelarkSoapCall&) = delete;
+  TunelarkSoapCall(const TunelarkSoapCall &) = delete;
+  TunelarkSoapCall &operator=(const TunelarkSoapCall &) = delete;
 
-  struct soap* get() const { return soap_.context(); }
+  struct soap *get() const {
+    return soap_.context();
+  }
 
  private:
-  TunelarkSoap& soap_;
+  TunelarkSoap &soap_;
   std::lock_guard<std::mutex> lock_;
 };

@@ -14,7 +14,7 @@ namespace {
 
 // Service exceptions by the name after the fault code's last '.'.
 struct ExceptionName {
-  const char* name;
+  const char *name;
   TunelarkError error;
 };
 
@@ -30,51 +30,57 @@ bool is_upgrade_reason(unsigned long reason) {
 
 // Errors without a fault of the service: a system error number means something failed on
 // our side, none means the exchange itself failed.
-TunelarkError by_errnum(const struct soap* soap) {
+TunelarkError by_errnum(const struct soap *soap) {
   return soap->errnum != 0 ? TUNELARK_ERROR_UNKNOWN : TUNELARK_ERROR_NETWORK;
 }
 
-TunelarkError by_fault_code(struct soap* soap) {
+TunelarkError by_fault_code(struct soap *soap) {
   // The fault printer has already filled in a missing code.
-  const char** code = soap_faultcode(soap);
-  const char* text = code != nullptr ? *code : nullptr;
-  const char* dot = text != nullptr ? std::strrchr(text, '.') : nullptr;
-  if (dot == nullptr) return by_errnum(soap);
-  for (const ExceptionName& exception : kExceptions) {
-    if (std::strcmp(dot + 1, exception.name) == 0) return exception.error;
+  const char **code = soap_faultcode(soap);
+  const char *text = code != nullptr ? *code : nullptr;
+  const char *dot = text != nullptr ? std::strrchr(text, '.') : nullptr;
+  if (dot == nullptr)
+    return by_errnum(soap);
+  for (const ExceptionName &exception : kExceptions) {
+    if (std::strcmp(dot + 1, exception.name) == 0)
+      return exception.error;
   }
   return TUNELARK_ERROR_UNKNOWN;
 }
 
-TunelarkError by_tls_text(struct soap* soap) {
-  const char** text = soap_faultstring(soap);
-  return text != nullptr && tunelark_tls_text_is_upgrade(*text) ? TUNELARK_ERROR_UPGRADE
-                                                                 : TUNELARK_ERROR_NETWORK;
+TunelarkError by_tls_text(struct soap *soap) {
+  const char **text = soap_faultstring(soap);
+  return text != nullptr && tunelark_tls_text_is_upgrade(*text) ? TUNELARK_ERROR_UPGRADE : TUNELARK_ERROR_NETWORK;
 }
 
 }  // namespace
 
-bool tunelark_tls_text_is_upgrade(const char* text) {
-  if (text == nullptr) return false;
+bool tunelark_tls_text_is_upgrade(const char *text) {
+  if (text == nullptr)
+    return false;
   std::string_view all(text);
   // OpenSSL 3: "error:" and the packed code in eight hex digits.
   for (size_t at = all.find("error:"); at != std::string_view::npos; at = all.find("error:", at + 1)) {
     std::string_view hex = all.substr(at + 6, 9);
-    if (hex.size() < 9 || hex[8] != ':') continue;
-    char* end = nullptr;
+    if (hex.size() < 9 || hex[8] != ':')
+      continue;
+    char *end = nullptr;
     std::string digits(hex.substr(0, 8));
     unsigned long code = std::strtoul(digits.c_str(), &end, 16);
-    if (end != digits.c_str() + 8 || ERR_SYSTEM_ERROR(code)) continue;
-    if (ERR_GET_LIB(code) == ERR_LIB_SSL && is_upgrade_reason(ERR_GET_REASON(code))) return true;
+    if (end != digits.c_str() + 8 || ERR_SYSTEM_ERROR(code))
+      continue;
+    if (ERR_GET_LIB(code) == ERR_LIB_SSL && is_upgrade_reason(ERR_GET_REASON(code)))
+      return true;
   }
   // Older libraries: "reason(" and the decimal reason code.
   size_t at = all.find("reason(");
   return at != std::string_view::npos && is_upgrade_reason(std::strtoul(text + at + 7, nullptr, 10));
 }
 
-TunelarkError tunelark_soap_error_code(struct soap* soap) {
+TunelarkError tunelark_soap_error_code(struct soap *soap) {
   tunelark_soap_print_fault(soap, stderr);
-  if (soap == nullptr) return TUNELARK_ERROR_UNKNOWN;
+  if (soap == nullptr)
+    return TUNELARK_ERROR_UNKNOWN;
   switch (soap->error) {
     case SOAP_OK:
       return TUNELARK_ERROR_NONE;

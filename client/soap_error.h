@@ -17,9 +17,9 @@ enum TunelarkError {
 };
 
 // Maps the last call on `soap` to a TunelarkError. The caller holds the context's lock.
-TunelarkError tunelark_soap_error_code(struct soap* soap);
+TunelarkError tunelark_soap_error_code(struct soap *soap);
 
 // True when `text`, a TLS error text of the runtime, tells that the server sent a
 // certificate_revoked or certificate_expired alert: by OpenSSL 3's packed error codes
 // ("error:0A000414:...") or by the older "reason(1044)" form.
-bool tunelark_tls_text_is_upgrade(const char* text);
+bool tunelark_tls_text_is_upgrade(const char *text);

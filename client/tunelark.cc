@@ -24,24 +24,26 @@ namespace {
 constexpr int kTimeout = 4;         // seconds, every context but search
 constexpr int kSearchTimeout = 34;  // seconds
 
-void set_timeouts(struct soap* soap, int seconds) {
+void set_timeouts(struct soap *soap, int seconds) {
   soap->recv_timeout = soap->send_timeout = seconds;
   soap->connect_timeout = soap->accept_timeout = seconds;
 }
 
 // A setting's value, or the engine's default when the setting is empty.
-void take(std::string& to, const std::string& value) {
-  if (!value.empty()) to = value;
+void take(std::string &to, const std::string &value) {
+  if (!value.empty())
+    to = value;
 }
 
 // A service address without the trailing '/' that the endpoint paths would double.
-void take_host(std::string& to, const std::string& value) {
+void take_host(std::string &to, const std::string &value) {
   take(to, value);
-  while (to.size() > 1 && to.back() == '/') to.pop_back();
+  while (to.size() > 1 && to.back() == '/')
+    to.pop_back();
 }
 
 // Hands the hosts and namespace URIs to the SOAP units, which build their tables from them.
-void configure_units(const TunelarkSettings& settings) {
+void configure_units(const TunelarkSettings &settings) {
   TunelarkSoapUris uris;
   take_host(uris.secure_host, settings.secure_service_url);
   take_host(uris.catalogue_host, settings.catalogue_service_url);
@@ -54,26 +56,26 @@ void configure_units(const TunelarkSettings& settings) {
 
 // The credential setting `text` deciphered to `length` characters, or nothing after one log
 // message that names the setting but never its value.
-std::optional<std::string> decipher(const TunelarkSettings& settings, const std::string& text,
-                                    size_t length, const char* name) {
+std::optional<std::string> decipher(const TunelarkSettings &settings, const std::string &text, size_t length,
+                                    const char *name) {
   std::string error;
-  std::optional<std::string> credential =
-      tunelark_decipher_stored_credential(settings.cipher_key, text, length, error);
-  if (!credential) g_warning("Service client not created: %s setting: %s", name, error.c_str());
+  std::optional<std::string> credential = tunelark_decipher_stored_credential(settings.cipher_key, text, length, error);
+  if (!credential)
+    g_warning("Service client not created: %s setting: %s", name, error.c_str());
   return credential;
 }
 
 // The first context: UTF-8 strings, 4-second time-outs and the TLS client setup that every
 // copy shares. TLS always verifies the chain and the host name; the CA setting, when given,
 // replaces the system store. NULL (after a log message) when the CA file cannot be used.
-struct soap* make_first_context(const TunelarkSettings& settings) {
+struct soap *make_first_context(const TunelarkSettings &settings) {
   static std::once_flag tls_once;
   std::call_once(tls_once, soap_ssl_init);
-  struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
+  struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
   g_assert(soap);
   set_timeouts(soap, kTimeout);
   unsigned short flags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION;
-  const char* ca_file = nullptr;
+  const char *ca_file = nullptr;
   if (!settings.ca_file.empty()) {
     flags |= SOAP_SSL_NO_DEFAULT_CA_PATH;
     ca_file = settings.ca_file.c_str();
@@ -87,9 +89,8 @@ struct soap* make_first_context(const TunelarkSettings& settings) {
 }
 
 // A copy of `from` with the namespace table of its service and the given time-outs.
-std::unique_ptr<TunelarkSoap> copy_context(const struct soap* from, const Namespace* namespaces,
-                                           int timeout) {
-  struct soap* soap = soap_copy(from);
+std::unique_ptr<TunelarkSoap> copy_context(const struct soap *from, const Namespace *namespaces, int timeout) {
+  struct soap *soap = soap_copy(from);
   g_assert(soap);
   soap_set_namespaces(soap, namespaces);
   set_timeouts(soap, timeout);
@@ -97,33 +98,37 @@ std::unique_ptr<TunelarkSoap> copy_context(const struct soap* from, const Namesp
 }
 
 // Every context, in the order in which proxy settings are applied.
-std::array<TunelarkSoap*, 7> contexts_in_proxy_order(const TunelarkClient* client) {
-  return {client->account_soap.get(),  client->library_soap.get(), client->metadata_soap.get(),
-          client->metadata2_soap.get(), client->player_soap.get(), client->metering_soap.get(),
+std::array<TunelarkSoap *, 7> contexts_in_proxy_order(const TunelarkClient *client) {
+  return {client->account_soap.get(),   client->library_soap.get(), client->metadata_soap.get(),
+          client->metadata2_soap.get(), client->player_soap.get(),  client->metering_soap.get(),
           client->search_soap.get()};
 }
 
-void apply_proxy(TunelarkClient* client) {
-  for (TunelarkSoap* soap : contexts_in_proxy_order(client)) {
-    if (soap != nullptr) soap->set_proxy(client->proxy);
+void apply_proxy(TunelarkClient *client) {
+  for (TunelarkSoap *soap : contexts_in_proxy_order(client)) {
+    if (soap != nullptr)
+      soap->set_proxy(client->proxy);
   }
 }
 
 }  // namespace
 
-TunelarkClient* tunelark_init() {
+TunelarkClient *tunelark_init() {
   std::shared_ptr<const TunelarkSettings> settings = tunelark_settings();
   std::optional<std::string> developer_key = decipher(*settings, settings->developer_key, 16, "developer key");
-  if (!developer_key) return nullptr;
+  if (!developer_key)
+    return nullptr;
   std::optional<std::string> cobrand_id = decipher(*settings, settings->cobrand_id, 5, "cobrand id");
-  if (!cobrand_id) return nullptr;
+  if (!cobrand_id)
+    return nullptr;
 
   configure_units(*settings);
-  struct soap* first = make_first_context(*settings);
-  if (first == nullptr) return nullptr;
+  struct soap *first = make_first_context(*settings);
+  if (first == nullptr)
+    return nullptr;
   soap_set_namespaces(first, TunelarkDirectMetadata_namespaces);
 
-  auto* client = new TunelarkClient;
+  auto *client = new TunelarkClient;
   client->settings = settings;
   client->developerKey = std::move(*developer_key);
   client->cobrandId = std::move(*cobrand_id);
@@ -137,8 +142,8 @@ TunelarkClient* tunelark_init() {
   apply_proxy(client);
   tunelark_set_metering_soap(client->metering_soap.get());
 
-  client->player = tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(),
-                                       client->cobrandId.c_str());
+  client->player =
+      tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
   if (client->player == nullptr) {
     tunelark_destroy(client);
     return nullptr;
@@ -146,8 +151,9 @@ TunelarkClient* tunelark_init() {
   return client;
 }
 
-bool tunelark_destroy(TunelarkClient* client) {
-  if (client == nullptr) return false;
+bool tunelark_destroy(TunelarkClient *client) {
+  if (client == nullptr)
+    return false;
   tunelark_set_metering_soap(nullptr);
   tunelark_player_free(client->player);
   client->player = nullptr;
@@ -164,22 +170,19 @@ bool tunelark_destroy(TunelarkClient* client) {
   return true;
 }
 
-void tunelark_set_proxy(TunelarkClient* client, const char* host, int port, const char* user,
-                        const char* password) {
+void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password) {
   g_assert(client);
   client->proxy = TunelarkProxy{optional_text(host), port, optional_text(user), optional_text(password)};
   apply_proxy(client);
 }
 
-void tunelark_set_message_callback(TunelarkClient* client, TunelarkPlayerMessageCallback callback,
-                                   void* data) {
+void tunelark_set_message_callback(TunelarkClient *client, TunelarkPlayerMessageCallback callback, void *data) {
   g_assert(client);
   g_assert(client->player);
   tunelark_player_set_message_callback(client->player, callback, data);
 }
 
-TunelarkError tunelark_login(TunelarkClient* client, const char* logon, const char* password,
-                             const char* machineId) {
+TunelarkError tunelark_login(TunelarkClient *client, const char *logon, const char *password, const char *machineId) {
   g_assert(client);
   {
     std::lock_guard lock(client->member_mutex);
@@ -188,26 +191,27 @@ TunelarkError tunelark_login(TunelarkClient* client, const char* logon, const ch
     client->machineId = optional_text(machineId);
   }
   TunelarkError result = tunelark_direct_get_account_properties(client);
-  if (result != TUNELARK_ERROR_NONE) return result;
+  if (result != TUNELARK_ERROR_NONE)
+    return result;
   g_assert(client->player);
   tunelark_player_set_credentials(client->player, logon, password);
   return TUNELARK_ERROR_NONE;
 }
 
-void tunelark_clear_logon(TunelarkClient* client) {
+void tunelark_clear_logon(TunelarkClient *client) {
   g_assert(client);
   std::lock_guard lock(client->member_mutex);
   client->logon.reset();
   client->password.reset();
 }
 
-TunelarkMember tunelark_member(TunelarkClient* client) {
+TunelarkMember tunelark_member(TunelarkClient *client) {
   g_assert(client);
   std::lock_guard lock(client->member_mutex);
   return {client->logon, client->password, client->machineId};
 }
 
-TunelarkAccountProperties tunelark_account_properties(TunelarkClient* client) {
+TunelarkAccountProperties tunelark_account_properties(TunelarkClient *client) {
   g_assert(client);
   std::lock_guard lock(client->member_mutex);
   return client->account;

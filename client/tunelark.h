@@ -55,42 +55,39 @@ struct TunelarkClient {
   std::unique_ptr<TunelarkSoap> metadata_soap;   // browsing, album, artist and review pages
   std::unique_ptr<TunelarkSoap> metadata2_soap;  // single-track lookups on the transport thread
   std::unique_ptr<TunelarkSoap> account_soap;
-  std::unique_ptr<TunelarkSoap> player_soap;     // session, track information, audio ranges
-  std::unique_ptr<TunelarkSoap> metering_soap;   // play reports; its lock is the metering lock
+  std::unique_ptr<TunelarkSoap> player_soap;    // session, track information, audio ranges
+  std::unique_ptr<TunelarkSoap> metering_soap;  // play reports; its lock is the metering lock
   std::unique_ptr<TunelarkSoap> library_soap;
   std::unique_ptr<TunelarkSoap> search_soap;
 
-  TunelarkProxy proxy;  // main thread only
+  TunelarkProxy proxy;                 // main thread only
   std::atomic<bool> buffering{false};  // kept for the application: a buffer refill is shown
-  TunelarkPlayer* player = nullptr;
+  TunelarkPlayer *player = nullptr;
 };
 
 // Makes the client from the settings (main thread). Returns NULL, after one log message that
 // never quotes a value, when the credential settings are unusable or the player cannot be made.
-TunelarkClient* tunelark_init();
+TunelarkClient *tunelark_init();
 
 // Releases the client and everything it owns; false for NULL.
-bool tunelark_destroy(TunelarkClient* client);
+bool tunelark_destroy(TunelarkClient *client);
 
 // Keeps copies of the proxy settings and applies them to all seven contexts; a NULL host means
 // no proxy. Main thread.
-void tunelark_set_proxy(TunelarkClient* client, const char* host, int port, const char* user,
-                        const char* password);
+void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password);
 
 // Hands the message callback to the player; only the first one counts.
-void tunelark_set_message_callback(TunelarkClient* client, TunelarkPlayerMessageCallback callback,
-                                   void* data);
+void tunelark_set_message_callback(TunelarkClient *client, TunelarkPlayerMessageCallback callback, void *data);
 
 // Signs the member in: stores the logon, password and machine id, reads the account
 // properties and, on success, hands logon and password to the player.
-TunelarkError tunelark_login(TunelarkClient* client, const char* logon, const char* password,
-                             const char* machineId);
+TunelarkError tunelark_login(TunelarkClient *client, const char *logon, const char *password, const char *machineId);
 
 // Forgets the member's logon and password (sign-out).
-void tunelark_clear_logon(TunelarkClient* client);
+void tunelark_clear_logon(TunelarkClient *client);
 
 // Copies of the member's logon, password and machine id.
-TunelarkMember tunelark_member(TunelarkClient* client);
+TunelarkMember tunelark_member(TunelarkClient *client);
 
 // A copy of the account properties read at the last successful sign-in.
-TunelarkAccountProperties tunelark_account_properties(TunelarkClient* client);
+TunelarkAccountProperties tunelark_account_properties(TunelarkClient *client);

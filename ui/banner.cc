@@ -11,113 +11,101 @@ namespace {
 
 // A progress update on its way from the posting thread to the main loop.
 struct ProgressRequest {
-    double fraction;
-    std::optional<std::string> text;
+  double fraction;
+  std::optional<std::string> text;
 };
 
-void remove_main_loop_source(guint id)
-{
-    g_source_remove(id);
+void remove_main_loop_source(guint id) {
+  g_source_remove(id);
 }
 
 const BannerClock main_loop_clock = {g_timeout_add, remove_main_loop_source};
 
 // Module state; the widget and the timer are touched on the main thread only.
-GtkWidget* parent_window = nullptr;
+GtkWidget *parent_window = nullptr;
 std::atomic<bool> suppressed{false};
-HildonBanner* progress_banner = nullptr;
+HildonBanner *progress_banner = nullptr;
 std::atomic<gint> progress_shown{0};
 guint auto_hide_timer = 0;
-const BannerClock* timer_clock = &main_loop_clock;
+const BannerClock *timer_clock = &main_loop_clock;
 
-void cancel_auto_hide()
-{
-    if (auto_hide_timer != 0) {
-        timer_clock->remove(auto_hide_timer);
-        auto_hide_timer = 0;
-    }
+void cancel_auto_hide() {
+  if (auto_hide_timer != 0) {
+    timer_clock->remove(auto_hide_timer);
+    auto_hide_timer = 0;
+  }
 }
 
-gboolean auto_hide(gpointer)
-{
-    auto_hide_timer = 0;
-    banner_show_progress(-1.0, nullptr);
-    return FALSE;
+gboolean auto_hide(gpointer) {
+  auto_hide_timer = 0;
+  banner_show_progress(-1.0, nullptr);
+  return FALSE;
 }
 
 // The banner went away, whoever destroyed it.
-void on_progress_destroyed()
-{
-    progress_banner = nullptr;
-    progress_shown = 0;
+void on_progress_destroyed() {
+  progress_banner = nullptr;
+  progress_shown = 0;
 }
 
-gboolean show_information_idle(gpointer data)
-{
-    std::unique_ptr<std::string> text(static_cast<std::string*>(data));
-    gdk_threads_enter();
-    hildon_banner_show_information(parent_window, nullptr, text->c_str());
-    gdk_threads_leave();
-    return FALSE;
+gboolean show_information_idle(gpointer data) {
+  std::unique_ptr<std::string> text(static_cast<std::string *>(data));
+  gdk_threads_enter();
+  hildon_banner_show_information(parent_window, nullptr, text->c_str());
+  gdk_threads_leave();
+  return FALSE;
 }
 
-gboolean show_progress_idle(gpointer data)
-{
-    std::unique_ptr<ProgressRequest> request(static_cast<ProgressRequest*>(data));
-    gdk_threads_enter();
-    if (suppressed || request->fraction < 0.0 || request->fraction > 1.0) {
-        cancel_auto_hide();
-        if (progress_banner != nullptr)
-            gtk_widget_destroy(GTK_WIDGET(progress_banner));
-    } else {
-        if (progress_banner == nullptr) {
-            const char* text = request->text ? request->text->c_str() : nullptr;
-            progress_banner = HILDON_BANNER(hildon_banner_show_progress(parent_window, nullptr, text));
-            g_signal_connect(progress_banner, "destroy", G_CALLBACK(on_progress_destroyed), nullptr);
-            progress_shown = 1;
-        }
-        hildon_banner_set_fraction(progress_banner, request->fraction);
-        cancel_auto_hide();
-        guint delay = request->fraction < 1.0 ? banner_progress_hide_ms : banner_progress_done_ms;
-        auto_hide_timer = timer_clock->add(delay, auto_hide, nullptr);
+gboolean show_progress_idle(gpointer data) {
+  std::unique_ptr<ProgressRequest> request(static_cast<ProgressRequest *>(data));
+  gdk_threads_enter();
+  if (suppressed || request->fraction < 0.0 || request->fraction > 1.0) {
+    cancel_auto_hide();
+    if (progress_banner != nullptr)
+      gtk_widget_destroy(GTK_WIDGET(progress_banner));
+  } else {
+    if (progress_banner == nullptr) {
+      const char *text = request->text ? request->text->c_str() : nullptr;
+      progress_banner = HILDON_BANNER(hildon_banner_show_progress(parent_window, nullptr, text));
+      g_signal_connect(progress_banner, "destroy", G_CALLBACK(on_progress_destroyed), nullptr);
+      progress_shown = 1;
     }
-    gdk_threads_leave();
-    return FALSE;
+    hildon_banner_set_fraction(progress_banner, request->fraction);
+    cancel_auto_hide();
+    guint delay = request->fraction < 1.0 ? banner_progress_hide_ms : banner_progress_done_ms;
+    auto_hide_timer = timer_clock->add(delay, auto_hide, nullptr);
+  }
+  gdk_threads_leave();
+  return FALSE;
 }
 
-} // namespace
+}  // namespace
 
-void banner_set_parent_window(GtkWidget* window)
-{
-    parent_window = window;
+void banner_set_parent_window(GtkWidget *window) {
+  parent_window = window;
 }
 
-void banner_show_information(const gchar* text)
-{
-    if (suppressed || text == nullptr)
-        return;
-    g_idle_add(show_information_idle, new std::string(text));
+void banner_show_information(const gchar *text) {
+  if (suppressed || text == nullptr)
+    return;
+  g_idle_add(show_information_idle, new std::string(text));
 }
 
-void banner_show_progress(gdouble fraction, const gchar* text)
-{
-    auto* request = new ProgressRequest{fraction, std::nullopt};
-    if (text != nullptr)
-        request->text = text;
-    g_idle_add(show_progress_idle, request);
+void banner_show_progress(gdouble fraction, const gchar *text) {
+  auto *request = new ProgressRequest{fraction, std::nullopt};
+  if (text != nullptr)
+    request->text = text;
+  g_idle_add(show_progress_idle, request);
 }
 
-void banner_set_suppressed(gboolean value)
-{
-    suppressed = value != FALSE;
+void banner_set_suppressed(gboolean value) {
+  suppressed = value != FALSE;
 }
 
-gint banner_progress_is_shown()
-{
-    return progress_shown;
+gint banner_progress_is_shown() {
+  return progress_shown;
 }
 
-void banner_set_clock(const BannerClock* new_clock)
-{
-    timer_clock = new_clock != nullptr ? new_clock : &main_loop_clock;
+void banner_set_clock(const BannerClock *new_clock) {
+  timer_clock = new_clock != nullptr ? new_clock : &main_loop_clock;
 }

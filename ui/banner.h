@@ -7,15 +7,15 @@
 // window.
 
 // Sets the window that owns all banners (NULL: none).
-void banner_set_parent_window(GtkWidget* window);
+void banner_set_parent_window(GtkWidget *window);
 
 // Shows `text` (UTF-8) as an information banner, unless banners are suppressed.
-void banner_show_information(const gchar* text);
+void banner_show_information(const gchar *text);
 
 // Moves the progress banner to `fraction` (0.0 to 1.0), showing it with `text` first if it is not
 // shown; a fraction outside 0 to 1 removes it. Without further updates it goes away by itself: 10 s
 // after a fraction below 1, 500 ms after 1.0.
-void banner_show_progress(gdouble fraction, const gchar* text);
+void banner_show_progress(gdouble fraction, const gchar *text);
 
 // While set, no information banner is posted and every progress update removes the progress banner.
 void banner_set_suppressed(gboolean suppressed);
@@ -30,9 +30,9 @@ inline constexpr guint banner_progress_done_ms = 500;
 // Where the banner module's timers run: the GLib main loop unless a test installs a clock of its
 // own to run time forward.
 struct BannerClock {
-    guint (*add)(guint ms, GSourceFunc function, gpointer data);
-    void (*remove)(guint id);
+  guint (*add)(guint ms, GSourceFunc function, gpointer data);
+  void (*remove)(guint id);
 };
 
 // Installs `clock` (NULL: the main loop again).
-void banner_set_clock(const BannerClock* clock);
+void banner_set_clock(const BannerClock *clock);

@@ -11,7 +11,7 @@ inline constexpr GdkColor skinned_dialog_background = {0, 0x5999, 0x91EB, 0xA666
 // Colour of the title.
 inline constexpr GdkColor skinned_dialog_title_color = {0, 0xFFFE, 0xFFFE, 0xFFFE};
 
-GtkWidget* skinned_dialog_new(GtkWindow* parent, const gchar* title);
+GtkWidget *skinned_dialog_new(GtkWindow *parent, const gchar *title);
 
 // Replaces the title of a skinned dialog; other dialogs are left alone.
-void skinned_dialog_set_title(GtkWidget* dialog, const gchar* title);
+void skinned_dialog_set_title(GtkWidget *dialog, const gchar *title);

@@ -28,7 +28,8 @@ std::string paged_response(const std::string &op, const std::string &list, const
                      "</rangeSize><rangeStart>0</rangeStart><" + field +
                      " xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ct:" + item_type + "[" +
                      std::to_string(kRecords) + "]\">";
-  for (int i = 0; i < kRecords; ++i) body += "<item>" + item(std::to_string(i)) + "</item>";
+  for (int i = 0; i < kRecords; ++i)
+    body += "<item>" + item(std::to_string(i)) + "</item>";
   body += "</" + field + "></" + op + "Return></m:" + op + "Response>";
   return tunelark::test::envelope(body, kNamespaces);
 }
@@ -36,11 +37,15 @@ std::string paged_response(const std::string &op, const std::string &list, const
 const std::string &tracks_response() {
   static const std::string xml =
       paged_response("getTopTracks", "LiteTrackMetadataList", "tracks", "LiteTrackMetadata", [](const std::string &i) {
-        return "<albumId>al" + i + "</albumId><artistId>ar" + i + "</artistId><discIndex>1</discIndex>"
-               "<displayAlbumName>Album " + i + "</displayAlbumName><displayArtistName>Artist " + i +
-               "</displayArtistName><genreId>g1</genreId><name>Track " + i + "</name>"
+        return "<albumId>al" + i + "</albumId><artistId>ar" + i +
+               "</artistId><discIndex>1</discIndex>"
+               "<displayAlbumName>Album " +
+               i + "</displayAlbumName><displayArtistName>Artist " + i +
+               "</displayArtistName><genreId>g1</genreId><name>Track " + i +
+               "</name>"
                "<playbackSeconds>215</playbackSeconds><price><amount>0.99</amount><currencyCode>EUR</currencyCode>"
-               "</price><rightFlags>17</rightFlags><trackId>t" + i + "</trackId><trackIndex>3</trackIndex>";
+               "</price><rightFlags>17</rightFlags><trackId>t" +
+               i + "</trackId><trackIndex>3</trackIndex>";
       });
   return xml;
 }
@@ -51,9 +56,10 @@ const std::string &albums_response() {
         return "<albumArt162x162Url>http://img.invalid/" + i + ".jpg</albumArt162x162Url><albumId>al" + i +
                "</albumId><albumType>1</albumType><compilation>false</compilation><displayName>Album " + i +
                "</displayName><name>Album " + i + "</name><primaryArtistDisplayName>Artist " + i +
-               "</primaryArtistDisplayName><primaryArtistId>ar" + i + "</primaryArtistId><primaryStyle>Rock"
-               "</primaryStyle><releaseYear>1999</releaseYear><rightFlags>17</rightFlags><shortcut>album-" + i +
-               "</shortcut>";
+               "</primaryArtistDisplayName><primaryArtistId>ar" + i +
+               "</primaryArtistId><primaryStyle>Rock"
+               "</primaryStyle><releaseYear>1999</releaseYear><rightFlags>17</rightFlags><shortcut>album-" +
+               i + "</shortcut>";
       });
   return xml;
 }
@@ -83,7 +89,8 @@ void decode_albums(tunelark::test::SoapContext &soap) {
 
 void libxml_parse(const std::string &xml) {
   xmlDoc *doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bench.xml", nullptr, XML_PARSE_NONET);
-  if (!doc) std::abort();
+  if (!doc)
+    std::abort();
   xmlFreeDoc(doc);
 }
 
@@ -95,23 +102,27 @@ void per_record(benchmark::State &state) {
 
 void BM_TrackList(benchmark::State &state) {
   tunelark::test::SoapContext soap(TunelarkDirectMetadata_namespaces);
-  for (auto _ : state) decode_tracks(soap);
+  for (auto _ : state)
+    decode_tracks(soap);
   per_record(state);
 }
 
 void BM_AlbumList(benchmark::State &state) {
   tunelark::test::SoapContext soap(TunelarkDirectMetadata_namespaces);
-  for (auto _ : state) decode_albums(soap);
+  for (auto _ : state)
+    decode_albums(soap);
   per_record(state);
 }
 
 void BM_LibxmlTrackList(benchmark::State &state) {
-  for (auto _ : state) libxml_parse(tracks_response());
+  for (auto _ : state)
+    libxml_parse(tracks_response());
   per_record(state);
 }
 
 void BM_LibxmlAlbumList(benchmark::State &state) {
-  for (auto _ : state) libxml_parse(albums_response());
+  for (auto _ : state)
+    libxml_parse(albums_response());
   per_record(state);
 }
 
@@ -124,7 +135,8 @@ BENCHMARK(BM_LibxmlAlbumList)->Unit(benchmark::kMicrosecond);
 template <class Work>
 double seconds_per_run(int rounds, Work work) {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) work();
+  for (int i = 0; i < rounds; ++i)
+    work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
 }
 

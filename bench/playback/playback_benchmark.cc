@@ -19,8 +19,7 @@
 namespace {
 
 // The process's user and system CPU time in seconds.
-double cpu_seconds()
-{
+double cpu_seconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
@@ -29,8 +28,7 @@ double cpu_seconds()
 
 // A signed-in client on the fake service, serving a 30-second tone of the format.
 struct Setup {
-  explicit Setup(ToneFormat format)
-  {
+  explicit Setup(ToneFormat format) {
     gst_init(nullptr, nullptr);
     tunelark_platform_gst_register();
     tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_CAPTURE);
@@ -44,8 +42,7 @@ struct Setup {
   TunelarkPlayer *player = nullptr;
 };
 
-void TimeToFirstAudio(benchmark::State &state)
-{
+void TimeToFirstAudio(benchmark::State &state) {
   Setup setup(ToneFormat(state.range(0)));
   for (auto _ : state) {
     tunelark_capture_reset();
@@ -59,16 +56,15 @@ void TimeToFirstAudio(benchmark::State &state)
   }
 }
 BENCHMARK(TimeToFirstAudio)
-  ->ArgName("format")
-  ->DenseRange(0, 2)
-  ->UseManualTime()
-  ->Iterations(1)
-  ->Repetitions(12)
-  ->ReportAggregatesOnly(true)
-  ->Unit(benchmark::kMillisecond);
+    ->ArgName("format")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(12)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
-void CpuPerSecondOfPlayback(benchmark::State &state)
-{
+void CpuPerSecondOfPlayback(benchmark::State &state) {
   Setup setup(ToneFormat(state.range(0)));
   for (auto _ : state) {
     if (tunelark_player_play_track(setup.player, "track-1", nullptr) != 0) {
@@ -85,6 +81,6 @@ void CpuPerSecondOfPlayback(benchmark::State &state)
 }
 BENCHMARK(CpuPerSecondOfPlayback)->ArgName("format")->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kSecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

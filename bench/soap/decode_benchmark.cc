@@ -49,7 +49,8 @@ std::string make_response() {
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
       "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\">"
       "<soapenv:Body><ns1:getLiteTracksResponse soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" "
       "xmlns:ns1=\"urn:bench\"><getLiteTracksReturn xsi:type=\"soapenc:Array\" "
       "soapenc:arrayType=\"ns2:LiteTrackMetadata[1000]\" xmlns:ns2=\"" +
@@ -59,13 +60,15 @@ std::string make_response() {
     xml += "<item xsi:type=\"ns2:LiteTrackMetadata\"><albumId xsi:type=\"xsd:string\">Al." + n +
            "</albumId><artistId xsi:type=\"xsd:string\">Ar." + n +
            "</artistId><discIndex xsi:type=\"xsd:int\">1</discIndex><displayAlbumName xsi:type=\"xsd:string\">Album "
-           "&amp; Title " + n + "</displayAlbumName><displayArtistName xsi:type=\"xsd:string\">Artist " + n +
+           "&amp; Title " +
+           n + "</displayAlbumName><displayArtistName xsi:type=\"xsd:string\">Artist " + n +
            "</displayArtistName><genreId xsi:type=\"xsd:string\">g.115</genreId><name xsi:type=\"xsd:string\">Track "
-           "name " + n + "</name><playbackSeconds xsi:type=\"xsd:int\">" + std::to_string(120 + i % 200) +
+           "name " +
+           n + "</name><playbackSeconds xsi:type=\"xsd:int\">" + std::to_string(120 + i % 200) +
            "</playbackSeconds><price xsi:type=\"ns2:Money\"><amount xsi:type=\"xsd:string\">0.99</amount>"
            "<currencyCode xsi:type=\"xsd:string\">USD</currencyCode></price><rightFlags xsi:type=\"xsd:long\">"
-           "1099511627776</rightFlags><trackId xsi:type=\"xsd:string\">Tra." + n +
-           "</trackId><trackIndex xsi:type=\"xsd:int\">" + std::to_string(i % 20 + 1) + "</trackIndex></item>";
+           "1099511627776</rightFlags><trackId xsi:type=\"xsd:string\">Tra." +
+           n + "</trackId><trackIndex xsi:type=\"xsd:int\">" + std::to_string(i % 20 + 1) + "</trackIndex></item>";
   }
   xml += "</getLiteTracksReturn></ns1:getLiteTracksResponse></soapenv:Body></soapenv:Envelope>";
   return xml;

@@ -8,8 +8,7 @@
 namespace {
 
 // The type of an installed element factory's element, or 0.
-GType installed_element_type(const char *factory_name)
-{
+GType installed_element_type(const char *factory_name) {
   GstElementFactory *found = gst_element_factory_find(factory_name);
   if (!found)
     return 0;
@@ -22,17 +21,15 @@ GType installed_element_type(const char *factory_name)
   return type;
 }
 
-void asf_demux_class_init(gpointer g_class, gpointer)
-{
+void asf_demux_class_init(gpointer g_class, gpointer) {
   // Pads, templates and signals are the parent's.
   gst_element_class_set_static_metadata(GST_ELEMENT_CLASS(g_class), "ASF demultiplexer", "Codec/Demuxer",
                                         "Splits an ASF stream into its elementary streams", "Tunelark");
 }
 
-} // namespace
+}  // namespace
 
-gboolean tunelark_asf_demux_register(void)
-{
+gboolean tunelark_asf_demux_register(void) {
   GType parent = installed_element_type("asfdemux");
   if (parent == 0)
     return FALSE;

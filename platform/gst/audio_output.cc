@@ -12,8 +12,7 @@ std::atomic<TunelarkAudioOutput> chosen_output{TUNELARK_AUDIO_OUTPUT_AUTO};
 // TRUE when autoaudiosink finds a real device. autoaudiosink quietly falls back to a fake sink
 // on a machine without sound, so its child is inspected; asked once per process, and the silent
 // fallback is logged once.
-bool sound_device_present()
-{
+bool sound_device_present() {
   static const bool present = [] {
     bool real = false;
     GstElement *probe = gst_element_factory_make("autoaudiosink", nullptr);
@@ -42,28 +41,24 @@ bool sound_device_present()
 }
 
 // A sink that discards the audio at the pace of the clock, so that playback takes real time.
-GstElement *make_silent_sink()
-{
+GstElement *make_silent_sink() {
   GstElement *sink = gst_element_factory_make("fakesink", nullptr);
   if (sink)
     g_object_set(sink, "sync", TRUE, nullptr);
   return sink;
 }
 
-} // namespace
+}  // namespace
 
-void tunelark_audio_output_set(TunelarkAudioOutput output)
-{
+void tunelark_audio_output_set(TunelarkAudioOutput output) {
   chosen_output = output;
 }
 
-TunelarkAudioOutput tunelark_audio_output_get(void)
-{
+TunelarkAudioOutput tunelark_audio_output_get(void) {
   return chosen_output;
 }
 
-void tunelark_audio_output_init_from_environment(void)
-{
+void tunelark_audio_output_init_from_environment(void) {
   const char *value = g_getenv("TUNELARK_AUDIO_OUTPUT");
   if (!value || !*value || g_ascii_strcasecmp(value, "auto") == 0)
     return;
@@ -75,15 +70,14 @@ void tunelark_audio_output_init_from_environment(void)
     g_message("audio: unknown TUNELARK_AUDIO_OUTPUT \"%s\"; using the sound device", value);
 }
 
-GstElement *tunelark_audio_output_make_sink(void)
-{
+GstElement *tunelark_audio_output_make_sink(void) {
   switch (tunelark_audio_output_get()) {
-  case TUNELARK_AUDIO_OUTPUT_SILENT:
-    return make_silent_sink();
-  case TUNELARK_AUDIO_OUTPUT_CAPTURE:
-    return tunelark_capture_make_sink();
-  case TUNELARK_AUDIO_OUTPUT_AUTO:
-    break;
+    case TUNELARK_AUDIO_OUTPUT_SILENT:
+      return make_silent_sink();
+    case TUNELARK_AUDIO_OUTPUT_CAPTURE:
+      return tunelark_capture_make_sink();
+    case TUNELARK_AUDIO_OUTPUT_AUTO:
+      break;
   }
   return sound_device_present() ? gst_element_factory_make("autoaudiosink", nullptr) : make_silent_sink();
 }

@@ -6,9 +6,9 @@
 
 // The output chosen for sinks made from now on.
 enum TunelarkAudioOutput {
-  TUNELARK_AUDIO_OUTPUT_AUTO,    // the sound device; silent (clocked) when the machine has none
-  TUNELARK_AUDIO_OUTPUT_SILENT,  // no sound, played in real time
-  TUNELARK_AUDIO_OUTPUT_CAPTURE, // 16-bit samples kept in memory (capture.h), in real time
+  TUNELARK_AUDIO_OUTPUT_AUTO,     // the sound device; silent (clocked) when the machine has none
+  TUNELARK_AUDIO_OUTPUT_SILENT,   // no sound, played in real time
+  TUNELARK_AUDIO_OUTPUT_CAPTURE,  // 16-bit samples kept in memory (capture.h), in real time
 };
 
 // Selects the output of the sinks made from now on.

@@ -18,23 +18,20 @@ struct CaptureStore {
   TunelarkCapture capture;
 };
 
-CaptureStore &store()
-{
+CaptureStore &store() {
   static CaptureStore instance;
   return instance;
 }
 
 // Notes the arrival time of the first buffer (the preroll, before anything is played).
-void note_first_audio(CaptureStore &s)
-{
+void note_first_audio(CaptureStore &s) {
   if (s.capture.first_audio_us == 0) {
     s.capture.first_audio_us = g_get_monotonic_time();
     s.audio_arrived.notify_all();
   }
 }
 
-GstFlowReturn on_preroll(GstAppSink *, gpointer)
-{
+GstFlowReturn on_preroll(GstAppSink *, gpointer) {
   CaptureStore &s = store();
   std::lock_guard lock(s.mutex);
   note_first_audio(s);
@@ -42,8 +39,7 @@ GstFlowReturn on_preroll(GstAppSink *, gpointer)
 }
 
 // Appends a played buffer's samples.
-GstFlowReturn on_sample(GstAppSink *sink, gpointer)
-{
+GstFlowReturn on_sample(GstAppSink *sink, gpointer) {
   GstSample *sample = gst_app_sink_pull_sample(sink);
   if (!sample)
     return GST_FLOW_EOS;
@@ -67,10 +63,9 @@ GstFlowReturn on_sample(GstAppSink *sink, gpointer)
   return GST_FLOW_OK;
 }
 
-} // namespace
+}  // namespace
 
-GstElement *tunelark_capture_make_sink(void)
-{
+GstElement *tunelark_capture_make_sink(void) {
   GstElement *sink = gst_element_factory_make("appsink", nullptr);
   if (!sink)
     return nullptr;
@@ -84,22 +79,19 @@ GstElement *tunelark_capture_make_sink(void)
   return sink;
 }
 
-void tunelark_capture_reset(void)
-{
+void tunelark_capture_reset(void) {
   CaptureStore &s = store();
   std::lock_guard lock(s.mutex);
   s.capture = TunelarkCapture{};
 }
 
-TunelarkCapture tunelark_capture_snapshot(void)
-{
+TunelarkCapture tunelark_capture_snapshot(void) {
   CaptureStore &s = store();
   std::lock_guard lock(s.mutex);
   return s.capture;
 }
 
-gboolean tunelark_capture_wait_for_audio(guint timeout_ms)
-{
+gboolean tunelark_capture_wait_for_audio(guint timeout_ms) {
   CaptureStore &s = store();
   std::unique_lock lock(s.mutex);
   return s.audio_arrived.wait_for(lock, std::chrono::milliseconds(timeout_ms),

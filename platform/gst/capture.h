@@ -8,10 +8,10 @@
 
 // What the capture sinks have played since the last reset.
 struct TunelarkCapture {
-  std::vector<int16_t> samples; // interleaved
+  std::vector<int16_t> samples;  // interleaved
   int rate = 0;
   int channels = 0;
-  gint64 first_audio_us = 0;    // g_get_monotonic_time() when the first buffer reached a sink; 0 if none
+  gint64 first_audio_us = 0;  // g_get_monotonic_time() when the first buffer reached a sink; 0 if none
 };
 
 // Makes a sink (clocked) that appends what it plays to the store.

@@ -9,7 +9,6 @@ gboolean tunelark_wma_decoder_register(void);
 gboolean tunelark_http_source_register(void);
 
 // The template of the named pad of an element's class.
-inline GstPadTemplate *tunelark_pad_template(gpointer element, const char *name)
-{
+inline GstPadTemplate *tunelark_pad_template(gpointer element, const char *name) {
   return gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(element), name);
 }

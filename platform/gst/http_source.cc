@@ -14,10 +14,10 @@
 
 struct TunelarkHttpSource {
   GstBin parent;
-  GstElement *http; // souphttpsrc; NULL when not installed
+  GstElement *http;  // souphttpsrc; NULL when not installed
   gchar *location;
   gchar *ca_file;
-  std::atomic<guint64> received; // bytes of the current transfer
+  std::atomic<guint64> received;  // bytes of the current transfer
 };
 
 struct TunelarkHttpSourceClass {
@@ -37,14 +37,12 @@ constexpr guint64 max_transfer_bytes = 256ull << 20;
 
 GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
 
-TunelarkHttpSource *http_source(gpointer object)
-{
+TunelarkHttpSource *http_source(gpointer object) {
   return reinterpret_cast<TunelarkHttpSource *>(object);
 }
 
 // Counts what the server sends and stops a transfer that grows beyond any track's size.
-GstPadProbeReturn limit_transfer(GstPad *, GstPadProbeInfo *info, gpointer data)
-{
+GstPadProbeReturn limit_transfer(GstPad *, GstPadProbeInfo *info, gpointer data) {
   auto *self = static_cast<TunelarkHttpSource *>(data);
   const guint64 received = self->received += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
   if (received <= max_transfer_bytes)
@@ -56,8 +54,7 @@ GstPadProbeReturn limit_transfer(GstPad *, GstPadProbeInfo *info, gpointer data)
 
 // Trusts the authorities of a file instead of the system's. A database, not "ssl-ca-file":
 // souphttpsrc ignores that property with libsoup 3.
-gboolean use_authorities(TunelarkHttpSource *self, const char *ca_file)
-{
+gboolean use_authorities(TunelarkHttpSource *self, const char *ca_file) {
   GError *error = nullptr;
   GTlsDatabase *database = g_tls_file_database_new(ca_file, &error);
   if (!database) {
@@ -73,8 +70,7 @@ gboolean use_authorities(TunelarkHttpSource *self, const char *ca_file)
 
 // Hands the checked address and the authorities to souphttpsrc; FALSE (with an error posted) when
 // the address may not be opened.
-gboolean configure_transfer(TunelarkHttpSource *self)
-{
+gboolean configure_transfer(TunelarkHttpSource *self) {
   GstElement *element = GST_ELEMENT(self);
   GST_OBJECT_LOCK(self);
   gchar *location = g_strdup(self->location);
@@ -95,10 +91,9 @@ gboolean configure_transfer(TunelarkHttpSource *self)
   return ok;
 }
 
-} // namespace
+}  // namespace
 
-gboolean tunelark_http_location_is_allowed(const char *location)
-{
+gboolean tunelark_http_location_is_allowed(const char *location) {
   if (!location)
     return FALSE;
   gchar *scheme = g_uri_parse_scheme(location);
@@ -107,8 +102,7 @@ gboolean tunelark_http_location_is_allowed(const char *location)
   return allowed;
 }
 
-static void tunelark_http_source_init(TunelarkHttpSource *self)
-{
+static void tunelark_http_source_init(TunelarkHttpSource *self) {
   GstPad *src;
   self->http = gst_element_factory_make("souphttpsrc", nullptr);
   if (self->http) {
@@ -123,54 +117,50 @@ static void tunelark_http_source_init(TunelarkHttpSource *self)
   gst_element_add_pad(GST_ELEMENT(self), src);
 }
 
-static void tunelark_http_source_finalize(GObject *object)
-{
+static void tunelark_http_source_finalize(GObject *object) {
   TunelarkHttpSource *self = http_source(object);
   g_free(self->location);
   g_free(self->ca_file);
   G_OBJECT_CLASS(tunelark_http_source_parent_class)->finalize(object);
 }
 
-static void tunelark_http_source_set_property(GObject *object, guint id, const GValue *value, GParamSpec *spec)
-{
+static void tunelark_http_source_set_property(GObject *object, guint id, const GValue *value, GParamSpec *spec) {
   TunelarkHttpSource *self = http_source(object);
   GST_OBJECT_LOCK(self);
   switch (id) {
-  case PROP_LOCATION:
-    g_free(self->location);
-    self->location = g_value_dup_string(value);
-    break;
-  case PROP_CA_FILE:
-    g_free(self->ca_file);
-    self->ca_file = g_value_dup_string(value);
-    break;
-  default:
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-    break;
+    case PROP_LOCATION:
+      g_free(self->location);
+      self->location = g_value_dup_string(value);
+      break;
+    case PROP_CA_FILE:
+      g_free(self->ca_file);
+      self->ca_file = g_value_dup_string(value);
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      break;
   }
   GST_OBJECT_UNLOCK(self);
 }
 
-static void tunelark_http_source_get_property(GObject *object, guint id, GValue *value, GParamSpec *spec)
-{
+static void tunelark_http_source_get_property(GObject *object, guint id, GValue *value, GParamSpec *spec) {
   TunelarkHttpSource *self = http_source(object);
   GST_OBJECT_LOCK(self);
   switch (id) {
-  case PROP_LOCATION:
-    g_value_set_string(value, self->location);
-    break;
-  case PROP_CA_FILE:
-    g_value_set_string(value, self->ca_file);
-    break;
-  default:
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-    break;
+    case PROP_LOCATION:
+      g_value_set_string(value, self->location);
+      break;
+    case PROP_CA_FILE:
+      g_value_set_string(value, self->ca_file);
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      break;
   }
   GST_OBJECT_UNLOCK(self);
 }
 
-static GstStateChangeReturn tunelark_http_source_change_state(GstElement *element, GstStateChange transition)
-{
+static GstStateChangeReturn tunelark_http_source_change_state(GstElement *element, GstStateChange transition) {
   if (transition == GST_STATE_CHANGE_NULL_TO_READY && !configure_transfer(http_source(element)))
     return GST_STATE_CHANGE_FAILURE;
   if (transition == GST_STATE_CHANGE_READY_TO_PAUSED)
@@ -178,8 +168,7 @@ static GstStateChangeReturn tunelark_http_source_change_state(GstElement *elemen
   return GST_ELEMENT_CLASS(tunelark_http_source_parent_class)->change_state(element, transition);
 }
 
-static void tunelark_http_source_class_init(TunelarkHttpSourceClass *klass)
-{
+static void tunelark_http_source_class_init(TunelarkHttpSourceClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->finalize = tunelark_http_source_finalize;
   object_class->set_property = tunelark_http_source_set_property;
@@ -188,8 +177,9 @@ static void tunelark_http_source_class_init(TunelarkHttpSourceClass *klass)
   g_object_class_install_property(object_class, PROP_LOCATION,
                                   g_param_spec_string("location", "Location", "http or https address", nullptr, flags));
   g_object_class_install_property(
-    object_class, PROP_CA_FILE,
-    g_param_spec_string("ssl-ca-file", "CA file", "Certificate authorities to trust instead of the system's", nullptr, flags));
+      object_class, PROP_CA_FILE,
+      g_param_spec_string("ssl-ca-file", "CA file", "Certificate authorities to trust instead of the system's", nullptr,
+                          flags));
   GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
   element_class->change_state = tunelark_http_source_change_state;
   gst_element_class_add_static_pad_template(element_class, &src_template);
@@ -197,7 +187,6 @@ static void tunelark_http_source_class_init(TunelarkHttpSourceClass *klass)
                                         "Reads an http or https address", "Tunelark");
 }
 
-gboolean tunelark_http_source_register(void)
-{
+gboolean tunelark_http_source_register(void) {
   return gst_element_register(nullptr, "gnomevfssrc", GST_RANK_NONE, tunelark_http_source_get_type());
 }

@@ -3,8 +3,7 @@
 #include "platform/gst/audio_output.h"
 #include "platform/gst/elements.h"
 
-gboolean tunelark_platform_gst_register(void)
-{
+gboolean tunelark_platform_gst_register(void) {
   // Function-local static: registered once even when several threads ask at the same time.
   static const gboolean registered = [] {
     tunelark_audio_output_init_from_environment();

@@ -109,8 +109,17 @@ enum RecordId { kAccountMetaData, kCobrandMetaData, kUserCobrandMetadata, kMembe
 // Array indices in the unit's array table.
 enum ArrayId { kCobrandMetaDataArray, kUserCobrandMetadataArray };
 // Operation indices in the unit's operation table.
-enum OperationId { kGetAccountProperties, kCreateMemberAccount, kGetCobrands, kGetAllCobrands, kGetMemberCobrandDetails,
-                   kGetVersionString, kGetMemberGuidFromAlias, kIsMemberAliasAvailable, kGetCustomerSupportId };
+enum OperationId {
+  kGetAccountProperties,
+  kCreateMemberAccount,
+  kGetCobrands,
+  kGetAllCobrands,
+  kGetMemberCobrandDetails,
+  kGetVersionString,
+  kGetMemberGuidFromAlias,
+  kIsMemberAliasAvailable,
+  kGetCustomerSupportId
+};
 
 extern const Unit unit;
 
@@ -121,32 +130,43 @@ using Call = CallFunction<unit, Op, Request, Result>;
 
 // The call functions, one per call function of the service (two operations have a second one).
 inline constexpr tunelark::soap::accountmgmt::Call<tunelark::soap::accountmgmt::kGetAccountProperties,
-    TunelarkDirectAccountMgmt__getAccountProperties, TunelarkDirectAccountMgmt__getAccountPropertiesResponse>
-    soap_call_TunelarkDirectAccountMgmt__getAccountProperties{}, soap_call_TunelarkDirectAccountMgmt__getAccountProperties_{};
+                                                   TunelarkDirectAccountMgmt__getAccountProperties,
+                                                   TunelarkDirectAccountMgmt__getAccountPropertiesResponse>
+    soap_call_TunelarkDirectAccountMgmt__getAccountProperties{},
+    soap_call_TunelarkDirectAccountMgmt__getAccountProperties_{};
 inline constexpr tunelark::soap::accountmgmt::Call<tunelark::soap::accountmgmt::kCreateMemberAccount,
-    TunelarkDirectAccountMgmt__createMemberAccount, TunelarkDirectAccountMgmt__createMemberAccountResponse>
-    soap_call_TunelarkDirectAccountMgmt__createMemberAccount{}, soap_call_TunelarkDirectAccountMgmt__createMemberAccount_{};
+                                                   TunelarkDirectAccountMgmt__createMemberAccount,
+                                                   TunelarkDirectAccountMgmt__createMemberAccountResponse>
+    soap_call_TunelarkDirectAccountMgmt__createMemberAccount{},
+    soap_call_TunelarkDirectAccountMgmt__createMemberAccount_{};
 inline constexpr tunelark::soap::accountmgmt::Call<tunelark::soap::accountmgmt::kGetCobrands,
-    TunelarkDirectAccountMgmt__getCobrands, TunelarkDirectAccountMgmt__getCobrandsResponse>
+                                                   TunelarkDirectAccountMgmt__getCobrands,
+                                                   TunelarkDirectAccountMgmt__getCobrandsResponse>
     soap_call_TunelarkDirectAccountMgmt__getCobrands{};
 inline constexpr tunelark::soap::accountmgmt::Call<tunelark::soap::accountmgmt::kGetAllCobrands,
-    TunelarkDirectAccountMgmt__getAllCobrands, TunelarkDirectAccountMgmt__getAllCobrandsResponse>
+                                                   TunelarkDirectAccountMgmt__getAllCobrands,
+                                                   TunelarkDirectAccountMgmt__getAllCobrandsResponse>
     soap_call_TunelarkDirectAccountMgmt__getAllCobrands{};
 inline constexpr tunelark::soap::accountmgmt::Call<tunelark::soap::accountmgmt::kGetMemberCobrandDetails,
-    TunelarkDirectAccountMgmt__getMemberCobrandDetails, TunelarkDirectAccountMgmt__getMemberCobrandDetailsResponse>
+                                                   TunelarkDirectAccountMgmt__getMemberCobrandDetails,
+                                                   TunelarkDirectAccountMgmt__getMemberCobrandDetailsResponse>
     soap_call_TunelarkDirectAccountMgmt__getMemberCobrandDetails{};
 inline constexpr tunelark::soap::accountmgmt::Call<tunelark::soap::accountmgmt::kGetVersionString,
-    TunelarkDirectAccountMgmt__getVersionString, char *> soap_call_TunelarkDirectAccountMgmt__getVersionString{};
+                                                   TunelarkDirectAccountMgmt__getVersionString, char *>
+    soap_call_TunelarkDirectAccountMgmt__getVersionString{};
 inline constexpr tunelark::soap::accountmgmt::Call<tunelark::soap::accountmgmt::kGetMemberGuidFromAlias,
-    TunelarkDirectAccountMgmt__getMemberGuidFromAlias, char *> soap_call_TunelarkDirectAccountMgmt__getMemberGuidFromAlias{};
+                                                   TunelarkDirectAccountMgmt__getMemberGuidFromAlias, char *>
+    soap_call_TunelarkDirectAccountMgmt__getMemberGuidFromAlias{};
 inline constexpr tunelark::soap::accountmgmt::Call<tunelark::soap::accountmgmt::kIsMemberAliasAvailable,
-    TunelarkDirectAccountMgmt__isMemberAliasAvailable, xsd__boolean>
+                                                   TunelarkDirectAccountMgmt__isMemberAliasAvailable, xsd__boolean>
     soap_call_TunelarkDirectAccountMgmt__isMemberAliasAvailable{};
 inline constexpr tunelark::soap::accountmgmt::Call<tunelark::soap::accountmgmt::kGetCustomerSupportId,
-    TunelarkDirectAccountMgmt__getCustomerSupportId, char *> soap_call_TunelarkDirectAccountMgmt__getCustomerSupportId{};
+                                                   TunelarkDirectAccountMgmt__getCustomerSupportId, char *>
+    soap_call_TunelarkDirectAccountMgmt__getCustomerSupportId{};
 
 // The unit's dispatchers.
-inline constexpr auto soap_getelement_accountmgmt = &tunelark::soap::UnitCodec<tunelark::soap::accountmgmt::unit>::getelement;
+inline constexpr auto soap_getelement_accountmgmt =
+    &tunelark::soap::UnitCodec<tunelark::soap::accountmgmt::unit>::getelement;
 inline constexpr auto soap_ignore_element_accountmgmt =
     &tunelark::soap::UnitCodec<tunelark::soap::accountmgmt::unit>::ignore_element;
 inline constexpr auto soap_getindependent_accountmgmt =

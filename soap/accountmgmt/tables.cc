@@ -10,7 +10,8 @@
 namespace tunelark::soap::accountmgmt {
 namespace {
 
-#define TL_FIELD(record, name, kind, ...) {#name, Kind::kind, offsetof(record, name), ##__VA_ARGS__}
+#define TL_FIELD(record, name, kind, ...) \
+  { #name, Kind::kind, offsetof(record, name), ##__VA_ARGS__ }
 
 using Account = TunelarkDirectAccountMgmt2__AccountMetaData;
 using Cobrand = TunelarkDirectAccountMgmt2__CobrandMetaData;
@@ -54,29 +55,33 @@ static_assert(std::size(arrays) == kUserCobrandMetadataArray + 1);
 
 using GetProperties = TunelarkDirectAccountMgmt__getAccountProperties;
 constexpr Field get_properties[] = {
-    TL_FIELD(GetProperties, logon, String),     TL_FIELD(GetProperties, cobrandId, String),
-    TL_FIELD(GetProperties, password, String),  TL_FIELD(GetProperties, machineId, String),
+    TL_FIELD(GetProperties, logon, String),        TL_FIELD(GetProperties, cobrandId, String),
+    TL_FIELD(GetProperties, password, String),     TL_FIELD(GetProperties, machineId, String),
     TL_FIELD(GetProperties, developerKey, String),
 };
 using Create = TunelarkDirectAccountMgmt__createMemberAccount;
 constexpr Field create_account[] = {
-    TL_FIELD(Create, logon, String),     TL_FIELD(Create, password, String),  TL_FIELD(Create, email, String),
-    TL_FIELD(Create, firstname, String), TL_FIELD(Create, lastname, String),  TL_FIELD(Create, address1, String),
-    TL_FIELD(Create, address2, String),  TL_FIELD(Create, city, String),      TL_FIELD(Create, state, String),
-    TL_FIELD(Create, country, String),   TL_FIELD(Create, zipcode, String),   TL_FIELD(Create, telephone, String),
-    TL_FIELD(Create, age, Int),          TL_FIELD(Create, gender, String),    TL_FIELD(Create, cobrandId, String),
-    TL_FIELD(Create, developerKey, String),
+    TL_FIELD(Create, logon, String),     TL_FIELD(Create, password, String),
+    TL_FIELD(Create, email, String),     TL_FIELD(Create, firstname, String),
+    TL_FIELD(Create, lastname, String),  TL_FIELD(Create, address1, String),
+    TL_FIELD(Create, address2, String),  TL_FIELD(Create, city, String),
+    TL_FIELD(Create, state, String),     TL_FIELD(Create, country, String),
+    TL_FIELD(Create, zipcode, String),   TL_FIELD(Create, telephone, String),
+    TL_FIELD(Create, age, Int),          TL_FIELD(Create, gender, String),
+    TL_FIELD(Create, cobrandId, String), TL_FIELD(Create, developerKey, String),
 };
 using GetCobrands = TunelarkDirectAccountMgmt__getCobrands;
 constexpr Field get_cobrands[] = {
-    TL_FIELD(GetCobrands, logon, String), TL_FIELD(GetCobrands, password, String),
+    TL_FIELD(GetCobrands, logon, String),
+    TL_FIELD(GetCobrands, password, String),
     TL_FIELD(GetCobrands, developerKey, String),
 };
 using GetAll = TunelarkDirectAccountMgmt__getAllCobrands;
 constexpr Field get_all_cobrands[] = {TL_FIELD(GetAll, developerKey, String)};
 using GetDetails = TunelarkDirectAccountMgmt__getMemberCobrandDetails;
 constexpr Field get_details[] = {
-    TL_FIELD(GetDetails, logon, String), TL_FIELD(GetDetails, password, String),
+    TL_FIELD(GetDetails, logon, String),
+    TL_FIELD(GetDetails, password, String),
     TL_FIELD(GetDetails, developerKey, String),
 };
 using Version = TunelarkDirectAccountMgmt__getVersionString;
@@ -87,7 +92,9 @@ using Available = TunelarkDirectAccountMgmt__isMemberAliasAvailable;
 constexpr Field is_available[] = {TL_FIELD(Available, alias, String), TL_FIELD(Available, developerKey, String)};
 using Support = TunelarkDirectAccountMgmt__getCustomerSupportId;
 constexpr Field get_support[] = {
-    TL_FIELD(Support, logon, String), TL_FIELD(Support, cobrandId, String), TL_FIELD(Support, developerKey, String),
+    TL_FIELD(Support, logon, String),
+    TL_FIELD(Support, cobrandId, String),
+    TL_FIELD(Support, developerKey, String),
 };
 
 #undef TL_FIELD
@@ -107,20 +114,35 @@ static_assert(std::size(operations) == kGetCustomerSupportId + 1);
 
 // The name chain in the service's order: primitives, the messages, the records and arrays.
 constexpr Probe dispatch[] = {
-    probe_value(Kind::Byte), probe_value(Kind::Int), probe_value(Kind::Long), probe_value(Kind::DateTime),
+    probe_value(Kind::Byte),
+    probe_value(Kind::Int),
+    probe_value(Kind::Long),
+    probe_value(Kind::DateTime),
     probe_value(Kind::Boolean),
-    probe_request(kGetCustomerSupportId), probe_response(kGetCustomerSupportId),
-    probe_request(kIsMemberAliasAvailable), probe_response(kIsMemberAliasAvailable),
-    probe_request(kGetMemberGuidFromAlias), probe_response(kGetMemberGuidFromAlias),
-    probe_request(kGetAccountProperties), probe_response(kGetAccountProperties),
-    probe_request(kGetCobrands), probe_response(kGetCobrands),
-    probe_request(kCreateMemberAccount), probe_response(kCreateMemberAccount),
-    probe_request(kGetVersionString), probe_response(kGetVersionString),
-    probe_request(kGetMemberCobrandDetails), probe_response(kGetMemberCobrandDetails),
-    probe_request(kGetAllCobrands), probe_response(kGetAllCobrands),
+    probe_request(kGetCustomerSupportId),
+    probe_response(kGetCustomerSupportId),
+    probe_request(kIsMemberAliasAvailable),
+    probe_response(kIsMemberAliasAvailable),
+    probe_request(kGetMemberGuidFromAlias),
+    probe_response(kGetMemberGuidFromAlias),
+    probe_request(kGetAccountProperties),
+    probe_response(kGetAccountProperties),
+    probe_request(kGetCobrands),
+    probe_response(kGetCobrands),
+    probe_request(kCreateMemberAccount),
+    probe_response(kCreateMemberAccount),
+    probe_request(kGetVersionString),
+    probe_response(kGetVersionString),
+    probe_request(kGetMemberCobrandDetails),
+    probe_response(kGetMemberCobrandDetails),
+    probe_request(kGetAllCobrands),
+    probe_response(kGetAllCobrands),
     probe_record(kUserCobrandMetadata),
-    probe_array(kCobrandMetaDataArray), probe_array(kUserCobrandMetadataArray),
-    probe_record(kMemberCobrandDetails), probe_record(kAccountMetaData), probe_record(kCobrandMetaData),
+    probe_array(kCobrandMetaDataArray),
+    probe_array(kUserCobrandMetadataArray),
+    probe_record(kMemberCobrandDetails),
+    probe_record(kAccountMetaData),
+    probe_record(kCobrandMetaData),
     probe_value(Kind::String),
 };
 
@@ -149,4 +171,4 @@ const Unit unit = {
 struct Namespace TunelarkDirectAccountMgmt_namespaces[tunelark::soap::namespace_table_size(3)];
 
 static const tunelark::soap::NamespaceTableRegistration registration{TunelarkDirectAccountMgmt_namespaces,
-                                                                      tunelark::soap::accountmgmt::namespace_rows};
+                                                                     tunelark::soap::accountmgmt::namespace_rows};

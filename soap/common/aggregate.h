@@ -32,26 +32,67 @@ template <class T>
 auto field_tuple(const T &t) {
   constexpr std::size_t n = field_count<T>();
   static_assert(n >= 1 && n <= 20, "request records hold 1 to 20 fields");
-  if constexpr (n == 1) { const auto &[a] = t; return tuple_of(a); }
-  else if constexpr (n == 2) { const auto &[a, b] = t; return tuple_of(a, b); }
-  else if constexpr (n == 3) { const auto &[a, b, c] = t; return tuple_of(a, b, c); }
-  else if constexpr (n == 4) { const auto &[a, b, c, d] = t; return tuple_of(a, b, c, d); }
-  else if constexpr (n == 5) { const auto &[a, b, c, d, e] = t; return tuple_of(a, b, c, d, e); }
-  else if constexpr (n == 6) { const auto &[a, b, c, d, e, f] = t; return tuple_of(a, b, c, d, e, f); }
-  else if constexpr (n == 7) { const auto &[a, b, c, d, e, f, g] = t; return tuple_of(a, b, c, d, e, f, g); }
-  else if constexpr (n == 8) { const auto &[a, b, c, d, e, f, g, h] = t; return tuple_of(a, b, c, d, e, f, g, h); }
-  else if constexpr (n == 9) { const auto &[a, b, c, d, e, f, g, h, i] = t; return tuple_of(a, b, c, d, e, f, g, h, i); }
-  else if constexpr (n == 10) { const auto &[a, b, c, d, e, f, g, h, i, j] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j); }
-  else if constexpr (n == 11) { const auto &[a, b, c, d, e, f, g, h, i, j, k] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k); }
-  else if constexpr (n == 12) { const auto &[a, b, c, d, e, f, g, h, i, j, k, l] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l); }
-  else if constexpr (n == 13) { const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m); }
-  else if constexpr (n == 14) { const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o); }
-  else if constexpr (n == 15) { const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p); }
-  else if constexpr (n == 16) { const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q); }
-  else if constexpr (n == 17) { const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r); }
-  else if constexpr (n == 18) { const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s); }
-  else if constexpr (n == 19) { const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, u] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, u); }
-  else { const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, u, v] = t; return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, u, v); }
+  if constexpr (n == 1) {
+    const auto &[a] = t;
+    return tuple_of(a);
+  } else if constexpr (n == 2) {
+    const auto &[a, b] = t;
+    return tuple_of(a, b);
+  } else if constexpr (n == 3) {
+    const auto &[a, b, c] = t;
+    return tuple_of(a, b, c);
+  } else if constexpr (n == 4) {
+    const auto &[a, b, c, d] = t;
+    return tuple_of(a, b, c, d);
+  } else if constexpr (n == 5) {
+    const auto &[a, b, c, d, e] = t;
+    return tuple_of(a, b, c, d, e);
+  } else if constexpr (n == 6) {
+    const auto &[a, b, c, d, e, f] = t;
+    return tuple_of(a, b, c, d, e, f);
+  } else if constexpr (n == 7) {
+    const auto &[a, b, c, d, e, f, g] = t;
+    return tuple_of(a, b, c, d, e, f, g);
+  } else if constexpr (n == 8) {
+    const auto &[a, b, c, d, e, f, g, h] = t;
+    return tuple_of(a, b, c, d, e, f, g, h);
+  } else if constexpr (n == 9) {
+    const auto &[a, b, c, d, e, f, g, h, i] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i);
+  } else if constexpr (n == 10) {
+    const auto &[a, b, c, d, e, f, g, h, i, j] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j);
+  } else if constexpr (n == 11) {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k);
+  } else if constexpr (n == 12) {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k, l] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l);
+  } else if constexpr (n == 13) {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m);
+  } else if constexpr (n == 14) {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o);
+  } else if constexpr (n == 15) {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p);
+  } else if constexpr (n == 16) {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q);
+  } else if constexpr (n == 17) {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r);
+  } else if constexpr (n == 18) {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s);
+  } else if constexpr (n == 19) {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, u] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, u);
+  } else {
+    const auto &[a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, u, v] = t;
+    return tuple_of(a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, u, v);
+  }
 }
 
 template <class T>

@@ -52,9 +52,12 @@ long parse_dimensions(const char *text, long limit, long *first = nullptr) {
 // The kind under which an array's items are read and written.
 Kind item_kind(const ArrayType &array) {
   switch (array.item_kind) {
-    case ItemKind::Record: return Kind::Record;
-    case ItemKind::String: return Kind::String;
-    case ItemKind::Literal: return Kind::Literal;
+    case ItemKind::Record:
+      return Kind::Record;
+    case ItemKind::String:
+      return Kind::String;
+    case ItemKind::Literal:
+      return Kind::Literal;
   }
   return Kind::String;
 }
@@ -188,8 +191,8 @@ void *read_array(struct soap *soap, const Unit &unit, int array, const char *tag
   if (!value && !(value = soap_malloc(soap, sizeof(ArrayLayout)))) {
     return nullptr;
   }
-  value = soap_id_enter(soap, element_id(soap), value, array_type_id(array), sizeof(ArrayLayout), nullptr, nullptr, nullptr,
-                        nullptr);
+  value = soap_id_enter(soap, element_id(soap), value, array_type_id(array), sizeof(ArrayLayout), nullptr, nullptr,
+                        nullptr, nullptr);
   if (!value) {
     return nullptr;
   }
@@ -215,8 +218,8 @@ void *read_array(struct soap *soap, const Unit &unit, int array, const char *tag
       return nullptr;
     }
   } else {
-    value = soap_id_forward(soap, soap->href, value, 0, array_type_id(array), 0, sizeof(ArrayLayout), 0, nullptr,
-                            nullptr);
+    value =
+        soap_id_forward(soap, soap->href, value, 0, array_type_id(array), 0, sizeof(ArrayLayout), 0, nullptr, nullptr);
     if (!value || (soap->body && soap_element_end_in(soap, tag))) {
       return nullptr;
     }

@@ -19,8 +19,8 @@ struct CallFunction;
 // value (char*, xsd__boolean, time_t, xsd__base64Binary).
 template <const Unit &U, int Op, class Request, class Result, class... F>
 struct CallFunction<U, Op, Request, Result, std::tuple<F...>> {
-  int operator()(struct soap *soap, const char *endpoint, const char *action,
-                 detail::param_t<F>... params, Result *result) const {
+  int operator()(struct soap *soap, const char *endpoint, const char *action, detail::param_t<F>... params,
+                 Result *result) const {
     const Request request{detail::to_field<F>(params)...};
     return call(soap, U, Op, endpoint, action, &request, result);
   }

@@ -114,8 +114,8 @@ template <int AnyArray, int PlaylistArray>
 inline constexpr std::array lite_playlist_metadata_list_fields = paged_list_fields<AnyArray>(
     {"playlists", Kind::Array, offsetof(LitePlaylistMetadataList, playlists), PlaylistArray});
 template <int AnyArray, int StationArray>
-inline constexpr std::array lite_station_metadata_list_fields = paged_list_fields<AnyArray>(
-    {"stations", Kind::Array, offsetof(LiteStationMetadataList, stations), StationArray});
+inline constexpr std::array lite_station_metadata_list_fields =
+    paged_list_fields<AnyArray>({"stations", Kind::Array, offsetof(LiteStationMetadataList, stations), StationArray});
 template <int AnyArray, int TrackArray>
 inline constexpr std::array lite_track_metadata_list_fields =
     paged_list_fields<AnyArray>({"tracks", Kind::Array, offsetof(LiteTrackMetadataList, tracks), TrackArray});

@@ -13,17 +13,17 @@ namespace tunelark::soap {
 // Writes one value held at `value` (the field's storage) as element `tag`. `type` becomes the
 // xsi:type when not empty; `id` > 0 writes an id attribute. A null optional value, string,
 // record or array writes nothing; a value marked as multi-referenced is written as an href.
-int write_value(struct soap *soap, const Unit *unit, Kind kind, int nested, const char *tag, int id,
-                const void *value, const char *type);
+int write_value(struct soap *soap, const Unit *unit, Kind kind, int nested, const char *tag, int id, const void *value,
+                const char *type);
 
 // Writes a record in place: the element, then its fields in wire order without xsi:type.
-int write_record(struct soap *soap, const Unit &unit, int record, const char *tag, int id,
-                 const void *value, const char *type);
+int write_record(struct soap *soap, const Unit &unit, int record, const char *tag, int id, const void *value,
+                 const char *type);
 
 // Writes an array record as a SOAP-encoded array (xsi:type "SOAP-ENC:Array", arrayType item[n]);
 // null items are left out and the next item carries SOAP-ENC:position.
-int write_array(struct soap *soap, const Unit &unit, int array, const char *tag, int id,
-                const void *value, const char *type);
+int write_array(struct soap *soap, const Unit &unit, int array, const char *tag, int id, const void *value,
+                const char *type);
 
 // The put of a request: the request element (no xsi:type), then the multi-referenced values.
 int put_request(struct soap *soap, const Unit &unit, int op, const void *request);
@@ -47,26 +47,22 @@ void mark_value(struct soap *soap, const Unit *unit, Kind kind, int nested, cons
 // Reads one value of `kind` into `value` (the field's storage), which must not be null.
 // `type` is the expected xsi:type (records, numbers) or item type (arrays). Returns `value`
 // or null with the error set.
-void *read_value(struct soap *soap, const Unit *unit, Kind kind, int nested, const char *tag,
-                 void *value, const char *type);
+void *read_value(struct soap *soap, const Unit *unit, Kind kind, int nested, const char *tag, void *value,
+                 const char *type);
 
 // Reads a record in place (allocated in the context when `value` is null). Children are matched
 // to fields by local name in any order, each at most once; others go to the skipper.
-void *read_record(struct soap *soap, const Unit &unit, int record, const char *tag, void *value,
-                  const char *type);
+void *read_record(struct soap *soap, const Unit &unit, int record, const char *tag, void *value, const char *type);
 
 // Reads an array record (allocated when null): declared size, positions and bounds, or growing.
-void *read_array(struct soap *soap, const Unit &unit, int array, const char *tag, void *value,
-                 const char *type);
+void *read_array(struct soap *soap, const Unit &unit, int array, const char *tag, void *value, const char *type);
 
 // Server side: reads a request element into its request record, parameters by position.
-void *read_request(struct soap *soap, const Unit &unit, int op, const char *tag, void *value,
-                   const char *type);
+void *read_request(struct soap *soap, const Unit &unit, int op, const char *tag, void *value, const char *type);
 
 // Reads a response element: its first child, whatever its name, is the result; later children
 // are skipped. `value` is the response record (Record and Array results) or the primitive value.
-void *read_response(struct soap *soap, const Unit &unit, int op, const char *tag, void *value,
-                    const char *type);
+void *read_response(struct soap *soap, const Unit &unit, int op, const char *tag, void *value, const char *type);
 
 // The element dispatcher: reads the next element by the type registered for its id or href,
 // else by its xsi:type (or name) through the unit's name chain, else as xsd:QName by name.
@@ -84,8 +80,8 @@ int get_independent(struct soap *soap, const Unit *unit);
 
 // Sends operation `op` with `request` (its request record) and reads the response into
 // `result` (the caller's response record, or a primitive value). Returns 0 or the error code.
-int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action,
-         const void *request, void *result);
+int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
+         void *result);
 
 // The size in bytes of a value of `kind` held in place.
 std::size_t value_size(const Unit *unit, Kind kind, int nested);

@@ -51,10 +51,14 @@ bool readable(const Unit &unit, int t) {
   if ((&unit == &envelope_unit && t >= kRecordTypeBase) || t >= kTypeIdEnd) {
     return false;
   }
-  if (t >= kResponseTypeBase && t < kTypeIdEnd) return t - kResponseTypeBase < static_cast<int>(unit.operations.size());
-  if (t >= kRequestTypeBase) return t - kRequestTypeBase < static_cast<int>(unit.operations.size());
-  if (t >= kArrayTypeBase) return t - kArrayTypeBase < static_cast<int>(unit.arrays.size());
-  if (t >= kRecordTypeBase) return t - kRecordTypeBase < static_cast<int>(unit.records.size());
+  if (t >= kResponseTypeBase && t < kTypeIdEnd)
+    return t - kResponseTypeBase < static_cast<int>(unit.operations.size());
+  if (t >= kRequestTypeBase)
+    return t - kRequestTypeBase < static_cast<int>(unit.operations.size());
+  if (t >= kArrayTypeBase)
+    return t - kArrayTypeBase < static_cast<int>(unit.arrays.size());
+  if (t >= kRecordTypeBase)
+    return t - kRecordTypeBase < static_cast<int>(unit.records.size());
   return t > 0 && t <= kKindCount && static_cast<Kind>(t - 1) <= Kind::Literal;
 }
 
@@ -65,22 +69,26 @@ bool try_probe(struct soap *soap, const Unit &unit, const Probe &p, const char *
   switch (p.what) {
     case Probe::What::Value: {
       const auto kind = static_cast<Kind>(p.index);
-      if (soap_match_tag(soap, probe, expected_type(unit, kind, -1))) return false;
+      if (soap_match_tag(soap, probe, expected_type(unit, kind, -1)))
+        return false;
       *type = value_type_id(kind);
       break;
     }
     case Probe::What::Request:
       message_names(unit, p.index, names);
-      if (soap_match_tag(soap, probe, names.request)) return false;
+      if (soap_match_tag(soap, probe, names.request))
+        return false;
       *type = request_type_id(p.index);
       break;
     case Probe::What::Response:
       message_names(unit, p.index, names);
-      if (soap_match_tag(soap, probe, names.response)) return false;
+      if (soap_match_tag(soap, probe, names.response))
+        return false;
       *type = response_type_id(p.index);
       break;
     case Probe::What::Record:
-      if (soap_match_tag(soap, probe, unit.records[p.index].qname)) return false;
+      if (soap_match_tag(soap, probe, unit.records[p.index].qname))
+        return false;
       *type = record_type_id(p.index);
       break;
     case Probe::What::Array: {

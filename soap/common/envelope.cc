@@ -21,9 +21,9 @@ void *read_detail(struct soap *soap, const char *tag, void *value, const char *)
   if (!value && !(value = soap_malloc(soap, sizeof(SOAP_ENV__Detail)))) {
     return nullptr;
   }
-  auto *detail = static_cast<SOAP_ENV__Detail *>(soap_id_enter(soap, element_id(soap), value,
-                                                                record_type_id(envelope_unit, kEnvDetail),
-                                                                sizeof(SOAP_ENV__Detail), nullptr, nullptr, nullptr, nullptr));
+  auto *detail = static_cast<SOAP_ENV__Detail *>(
+      soap_id_enter(soap, element_id(soap), value, record_type_id(envelope_unit, kEnvDetail), sizeof(SOAP_ENV__Detail),
+                    nullptr, nullptr, nullptr, nullptr));
   if (!detail) {
     return nullptr;
   }
@@ -75,7 +75,8 @@ int write_detail(struct soap *soap, const char *tag, int id, const void *value, 
 
 constexpr CustomCodec detail_codec = {read_detail, write_detail};
 
-#define TL_FIELD(record, tag, member, kind, ...) {tag, Kind::kind, offsetof(record, member), ##__VA_ARGS__}
+#define TL_FIELD(record, tag, member, kind, ...) \
+  { tag, Kind::kind, offsetof(record, member), ##__VA_ARGS__ }
 constexpr Field fault_fields[] = {
     TL_FIELD(SOAP_ENV__Fault, "faultcode", faultcode, QName),
     TL_FIELD(SOAP_ENV__Fault, "faultstring", faultstring, String),
@@ -264,8 +265,8 @@ int soap_putheader(struct soap *soap) {
     return SOAP_OK;
   }
   soap->part = SOAP_IN_HEADER;
-  if (tunelark::soap::write_record(soap, envelope_unit, tunelark::soap::kEnvHeader, "SOAP-ENV:Header", -1,
-                                   soap->header, nullptr)) {
+  if (tunelark::soap::write_record(soap, envelope_unit, tunelark::soap::kEnvHeader, "SOAP-ENV:Header", -1, soap->header,
+                                   nullptr)) {
     return soap->error;
   }
   soap->part = SOAP_END_HEADER;
@@ -274,8 +275,8 @@ int soap_putheader(struct soap *soap) {
 
 int soap_getheader(struct soap *soap) {
   soap->part = SOAP_IN_HEADER;
-  soap->header = static_cast<SOAP_ENV__Header *>(
-      tunelark::soap::read_record(soap, envelope_unit, tunelark::soap::kEnvHeader, "SOAP-ENV:Header", nullptr, nullptr));
+  soap->header = static_cast<SOAP_ENV__Header *>(tunelark::soap::read_record(
+      soap, envelope_unit, tunelark::soap::kEnvHeader, "SOAP-ENV:Header", nullptr, nullptr));
   soap->part = SOAP_END_HEADER;
   return soap->header == nullptr;
 }

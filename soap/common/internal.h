@@ -15,7 +15,9 @@ extern const Unit envelope_unit;
 enum EnvelopeRecord { kEnvHeader, kEnvFault, kEnvCode, kEnvReason, kEnvDetail };
 
 // The unit a routine works with: a null unit stands for the envelope unit.
-inline const Unit &unit_or_envelope(const Unit *unit) { return unit ? *unit : envelope_unit; }
+inline const Unit &unit_or_envelope(const Unit *unit) {
+  return unit ? *unit : envelope_unit;
+}
 
 // For an optional kind, the kind of the value it points to; other kinds unchanged.
 Kind pointee(Kind kind);

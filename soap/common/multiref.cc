@@ -48,9 +48,12 @@ int write_independent(struct soap *soap, const Unit &unit, Kind kind, int nested
   first = true;
   const char *type = expected_type(unit, kind, nested);
   switch (kind) {
-    case Kind::Record: return write_record(soap, unit, nested, "id", pp->id, ptr, type);
-    case Kind::Array: return write_array(soap, unit, nested, "id", pp->id, ptr, type);
-    default: return write_value(soap, &unit, kind, nested, "id", pp->id, &ptr, type);
+    case Kind::Record:
+      return write_record(soap, unit, nested, "id", pp->id, ptr, type);
+    case Kind::Array:
+      return write_array(soap, unit, nested, "id", pp->id, ptr, type);
+    default:
+      return write_value(soap, &unit, kind, nested, "id", pp->id, &ptr, type);
   }
 }
 
@@ -108,7 +111,8 @@ int walk(struct soap *soap, const Unit &unit, Kind kind, int nested, const void 
       }
       return SOAP_OK;
     }
-    default: return SOAP_OK;  // numbers and optional values are never shared
+    default:
+      return SOAP_OK;  // numbers and optional values are never shared
   }
 }
 
@@ -168,7 +172,8 @@ void mark_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested, 
       }
       return;
     }
-    default: return;  // numbers are embedded values, never shared
+    default:
+      return;  // numbers are embedded values, never shared
   }
 }
 

@@ -197,7 +197,8 @@ void *read_response(struct soap *soap, const Unit &unit, int op, const char *tag
   MessageNames names;
   message_names(unit, op, names);
   const Field result = result_field(unit, op, names);
-  const std::size_t size = held_by_pointer(result.kind) ? sizeof(void *) : value_size(&unit, result.kind, result.nested);
+  const std::size_t size =
+      held_by_pointer(result.kind) ? sizeof(void *) : value_size(&unit, result.kind, result.nested);
   if (soap_element_begin_in(soap, tag, 1, nullptr)) {
     return nullptr;
   }

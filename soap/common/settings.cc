@@ -37,11 +37,16 @@ State &state() {
 
 const char *uri_of(const TunelarkSoapUris &uris, const NamespaceRow &row) {
   switch (row.uri) {
-    case Uri::CommonTypes: return uris.common_types.c_str();
-    case Uri::PagedList: return uris.paged_list.c_str();
-    case Uri::Cobrands: return uris.cobrands.c_str();
-    case Uri::PlaybackRecords: return uris.playback_records.c_str();
-    case Uri::Fixed: break;
+    case Uri::CommonTypes:
+      return uris.common_types.c_str();
+    case Uri::PagedList:
+      return uris.paged_list.c_str();
+    case Uri::Cobrands:
+      return uris.cobrands.c_str();
+    case Uri::PlaybackRecords:
+      return uris.playback_records.c_str();
+    case Uri::Fixed:
+      break;
   }
   return row.fixed;
 }

@@ -33,7 +33,9 @@ struct NamespaceTableRegistration {
 };
 
 // Number of Namespace entries a table with n service rows needs: 4 standard, n, the end row.
-constexpr int namespace_table_size(int service_rows) { return 4 + service_rows + 1; }
+constexpr int namespace_table_size(int service_rows) {
+  return 4 + service_rows + 1;
+}
 
 // The unit's default endpoint: the host of its settings followed by its path.
 std::string default_endpoint(const Unit &unit);

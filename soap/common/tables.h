@@ -30,11 +30,11 @@ enum class Kind : std::uint8_t {
   OptLong,
   OptBoolean,
   OptDateTime,
-  OptString,     // char**: pointer to a text pointer
+  OptString,  // char**: pointer to a text pointer
   OptBase64,
-  Record,        // pointer to a record of type `nested` (index into Unit::records)
-  Array,         // pointer to an array record of type `nested` (index into Unit::arrays)
-  ItemRun,       // in place: ItemRunLayout, a run of "item" children read into records of `nested`
+  Record,   // pointer to a record of type `nested` (index into Unit::records)
+  Array,    // pointer to an array record of type `nested` (index into Unit::arrays)
+  ItemRun,  // in place: ItemRunLayout, a run of "item" children read into records of `nested`
 };
 
 // Number of kinds, for tables indexed by kind.
@@ -42,10 +42,10 @@ inline constexpr int kKindCount = static_cast<int>(Kind::ItemRun) + 1;
 
 // One field of a record or one parameter of an operation.
 struct Field {
-  const char *name;            // element name (unqualified)
+  const char *name;  // element name (unqualified)
   Kind kind;
-  std::uint16_t offset;        // offsetof in the record
-  std::int16_t nested = -1;    // record index (Record, ItemRun) or array index (Array)
+  std::uint16_t offset;      // offsetof in the record
+  std::int16_t nested = -1;  // record index (Record, ItemRun) or array index (Array)
 };
 
 // Hand-written reader and writer of a record that the field loop cannot describe (the fault
@@ -58,22 +58,22 @@ struct CustomCodec {
 // A record type: its qualified XML name and its fields in wire order. A derived type lists its
 // base's fields first.
 struct RecordType {
-  const char *qname;           // "TunelarkDirectPlayback2:TrackPlaybackInfo"
-  std::size_t size;            // sizeof the record
+  const char *qname;  // "TunelarkDirectPlayback2:TrackPlaybackInfo"
+  std::size_t size;   // sizeof the record
   std::span<const Field> fields;
   const CustomCodec *custom = nullptr;  // null: read and written through the fields
 };
 
 // What the items of an array are.
 enum class ItemKind : std::uint8_t {
-  Record,                      // pointers to records of ArrayType::item_record
-  String,                      // text pointers (xsd:string)
-  Literal,                     // literal XML texts; a plain element, no SOAP-ENC attributes (xsd:anyType)
+  Record,   // pointers to records of ArrayType::item_record
+  String,   // text pointers (xsd:string)
+  Literal,  // literal XML texts; a plain element, no SOAP-ENC attributes (xsd:anyType)
 };
 
 // An array type. Its record is ArrayLayout: the item pointer first, then an int count.
 struct ArrayType {
-  const char *item_qname;      // "TunelarkDirectPlayback2:TrackPlaybackFormat", "xsd:string", "xsd:anyType"
+  const char *item_qname;  // "TunelarkDirectPlayback2:TrackPlaybackFormat", "xsd:string", "xsd:anyType"
   ItemKind item_kind;
   std::int16_t item_record = -1;
 };
@@ -82,33 +82,43 @@ struct ArrayType {
 // Record and Array results fill the caller's response record (one pointer field at offset 0);
 // the others (String, Boolean, DateTime, Base64, Int, Long) fill a value of that kind.
 struct Result {
-  Kind kind;                   // String, Boolean, DateTime, Base64, Int, Long, Record or Array
-  std::int16_t nested = -1;    // record or array index for Record and Array
+  Kind kind;                 // String, Boolean, DateTime, Base64, Int, Long, Record or Array
+  std::int16_t nested = -1;  // record or array index for Record and Array
 };
 
 // One operation: request element "<service>:<name>", response "<service>:<name>Response",
 // result child "<name>Return".
 struct Operation {
   const char *name;
-  std::span<const Field> params;   // request record fields, wire order
-  std::size_t request_size;        // sizeof the request record
+  std::span<const Field> params;  // request record fields, wire order
+  std::size_t request_size;       // sizeof the request record
   Result result;
-  std::uint8_t copies = 1;         // call functions sending this operation (2 for the "_" twins)
+  std::uint8_t copies = 1;  // call functions sending this operation (2 for the "_" twins)
 };
 
 // One test of the element dispatcher's name chain, tried in the unit's order.
 struct Probe {
   enum class What : std::uint8_t { Value, Record, Array, Request, Response };
   What what;
-  std::int16_t index;              // Kind for Value, else the table index
+  std::int16_t index;  // Kind for Value, else the table index
 };
 
 // Builders for dispatch-order rows.
-constexpr Probe probe_value(Kind k) { return {Probe::What::Value, static_cast<std::int16_t>(k)}; }
-constexpr Probe probe_record(int i) { return {Probe::What::Record, static_cast<std::int16_t>(i)}; }
-constexpr Probe probe_array(int i) { return {Probe::What::Array, static_cast<std::int16_t>(i)}; }
-constexpr Probe probe_request(int op) { return {Probe::What::Request, static_cast<std::int16_t>(op)}; }
-constexpr Probe probe_response(int op) { return {Probe::What::Response, static_cast<std::int16_t>(op)}; }
+constexpr Probe probe_value(Kind k) {
+  return {Probe::What::Value, static_cast<std::int16_t>(k)};
+}
+constexpr Probe probe_record(int i) {
+  return {Probe::What::Record, static_cast<std::int16_t>(i)};
+}
+constexpr Probe probe_array(int i) {
+  return {Probe::What::Array, static_cast<std::int16_t>(i)};
+}
+constexpr Probe probe_request(int op) {
+  return {Probe::What::Request, static_cast<std::int16_t>(op)};
+}
+constexpr Probe probe_response(int op) {
+  return {Probe::What::Response, static_cast<std::int16_t>(op)};
+}
 
 // Which host of the settings an endpoint lives on.
 enum class Host : std::uint8_t { Secure, Catalogue };
@@ -120,22 +130,22 @@ enum class Uri : std::uint8_t { Fixed, CommonTypes, PagedList, Cobrands, Playbac
 struct NamespaceRow {
   const char *prefix;
   Uri uri;
-  const char *fixed = nullptr;     // the URI when uri is Fixed
+  const char *fixed = nullptr;  // the URI when uri is Fixed
 };
 
 // A whole service unit.
 struct Unit {
-  const char *service;             // "TunelarkDirectPlayback": prefix of the request elements
+  const char *service;  // "TunelarkDirectPlayback": prefix of the request elements
   Host host;
-  const char *path;                // "/playback/services/TunelarkDirectPlayback"
+  const char *path;  // "/playback/services/TunelarkDirectPlayback"
   std::span<const RecordType> records;
   std::span<const ArrayType> arrays;
   std::span<const Operation> operations;
-  std::span<const Probe> dispatch;      // the name chain, in the order it is tried
+  std::span<const Probe> dispatch;  // the name chain, in the order it is tried
   // An element <b></b> with no text reads as false (true) or fails with SOAP_TYPE (false).
   // A self-closed <b/> reads as false either way.
   bool empty_boolean_is_false;
-  ::Namespace *namespaces;              // the unit's exported table, filled at start-up
+  ::Namespace *namespaces;  // the unit's exported table, filled at start-up
 };
 
 // Record layout of every array type: the item pointer, then the count.
@@ -158,10 +168,20 @@ inline constexpr int kRequestTypeBase = 8192;
 inline constexpr int kResponseTypeBase = 12288;
 inline constexpr int kTypeIdEnd = 16384;
 
-constexpr int value_type_id(Kind k) { return 1 + static_cast<int>(k); }
-constexpr int record_type_id(int i) { return kRecordTypeBase + i; }
-constexpr int array_type_id(int i) { return kArrayTypeBase + i; }
-constexpr int request_type_id(int op) { return kRequestTypeBase + op; }
-constexpr int response_type_id(int op) { return kResponseTypeBase + op; }
+constexpr int value_type_id(Kind k) {
+  return 1 + static_cast<int>(k);
+}
+constexpr int record_type_id(int i) {
+  return kRecordTypeBase + i;
+}
+constexpr int array_type_id(int i) {
+  return kArrayTypeBase + i;
+}
+constexpr int request_type_id(int op) {
+  return kRequestTypeBase + op;
+}
+constexpr int response_type_id(int op) {
+  return kResponseTypeBase + op;
+}
 
 }  // namespace tunelark::soap

@@ -11,26 +11,46 @@ namespace {
 // The XML Schema name of a value kind.
 const char *xsd_name(Kind kind) {
   switch (kind) {
-    case Kind::String: return "xsd:string";
-    case Kind::Int: return "xsd:int";
-    case Kind::Long: return "xsd:long";
-    case Kind::Byte: return "xsd:byte";
-    case Kind::Boolean: return "xsd:boolean";
-    case Kind::DateTime: return "xsd:dateTime";
-    case Kind::UnsignedByte: return "xsd:unsignedByte";
-    case Kind::UnsignedInt: return "xsd:unsignedInt";
-    case Kind::Base64: return "xsd:base64Binary";
-    case Kind::QName: return "xsd:QName";
-    case Kind::Literal: return "xsd:anyType";
-    default: return "";
+    case Kind::String:
+      return "xsd:string";
+    case Kind::Int:
+      return "xsd:int";
+    case Kind::Long:
+      return "xsd:long";
+    case Kind::Byte:
+      return "xsd:byte";
+    case Kind::Boolean:
+      return "xsd:boolean";
+    case Kind::DateTime:
+      return "xsd:dateTime";
+    case Kind::UnsignedByte:
+      return "xsd:unsignedByte";
+    case Kind::UnsignedInt:
+      return "xsd:unsignedInt";
+    case Kind::Base64:
+      return "xsd:base64Binary";
+    case Kind::QName:
+      return "xsd:QName";
+    case Kind::Literal:
+      return "xsd:anyType";
+    default:
+      return "";
   }
 }
 
 // Local names an xsi:type may carry for a number of `kind`: its own and the narrower integers.
 bool number_type_matches(struct soap *soap, Kind kind, const char *expected) {
   static const char *const kInt[] = {":int", ":short", ":byte", nullptr};
-  static const char *const kLong[] = {":long", ":int", ":short", ":byte", ":integer", ":positiveInteger",
-                                      ":negativeInteger", ":nonPositiveInteger", ":nonNegativeInteger", nullptr};
+  static const char *const kLong[] = {":long",
+                                      ":int",
+                                      ":short",
+                                      ":byte",
+                                      ":integer",
+                                      ":positiveInteger",
+                                      ":negativeInteger",
+                                      ":nonPositiveInteger",
+                                      ":nonNegativeInteger",
+                                      nullptr};
   static const char *const kByte[] = {":byte", nullptr};
   static const char *const kBoolean[] = {":boolean", nullptr};
   static const char *const kDateTime[] = {":dateTime", nullptr};
@@ -41,13 +61,26 @@ bool number_type_matches(struct soap *soap, Kind kind, const char *expected) {
   }
   const char *const *names = kInt;
   switch (kind) {
-    case Kind::Long: names = kLong; break;
-    case Kind::Byte: names = kByte; break;
-    case Kind::Boolean: names = kBoolean; break;
-    case Kind::DateTime: names = kDateTime; break;
-    case Kind::UnsignedByte: names = kUnsignedByte; break;
-    case Kind::UnsignedInt: names = kUnsignedInt; break;
-    default: break;
+    case Kind::Long:
+      names = kLong;
+      break;
+    case Kind::Byte:
+      names = kByte;
+      break;
+    case Kind::Boolean:
+      names = kBoolean;
+      break;
+    case Kind::DateTime:
+      names = kDateTime;
+      break;
+    case Kind::UnsignedByte:
+      names = kUnsignedByte;
+      break;
+    case Kind::UnsignedInt:
+      names = kUnsignedInt;
+      break;
+    default:
+      break;
   }
   for (; *names; ++names) {
     if (!soap_match_tag(soap, soap->type, *names)) {
@@ -61,12 +94,18 @@ bool number_type_matches(struct soap *soap, Kind kind, const char *expected) {
 // error in the context.
 int convert(struct soap *soap, Kind kind, const char *text, void *value) {
   switch (kind) {
-    case Kind::Int: return soap_s2int(soap, text, static_cast<int *>(value));
-    case Kind::Long: return soap_s2LONG64(soap, text, static_cast<LONG64 *>(value));
-    case Kind::Byte: return soap_s2byte(soap, text, static_cast<char *>(value));
-    case Kind::UnsignedByte: return soap_s2unsignedByte(soap, text, static_cast<unsigned char *>(value));
-    case Kind::UnsignedInt: return soap_s2unsignedInt(soap, text, static_cast<unsigned int *>(value));
-    case Kind::DateTime: return soap_s2dateTime(soap, text, static_cast<time_t *>(value));
+    case Kind::Int:
+      return soap_s2int(soap, text, static_cast<int *>(value));
+    case Kind::Long:
+      return soap_s2LONG64(soap, text, static_cast<LONG64 *>(value));
+    case Kind::Byte:
+      return soap_s2byte(soap, text, static_cast<char *>(value));
+    case Kind::UnsignedByte:
+      return soap_s2unsignedByte(soap, text, static_cast<unsigned char *>(value));
+    case Kind::UnsignedInt:
+      return soap_s2unsignedInt(soap, text, static_cast<unsigned int *>(value));
+    case Kind::DateTime:
+      return soap_s2dateTime(soap, text, static_cast<time_t *>(value));
     case Kind::Boolean: {
       int *b = static_cast<int *>(value);
       if (!std::strcmp(text, "true")) {
@@ -82,21 +121,30 @@ int convert(struct soap *soap, Kind kind, const char *text, void *value) {
       }
       return SOAP_OK;
     }
-    default: return soap->error = SOAP_TYPE;
+    default:
+      return soap->error = SOAP_TYPE;
   }
 }
 
 // The text form of a number or boolean.
 const char *to_text(struct soap *soap, Kind kind, const void *value) {
   switch (kind) {
-    case Kind::Int: return soap_int2s(soap, *static_cast<const int *>(value));
-    case Kind::Long: return soap_LONG642s(soap, *static_cast<const LONG64 *>(value));
-    case Kind::Byte: return soap_byte2s(soap, *static_cast<const char *>(value));
-    case Kind::UnsignedByte: return soap_unsignedByte2s(soap, *static_cast<const unsigned char *>(value));
-    case Kind::UnsignedInt: return soap_unsignedInt2s(soap, *static_cast<const unsigned int *>(value));
-    case Kind::DateTime: return soap_dateTime2s(soap, *static_cast<const time_t *>(value));
-    case Kind::Boolean: return *static_cast<const int *>(value) ? "true" : "false";
-    default: return "";
+    case Kind::Int:
+      return soap_int2s(soap, *static_cast<const int *>(value));
+    case Kind::Long:
+      return soap_LONG642s(soap, *static_cast<const LONG64 *>(value));
+    case Kind::Byte:
+      return soap_byte2s(soap, *static_cast<const char *>(value));
+    case Kind::UnsignedByte:
+      return soap_unsignedByte2s(soap, *static_cast<const unsigned char *>(value));
+    case Kind::UnsignedInt:
+      return soap_unsignedInt2s(soap, *static_cast<const unsigned int *>(value));
+    case Kind::DateTime:
+      return soap_dateTime2s(soap, *static_cast<const time_t *>(value));
+    case Kind::Boolean:
+      return *static_cast<const int *>(value) ? "true" : "false";
+    default:
+      return "";
   }
 }
 
@@ -244,8 +292,10 @@ void *read_base64(struct soap *soap, const char *tag, void *value, const char *t
 // Reads the value an optional field points to into a new allocation.
 void *read_target(struct soap *soap, const Unit &unit, Kind kind, int nested, const char *tag, const char *type) {
   switch (kind) {
-    case Kind::Record: return read_record(soap, unit, nested, tag, nullptr, type);
-    case Kind::Array: return read_array(soap, unit, nested, tag, nullptr, type);
+    case Kind::Record:
+      return read_record(soap, unit, nested, tag, nullptr, type);
+    case Kind::Array:
+      return read_array(soap, unit, nested, tag, nullptr, type);
     default: {
       const Kind k = pointee(kind);
       const std::size_t n = value_size(&unit, k, nested);
@@ -292,13 +342,20 @@ void *read_optional(struct soap *soap, const Unit &unit, Kind kind, int nested, 
 
 Kind pointee(Kind kind) {
   switch (kind) {
-    case Kind::OptInt: return Kind::Int;
-    case Kind::OptLong: return Kind::Long;
-    case Kind::OptBoolean: return Kind::Boolean;
-    case Kind::OptDateTime: return Kind::DateTime;
-    case Kind::OptString: return Kind::String;
-    case Kind::OptBase64: return Kind::Base64;
-    default: return kind;
+    case Kind::OptInt:
+      return Kind::Int;
+    case Kind::OptLong:
+      return Kind::Long;
+    case Kind::OptBoolean:
+      return Kind::Boolean;
+    case Kind::OptDateTime:
+      return Kind::DateTime;
+    case Kind::OptString:
+      return Kind::String;
+    case Kind::OptBase64:
+      return Kind::Base64;
+    default:
+      return kind;
   }
 }
 
@@ -321,9 +378,12 @@ int record_type_id(const Unit &unit, int record) {
 
 int type_id(const Unit &unit, Kind kind, int nested) {
   switch (kind) {
-    case Kind::Record: return record_type_id(unit, nested);
-    case Kind::Array: return array_type_id(nested);
-    default: return value_type_id(pointee(kind));
+    case Kind::Record:
+      return record_type_id(unit, nested);
+    case Kind::Array:
+      return array_type_id(nested);
+    default:
+      return value_type_id(pointee(kind));
   }
 }
 
@@ -331,28 +391,44 @@ std::size_t value_size(const Unit *unit, Kind kind, int nested) {
   switch (kind) {
     case Kind::String:
     case Kind::QName:
-    case Kind::Literal: return sizeof(char *);
-    case Kind::Int: return sizeof(int);
-    case Kind::Long: return sizeof(LONG64);
-    case Kind::Byte: return sizeof(char);
-    case Kind::Boolean: return sizeof(xsd__boolean);
-    case Kind::DateTime: return sizeof(time_t);
-    case Kind::UnsignedByte: return sizeof(unsigned char);
-    case Kind::UnsignedInt: return sizeof(unsigned int);
-    case Kind::Base64: return sizeof(xsd__base64Binary);
-    case Kind::ItemRun: return sizeof(ItemRunLayout);
-    case Kind::Record: return unit_or_envelope(unit).records[nested].size;
-    case Kind::Array: return sizeof(ArrayLayout);
-    default: return sizeof(void *);
+    case Kind::Literal:
+      return sizeof(char *);
+    case Kind::Int:
+      return sizeof(int);
+    case Kind::Long:
+      return sizeof(LONG64);
+    case Kind::Byte:
+      return sizeof(char);
+    case Kind::Boolean:
+      return sizeof(xsd__boolean);
+    case Kind::DateTime:
+      return sizeof(time_t);
+    case Kind::UnsignedByte:
+      return sizeof(unsigned char);
+    case Kind::UnsignedInt:
+      return sizeof(unsigned int);
+    case Kind::Base64:
+      return sizeof(xsd__base64Binary);
+    case Kind::ItemRun:
+      return sizeof(ItemRunLayout);
+    case Kind::Record:
+      return unit_or_envelope(unit).records[nested].size;
+    case Kind::Array:
+      return sizeof(ArrayLayout);
+    default:
+      return sizeof(void *);
   }
 }
 
 const char *expected_type(const Unit &unit, Kind kind, int nested) {
   switch (kind) {
     case Kind::Record:
-    case Kind::ItemRun: return unit.records[nested].qname;
-    case Kind::Array: return unit.arrays[nested].item_qname;
-    default: return xsd_name(pointee(kind));
+    case Kind::ItemRun:
+      return unit.records[nested].qname;
+    case Kind::Array:
+      return unit.arrays[nested].item_qname;
+    default:
+      return xsd_name(pointee(kind));
   }
 }
 
@@ -376,8 +452,10 @@ int write_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested, 
       }
       return write_string(soap, tag, id, text, type, kind == Kind::QName);
     }
-    case Kind::Literal: return soap_outliteral(soap, tag, static_cast<char *const *>(value), nullptr);
-    case Kind::Base64: return write_base64(soap, tag, id, *static_cast<const xsd__base64Binary *>(value), type);
+    case Kind::Literal:
+      return soap_outliteral(soap, tag, static_cast<char *const *>(value), nullptr);
+    case Kind::Base64:
+      return write_base64(soap, tag, id, *static_cast<const xsd__base64Binary *>(value), type);
     case Kind::Record:
     case Kind::Array: {
       const void *target = *static_cast<void *const *>(value);
@@ -421,11 +499,16 @@ void *read_value(struct soap *soap, const Unit *unit_ptr, Kind kind, int nested,
   }
   switch (kind) {
     case Kind::String:
-    case Kind::QName: return read_text(soap, kind, tag, static_cast<char **>(value));
-    case Kind::Literal: return soap_inliteral(soap, tag, static_cast<char **>(value));
-    case Kind::Base64: return read_base64(soap, tag, value, type);
-    case Kind::ItemRun: return read_item_run(soap, unit, nested, value);
-    default: return read_optional(soap, unit, kind, nested, tag, value, type);
+    case Kind::QName:
+      return read_text(soap, kind, tag, static_cast<char **>(value));
+    case Kind::Literal:
+      return soap_inliteral(soap, tag, static_cast<char **>(value));
+    case Kind::Base64:
+      return read_base64(soap, tag, value, type);
+    case Kind::ItemRun:
+      return read_item_run(soap, unit, nested, value);
+    default:
+      return read_optional(soap, unit, kind, nested, tag, value, type);
   }
 }
 

@@ -24,7 +24,8 @@ constexpr Operation op(const char *name, Shape request, Result result, std::uint
   return {name, request.fields, request.size, result, copies};
 }
 
-#define TL_FIELD(record, name, kind, ...) {#name, Kind::kind, offsetof(record, name), ##__VA_ARGS__}
+#define TL_FIELD(record, name, kind, ...) \
+  { #name, Kind::kind, offsetof(record, name), ##__VA_ARGS__ }
 
 constexpr Field key_fields[] = {
     TL_FIELD(KeyRequest, developerKey, String),
@@ -45,241 +46,173 @@ constexpr Field rater_fields[] = {
 };
 constexpr Shape rater_request = shape<RaterRequest>(rater_fields);
 constexpr Field member_page_fields[] = {
-    TL_FIELD(MemberPageRequest, logon, String),
-    TL_FIELD(MemberPageRequest, cobrandId, String),
-    TL_FIELD(MemberPageRequest, password, String),
-    TL_FIELD(MemberPageRequest, start, Int),
-    TL_FIELD(MemberPageRequest, end, Int),
-    TL_FIELD(MemberPageRequest, developerKey, String),
+    TL_FIELD(MemberPageRequest, logon, String),    TL_FIELD(MemberPageRequest, cobrandId, String),
+    TL_FIELD(MemberPageRequest, password, String), TL_FIELD(MemberPageRequest, start, Int),
+    TL_FIELD(MemberPageRequest, end, Int),         TL_FIELD(MemberPageRequest, developerKey, String),
 };
 constexpr Shape member_page_request = shape<MemberPageRequest>(member_page_fields);
 constexpr Field rater_page_fields[] = {
-    TL_FIELD(RaterPageRequest, logon, String),
-    TL_FIELD(RaterPageRequest, password, String),
-    TL_FIELD(RaterPageRequest, cobrandId, String),
-    TL_FIELD(RaterPageRequest, start, Int),
-    TL_FIELD(RaterPageRequest, end, Int),
-    TL_FIELD(RaterPageRequest, developerKey, String),
+    TL_FIELD(RaterPageRequest, logon, String),     TL_FIELD(RaterPageRequest, password, String),
+    TL_FIELD(RaterPageRequest, cobrandId, String), TL_FIELD(RaterPageRequest, start, Int),
+    TL_FIELD(RaterPageRequest, end, Int),          TL_FIELD(RaterPageRequest, developerKey, String),
 };
 constexpr Shape rater_page_request = shape<RaterPageRequest>(rater_page_fields);
 constexpr Field album_fields[] = {
-    TL_FIELD(AlbumRequest, logon, String),
-    TL_FIELD(AlbumRequest, cobrandId, String),
-    TL_FIELD(AlbumRequest, password, String),
-    TL_FIELD(AlbumRequest, albumId, String),
+    TL_FIELD(AlbumRequest, logon, String),        TL_FIELD(AlbumRequest, cobrandId, String),
+    TL_FIELD(AlbumRequest, password, String),     TL_FIELD(AlbumRequest, albumId, String),
     TL_FIELD(AlbumRequest, developerKey, String),
 };
 constexpr Shape album_request = shape<AlbumRequest>(album_fields);
 constexpr Field artist_fields[] = {
-    TL_FIELD(ArtistRequest, logon, String),
-    TL_FIELD(ArtistRequest, cobrandId, String),
-    TL_FIELD(ArtistRequest, password, String),
-    TL_FIELD(ArtistRequest, artistId, String),
+    TL_FIELD(ArtistRequest, logon, String),        TL_FIELD(ArtistRequest, cobrandId, String),
+    TL_FIELD(ArtistRequest, password, String),     TL_FIELD(ArtistRequest, artistId, String),
     TL_FIELD(ArtistRequest, developerKey, String),
 };
 constexpr Shape artist_request = shape<ArtistRequest>(artist_fields);
 constexpr Field genre_fields[] = {
-    TL_FIELD(GenreRequest, logon, String),
-    TL_FIELD(GenreRequest, cobrandId, String),
-    TL_FIELD(GenreRequest, password, String),
-    TL_FIELD(GenreRequest, genreId, String),
+    TL_FIELD(GenreRequest, logon, String),        TL_FIELD(GenreRequest, cobrandId, String),
+    TL_FIELD(GenreRequest, password, String),     TL_FIELD(GenreRequest, genreId, String),
     TL_FIELD(GenreRequest, developerKey, String),
 };
 constexpr Shape genre_request = shape<GenreRequest>(genre_fields);
 constexpr Field track_fields[] = {
-    TL_FIELD(TrackRequest, logon, String),
-    TL_FIELD(TrackRequest, cobrandId, String),
-    TL_FIELD(TrackRequest, password, String),
-    TL_FIELD(TrackRequest, trackId, String),
+    TL_FIELD(TrackRequest, logon, String),        TL_FIELD(TrackRequest, cobrandId, String),
+    TL_FIELD(TrackRequest, password, String),     TL_FIELD(TrackRequest, trackId, String),
     TL_FIELD(TrackRequest, developerKey, String),
 };
 constexpr Shape track_request = shape<TrackRequest>(track_fields);
 constexpr Field station_fields[] = {
-    TL_FIELD(StationRequest, logon, String),
-    TL_FIELD(StationRequest, cobrandId, String),
-    TL_FIELD(StationRequest, password, String),
-    TL_FIELD(StationRequest, stationId, String),
+    TL_FIELD(StationRequest, logon, String),        TL_FIELD(StationRequest, cobrandId, String),
+    TL_FIELD(StationRequest, password, String),     TL_FIELD(StationRequest, stationId, String),
     TL_FIELD(StationRequest, developerKey, String),
 };
 constexpr Shape station_request = shape<StationRequest>(station_fields);
 constexpr Field playlist_fields[] = {
-    TL_FIELD(PlaylistRequest, logon, String),
-    TL_FIELD(PlaylistRequest, cobrandId, String),
-    TL_FIELD(PlaylistRequest, password, String),
-    TL_FIELD(PlaylistRequest, playlistId, String),
+    TL_FIELD(PlaylistRequest, logon, String),        TL_FIELD(PlaylistRequest, cobrandId, String),
+    TL_FIELD(PlaylistRequest, password, String),     TL_FIELD(PlaylistRequest, playlistId, String),
     TL_FIELD(PlaylistRequest, developerKey, String),
 };
 constexpr Shape playlist_request = shape<PlaylistRequest>(playlist_fields);
 constexpr Field new_playlist_fields[] = {
-    TL_FIELD(NewPlaylistRequest, logon, String),
-    TL_FIELD(NewPlaylistRequest, cobrandId, String),
-    TL_FIELD(NewPlaylistRequest, password, String),
-    TL_FIELD(NewPlaylistRequest, newPlaylistName, String),
+    TL_FIELD(NewPlaylistRequest, logon, String),        TL_FIELD(NewPlaylistRequest, cobrandId, String),
+    TL_FIELD(NewPlaylistRequest, password, String),     TL_FIELD(NewPlaylistRequest, newPlaylistName, String),
     TL_FIELD(NewPlaylistRequest, developerKey, String),
 };
 constexpr Shape new_playlist_request = shape<NewPlaylistRequest>(new_playlist_fields);
 constexpr Field alias_fields[] = {
-    TL_FIELD(AliasRequest, logon, String),
-    TL_FIELD(AliasRequest, cobrandId, String),
-    TL_FIELD(AliasRequest, password, String),
-    TL_FIELD(AliasRequest, alias, String),
+    TL_FIELD(AliasRequest, logon, String),        TL_FIELD(AliasRequest, cobrandId, String),
+    TL_FIELD(AliasRequest, password, String),     TL_FIELD(AliasRequest, alias, String),
     TL_FIELD(AliasRequest, developerKey, String),
 };
 constexpr Shape alias_request = shape<AliasRequest>(alias_fields);
 constexpr Field rating_fields[] = {
-    TL_FIELD(RatingRequest, logon, String),
-    TL_FIELD(RatingRequest, password, String),
-    TL_FIELD(RatingRequest, cobrandId, String),
-    TL_FIELD(RatingRequest, id, String),
+    TL_FIELD(RatingRequest, logon, String),        TL_FIELD(RatingRequest, password, String),
+    TL_FIELD(RatingRequest, cobrandId, String),    TL_FIELD(RatingRequest, id, String),
     TL_FIELD(RatingRequest, developerKey, String),
 };
 constexpr Shape rating_request = shape<RatingRequest>(rating_fields);
 constexpr Field track_rating_fields[] = {
-    TL_FIELD(TrackRatingRequest, logon, String),
-    TL_FIELD(TrackRatingRequest, password, String),
-    TL_FIELD(TrackRatingRequest, cobrandId, String),
-    TL_FIELD(TrackRatingRequest, trackId, String),
+    TL_FIELD(TrackRatingRequest, logon, String),        TL_FIELD(TrackRatingRequest, password, String),
+    TL_FIELD(TrackRatingRequest, cobrandId, String),    TL_FIELD(TrackRatingRequest, trackId, String),
     TL_FIELD(TrackRatingRequest, developerKey, String),
 };
 constexpr Shape track_rating_request = shape<TrackRatingRequest>(track_rating_fields);
 constexpr Field album_rating_fields[] = {
-    TL_FIELD(AlbumRatingRequest, logon, String),
-    TL_FIELD(AlbumRatingRequest, password, String),
-    TL_FIELD(AlbumRatingRequest, cobrandId, String),
-    TL_FIELD(AlbumRatingRequest, albumId, String),
+    TL_FIELD(AlbumRatingRequest, logon, String),        TL_FIELD(AlbumRatingRequest, password, String),
+    TL_FIELD(AlbumRatingRequest, cobrandId, String),    TL_FIELD(AlbumRatingRequest, albumId, String),
     TL_FIELD(AlbumRatingRequest, developerKey, String),
 };
 constexpr Shape album_rating_request = shape<AlbumRatingRequest>(album_rating_fields);
 constexpr Field artist_rating_fields[] = {
-    TL_FIELD(ArtistRatingRequest, logon, String),
-    TL_FIELD(ArtistRatingRequest, password, String),
-    TL_FIELD(ArtistRatingRequest, cobrandId, String),
-    TL_FIELD(ArtistRatingRequest, artistId, String),
+    TL_FIELD(ArtistRatingRequest, logon, String),        TL_FIELD(ArtistRatingRequest, password, String),
+    TL_FIELD(ArtistRatingRequest, cobrandId, String),    TL_FIELD(ArtistRatingRequest, artistId, String),
     TL_FIELD(ArtistRatingRequest, developerKey, String),
 };
 constexpr Shape artist_rating_request = shape<ArtistRatingRequest>(artist_rating_fields);
 constexpr Field set_rating_fields[] = {
-    TL_FIELD(SetRatingRequest, logon, String),
-    TL_FIELD(SetRatingRequest, password, String),
-    TL_FIELD(SetRatingRequest, cobrandId, String),
-    TL_FIELD(SetRatingRequest, id, String),
-    TL_FIELD(SetRatingRequest, rating, Int),
-    TL_FIELD(SetRatingRequest, developerKey, String),
+    TL_FIELD(SetRatingRequest, logon, String),     TL_FIELD(SetRatingRequest, password, String),
+    TL_FIELD(SetRatingRequest, cobrandId, String), TL_FIELD(SetRatingRequest, id, String),
+    TL_FIELD(SetRatingRequest, rating, Int),       TL_FIELD(SetRatingRequest, developerKey, String),
 };
 constexpr Shape set_rating_request = shape<SetRatingRequest>(set_rating_fields);
 constexpr Field set_track_rating_fields[] = {
-    TL_FIELD(SetTrackRatingRequest, logon, String),
-    TL_FIELD(SetTrackRatingRequest, password, String),
-    TL_FIELD(SetTrackRatingRequest, cobrandId, String),
-    TL_FIELD(SetTrackRatingRequest, trackId, String),
-    TL_FIELD(SetTrackRatingRequest, rating, Int),
-    TL_FIELD(SetTrackRatingRequest, developerKey, String),
+    TL_FIELD(SetTrackRatingRequest, logon, String),     TL_FIELD(SetTrackRatingRequest, password, String),
+    TL_FIELD(SetTrackRatingRequest, cobrandId, String), TL_FIELD(SetTrackRatingRequest, trackId, String),
+    TL_FIELD(SetTrackRatingRequest, rating, Int),       TL_FIELD(SetTrackRatingRequest, developerKey, String),
 };
 constexpr Shape set_track_rating_request = shape<SetTrackRatingRequest>(set_track_rating_fields);
 constexpr Field set_album_rating_fields[] = {
-    TL_FIELD(SetAlbumRatingRequest, logon, String),
-    TL_FIELD(SetAlbumRatingRequest, password, String),
-    TL_FIELD(SetAlbumRatingRequest, cobrandId, String),
-    TL_FIELD(SetAlbumRatingRequest, albumId, String),
-    TL_FIELD(SetAlbumRatingRequest, rating, Int),
-    TL_FIELD(SetAlbumRatingRequest, developerKey, String),
+    TL_FIELD(SetAlbumRatingRequest, logon, String),     TL_FIELD(SetAlbumRatingRequest, password, String),
+    TL_FIELD(SetAlbumRatingRequest, cobrandId, String), TL_FIELD(SetAlbumRatingRequest, albumId, String),
+    TL_FIELD(SetAlbumRatingRequest, rating, Int),       TL_FIELD(SetAlbumRatingRequest, developerKey, String),
 };
 constexpr Shape set_album_rating_request = shape<SetAlbumRatingRequest>(set_album_rating_fields);
 constexpr Field set_artist_rating_fields[] = {
-    TL_FIELD(SetArtistRatingRequest, logon, String),
-    TL_FIELD(SetArtistRatingRequest, password, String),
-    TL_FIELD(SetArtistRatingRequest, cobrandId, String),
-    TL_FIELD(SetArtistRatingRequest, artistId, String),
-    TL_FIELD(SetArtistRatingRequest, rating, Int),
-    TL_FIELD(SetArtistRatingRequest, developerKey, String),
+    TL_FIELD(SetArtistRatingRequest, logon, String),     TL_FIELD(SetArtistRatingRequest, password, String),
+    TL_FIELD(SetArtistRatingRequest, cobrandId, String), TL_FIELD(SetArtistRatingRequest, artistId, String),
+    TL_FIELD(SetArtistRatingRequest, rating, Int),       TL_FIELD(SetArtistRatingRequest, developerKey, String),
 };
 constexpr Shape set_artist_rating_request = shape<SetArtistRatingRequest>(set_artist_rating_fields);
 constexpr Field album_page_fields[] = {
-    TL_FIELD(AlbumPageRequest, logon, String),
-    TL_FIELD(AlbumPageRequest, cobrandId, String),
-    TL_FIELD(AlbumPageRequest, password, String),
-    TL_FIELD(AlbumPageRequest, albumId, String),
-    TL_FIELD(AlbumPageRequest, start, Int),
-    TL_FIELD(AlbumPageRequest, end, Int),
+    TL_FIELD(AlbumPageRequest, logon, String),        TL_FIELD(AlbumPageRequest, cobrandId, String),
+    TL_FIELD(AlbumPageRequest, password, String),     TL_FIELD(AlbumPageRequest, albumId, String),
+    TL_FIELD(AlbumPageRequest, start, Int),           TL_FIELD(AlbumPageRequest, end, Int),
     TL_FIELD(AlbumPageRequest, developerKey, String),
 };
 constexpr Shape album_page_request = shape<AlbumPageRequest>(album_page_fields);
 constexpr Field artist_page_fields[] = {
-    TL_FIELD(ArtistPageRequest, logon, String),
-    TL_FIELD(ArtistPageRequest, cobrandId, String),
-    TL_FIELD(ArtistPageRequest, password, String),
-    TL_FIELD(ArtistPageRequest, artistId, String),
-    TL_FIELD(ArtistPageRequest, start, Int),
-    TL_FIELD(ArtistPageRequest, end, Int),
+    TL_FIELD(ArtistPageRequest, logon, String),        TL_FIELD(ArtistPageRequest, cobrandId, String),
+    TL_FIELD(ArtistPageRequest, password, String),     TL_FIELD(ArtistPageRequest, artistId, String),
+    TL_FIELD(ArtistPageRequest, start, Int),           TL_FIELD(ArtistPageRequest, end, Int),
     TL_FIELD(ArtistPageRequest, developerKey, String),
 };
 constexpr Shape artist_page_request = shape<ArtistPageRequest>(artist_page_fields);
 constexpr Field genre_page_fields[] = {
-    TL_FIELD(GenrePageRequest, logon, String),
-    TL_FIELD(GenrePageRequest, cobrandId, String),
-    TL_FIELD(GenrePageRequest, password, String),
-    TL_FIELD(GenrePageRequest, genreId, String),
-    TL_FIELD(GenrePageRequest, start, Int),
-    TL_FIELD(GenrePageRequest, end, Int),
+    TL_FIELD(GenrePageRequest, logon, String),        TL_FIELD(GenrePageRequest, cobrandId, String),
+    TL_FIELD(GenrePageRequest, password, String),     TL_FIELD(GenrePageRequest, genreId, String),
+    TL_FIELD(GenrePageRequest, start, Int),           TL_FIELD(GenrePageRequest, end, Int),
     TL_FIELD(GenrePageRequest, developerKey, String),
 };
 constexpr Shape genre_page_request = shape<GenrePageRequest>(genre_page_fields);
 constexpr Field playlist_track_fields[] = {
-    TL_FIELD(PlaylistTrackRequest, logon, String),
-    TL_FIELD(PlaylistTrackRequest, cobrandId, String),
-    TL_FIELD(PlaylistTrackRequest, password, String),
-    TL_FIELD(PlaylistTrackRequest, playlistId, String),
-    TL_FIELD(PlaylistTrackRequest, trackId, String),
-    TL_FIELD(PlaylistTrackRequest, developerKey, String),
+    TL_FIELD(PlaylistTrackRequest, logon, String),    TL_FIELD(PlaylistTrackRequest, cobrandId, String),
+    TL_FIELD(PlaylistTrackRequest, password, String), TL_FIELD(PlaylistTrackRequest, playlistId, String),
+    TL_FIELD(PlaylistTrackRequest, trackId, String),  TL_FIELD(PlaylistTrackRequest, developerKey, String),
 };
 constexpr Shape playlist_track_request = shape<PlaylistTrackRequest>(playlist_track_fields);
 constexpr Field rename_playlist_fields[] = {
-    TL_FIELD(RenamePlaylistRequest, logon, String),
-    TL_FIELD(RenamePlaylistRequest, cobrandId, String),
-    TL_FIELD(RenamePlaylistRequest, password, String),
-    TL_FIELD(RenamePlaylistRequest, playlistId, String),
-    TL_FIELD(RenamePlaylistRequest, playlistName, String),
-    TL_FIELD(RenamePlaylistRequest, developerKey, String),
+    TL_FIELD(RenamePlaylistRequest, logon, String),        TL_FIELD(RenamePlaylistRequest, cobrandId, String),
+    TL_FIELD(RenamePlaylistRequest, password, String),     TL_FIELD(RenamePlaylistRequest, playlistId, String),
+    TL_FIELD(RenamePlaylistRequest, playlistName, String), TL_FIELD(RenamePlaylistRequest, developerKey, String),
 };
 constexpr Shape rename_playlist_request = shape<RenamePlaylistRequest>(rename_playlist_fields);
 constexpr Field copy_playlist_fields[] = {
-    TL_FIELD(CopyPlaylistRequest, logon, String),
-    TL_FIELD(CopyPlaylistRequest, cobrandId, String),
-    TL_FIELD(CopyPlaylistRequest, password, String),
-    TL_FIELD(CopyPlaylistRequest, playlistId, String),
-    TL_FIELD(CopyPlaylistRequest, newPlaylistName, String),
-    TL_FIELD(CopyPlaylistRequest, developerKey, String),
+    TL_FIELD(CopyPlaylistRequest, logon, String),           TL_FIELD(CopyPlaylistRequest, cobrandId, String),
+    TL_FIELD(CopyPlaylistRequest, password, String),        TL_FIELD(CopyPlaylistRequest, playlistId, String),
+    TL_FIELD(CopyPlaylistRequest, newPlaylistName, String), TL_FIELD(CopyPlaylistRequest, developerKey, String),
 };
 constexpr Shape copy_playlist_request = shape<CopyPlaylistRequest>(copy_playlist_fields);
 constexpr Field changes_fields[] = {
-    TL_FIELD(ChangesRequest, logon, String),
-    TL_FIELD(ChangesRequest, cobrandId, String),
-    TL_FIELD(ChangesRequest, password, String),
-    TL_FIELD(ChangesRequest, since, DateTime),
+    TL_FIELD(ChangesRequest, logon, String),        TL_FIELD(ChangesRequest, cobrandId, String),
+    TL_FIELD(ChangesRequest, password, String),     TL_FIELD(ChangesRequest, since, DateTime),
     TL_FIELD(ChangesRequest, developerKey, String),
 };
 constexpr Shape changes_request = shape<ChangesRequest>(changes_fields);
 constexpr Field ratings_fields[] = {
-    TL_FIELD(RatingsRequest, logon, String),
-    TL_FIELD(RatingsRequest, password, String),
-    TL_FIELD(RatingsRequest, cobrandId, String),
-    TL_FIELD(RatingsRequest, ids, Array, kStringArray),
+    TL_FIELD(RatingsRequest, logon, String),        TL_FIELD(RatingsRequest, password, String),
+    TL_FIELD(RatingsRequest, cobrandId, String),    TL_FIELD(RatingsRequest, ids, Array, kStringArray),
     TL_FIELD(RatingsRequest, developerKey, String),
 };
 constexpr Shape ratings_request = shape<RatingsRequest>(ratings_fields);
 constexpr Field album_ids_fields[] = {
-    TL_FIELD(AlbumIdsRequest, logon, String),
-    TL_FIELD(AlbumIdsRequest, cobrandId, String),
-    TL_FIELD(AlbumIdsRequest, password, String),
-    TL_FIELD(AlbumIdsRequest, albumIds, Array, kStringArray),
+    TL_FIELD(AlbumIdsRequest, logon, String),        TL_FIELD(AlbumIdsRequest, cobrandId, String),
+    TL_FIELD(AlbumIdsRequest, password, String),     TL_FIELD(AlbumIdsRequest, albumIds, Array, kStringArray),
     TL_FIELD(AlbumIdsRequest, developerKey, String),
 };
 constexpr Shape album_ids_request = shape<AlbumIdsRequest>(album_ids_fields);
 constexpr Field track_ids_fields[] = {
-    TL_FIELD(TrackIdsRequest, logon, String),
-    TL_FIELD(TrackIdsRequest, cobrandId, String),
-    TL_FIELD(TrackIdsRequest, password, String),
-    TL_FIELD(TrackIdsRequest, trackIds, Array, kStringArray),
+    TL_FIELD(TrackIdsRequest, logon, String),        TL_FIELD(TrackIdsRequest, cobrandId, String),
+    TL_FIELD(TrackIdsRequest, password, String),     TL_FIELD(TrackIdsRequest, trackIds, Array, kStringArray),
     TL_FIELD(TrackIdsRequest, developerKey, String),
 };
 constexpr Shape track_ids_request = shape<TrackIdsRequest>(track_ids_fields);

@@ -313,8 +313,12 @@ using TunelarkDirectLibrary__publishToPlaylistCentral = tunelark::soap::library:
 // Response records of the operations whose result is a record, a list or an array: the one
 // member points to the result, null when the response carried none. A primitive result
 // (boolean, dateTime, text) comes back in the caller's own variable instead.
-struct TunelarkDirectLibrary__setRatingResponse { TunelarkDirectLibrary2__Rating *setRatingReturn; };
-struct TunelarkDirectLibrary__getRatingResponse { TunelarkDirectLibrary2__Rating *getRatingReturn; };
+struct TunelarkDirectLibrary__setRatingResponse {
+  TunelarkDirectLibrary2__Rating *setRatingReturn;
+};
+struct TunelarkDirectLibrary__getRatingResponse {
+  TunelarkDirectLibrary2__Rating *getRatingReturn;
+};
 struct TunelarkDirectLibrary__getMemberLibraryResponse {
   TunelarkDirectLibrary2__MemberLibrary *getMemberLibraryReturn;
 };
@@ -363,12 +367,18 @@ struct TunelarkDirectLibrary__getMemberLibraryChangesResponse {
 struct TunelarkDirectLibrary__getInstantPlaylistResponse {
   ArrayOf_TunelarkDirectLibrary2__LiteTrackMetadata *getInstantPlaylistReturn;
 };
-struct TunelarkDirectLibrary__getNextTrackResponse { TunelarkDirectLibrary2__LiteTrackMetadata *getNextTrackReturn; };
-struct TunelarkDirectLibrary__setRatingsResponse { ArrayOf_TunelarkDirectLibrary2__Rating *setRatingsReturn; };
+struct TunelarkDirectLibrary__getNextTrackResponse {
+  TunelarkDirectLibrary2__LiteTrackMetadata *getNextTrackReturn;
+};
+struct TunelarkDirectLibrary__setRatingsResponse {
+  ArrayOf_TunelarkDirectLibrary2__Rating *setRatingsReturn;
+};
 struct TunelarkDirectLibrary__getAlbumsForYouResponse {
   TunelarkDirectLibrary3__LiteAlbumMetadataList *getAlbumsForYouReturn;
 };
-struct TunelarkDirectLibrary__getRatingsResponse { ArrayOf_TunelarkDirectLibrary2__Rating *getRatingsReturn; };
+struct TunelarkDirectLibrary__getRatingsResponse {
+  ArrayOf_TunelarkDirectLibrary2__Rating *getRatingsReturn;
+};
 struct TunelarkDirectLibrary__getInstantPlaylistBasedOnMemberLibraryResponse {
   ArrayOf_TunelarkDirectLibrary2__LiteTrackMetadata *getInstantPlaylistBasedOnMemberLibraryReturn;
 };
@@ -528,16 +538,24 @@ struct TunelarkDirectLibrary__getMemberRecentListeningHistoryResponse {
 struct TunelarkDirectLibrary__getMemberPropertiesResponse {
   TunelarkDirectLibrary2__MemberProperties *getMemberPropertiesReturn;
 };
-struct TunelarkDirectLibrary__getRatingForTrackResponse { TunelarkDirectLibrary2__Rating *getRatingForTrackReturn; };
+struct TunelarkDirectLibrary__getRatingForTrackResponse {
+  TunelarkDirectLibrary2__Rating *getRatingForTrackReturn;
+};
 struct TunelarkDirectLibrary__getRatingForArtistResponse {
   TunelarkDirectLibrary2__Rating *getRatingForArtistReturn;
 };
-struct TunelarkDirectLibrary__getRatingForAlbumResponse { TunelarkDirectLibrary2__Rating *getRatingForAlbumReturn; };
-struct TunelarkDirectLibrary__setRatingForTrackResponse { TunelarkDirectLibrary2__Rating *setRatingForTrackReturn; };
+struct TunelarkDirectLibrary__getRatingForAlbumResponse {
+  TunelarkDirectLibrary2__Rating *getRatingForAlbumReturn;
+};
+struct TunelarkDirectLibrary__setRatingForTrackResponse {
+  TunelarkDirectLibrary2__Rating *setRatingForTrackReturn;
+};
 struct TunelarkDirectLibrary__setRatingForArtistResponse {
   TunelarkDirectLibrary2__Rating *setRatingForArtistReturn;
 };
-struct TunelarkDirectLibrary__setRatingForAlbumResponse { TunelarkDirectLibrary2__Rating *setRatingForAlbumReturn; };
+struct TunelarkDirectLibrary__setRatingForAlbumResponse {
+  TunelarkDirectLibrary2__Rating *setRatingForAlbumReturn;
+};
 struct TunelarkDirectLibrary__getAllRatingsForMemberResponse {
   TunelarkDirectLibrary2__AllUserRatings *getAllRatingsForMemberReturn;
 };

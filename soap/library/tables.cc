@@ -15,7 +15,8 @@
 namespace tunelark::soap::library {
 namespace {
 
-#define TL_FIELD(record, name, kind, ...) {#name, Kind::kind, offsetof(record, name), ##__VA_ARGS__}
+#define TL_FIELD(record, name, kind, ...) \
+  { #name, Kind::kind, offsetof(record, name), ##__VA_ARGS__ }
 
 using Rating = TunelarkDirectLibrary2__Rating;
 constexpr Field rating_fields[] = {
@@ -53,8 +54,7 @@ static_assert(leads_with_modification<AlbumsChanged>() && leads_with_modificatio
               leads_with_modification<StationsChanged>() && leads_with_modification<PlaylistsChanged>());
 constexpr Field albums_changed_own[] = {TL_FIELD(AlbumsChanged, albumMetadata, Array, kLiteAlbumMetadataArray)};
 constexpr Field tracks_changed_own[] = {TL_FIELD(TracksChanged, trackMetadata, Array, kLiteTrackMetadataArray)};
-constexpr Field stations_changed_own[] = {
-    TL_FIELD(StationsChanged, stationMetadata, Array, kLiteStationMetadataArray)};
+constexpr Field stations_changed_own[] = {TL_FIELD(StationsChanged, stationMetadata, Array, kLiteStationMetadataArray)};
 constexpr Field playlists_changed_own[] = {
     TL_FIELD(PlaylistsChanged, playlistMetadata, Array, kLitePlaylistMetadataArray)};
 constexpr auto albums_changed_fields = join_fields(modification_fields, albums_changed_own);
@@ -102,8 +102,8 @@ constexpr Field playlist_track_fields[] = {
 };
 using Category = TunelarkDirectLibrary2__PlaylistCentralPlaylistCategory;
 constexpr Field category_fields[] = {
-    TL_FIELD(Category, decadeMix, Boolean),       TL_FIELD(Category, genreMix, Boolean),
-    TL_FIELD(Category, labelSpotLight, Boolean),  TL_FIELD(Category, singleArtistMix, Boolean),
+    TL_FIELD(Category, decadeMix, Boolean),         TL_FIELD(Category, genreMix, Boolean),
+    TL_FIELD(Category, labelSpotLight, Boolean),    TL_FIELD(Category, singleArtistMix, Boolean),
     TL_FIELD(Category, themeOrHolidayMix, Boolean),
 };
 using Central = TunelarkDirectLibrary2__PlaylistCentralPlaylist;
@@ -195,8 +195,8 @@ static_assert(std::size(arrays) == kAnyTypeArray + 1);
 // to the first (array probes test the arrayType's item type), text last. An array of any item
 // type ("xsd:anyType" in its arrayType) is taken by the first array probe.
 constexpr Probe value_probes_before[] = {
-    probe_value(Kind::Byte), probe_value(Kind::Int), probe_value(Kind::Long), probe_value(Kind::DateTime),
-    probe_value(Kind::Boolean),
+    probe_value(Kind::Byte),     probe_value(Kind::Int),     probe_value(Kind::Long),
+    probe_value(Kind::DateTime), probe_value(Kind::Boolean),
 };
 constexpr Probe value_probes_after[] = {
     probe_record(kMemberLibraryChanges),
@@ -285,4 +285,4 @@ const Unit unit = {
 struct Namespace TunelarkDirectLibrary_namespaces[tunelark::soap::namespace_table_size(3)];
 
 static const tunelark::soap::NamespaceTableRegistration registration{TunelarkDirectLibrary_namespaces,
-                                                                      tunelark::soap::library::namespace_rows};
+                                                                     tunelark::soap::library::namespace_rows};

@@ -16,9 +16,9 @@
 #define TL_INT(name) int name;
 #define TL_LONG(name) std::int64_t name;
 #define TL_IDS(name) ArrayOf_xsd__string *name;
-#define TL_OP(name, result, params) \
-  struct TunelarkDirectMetadata__##name {     \
-    params                                    \
+#define TL_OP(name, result, params)       \
+  struct TunelarkDirectMetadata__##name { \
+    params                                \
   };
 TUNELARK_METADATA_OPERATIONS(TL_OP)
 #undef TL_OP
@@ -28,15 +28,15 @@ TUNELARK_METADATA_OPERATIONS(TL_OP)
 #undef TL_IDS
 
 // Response records: one pointer to the result, named after the result element.
-#define TL_OP(name, result, params) \
+#define TL_OP(name, result, params)                 \
   struct TunelarkDirectMetadata__##name##Response { \
-    result *name##Return; \
+    result *name##Return;                           \
   };
 TUNELARK_METADATA_OPERATIONS(TL_OP)
 #undef TL_OP
 
 // The records of a second entry point are those of its first.
-#define TL_ENTRY(name) \
+#define TL_ENTRY(name)                                                      \
   using TunelarkDirectMetadata__##name##_ = TunelarkDirectMetadata__##name; \
   using TunelarkDirectMetadata__##name##Response_ = TunelarkDirectMetadata__##name##Response;
 TUNELARK_METADATA_SECOND_ENTRIES(TL_ENTRY)
@@ -47,21 +47,62 @@ namespace tunelark::soap::metadata {
 // Record indices in the unit's record table, in the unit's declaration order (which, reversed,
 // is the order the element dispatcher tries them by name).
 enum RecordId : int {
-  kLiteAlbumMetadata, kMoney, kLiteArtistMetadata, kLiteStationMetadata, kLiteGenreMetadata,
-  kLiteTrackMetadata, kLitePlaylistMetadata, kAlbumReviewMetadata, kImageMetadata, kImageSetMetadata,
-  kGalleryMetadata, kStationImageMetadata, kAlphaIndexPosition, kAlphaIndex, kAffiliatedArtists,
-  kContentImageMetadata, kSublist, kMapItem, kMap, kAlbumMetadata, kArtistMetadata, kPlaylistMetadata,
-  kStationMetadata, kTrackMetadata, kGenreMetadata, kLiteAlbumMetadataList, kStationMetadataList,
-  kLiteTrackMetadataList, kLiteArtistMetadataList, kLiteStationMetadataList, kLitePlaylistMetadataList,
-  kInternetStationMetadata, kArtistStationMetadata, kProgrammedStationMetadata,
+  kLiteAlbumMetadata,
+  kMoney,
+  kLiteArtistMetadata,
+  kLiteStationMetadata,
+  kLiteGenreMetadata,
+  kLiteTrackMetadata,
+  kLitePlaylistMetadata,
+  kAlbumReviewMetadata,
+  kImageMetadata,
+  kImageSetMetadata,
+  kGalleryMetadata,
+  kStationImageMetadata,
+  kAlphaIndexPosition,
+  kAlphaIndex,
+  kAffiliatedArtists,
+  kContentImageMetadata,
+  kSublist,
+  kMapItem,
+  kMap,
+  kAlbumMetadata,
+  kArtistMetadata,
+  kPlaylistMetadata,
+  kStationMetadata,
+  kTrackMetadata,
+  kGenreMetadata,
+  kLiteAlbumMetadataList,
+  kStationMetadataList,
+  kLiteTrackMetadataList,
+  kLiteArtistMetadataList,
+  kLiteStationMetadataList,
+  kLitePlaylistMetadataList,
+  kInternetStationMetadata,
+  kArtistStationMetadata,
+  kProgrammedStationMetadata,
   kRecordCount
 };
 
 // Array indices in the unit's array table, in declaration order.
 enum ArrayId : int {
-  kStringArray, kImageSetArray, kImageArray, kAlphaIndexPositionArray, kLiteArtistArray, kAnyTypeArray,
-  kLiteAlbumArray, kLiteGenreArray, kLiteTrackArray, kAlbumArray, kArtistArray, kPlaylistArray,
-  kStationArray, kTrackArray, kAlbumReviewArray, kLiteStationArray, kLitePlaylistArray,
+  kStringArray,
+  kImageSetArray,
+  kImageArray,
+  kAlphaIndexPositionArray,
+  kLiteArtistArray,
+  kAnyTypeArray,
+  kLiteAlbumArray,
+  kLiteGenreArray,
+  kLiteTrackArray,
+  kAlbumArray,
+  kArtistArray,
+  kPlaylistArray,
+  kStationArray,
+  kTrackArray,
+  kAlbumReviewArray,
+  kLiteStationArray,
+  kLitePlaylistArray,
   kContentImageArray,
   kArrayCount
 };
@@ -74,19 +115,20 @@ enum Id : int { TUNELARK_METADATA_OPERATIONS(TL_OP) kCount };
 }  // namespace op
 
 // The C++ record of each record and array index, in the order of RecordId and ArrayId.
-using RecordTypes = std::tuple<
-    LiteAlbumMetadata, Money, LiteArtistMetadata, LiteStationMetadata, LiteGenreMetadata, LiteTrackMetadata,
-    LitePlaylistMetadata, TunelarkDirectMetadata2__AlbumReviewMetadata, TunelarkDirectMetadata2__ImageMetadata,
-    TunelarkDirectMetadata2__ImageSetMetadata, TunelarkDirectMetadata2__GalleryMetadata,
-    TunelarkDirectMetadata2__StationImageMetadata, AlphaIndexPosition, AlphaIndex,
-    TunelarkDirectMetadata2__AffiliatedArtists, TunelarkDirectMetadata2__ContentImageMetadata, Sublist,
-    TunelarkDirectMetadata4__mapItem, TunelarkDirectMetadata4__Map, TunelarkDirectMetadata2__AlbumMetadata,
-    TunelarkDirectMetadata2__ArtistMetadata, TunelarkDirectMetadata2__PlaylistMetadata,
-    TunelarkDirectMetadata2__StationMetadata, TunelarkDirectMetadata2__TrackMetadata,
-    TunelarkDirectMetadata2__GenreMetadata, LiteAlbumMetadataList, TunelarkDirectMetadata3__StationMetadataList,
-    LiteTrackMetadataList, LiteArtistMetadataList, LiteStationMetadataList, LitePlaylistMetadataList,
-    TunelarkDirectMetadata2__InternetStationMetadata, TunelarkDirectMetadata2__ArtistStationMetadata,
-    TunelarkDirectMetadata2__ProgrammedStationMetadata>;
+using RecordTypes =
+    std::tuple<LiteAlbumMetadata, Money, LiteArtistMetadata, LiteStationMetadata, LiteGenreMetadata, LiteTrackMetadata,
+               LitePlaylistMetadata, TunelarkDirectMetadata2__AlbumReviewMetadata,
+               TunelarkDirectMetadata2__ImageMetadata, TunelarkDirectMetadata2__ImageSetMetadata,
+               TunelarkDirectMetadata2__GalleryMetadata, TunelarkDirectMetadata2__StationImageMetadata,
+               AlphaIndexPosition, AlphaIndex, TunelarkDirectMetadata2__AffiliatedArtists,
+               TunelarkDirectMetadata2__ContentImageMetadata, Sublist, TunelarkDirectMetadata4__mapItem,
+               TunelarkDirectMetadata4__Map, TunelarkDirectMetadata2__AlbumMetadata,
+               TunelarkDirectMetadata2__ArtistMetadata, TunelarkDirectMetadata2__PlaylistMetadata,
+               TunelarkDirectMetadata2__StationMetadata, TunelarkDirectMetadata2__TrackMetadata,
+               TunelarkDirectMetadata2__GenreMetadata, LiteAlbumMetadataList,
+               TunelarkDirectMetadata3__StationMetadataList, LiteTrackMetadataList, LiteArtistMetadataList,
+               LiteStationMetadataList, LitePlaylistMetadataList, TunelarkDirectMetadata2__InternetStationMetadata,
+               TunelarkDirectMetadata2__ArtistStationMetadata, TunelarkDirectMetadata2__ProgrammedStationMetadata>;
 using ArrayTypes = std::tuple<
     ArrayOf_xsd__string, ArrayOf_TunelarkDirectMetadata2__ImageSetMetadata,
     ArrayOf_TunelarkDirectMetadata2__ImageMetadata, ArrayOf_TunelarkDirectMetadata2__AlphaIndexPosition,
@@ -111,9 +153,9 @@ using CallResult = std::conditional_t<std::is_same_v<Result, char *>, char *, Re
 }  // namespace tunelark::soap::metadata
 
 // The call functions, one per entry point.
-#define TL_OP(name, result, params) \
-  inline constexpr tunelark::soap::metadata::Call< \
-      tunelark::soap::metadata::op::name, TunelarkDirectMetadata__##name, \
+#define TL_OP(name, result, params)                                                           \
+  inline constexpr tunelark::soap::metadata::Call<                                            \
+      tunelark::soap::metadata::op::name, TunelarkDirectMetadata__##name,                     \
       tunelark::soap::metadata::CallResult<result, TunelarkDirectMetadata__##name##Response>> \
       soap_call_TunelarkDirectMetadata__##name{};
 TUNELARK_METADATA_OPERATIONS(TL_OP)

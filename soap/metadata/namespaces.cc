@@ -17,5 +17,4 @@ constexpr tunelark::soap::NamespaceRow namespace_rows[] = {
 
 struct Namespace TunelarkDirectMetadata_namespaces[tunelark::soap::namespace_table_size(std::size(namespace_rows))];
 
-static const tunelark::soap::NamespaceTableRegistration registration{TunelarkDirectMetadata_namespaces,
-                                                                      namespace_rows};
+static const tunelark::soap::NamespaceTableRegistration registration{TunelarkDirectMetadata_namespaces, namespace_rows};

@@ -15,7 +15,8 @@
 namespace tunelark::soap::metadata {
 namespace {
 
-#define TL_FIELD(record, name, kind, ...) {#name, Kind::kind, offsetof(record, name), ##__VA_ARGS__}
+#define TL_FIELD(record, name, kind, ...) \
+  { #name, Kind::kind, offsetof(record, name), ##__VA_ARGS__ }
 
 // Own fields of the records only this service returns; derived records join them to their base's.
 using Track = TunelarkDirectMetadata2__TrackMetadata;
@@ -76,12 +77,9 @@ constexpr auto programmed_fields = join_fields(lite_station_metadata_fields, pro
 
 using Internet = TunelarkDirectMetadata2__InternetStationMetadata;
 constexpr Field internet_own[] = {
-    TL_FIELD(Internet, callLetters, String),
-    TL_FIELD(Internet, city, String),
-    TL_FIELD(Internet, longDescription, String),
-    TL_FIELD(Internet, radioFrequency, String),
-    TL_FIELD(Internet, shortDescription, String),
-    TL_FIELD(Internet, url, String),
+    TL_FIELD(Internet, callLetters, String),      TL_FIELD(Internet, city, String),
+    TL_FIELD(Internet, longDescription, String),  TL_FIELD(Internet, radioFrequency, String),
+    TL_FIELD(Internet, shortDescription, String), TL_FIELD(Internet, url, String),
 };
 constexpr auto internet_fields = join_fields(lite_station_metadata_fields, internet_own);
 
@@ -98,15 +96,14 @@ constexpr auto station_list_fields =
 
 using Review = TunelarkDirectMetadata2__AlbumReviewMetadata;
 constexpr Field review_fields[] = {
-    TL_FIELD(Review, author, String),      TL_FIELD(Review, blurb, String),
-    TL_FIELD(Review, blurbSize, OptInt),   TL_FIELD(Review, detail, String),
-    TL_FIELD(Review, detailSize, OptInt),  TL_FIELD(Review, publishDate, OptDateTime),
+    TL_FIELD(Review, author, String), TL_FIELD(Review, blurb, String),      TL_FIELD(Review, blurbSize, OptInt),
+    TL_FIELD(Review, detail, String), TL_FIELD(Review, detailSize, OptInt), TL_FIELD(Review, publishDate, OptDateTime),
     TL_FIELD(Review, title, String),
 };
 
 using Image = TunelarkDirectMetadata2__ImageMetadata;
 constexpr Field image_fields[] = {
-    TL_FIELD(Image, copyright, String), TL_FIELD(Image, height, Int), TL_FIELD(Image, imageFormat, String),
+    TL_FIELD(Image, copyright, String), TL_FIELD(Image, height, Int),   TL_FIELD(Image, imageFormat, String),
     TL_FIELD(Image, imageId, String),   TL_FIELD(Image, title, String), TL_FIELD(Image, url, String),
     TL_FIELD(Image, width, Int),
 };
@@ -191,8 +188,7 @@ constexpr RecordType records[] = {
     lite_album_metadata_list_record<kAnyTypeArray, kLiteAlbumArray>("TunelarkDirectMetadata3:LiteAlbumMetadataList"),
     {"TunelarkDirectMetadata3:StationMetadataList", sizeof(StationList), station_list_fields},
     lite_track_metadata_list_record<kAnyTypeArray, kLiteTrackArray>("TunelarkDirectMetadata3:LiteTrackMetadataList"),
-    lite_artist_metadata_list_record<kAnyTypeArray, kLiteArtistArray>(
-        "TunelarkDirectMetadata3:LiteArtistMetadataList"),
+    lite_artist_metadata_list_record<kAnyTypeArray, kLiteArtistArray>("TunelarkDirectMetadata3:LiteArtistMetadataList"),
     lite_station_metadata_list_record<kAnyTypeArray, kLiteStationArray>(
         "TunelarkDirectMetadata3:LiteStationMetadataList"),
     lite_playlist_metadata_list_record<kAnyTypeArray, kLitePlaylistArray>(
@@ -272,10 +268,10 @@ namespace request_fields {
 #define TL_INT(name) {#name, Kind::Int, offsetof(Request, name)},
 #define TL_LONG(name) {#name, Kind::Long, offsetof(Request, name)},
 #define TL_IDS(name) {#name, Kind::Array, offsetof(Request, name), kStringArray},
-#define TL_OP(name, result, params) \
-  namespace name { \
+#define TL_OP(name, result, params)                 \
+  namespace name {                                  \
   using Request = ::TunelarkDirectMetadata__##name; \
-  constexpr Field fields[] = {params}; \
+  constexpr Field fields[] = {params};              \
   }
 TUNELARK_METADATA_OPERATIONS(TL_OP)
 #undef TL_OP
@@ -294,12 +290,13 @@ constexpr int second_entries[] = {
 
 // How many call functions send `operation`.
 constexpr std::uint8_t copies_of(int operation) {
-  const bool twin = std::find(std::begin(second_entries), std::end(second_entries), operation) != std::end(second_entries);
+  const bool twin =
+      std::find(std::begin(second_entries), std::end(second_entries), operation) != std::end(second_entries);
   return twin ? 2 : 1;
 }
 
 constexpr Operation operations[] = {
-#define TL_OP(name, result, params) \
+#define TL_OP(name, result, params)                                                                    \
   {#name, request_fields::name::fields, sizeof(::TunelarkDirectMetadata__##name), result_of<result>(), \
    copies_of(op::name)},
     TUNELARK_METADATA_OPERATIONS(TL_OP)
@@ -309,38 +306,64 @@ static_assert(std::size(operations) == op::kCount);
 
 // Records and arrays in declaration order; the name chain tries them from the last to the first.
 constexpr Probe declared_types[] = {
-    probe_record(kLiteAlbumMetadata),       probe_array(kStringArray),
-    probe_record(kMoney),                   probe_record(kLiteArtistMetadata),
-    probe_record(kLiteStationMetadata),     probe_record(kLiteGenreMetadata),
-    probe_record(kLiteTrackMetadata),       probe_record(kLitePlaylistMetadata),
-    probe_record(kAlbumReviewMetadata),     probe_record(kImageMetadata),
-    probe_record(kImageSetMetadata),        probe_record(kGalleryMetadata),
-    probe_array(kImageSetArray),            probe_record(kStationImageMetadata),
-    probe_array(kImageArray),               probe_record(kAlphaIndexPosition),
-    probe_record(kAlphaIndex),              probe_array(kAlphaIndexPositionArray),
-    probe_record(kAffiliatedArtists),       probe_array(kLiteArtistArray),
-    probe_record(kContentImageMetadata),    probe_record(kSublist),
-    probe_array(kAnyTypeArray),             probe_record(kMapItem),
-    probe_record(kMap),                     probe_array(kLiteAlbumArray),
-    probe_array(kLiteGenreArray),           probe_array(kLiteTrackArray),
-    probe_array(kAlbumArray),               probe_record(kAlbumMetadata),
-    probe_array(kArtistArray),              probe_record(kArtistMetadata),
-    probe_array(kPlaylistArray),            probe_record(kPlaylistMetadata),
-    probe_array(kStationArray),             probe_record(kStationMetadata),
-    probe_array(kTrackArray),               probe_record(kTrackMetadata),
-    probe_array(kAlbumReviewArray),         probe_array(kLiteStationArray),
-    probe_array(kLitePlaylistArray),        probe_array(kContentImageArray),
-    probe_record(kGenreMetadata),           probe_record(kLiteAlbumMetadataList),
-    probe_record(kStationMetadataList),     probe_record(kLiteTrackMetadataList),
-    probe_record(kLiteArtistMetadataList),  probe_record(kLiteStationMetadataList),
-    probe_record(kLitePlaylistMetadataList), probe_record(kInternetStationMetadata),
-    probe_record(kArtistStationMetadata),   probe_record(kProgrammedStationMetadata),
+    probe_record(kLiteAlbumMetadata),
+    probe_array(kStringArray),
+    probe_record(kMoney),
+    probe_record(kLiteArtistMetadata),
+    probe_record(kLiteStationMetadata),
+    probe_record(kLiteGenreMetadata),
+    probe_record(kLiteTrackMetadata),
+    probe_record(kLitePlaylistMetadata),
+    probe_record(kAlbumReviewMetadata),
+    probe_record(kImageMetadata),
+    probe_record(kImageSetMetadata),
+    probe_record(kGalleryMetadata),
+    probe_array(kImageSetArray),
+    probe_record(kStationImageMetadata),
+    probe_array(kImageArray),
+    probe_record(kAlphaIndexPosition),
+    probe_record(kAlphaIndex),
+    probe_array(kAlphaIndexPositionArray),
+    probe_record(kAffiliatedArtists),
+    probe_array(kLiteArtistArray),
+    probe_record(kContentImageMetadata),
+    probe_record(kSublist),
+    probe_array(kAnyTypeArray),
+    probe_record(kMapItem),
+    probe_record(kMap),
+    probe_array(kLiteAlbumArray),
+    probe_array(kLiteGenreArray),
+    probe_array(kLiteTrackArray),
+    probe_array(kAlbumArray),
+    probe_record(kAlbumMetadata),
+    probe_array(kArtistArray),
+    probe_record(kArtistMetadata),
+    probe_array(kPlaylistArray),
+    probe_record(kPlaylistMetadata),
+    probe_array(kStationArray),
+    probe_record(kStationMetadata),
+    probe_array(kTrackArray),
+    probe_record(kTrackMetadata),
+    probe_array(kAlbumReviewArray),
+    probe_array(kLiteStationArray),
+    probe_array(kLitePlaylistArray),
+    probe_array(kContentImageArray),
+    probe_record(kGenreMetadata),
+    probe_record(kLiteAlbumMetadataList),
+    probe_record(kStationMetadataList),
+    probe_record(kLiteTrackMetadataList),
+    probe_record(kLiteArtistMetadataList),
+    probe_record(kLiteStationMetadataList),
+    probe_record(kLitePlaylistMetadataList),
+    probe_record(kInternetStationMetadata),
+    probe_record(kArtistStationMetadata),
+    probe_record(kProgrammedStationMetadata),
 };
 static_assert(std::size(declared_types) == std::size_t{kRecordCount} + kArrayCount);
 
 constexpr Probe primitives[] = {
-    probe_value(Kind::Byte), probe_value(Kind::Int), probe_value(Kind::Long), probe_value(Kind::DateTime),
-    probe_value(Kind::Boolean),
+    probe_value(Kind::Byte),     probe_value(Kind::Int),     probe_value(Kind::Long),
+    probe_value(Kind::DateTime), probe_value(Kind::Boolean),
 };
 
 // The name chain: the primitives, the messages from the last operation to the first (each

@@ -119,14 +119,28 @@ extern struct Namespace TunelarkDirectPlayback_namespaces[];
 namespace tunelark::soap::playback {
 
 // Record indices in the unit's record table.
-enum RecordId { kMoney, kLiteTrackMetadata, kTrackPlaybackFormat, kTrackPlaybackInfo, kLogMeteringResult,
-              kLiteTrackPlaybackInfo };
+enum RecordId {
+  kMoney,
+  kLiteTrackMetadata,
+  kTrackPlaybackFormat,
+  kTrackPlaybackInfo,
+  kLogMeteringResult,
+  kLiteTrackPlaybackInfo
+};
 // Array indices in the unit's array table.
 enum ArrayId { kStringArray, kTrackPlaybackFormatArray, kTrackPlaybackInfoArray, kLiteTrackPlaybackInfoArray };
 // Operation indices in the unit's operation table.
-enum OperationId { kStartPlaybackSession, kGetTrackPlaybackInfos, kGetEA, kEndPlaybackSession, kLogMeteringInfo,
-                 kLogMeteringInfoForStationTrackPlay, kGetTrackPlaybackInfo, kGetVersionString,
-                 kGetAvailableTrackPlaybackFormats };
+enum OperationId {
+  kStartPlaybackSession,
+  kGetTrackPlaybackInfos,
+  kGetEA,
+  kEndPlaybackSession,
+  kLogMeteringInfo,
+  kLogMeteringInfoForStationTrackPlay,
+  kGetTrackPlaybackInfo,
+  kGetVersionString,
+  kGetAvailableTrackPlaybackFormats
+};
 
 extern const Unit unit;
 
@@ -137,32 +151,41 @@ using Call = CallFunction<unit, Op, Request, Result>;
 
 // The call functions, one per operation.
 inline constexpr tunelark::soap::playback::Call<tunelark::soap::playback::kStartPlaybackSession,
-    TunelarkDirectPlayback__startPlaybackSession, char *> soap_call_TunelarkDirectPlayback__startPlaybackSession{};
+                                                TunelarkDirectPlayback__startPlaybackSession, char *>
+    soap_call_TunelarkDirectPlayback__startPlaybackSession{};
 inline constexpr tunelark::soap::playback::Call<tunelark::soap::playback::kGetTrackPlaybackInfos,
-    TunelarkDirectPlayback__getTrackPlaybackInfos, TunelarkDirectPlayback__getTrackPlaybackInfosResponse>
+                                                TunelarkDirectPlayback__getTrackPlaybackInfos,
+                                                TunelarkDirectPlayback__getTrackPlaybackInfosResponse>
     soap_call_TunelarkDirectPlayback__getTrackPlaybackInfos{};
 inline constexpr tunelark::soap::playback::Call<tunelark::soap::playback::kGetEA, TunelarkDirectPlayback__getEA,
-    xsd__base64Binary> soap_call_TunelarkDirectPlayback__getEA{};
+                                                xsd__base64Binary>
+    soap_call_TunelarkDirectPlayback__getEA{};
 inline constexpr tunelark::soap::playback::Call<tunelark::soap::playback::kEndPlaybackSession,
-    TunelarkDirectPlayback__endPlaybackSession, xsd__boolean> soap_call_TunelarkDirectPlayback__endPlaybackSession{};
+                                                TunelarkDirectPlayback__endPlaybackSession, xsd__boolean>
+    soap_call_TunelarkDirectPlayback__endPlaybackSession{};
 inline constexpr tunelark::soap::playback::Call<tunelark::soap::playback::kLogMeteringInfo,
-    TunelarkDirectPlayback__logMeteringInfo, TunelarkDirectPlayback__logMeteringInfoResponse>
+                                                TunelarkDirectPlayback__logMeteringInfo,
+                                                TunelarkDirectPlayback__logMeteringInfoResponse>
     soap_call_TunelarkDirectPlayback__logMeteringInfo{};
 inline constexpr tunelark::soap::playback::Call<tunelark::soap::playback::kLogMeteringInfoForStationTrackPlay,
-    TunelarkDirectPlayback__logMeteringInfoForStationTrackPlay,
-    TunelarkDirectPlayback__logMeteringInfoForStationTrackPlayResponse>
+                                                TunelarkDirectPlayback__logMeteringInfoForStationTrackPlay,
+                                                TunelarkDirectPlayback__logMeteringInfoForStationTrackPlayResponse>
     soap_call_TunelarkDirectPlayback__logMeteringInfoForStationTrackPlay{};
 inline constexpr tunelark::soap::playback::Call<tunelark::soap::playback::kGetTrackPlaybackInfo,
-    TunelarkDirectPlayback__getTrackPlaybackInfo, TunelarkDirectPlayback__getTrackPlaybackInfoResponse>
+                                                TunelarkDirectPlayback__getTrackPlaybackInfo,
+                                                TunelarkDirectPlayback__getTrackPlaybackInfoResponse>
     soap_call_TunelarkDirectPlayback__getTrackPlaybackInfo{};
 inline constexpr tunelark::soap::playback::Call<tunelark::soap::playback::kGetVersionString,
-    TunelarkDirectPlayback__getVersionString, char *> soap_call_TunelarkDirectPlayback__getVersionString{};
+                                                TunelarkDirectPlayback__getVersionString, char *>
+    soap_call_TunelarkDirectPlayback__getVersionString{};
 inline constexpr tunelark::soap::playback::Call<tunelark::soap::playback::kGetAvailableTrackPlaybackFormats,
-    TunelarkDirectPlayback__getAvailableTrackPlaybackFormats,
-    TunelarkDirectPlayback__getAvailableTrackPlaybackFormatsResponse>
+                                                TunelarkDirectPlayback__getAvailableTrackPlaybackFormats,
+                                                TunelarkDirectPlayback__getAvailableTrackPlaybackFormatsResponse>
     soap_call_TunelarkDirectPlayback__getAvailableTrackPlaybackFormats{};
 
 // The unit's dispatchers.
 inline constexpr auto soap_getelement_playback = &tunelark::soap::UnitCodec<tunelark::soap::playback::unit>::getelement;
-inline constexpr auto soap_ignore_element_playback = &tunelark::soap::UnitCodec<tunelark::soap::playback::unit>::ignore_element;
-inline constexpr auto soap_getindependent_playback = &tunelark::soap::UnitCodec<tunelark::soap::playback::unit>::getindependent;
+inline constexpr auto soap_ignore_element_playback =
+    &tunelark::soap::UnitCodec<tunelark::soap::playback::unit>::ignore_element;
+inline constexpr auto soap_getindependent_playback =
+    &tunelark::soap::UnitCodec<tunelark::soap::playback::unit>::getindependent;

@@ -11,7 +11,8 @@
 namespace tunelark::soap::playback {
 namespace {
 
-#define TL_FIELD(record, name, kind, ...) {#name, Kind::kind, offsetof(record, name), ##__VA_ARGS__}
+#define TL_FIELD(record, name, kind, ...) \
+  { #name, Kind::kind, offsetof(record, name), ##__VA_ARGS__ }
 
 using Format = TunelarkDirectPlayback2__TrackPlaybackFormat;
 using Info = TunelarkDirectPlayback2__TrackPlaybackInfo;
@@ -49,55 +50,61 @@ constexpr ArrayType arrays[] = {
     {"xsd:string", ItemKind::String},
     {"TunelarkDirectPlayback2:TrackPlaybackFormat", ItemKind::Record, kTrackPlaybackFormat},
     {"TunelarkDirectPlayback2:TrackPlaybackInfo", ItemKind::Record, kTrackPlaybackInfo},
-    {"TunelarkDirectPlayback3:LiteTrackPlaybackInfo", ItemKind::Record,
-                                     kLiteTrackPlaybackInfo},
+    {"TunelarkDirectPlayback3:LiteTrackPlaybackInfo", ItemKind::Record, kLiteTrackPlaybackInfo},
 };
 
 using StartSession = TunelarkDirectPlayback__startPlaybackSession;
 constexpr Field start_session[] = {
-    TL_FIELD(StartSession, logon, String),       TL_FIELD(StartSession, cobrandId, String),
-    TL_FIELD(StartSession, password, String),    TL_FIELD(StartSession, clientType, String),
+    TL_FIELD(StartSession, logon, String),        TL_FIELD(StartSession, cobrandId, String),
+    TL_FIELD(StartSession, password, String),     TL_FIELD(StartSession, clientType, String),
     TL_FIELD(StartSession, developerKey, String),
 };
 using GetInfos = TunelarkDirectPlayback__getTrackPlaybackInfos;
 constexpr Field get_infos[] = {
-    TL_FIELD(GetInfos, trackId, String),           TL_FIELD(GetInfos, logon, String),
-    TL_FIELD(GetInfos, cobrandId, String),         TL_FIELD(GetInfos, playbackSessionId, String),
+    TL_FIELD(GetInfos, trackId, String),      TL_FIELD(GetInfos, logon, String),
+    TL_FIELD(GetInfos, cobrandId, String),    TL_FIELD(GetInfos, playbackSessionId, String),
     TL_FIELD(GetInfos, developerKey, String),
 };
 using GetEA = TunelarkDirectPlayback__getEA;
 constexpr Field get_ea[] = {
-    TL_FIELD(GetEA, trackId, String),   TL_FIELD(GetEA, logon, String),      TL_FIELD(GetEA, playbackSessionId, String),
-    TL_FIELD(GetEA, cobrandId, String), TL_FIELD(GetEA, position, Int),      TL_FIELD(GetEA, count, Int),
-    TL_FIELD(GetEA, kbfversion, Int),   TL_FIELD(GetEA, format, String),     TL_FIELD(GetEA, bitrate, Int),
+    TL_FIELD(GetEA, trackId, String),      TL_FIELD(GetEA, logon, String),  TL_FIELD(GetEA, playbackSessionId, String),
+    TL_FIELD(GetEA, cobrandId, String),    TL_FIELD(GetEA, position, Int),  TL_FIELD(GetEA, count, Int),
+    TL_FIELD(GetEA, kbfversion, Int),      TL_FIELD(GetEA, format, String), TL_FIELD(GetEA, bitrate, Int),
     TL_FIELD(GetEA, developerKey, String),
 };
 using EndSession = TunelarkDirectPlayback__endPlaybackSession;
 constexpr Field end_session[] = {
-    TL_FIELD(EndSession, logon, String),             TL_FIELD(EndSession, clientType, String),
-    TL_FIELD(EndSession, playbackSessionId, String), TL_FIELD(EndSession, developerKey, String),
+    TL_FIELD(EndSession, logon, String),
+    TL_FIELD(EndSession, clientType, String),
+    TL_FIELD(EndSession, playbackSessionId, String),
+    TL_FIELD(EndSession, developerKey, String),
 };
 using LogMetering = TunelarkDirectPlayback__logMeteringInfo;
 constexpr Field log_metering[] = {
-    TL_FIELD(LogMetering, logon, String),    TL_FIELD(LogMetering, cobrandId, String),
-    TL_FIELD(LogMetering, trackId, String),  TL_FIELD(LogMetering, actionId, String),
-    TL_FIELD(LogMetering, playtime, Int),    TL_FIELD(LogMetering, format, String),
-    TL_FIELD(LogMetering, bitrate, Int),     TL_FIELD(LogMetering, clientType, String),
+    TL_FIELD(LogMetering, logon, String),        TL_FIELD(LogMetering, cobrandId, String),
+    TL_FIELD(LogMetering, trackId, String),      TL_FIELD(LogMetering, actionId, String),
+    TL_FIELD(LogMetering, playtime, Int),        TL_FIELD(LogMetering, format, String),
+    TL_FIELD(LogMetering, bitrate, Int),         TL_FIELD(LogMetering, clientType, String),
     TL_FIELD(LogMetering, developerKey, String),
 };
 using LogStation = TunelarkDirectPlayback__logMeteringInfoForStationTrackPlay;
 constexpr Field log_station[] = {
-    TL_FIELD(LogStation, logon, String),    TL_FIELD(LogStation, cobrandId, String),
-    TL_FIELD(LogStation, stationId, String), TL_FIELD(LogStation, trackId, String),
-    TL_FIELD(LogStation, actionId, String), TL_FIELD(LogStation, playtime, Int),
-    TL_FIELD(LogStation, format, String),   TL_FIELD(LogStation, bitrate, Int),
+    TL_FIELD(LogStation, logon, String),      TL_FIELD(LogStation, cobrandId, String),
+    TL_FIELD(LogStation, stationId, String),  TL_FIELD(LogStation, trackId, String),
+    TL_FIELD(LogStation, actionId, String),   TL_FIELD(LogStation, playtime, Int),
+    TL_FIELD(LogStation, format, String),     TL_FIELD(LogStation, bitrate, Int),
     TL_FIELD(LogStation, clientType, String), TL_FIELD(LogStation, developerKey, String),
 };
 using GetInfo = TunelarkDirectPlayback__getTrackPlaybackInfo;
 constexpr Field get_info[] = {
-    TL_FIELD(GetInfo, trackId, String),   TL_FIELD(GetInfo, logon, String),  TL_FIELD(GetInfo, playbackSessionId, String),
-    TL_FIELD(GetInfo, cobrandId, String), TL_FIELD(GetInfo, kbfversion, Int), TL_FIELD(GetInfo, format, String),
-    TL_FIELD(GetInfo, bitrate, Int),      TL_FIELD(GetInfo, developerKey, String),
+    TL_FIELD(GetInfo, trackId, String),
+    TL_FIELD(GetInfo, logon, String),
+    TL_FIELD(GetInfo, playbackSessionId, String),
+    TL_FIELD(GetInfo, cobrandId, String),
+    TL_FIELD(GetInfo, kbfversion, Int),
+    TL_FIELD(GetInfo, format, String),
+    TL_FIELD(GetInfo, bitrate, Int),
+    TL_FIELD(GetInfo, developerKey, String),
 };
 using Version = TunelarkDirectPlayback__getVersionString;
 constexpr Field get_version[] = {
@@ -117,37 +124,55 @@ static_assert(std::size(arrays) == kLiteTrackPlaybackInfoArray + 1);
 
 constexpr Operation operations[] = {
     {"startPlaybackSession", start_session, sizeof(StartSession), {Kind::String}},
-    {"getTrackPlaybackInfos", get_infos, sizeof(GetInfos),
-                                {Kind::Array, kTrackPlaybackInfoArray}},
+    {"getTrackPlaybackInfos", get_infos, sizeof(GetInfos), {Kind::Array, kTrackPlaybackInfoArray}},
     {"getEA", get_ea, sizeof(GetEA), {Kind::Base64}},
     {"endPlaybackSession", end_session, sizeof(EndSession), {Kind::Boolean}},
     {"logMeteringInfo", log_metering, sizeof(LogMetering), {Kind::Record, kLogMeteringResult}},
-    {"logMeteringInfoForStationTrackPlay", log_station, sizeof(LogStation),
-                                             {Kind::Record, kLogMeteringResult}},
+    {"logMeteringInfoForStationTrackPlay", log_station, sizeof(LogStation), {Kind::Record, kLogMeteringResult}},
     {"getTrackPlaybackInfo", get_info, sizeof(GetInfo), {Kind::Record, kTrackPlaybackInfo}},
     {"getVersionString", get_version, sizeof(Version), {Kind::String}},
-    {"getAvailableTrackPlaybackFormats", get_formats, sizeof(GetFormats),
-                                           {Kind::Array, kLiteTrackPlaybackInfoArray}},
+    {"getAvailableTrackPlaybackFormats", get_formats, sizeof(GetFormats), {Kind::Array, kLiteTrackPlaybackInfoArray}},
 };
 
 // The name chain: primitives, the messages, the records, the arrays (by arrayType).
 static_assert(std::size(operations) == kGetAvailableTrackPlaybackFormats + 1);
 
 constexpr Probe dispatch[] = {
-    probe_value(Kind::Byte), probe_value(Kind::Int), probe_value(Kind::Long), probe_value(Kind::UnsignedByte),
-    probe_value(Kind::UnsignedInt), probe_value(Kind::Boolean), probe_value(Kind::Base64), probe_value(Kind::String),
-    probe_request(kStartPlaybackSession), probe_response(kStartPlaybackSession),
-    probe_request(kGetTrackPlaybackInfos), probe_response(kGetTrackPlaybackInfos),
-    probe_request(kGetEA), probe_response(kGetEA),
-    probe_request(kEndPlaybackSession), probe_response(kEndPlaybackSession),
-    probe_request(kLogMeteringInfo), probe_response(kLogMeteringInfo),
-    probe_request(kLogMeteringInfoForStationTrackPlay), probe_response(kLogMeteringInfoForStationTrackPlay),
-    probe_request(kGetTrackPlaybackInfo), probe_response(kGetTrackPlaybackInfo),
-    probe_request(kGetVersionString), probe_response(kGetVersionString),
-    probe_request(kGetAvailableTrackPlaybackFormats), probe_response(kGetAvailableTrackPlaybackFormats),
-    probe_record(kLiteTrackPlaybackInfo), probe_record(kLogMeteringResult), probe_record(kTrackPlaybackInfo),
-    probe_record(kTrackPlaybackFormat), probe_record(kLiteTrackMetadata), probe_record(kMoney),
-    probe_array(kStringArray), probe_array(kTrackPlaybackFormatArray), probe_array(kTrackPlaybackInfoArray),
+    probe_value(Kind::Byte),
+    probe_value(Kind::Int),
+    probe_value(Kind::Long),
+    probe_value(Kind::UnsignedByte),
+    probe_value(Kind::UnsignedInt),
+    probe_value(Kind::Boolean),
+    probe_value(Kind::Base64),
+    probe_value(Kind::String),
+    probe_request(kStartPlaybackSession),
+    probe_response(kStartPlaybackSession),
+    probe_request(kGetTrackPlaybackInfos),
+    probe_response(kGetTrackPlaybackInfos),
+    probe_request(kGetEA),
+    probe_response(kGetEA),
+    probe_request(kEndPlaybackSession),
+    probe_response(kEndPlaybackSession),
+    probe_request(kLogMeteringInfo),
+    probe_response(kLogMeteringInfo),
+    probe_request(kLogMeteringInfoForStationTrackPlay),
+    probe_response(kLogMeteringInfoForStationTrackPlay),
+    probe_request(kGetTrackPlaybackInfo),
+    probe_response(kGetTrackPlaybackInfo),
+    probe_request(kGetVersionString),
+    probe_response(kGetVersionString),
+    probe_request(kGetAvailableTrackPlaybackFormats),
+    probe_response(kGetAvailableTrackPlaybackFormats),
+    probe_record(kLiteTrackPlaybackInfo),
+    probe_record(kLogMeteringResult),
+    probe_record(kTrackPlaybackInfo),
+    probe_record(kTrackPlaybackFormat),
+    probe_record(kLiteTrackMetadata),
+    probe_record(kMoney),
+    probe_array(kStringArray),
+    probe_array(kTrackPlaybackFormatArray),
+    probe_array(kTrackPlaybackInfoArray),
     probe_array(kLiteTrackPlaybackInfoArray),
 };
 
@@ -176,4 +201,4 @@ const Unit unit = {
 struct Namespace TunelarkDirectPlayback_namespaces[tunelark::soap::namespace_table_size(3)];
 
 static const tunelark::soap::NamespaceTableRegistration registration{TunelarkDirectPlayback_namespaces,
-                                                                      tunelark::soap::playback::namespace_rows};
+                                                                     tunelark::soap::playback::namespace_rows};

@@ -130,8 +130,7 @@ using TunelarkDirectSearch__fastFindTracksResponse_ = TunelarkDirectSearch__fast
 using TunelarkDirectSearch__searchComposersByNameResponse_ = TunelarkDirectSearch__searchComposersByNameResponse;
 using TunelarkDirectSearch__searchTracksByKeywordsResponse_ = TunelarkDirectSearch__searchTracksByKeywordsResponse;
 using TunelarkDirectSearch__searchTracksByNameResponse_ = TunelarkDirectSearch__searchTracksByNameResponse;
-using TunelarkDirectSearch__searchMultipleByKeywordsResponse_ =
-    TunelarkDirectSearch__searchMultipleByKeywordsResponse;
+using TunelarkDirectSearch__searchMultipleByKeywordsResponse_ = TunelarkDirectSearch__searchMultipleByKeywordsResponse;
 
 // The unit's namespace table, filled from the settings at start-up.
 extern struct Namespace TunelarkDirectSearch_namespaces[];
@@ -139,15 +138,39 @@ extern struct Namespace TunelarkDirectSearch_namespaces[];
 namespace tunelark::soap::search {
 
 // Record indices in the unit's record table.
-enum RecordId { kMoney, kLiteTrackMetadata, kLiteArtistMetadata, kLiteAlbumMetadata, kMultipleSearchResults,
-                kSublist, kLiteTrackMetadataList, kLiteArtistMetadataList, kLiteAlbumMetadataList };
+enum RecordId {
+  kMoney,
+  kLiteTrackMetadata,
+  kLiteArtistMetadata,
+  kLiteAlbumMetadata,
+  kMultipleSearchResults,
+  kSublist,
+  kLiteTrackMetadataList,
+  kLiteArtistMetadataList,
+  kLiteAlbumMetadataList
+};
 // Array indices in the unit's array table.
-enum ArrayId { kStringArray, kLiteTrackMetadataArray, kLiteArtistMetadataArray, kLiteAlbumMetadataArray,
-               kAnyTypeArray };
+enum ArrayId {
+  kStringArray,
+  kLiteTrackMetadataArray,
+  kLiteArtistMetadataArray,
+  kLiteAlbumMetadataArray,
+  kAnyTypeArray
+};
 // Operation indices in the unit's operation table, in the service's declaration order.
-enum OperationId { kGetVersionString, kSearchAlbumsByName, kSearchArtistsByName, kFastFindArtists, kFastFindAlbums,
-                   kFastFindTracks, kSearchComposersByName, kSearchTracksByKeywords, kSearchTracksByName,
-                   kSearchMultipleByKeywords, kLookupUserAlias };
+enum OperationId {
+  kGetVersionString,
+  kSearchAlbumsByName,
+  kSearchArtistsByName,
+  kFastFindArtists,
+  kFastFindAlbums,
+  kFastFindTracks,
+  kSearchComposersByName,
+  kSearchTracksByKeywords,
+  kSearchTracksByName,
+  kSearchMultipleByKeywords,
+  kLookupUserAlias
+};
 
 extern const Unit unit;
 
@@ -160,12 +183,12 @@ using SearchAlbumsByNameCall = Call<kSearchAlbumsByName, TunelarkDirectSearch__s
                                     TunelarkDirectSearch__searchAlbumsByNameResponse>;
 using SearchArtistsByNameCall = Call<kSearchArtistsByName, TunelarkDirectSearch__searchArtistsByName,
                                      TunelarkDirectSearch__searchArtistsByNameResponse>;
-using FastFindArtistsCall = Call<kFastFindArtists, TunelarkDirectSearch__fastFindArtists,
-                                 TunelarkDirectSearch__fastFindArtistsResponse>;
-using FastFindAlbumsCall = Call<kFastFindAlbums, TunelarkDirectSearch__fastFindAlbums,
-                                TunelarkDirectSearch__fastFindAlbumsResponse>;
-using FastFindTracksCall = Call<kFastFindTracks, TunelarkDirectSearch__fastFindTracks,
-                                TunelarkDirectSearch__fastFindTracksResponse>;
+using FastFindArtistsCall =
+    Call<kFastFindArtists, TunelarkDirectSearch__fastFindArtists, TunelarkDirectSearch__fastFindArtistsResponse>;
+using FastFindAlbumsCall =
+    Call<kFastFindAlbums, TunelarkDirectSearch__fastFindAlbums, TunelarkDirectSearch__fastFindAlbumsResponse>;
+using FastFindTracksCall =
+    Call<kFastFindTracks, TunelarkDirectSearch__fastFindTracks, TunelarkDirectSearch__fastFindTracksResponse>;
 using SearchComposersByNameCall = Call<kSearchComposersByName, TunelarkDirectSearch__searchComposersByName,
                                        TunelarkDirectSearch__searchComposersByNameResponse>;
 using SearchTracksByKeywordsCall = Call<kSearchTracksByKeywords, TunelarkDirectSearch__searchTracksByKeywords,

@@ -12,7 +12,8 @@
 namespace tunelark::soap::search {
 namespace {
 
-#define TL_FIELD(record, name, kind, ...) {#name, Kind::kind, offsetof(record, name), ##__VA_ARGS__}
+#define TL_FIELD(record, name, kind, ...) \
+  { #name, Kind::kind, offsetof(record, name), ##__VA_ARGS__ }
 
 using SearchResults = TunelarkDirectSearch3__MultipleSearchResults;
 
@@ -46,13 +47,18 @@ constexpr ArrayType arrays[] = {
 };
 
 constexpr Field names_search[] = {
-    TL_FIELD(NamesRequest, names, Array, kStringArray), TL_FIELD(NamesRequest, start, Int),
-    TL_FIELD(NamesRequest, count, Int),                 TL_FIELD(NamesRequest, cobrandId, String),
-    TL_FIELD(NamesRequest, developerKey, String),       TL_FIELD(NamesRequest, filterRightsKey, Long),
+    TL_FIELD(NamesRequest, names, Array, kStringArray),
+    TL_FIELD(NamesRequest, start, Int),
+    TL_FIELD(NamesRequest, count, Int),
+    TL_FIELD(NamesRequest, cobrandId, String),
+    TL_FIELD(NamesRequest, developerKey, String),
+    TL_FIELD(NamesRequest, filterRightsKey, Long),
 };
 constexpr Field fast_find[] = {
-    TL_FIELD(PrefixRequest, prefix, String), TL_FIELD(PrefixRequest, start, Int),
-    TL_FIELD(PrefixRequest, count, Int),     TL_FIELD(PrefixRequest, developerKey, String),
+    TL_FIELD(PrefixRequest, prefix, String),
+    TL_FIELD(PrefixRequest, start, Int),
+    TL_FIELD(PrefixRequest, count, Int),
+    TL_FIELD(PrefixRequest, developerKey, String),
 };
 
 using Version = TunelarkDirectSearch__getVersionString;
@@ -61,19 +67,26 @@ constexpr Field get_version[] = {
 };
 using Composers = TunelarkDirectSearch__searchComposersByName;
 constexpr Field search_composers[] = {
-    TL_FIELD(Composers, composerName, Array, kStringArray), TL_FIELD(Composers, cobrandId, String),
-    TL_FIELD(Composers, developerKey, String),              TL_FIELD(Composers, filterRightsKey, Long),
+    TL_FIELD(Composers, composerName, Array, kStringArray),
+    TL_FIELD(Composers, cobrandId, String),
+    TL_FIELD(Composers, developerKey, String),
+    TL_FIELD(Composers, filterRightsKey, Long),
 };
 using Keywords = TunelarkDirectSearch__searchTracksByKeywords;
 constexpr Field search_keywords[] = {
-    TL_FIELD(Keywords, keywords, Array, kStringArray), TL_FIELD(Keywords, start, Int),
-    TL_FIELD(Keywords, count, Int),                    TL_FIELD(Keywords, cobrandId, String),
-    TL_FIELD(Keywords, developerKey, String),          TL_FIELD(Keywords, filterRightsKey, Long),
+    TL_FIELD(Keywords, keywords, Array, kStringArray),
+    TL_FIELD(Keywords, start, Int),
+    TL_FIELD(Keywords, count, Int),
+    TL_FIELD(Keywords, cobrandId, String),
+    TL_FIELD(Keywords, developerKey, String),
+    TL_FIELD(Keywords, filterRightsKey, Long),
 };
 using MultipleByKeywords = TunelarkDirectSearch__searchMultipleByKeywords;
 constexpr Field search_multiple[] = {
-    TL_FIELD(MultipleByKeywords, keywords, Array, kStringArray), TL_FIELD(MultipleByKeywords, cobrandId, String),
-    TL_FIELD(MultipleByKeywords, developerKey, String),          TL_FIELD(MultipleByKeywords, filterRightsKey, Long),
+    TL_FIELD(MultipleByKeywords, keywords, Array, kStringArray),
+    TL_FIELD(MultipleByKeywords, cobrandId, String),
+    TL_FIELD(MultipleByKeywords, developerKey, String),
+    TL_FIELD(MultipleByKeywords, filterRightsKey, Long),
 };
 using Alias = TunelarkDirectSearch__lookupUserAlias;
 constexpr Field lookup_alias[] = {
@@ -97,8 +110,11 @@ constexpr Operation operations[] = {
     {"searchComposersByName", search_composers, sizeof(Composers), artist_list, 2},
     {"searchTracksByKeywords", search_keywords, sizeof(Keywords), track_list, 2},
     {"searchTracksByName", names_search, sizeof(NamesRequest), track_list, 2},
-    {"searchMultipleByKeywords", search_multiple, sizeof(MultipleByKeywords),
-     {Kind::Record, kMultipleSearchResults}, 2},
+    {"searchMultipleByKeywords",
+     search_multiple,
+     sizeof(MultipleByKeywords),
+     {Kind::Record, kMultipleSearchResults},
+     2},
     {"lookupUserAlias", lookup_alias, sizeof(Alias), {Kind::String}},
 };
 
@@ -181,4 +197,4 @@ const Unit unit = {
 struct Namespace TunelarkDirectSearch_namespaces[tunelark::soap::namespace_table_size(3)];
 
 static const tunelark::soap::NamespaceTableRegistration registration{TunelarkDirectSearch_namespaces,
-                                                                      tunelark::soap::search::namespace_rows};
+                                                                     tunelark::soap::search::namespace_rows};

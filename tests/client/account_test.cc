@@ -1,7 +1,7 @@
 // Sign-in and the account wizard's check against the fake account service over HTTPS.
 #include <glib.h>
-#include <stdsoap2.h>
 #include <gtest/gtest.h>
+#include <stdsoap2.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,13 +18,12 @@ namespace {
 using tunelark::test::soap_fault;
 using tunelark::test::soap_response;
 
-constexpr const char* kOperation = "getAccountProperties";
+constexpr const char *kOperation = "getAccountProperties";
 
 // A getAccountProperties response around `result` (the result child, or nothing).
-tunelark::test::HttpResponse account_response(const std::string& result) {
-  return soap_response(
-      "<ns1:getAccountPropertiesResponse xmlns:ns1=\"urn:tunelarkdirectaccountmgmt\">" + result +
-      "</ns1:getAccountPropertiesResponse>");
+tunelark::test::HttpResponse account_response(const std::string &result) {
+  return soap_response("<ns1:getAccountPropertiesResponse xmlns:ns1=\"urn:tunelarkdirectaccountmgmt\">" + result +
+                       "</ns1:getAccountPropertiesResponse>");
 }
 
 const std::string kFullRecord =
@@ -54,9 +53,9 @@ TEST_F(ClientAccount, SignInStoresThePropertiesAndHandsCredentialsToThePlayer) {
   // The request carries the member and the deciphered service credentials.
   ASSERT_EQ(service->request_count(), 1u);
   const std::string body = service->requests()[0].body;
-  for (const char* part : {"<logon>ann</logon>", "<password>secret</password>", "<cobrandId>td001</cobrandId>",
-                           "<machineId>00:11:22:33:44:55</machineId>",
-                           "<developerKey>tunelark-demo-k1</developerKey>"}) {
+  for (const char *part :
+       {"<logon>ann</logon>", "<password>secret</password>", "<cobrandId>td001</cobrandId>",
+        "<machineId>00:11:22:33:44:55</machineId>", "<developerKey>tunelark-demo-k1</developerKey>"}) {
     EXPECT_NE(body.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(service->requests()[0].path(), "/account/services/TunelarkDirectAccountMgmt");
@@ -86,7 +85,7 @@ TEST_F(ClientAccount, PropertiesAreValidUtf8) {
   ASSERT_TRUE(properties.lastName && properties.email);
   EXPECT_TRUE(g_utf8_validate(properties.lastName->c_str(), -1, nullptr));
   EXPECT_TRUE(g_utf8_validate(properties.email->c_str(), -1, nullptr));
-  char* email = nullptr;
+  char *email = nullptr;
   ASSERT_TRUE(tunelark_direct_verify_account(client, "ann", "secret", &email));
   ASSERT_NE(email, nullptr);
   EXPECT_TRUE(g_utf8_validate(email, -1, nullptr));
@@ -95,18 +94,17 @@ TEST_F(ClientAccount, PropertiesAreValidUtf8) {
 
 TEST_F(ClientAccount, FailedSignInKeepsTheNewLogonAndDoesNotReachThePlayer) {
   struct Case {
-    const char* name;
+    const char *name;
     tunelark::test::HttpResponse response;
     TunelarkError error;
   };
   const Case cases[] = {
       {"no content", soap_fault("SOAP-ENV:Server.NoContentFoundException", "no such member"),
        TUNELARK_ERROR_INVALID_LOGON},
-      {"expired", soap_fault("SOAP-ENV:Server.MemberAccountExpirationException", "expired"),
-       TUNELARK_ERROR_EXPIRED},
+      {"expired", soap_fault("SOAP-ENV:Server.MemberAccountExpirationException", "expired"), TUNELARK_ERROR_EXPIRED},
       {"empty response", account_response(""), TUNELARK_ERROR_UNKNOWN},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     service->on_operation(kOperation, c.response);
     EXPECT_EQ(tunelark_login(client, "bob", "wrong", "m1"), c.error);
@@ -129,7 +127,7 @@ TEST_F(ClientAccount, FailedReadKeepsEarlierProperties) {
 }
 
 TEST_F(ClientAccount, WizardCheck) {
-  char* email = g_strdup("old@example.org");
+  char *email = g_strdup("old@example.org");
 
   service->on_operation(kOperation, account_response(kFullRecord));
   EXPECT_TRUE(tunelark_direct_verify_account(client, "ann", "secret", &email));
@@ -154,7 +152,7 @@ TEST_F(ClientAccount, WizardCheck) {
 
 TEST_F(ClientAccount, SignInAndWizardCheckTakeTurnsOnTheAccountContext) {
   std::atomic<int> in_flight{0}, most{0};
-  service->on_operation(kOperation, [&](const tunelark::test::HttpRequest&) {
+  service->on_operation(kOperation, [&](const tunelark::test::HttpRequest &) {
     int now = ++in_flight;
     most = std::max(most.load(), now);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -162,7 +160,8 @@ TEST_F(ClientAccount, SignInAndWizardCheckTakeTurnsOnTheAccountContext) {
     return account_response(kFullRecord);
   });
   std::thread worker([&] {
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(tunelark_login(client, "ann", "secret", nullptr), TUNELARK_ERROR_NONE);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(tunelark_login(client, "ann", "secret", nullptr), TUNELARK_ERROR_NONE);
   });
   for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(tunelark_direct_verify_account(client, "bob", "pw", nullptr));

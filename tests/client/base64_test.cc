@@ -26,11 +26,11 @@ TEST(ClientBase64, CharacterValues) {
 
 TEST(ClientBase64, Decode) {
   struct Case {
-    const char* text;
+    const char *text;
     Bytes bytes;
   };
   const Case cases[] = {
-      {"", {}},  // nothing is written for an empty text
+      {"", {}},   // nothing is written for an empty text
       {"T", {}},  // the partial byte is not counted
       {"TW", {'M'}},
       {"TWE", {'M', 'a'}},
@@ -40,7 +40,7 @@ TEST(ClientBase64, Decode) {
       {"!!!!", {0xFF, 0xFF, 0xFF}},  // outside '+'..'z': all one bits
       {"::::", {0xFF, 0xFF, 0xFF}},  // inside the range, outside the alphabet
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(base64_decode(c.text), c.bytes);
   }
@@ -48,14 +48,14 @@ TEST(ClientBase64, Decode) {
 
 TEST(ClientBase64, DecodedSizeOfWellFormedText) {
   struct Case {
-    const char* text;
+    const char *text;
     long size;
   };
   const Case cases[] = {
-      {"", 0},       {"TWFu", 3}, {"TWE=", 2},  {"TQ==", 1},  {"TWFuTQ==", 4},
-      {"TWF", -1},   {"TW=u", -1}, {"T===", -1}, {"TW:u", -1}, {"TW u", -1},
+      {"", 0},     {"TWFu", 3},  {"TWE=", 2},  {"TQ==", 1},  {"TWFuTQ==", 4},
+      {"TWF", -1}, {"TW=u", -1}, {"T===", -1}, {"TW:u", -1}, {"TW u", -1},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(base64_decoded_size(c.text), c.size);
   }

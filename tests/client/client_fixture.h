@@ -14,8 +14,8 @@
 #include "tests/support/test_certificates.h"
 
 // Settings with the demo credentials, the test CA and `secure_url` for the secure services.
-inline TunelarkSettings test_settings(const tunelark::test::TestCertificates& certificates,
-                                      const std::string& secure_url) {
+inline TunelarkSettings test_settings(const tunelark::test::TestCertificates &certificates,
+                                      const std::string &secure_url) {
   TunelarkSettings settings;
   settings.secure_service_url = secure_url;
   settings.catalogue_service_url = "http://127.0.0.1:9";
@@ -43,5 +43,5 @@ class ClientFixture : public ::testing::Test {
   tunelark::test::TempDir directory;
   tunelark::test::TestCertificates certificates = tunelark::test::make_test_certificates(directory.path());
   std::unique_ptr<tunelark::test::FakeService> service;
-  TunelarkClient* client = nullptr;
+  TunelarkClient *client = nullptr;
 };

@@ -13,16 +13,17 @@ namespace {
 
 using Block = std::array<uint8_t, 8>;
 
-Block from_hex(const std::string& hex) {
+Block from_hex(const std::string &hex) {
   Block block{};
-  for (size_t i = 0; i < 8; ++i) block[i] = uint8_t(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+  for (size_t i = 0; i < 8; ++i)
+    block[i] = uint8_t(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
   return block;
 }
 
 struct KnownAnswer {
-  const char* key;
-  const char* plain;
-  const char* cipher;
+  const char *key;
+  const char *plain;
+  const char *cipher;
 };
 
 // From the FIPS 46-3 validation tables (variable plaintext, variable key, permutation and
@@ -38,7 +39,7 @@ constexpr KnownAnswer kKnownAnswers[] = {
 };
 
 TEST(ClientDes, KnownAnswersEncryptAndDecrypt) {
-  for (const KnownAnswer& v : kKnownAnswers) {
+  for (const KnownAnswer &v : kKnownAnswers) {
     SCOPED_TRACE(v.key);
     DesContext context;
     Block key = from_hex(v.key);
@@ -55,7 +56,8 @@ TEST(ClientDes, ParityBitsAreIgnored) {
   Block key = from_hex("133457799BBCDFF1");
   DesContext reference;
   des_set_key(reference, key.data());
-  for (uint8_t& byte : key) byte ^= 1;
+  for (uint8_t &byte : key)
+    byte ^= 1;
   DesContext flipped;
   des_set_key(flipped, key.data());
   EXPECT_EQ(reference.schedule, flipped.schedule);
@@ -66,7 +68,8 @@ TEST(ClientDes, BlocksAreIndependentAndTailIsUntouched) {
   DesContext context;
   des_set_key(context, key.data());
   std::vector<uint8_t> data(3 * 8 + 5);
-  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7);
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = uint8_t(i * 7);
   std::vector<uint8_t> original = data;
   des_ecb_encrypt(context, data.data(), 3);
   // Equal plain blocks would give equal cipher blocks; here each block differs, so check that
@@ -96,8 +99,8 @@ std::vector<uint8_t> ede3_decrypt(const uint8_t key[24], std::vector<uint8_t> da
   return data;
 }
 
-std::vector<uint8_t> openssl_ede3(const uint8_t key[24], const std::vector<uint8_t>& in, bool encrypt) {
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+std::vector<uint8_t> openssl_ede3(const uint8_t key[24], const std::vector<uint8_t> &in, bool encrypt) {
+  EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
   std::vector<uint8_t> out(in.size() + 8);
   int n = 0, tail = 0;
   EXPECT_EQ(EVP_CipherInit_ex(ctx, EVP_des_ede3_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0), 1);
@@ -113,9 +116,11 @@ TEST(ClientDes, TripleDesMatchesOpenSsl) {
   std::mt19937 random(4646);
   for (int round = 0; round < 20; ++round) {
     uint8_t key[24];
-    for (uint8_t& byte : key) byte = uint8_t(random());
+    for (uint8_t &byte : key)
+      byte = uint8_t(random());
     std::vector<uint8_t> plain(8 * (1 + round % 5));
-    for (uint8_t& byte : plain) byte = uint8_t(random());
+    for (uint8_t &byte : plain)
+      byte = uint8_t(random());
     std::vector<uint8_t> cipher = openssl_ede3(key, plain, true);
     EXPECT_EQ(ede3_decrypt(key, cipher), plain);
     EXPECT_EQ(openssl_ede3(key, ede3_decrypt(key, plain), true), plain);

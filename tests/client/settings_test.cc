@@ -14,10 +14,10 @@ namespace {
 
 // The defaults of the schema file, by key relative to the program's directory.
 std::map<std::string, std::string> schema_defaults() {
-  const char* top = std::getenv("TUNELARK_SOURCE_DIR");
+  const char *top = std::getenv("TUNELARK_SOURCE_DIR");
   EXPECT_NE(top, nullptr) << "run under scripts/test";
   std::string path = std::string(top ? top : ".") + "/data/tunelark.schemas";
-  gchar* text = nullptr;
+  gchar *text = nullptr;
   EXPECT_TRUE(g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) << path;
   std::map<std::string, std::string> defaults;
   const std::string prefix = std::string("<applyto>") + kTunelarkGConfDir + "/";
@@ -35,10 +35,11 @@ std::map<std::string, std::string> schema_defaults() {
 TEST(ClientSettings, SchemaCarriesEveryKeyAndUsableCredentials) {
   std::map<std::string, std::string> defaults = schema_defaults();
   size_t asked = 0;
-  TunelarkSettings settings = tunelark_settings_from([&](const char* key) -> std::optional<std::string> {
+  TunelarkSettings settings = tunelark_settings_from([&](const char *key) -> std::optional<std::string> {
     ++asked;
     EXPECT_TRUE(defaults.count(key)) << key << " has no schema";
-    if (!defaults.count(key)) return std::nullopt;
+    if (!defaults.count(key))
+      return std::nullopt;
     return defaults[key];
   });
   EXPECT_EQ(asked, defaults.size());
@@ -46,21 +47,18 @@ TEST(ClientSettings, SchemaCarriesEveryKeyAndUsableCredentials) {
   EXPECT_EQ(settings.catalogue_service_url.rfind("http://", 0), 0u);
   EXPECT_TRUE(settings.ca_file.empty());
   std::string error;
-  EXPECT_EQ(tunelark_decipher_stored_credential(settings.cipher_key, settings.developer_key, 16, error)
-                .value_or("")
-                .size(),
-            16u);
-  EXPECT_EQ(tunelark_decipher_stored_credential(settings.cipher_key, settings.cobrand_id, 5, error)
-                .value_or("")
-                .size(),
+  EXPECT_EQ(
+      tunelark_decipher_stored_credential(settings.cipher_key, settings.developer_key, 16, error).value_or("").size(),
+      16u);
+  EXPECT_EQ(tunelark_decipher_stored_credential(settings.cipher_key, settings.cobrand_id, 5, error).value_or("").size(),
             5u);
 }
 
 TEST(ClientSettings, ReadsGConf) {
-  GConfClient* client = gconf_client_get_default();
+  GConfClient *client = gconf_client_get_default();
   ASSERT_NE(client, nullptr);
-  const char* url = "/apps/extras/tunelark/service/secure_url";
-  const char* ca = "/apps/extras/tunelark/service/ca_file";
+  const char *url = "/apps/extras/tunelark/service/secure_url";
+  const char *ca = "/apps/extras/tunelark/service/ca_file";
   ASSERT_TRUE(gconf_client_set_string(client, url, "https://127.0.0.1:4443", nullptr));
   ASSERT_TRUE(gconf_client_set_string(client, ca, "/tmp/ca.pem", nullptr));
   TunelarkSettings settings = tunelark_settings_read_gconf();

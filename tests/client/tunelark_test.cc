@@ -20,7 +20,7 @@ using tunelark::test::FakeService;
 using tunelark::test::TlsAlert;
 
 // Sends getAccountProperties to `endpoint` on `soap` and maps the outcome.
-TunelarkError call_and_map(TunelarkSoap& soap, const std::string& endpoint) {
+TunelarkError call_and_map(TunelarkSoap &soap, const std::string &endpoint) {
   TunelarkSoapCall call(soap);
   TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
   soap_call_TunelarkDirectAccountMgmt__getAccountProperties(call.get(), endpoint.c_str(), nullptr, "ann", "td001",
@@ -36,8 +36,8 @@ class LogCapture {
   std::vector<std::string> messages;
 
  private:
-  static void collect(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
-    static_cast<LogCapture*>(self)->messages.emplace_back(message);
+  static void collect(const gchar *, GLogLevelFlags, const gchar *message, gpointer self) {
+    static_cast<LogCapture *>(self)->messages.emplace_back(message);
   }
   GLogFunc previous_;
 };
@@ -46,18 +46,18 @@ TEST(ClientInit, RefusesUnusableSettingsWithOneMessage) {
   tunelark::test::TempDir directory;
   tunelark::test::TestCertificates certificates = tunelark::test::make_test_certificates(directory.path());
   struct Case {
-    const char* name;
-    void (*spoil)(TunelarkSettings&);
+    const char *name;
+    void (*spoil)(TunelarkSettings &);
   };
   const Case cases[] = {
-      {"no developer key", [](TunelarkSettings& s) { s.developer_key.clear(); }},
-      {"short developer key", [](TunelarkSettings& s) { s.developer_key = kDemoCobrandId; }},
-      {"cobrand not base64", [](TunelarkSettings& s) { s.cobrand_id = "1KY5BaQh%j4="; }},
-      {"cobrand not whole blocks", [](TunelarkSettings& s) { s.cobrand_id = "TWFu"; }},
-      {"no cipher key", [](TunelarkSettings& s) { s.cipher_key.clear(); }},
-      {"unreadable CA file", [](TunelarkSettings& s) { s.ca_file = "/nonexistent/ca.pem"; }},
+      {"no developer key", [](TunelarkSettings &s) { s.developer_key.clear(); }},
+      {"short developer key", [](TunelarkSettings &s) { s.developer_key = kDemoCobrandId; }},
+      {"cobrand not base64", [](TunelarkSettings &s) { s.cobrand_id = "1KY5BaQh%j4="; }},
+      {"cobrand not whole blocks", [](TunelarkSettings &s) { s.cobrand_id = "TWFu"; }},
+      {"no cipher key", [](TunelarkSettings &s) { s.cipher_key.clear(); }},
+      {"unreadable CA file", [](TunelarkSettings &s) { s.ca_file = "/nonexistent/ca.pem"; }},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TunelarkSettings settings = test_settings(certificates, "https://localhost:1");
     c.spoil(settings);
@@ -65,7 +65,7 @@ TEST(ClientInit, RefusesUnusableSettingsWithOneMessage) {
     LogCapture log;
     EXPECT_EQ(tunelark_init(), nullptr);
     ASSERT_EQ(log.messages.size(), 1u);
-    for (const std::string* value : {&settings.developer_key, &settings.cobrand_id, &settings.cipher_key}) {
+    for (const std::string *value : {&settings.developer_key, &settings.cobrand_id, &settings.cipher_key}) {
       if (!value->empty()) {
         EXPECT_EQ(log.messages[0].find(*value), std::string::npos) << log.messages[0];
       }
@@ -84,7 +84,7 @@ TEST_F(ClientCore, MadeFromSettings) {
   ASSERT_NE(client->player, nullptr);
   EXPECT_EQ(client->player->soap, client->player_soap.get());
   EXPECT_EQ(client->player->developerKey, "tunelark-demo-k1");
-  for (TunelarkSoap* soap : {client->metadata_soap.get(), client->metadata2_soap.get(), client->account_soap.get(),
+  for (TunelarkSoap *soap : {client->metadata_soap.get(), client->metadata2_soap.get(), client->account_soap.get(),
                              client->player_soap.get(), client->metering_soap.get(), client->library_soap.get()}) {
     EXPECT_EQ(soap->context()->recv_timeout, 4);
     EXPECT_TRUE(soap->context()->imode & SOAP_C_UTFSTRING);
@@ -92,12 +92,12 @@ TEST_F(ClientCore, MadeFromSettings) {
   EXPECT_EQ(client->search_soap->context()->connect_timeout, 34);
 }
 
-void record_message(int code, void*, void* data, TunelarkPlayer*) {
-  *static_cast<int*>(data) = code;
+void record_message(int code, void *, void *data, TunelarkPlayer *) {
+  *static_cast<int *>(data) = code;
 }
 
-void other_callback(int, void*, void* data, TunelarkPlayer*) {
-  *static_cast<int*>(data) = -1;
+void other_callback(int, void *, void *data, TunelarkPlayer *) {
+  *static_cast<int *>(data) = -1;
 }
 
 TEST_F(ClientCore, OnlyTheFirstMessageCallbackCounts) {
@@ -111,11 +111,11 @@ TEST_F(ClientCore, OnlyTheFirstMessageCallbackCounts) {
 
 TEST_F(ClientCore, ErrorMapping) {
   struct Case {
-    const char* name;
+    const char *name;
     int error;
     int errnum;
-    const char* code;
-    const char* text;
+    const char *code;
+    const char *text;
     TunelarkError expected;
   };
   const Case cases[] = {
@@ -123,7 +123,8 @@ TEST_F(ClientCore, ErrorMapping) {
       {"expired", SOAP_FAULT, 0, "ns1:com.service.MemberAccountExpirationException", nullptr, TUNELARK_ERROR_EXPIRED},
       {"no content", SOAP_SVR_FAULT, 0, "x.NoContentFoundException", nullptr, TUNELARK_ERROR_NO_CONTENT},
       {"other exception", SOAP_FAULT, 0, "a.b.IllegalArgumentException", nullptr, TUNELARK_ERROR_UNKNOWN},
-      {"name before the last dot only", SOAP_FAULT, 0, "NoContentFoundException.Other", nullptr, TUNELARK_ERROR_UNKNOWN},
+      {"name before the last dot only", SOAP_FAULT, 0, "NoContentFoundException.Other", nullptr,
+       TUNELARK_ERROR_UNKNOWN},
       {"no dot, no errno", SOAP_FAULT, 0, "SOAP-ENV:Server", nullptr, TUNELARK_ERROR_NETWORK},
       {"no dot, errno", SOAP_FAULT, EIO, "SOAP-ENV:Server", nullptr, TUNELARK_ERROR_UNKNOWN},
       {"missing code", SOAP_SVR_FAULT, 0, nullptr, nullptr, TUNELARK_ERROR_NETWORK},
@@ -135,7 +136,8 @@ TEST_F(ClientCore, ErrorMapping) {
        "SSL_ERROR_SSL\nerror:0A000415:SSL routines::sslv3 alert certificate expired\n", TUNELARK_ERROR_UPGRADE},
       {"tls other alert", SOAP_SSL_ERROR, 0, nullptr,
        "SSL_ERROR_SSL\nerror:0A000416:SSL routines::sslv3 alert certificate unknown\n", TUNELARK_ERROR_NETWORK},
-      {"tls old form", SOAP_SSL_ERROR, 0, nullptr, "error:14094415:lib(20):func(148):reason(1045)", TUNELARK_ERROR_UPGRADE},
+      {"tls old form", SOAP_SSL_ERROR, 0, nullptr, "error:14094415:lib(20):func(148):reason(1045)",
+       TUNELARK_ERROR_UPGRADE},
       {"tls old form other", SOAP_SSL_ERROR, 0, nullptr, "reason(1046)", TUNELARK_ERROR_NETWORK},
       {"tls reason 0", SOAP_SSL_ERROR, 0, nullptr, "reason(0)", TUNELARK_ERROR_NETWORK},
       {"tls no text", SOAP_SSL_ERROR, 0, nullptr, nullptr, TUNELARK_ERROR_NETWORK},
@@ -143,10 +145,10 @@ TEST_F(ClientCore, ErrorMapping) {
       {"eof, errno", SOAP_EOF, EPIPE, nullptr, nullptr, TUNELARK_ERROR_UNKNOWN},
       {"type", SOAP_TYPE, 0, nullptr, nullptr, TUNELARK_ERROR_NETWORK},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TunelarkSoapCall call(*client->account_soap);
-    struct soap* soap = call.get();
+    struct soap *soap = call.get();
     soap->error = c.error;
     soap->errnum = c.errnum;
     *soap_faultcode(soap) = c.code;
@@ -156,9 +158,9 @@ TEST_F(ClientCore, ErrorMapping) {
 }
 
 TEST_F(ClientCore, FaultPrinterPrintsNothingAndFillsAMissingCode) {
-  char* text = nullptr;
+  char *text = nullptr;
   size_t size = 0;
-  FILE* stream = open_memstream(&text, &size);
+  FILE *stream = open_memstream(&text, &size);
   {
     TunelarkSoapCall call(*client->account_soap);
     call.get()->error = SOAP_TCP_ERROR;
@@ -194,7 +196,7 @@ TEST_F(ClientCore, TransportErrorsFromRealExchanges) {
       {TlsAlert::certificate_expired, TUNELARK_ERROR_UPGRADE},
       {static_cast<TlsAlert>(40), TUNELARK_ERROR_NETWORK},  // handshake_failure
   };
-  for (const AlertCase& c : alerts) {
+  for (const AlertCase &c : alerts) {
     SCOPED_TRACE(int(c.alert));
     AlertServer server(c.alert);
     EXPECT_EQ(call_and_map(*client->account_soap, "https://localhost:" + std::to_string(server.port()) + "/account"),
@@ -204,7 +206,8 @@ TEST_F(ClientCore, TransportErrorsFromRealExchanges) {
 }
 
 TEST_F(ClientCore, TlsRefusesAnotherHostOrAnotherAuthorityBeforeSending) {
-  for (const tunelark::test::CertificateFiles* identity : {&certificates.other_host, &certificates.unrelated_localhost}) {
+  for (const tunelark::test::CertificateFiles *identity :
+       {&certificates.other_host, &certificates.unrelated_localhost}) {
     FakeService server(*identity);
     server.set_default(tunelark::test::soap_response(""));
     EXPECT_EQ(call_and_map(*client->account_soap, server.url("/account", "localhost")), TUNELARK_ERROR_NETWORK);
@@ -218,11 +221,11 @@ TEST_F(ClientCore, TlsRefusesAnotherHostOrAnotherAuthorityBeforeSending) {
 
 // The seven contexts by name, for messages.
 struct NamedContext {
-  const char* name;
-  TunelarkSoap* soap;
+  const char *name;
+  TunelarkSoap *soap;
 };
 
-std::vector<NamedContext> all_contexts(TunelarkClient* client) {
+std::vector<NamedContext> all_contexts(TunelarkClient *client) {
   return {{"account", client->account_soap.get()},   {"library", client->library_soap.get()},
           {"metadata", client->metadata_soap.get()}, {"metadata2", client->metadata2_soap.get()},
           {"player", client->player_soap.get()},     {"metering", client->metering_soap.get()},
@@ -237,10 +240,11 @@ TEST_F(ClientCore, ProxyReachesEveryContext) {
 
   tunelark_set_proxy(client, "127.0.0.1", first_proxy.port(), nullptr, nullptr);
   tunelark_set_proxy(client, "127.0.0.1", second_proxy.port(), "proxyuser", "proxypass");
-  for (const NamedContext& context : all_contexts(client)) call_and_map(*context.soap, endpoint);
+  for (const NamedContext &context : all_contexts(client))
+    call_and_map(*context.soap, endpoint);
   EXPECT_EQ(first_proxy.request_count(), 0u);
   ASSERT_EQ(second_proxy.request_count(), 7u);
-  for (const tunelark::test::HttpRequest& request : second_proxy.requests()) {
+  for (const tunelark::test::HttpRequest &request : second_proxy.requests()) {
     EXPECT_EQ(request.target, endpoint);
     // "proxyuser:proxypass" in base64.
     EXPECT_EQ(request.header("Proxy-Authorization"), "Basic cHJveHl1c2VyOnByb3h5cGFzcw==");
@@ -251,13 +255,14 @@ TEST_F(ClientCore, ProxyReachesEveryContext) {
   EXPECT_EQ(client->proxy.port, 3128);
   FakeService direct;
   direct.set_default(tunelark::test::soap_response(""));
-  for (const NamedContext& context : all_contexts(client)) {
+  for (const NamedContext &context : all_contexts(client)) {
     SCOPED_TRACE(context.name);
     EXPECT_EQ(context.soap->context()->proxy_host, nullptr);
     call_and_map(*context.soap, direct.url("/direct"));
   }
   ASSERT_EQ(direct.request_count(), 7u);
-  for (const tunelark::test::HttpRequest& request : direct.requests()) EXPECT_EQ(request.target, "/direct");
+  for (const tunelark::test::HttpRequest &request : direct.requests())
+    EXPECT_EQ(request.target, "/direct");
   EXPECT_EQ(second_proxy.request_count(), 7u);
 }
 

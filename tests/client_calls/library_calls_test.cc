@@ -19,8 +19,8 @@ const std::string kKey = "developerKey=tunelark-demo-k1";
 
 TEST_F(LibraryCalls, RatingsSendPasswordBeforeCobrandAndReturnTheServicesValue) {
   struct Case {
-    const char* operation;
-    std::function<int(TunelarkClient*)> call;
+    const char *operation;
+    std::function<int(TunelarkClient *)> call;
     std::string request;
   };
   const Case cases[] = {
@@ -31,7 +31,7 @@ TEST_F(LibraryCalls, RatingsSendPasswordBeforeCobrandAndReturnTheServicesValue) 
       {"setRatingForTrack", [](auto c) { return tunelark_direct_set_rating_for_track(c, "t1", 5); },
        kRater + "trackId=t1 rating=5 " + kKey},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.operation);
     answer(kLibraryUrn, c.operation, "<r><id>x</id><value>3</value></r>");
     EXPECT_EQ(c.call(client), 3);
@@ -45,8 +45,8 @@ TEST_F(LibraryCalls, RatingsSendPasswordBeforeCobrandAndReturnTheServicesValue) 
 
 TEST_F(LibraryCalls, ChangesAreTrueOnlyWithTheServicesChangeRecord) {
   struct Case {
-    const char* operation;
-    std::function<bool(TunelarkClient*)> call;
+    const char *operation;
+    std::function<bool(TunelarkClient *)> call;
     std::string request;
   };
   const Case cases[] = {
@@ -68,7 +68,7 @@ TEST_F(LibraryCalls, ChangesAreTrueOnlyWithTheServicesChangeRecord) {
        [](auto c) { return tunelark_direct_add_playlist_to_library(c, "i1", "Road & Rail"); },
        kMember + "playlistId=i1 newPlaylistName=Road & Rail " + kKey},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.operation);
     answer(kLibraryUrn, c.operation, "<r><success>true</success></r>");
     EXPECT_TRUE(c.call(client));
@@ -82,7 +82,7 @@ TEST_F(LibraryCalls, ChangesAreTrueOnlyWithTheServicesChangeRecord) {
 
 TEST_F(LibraryCalls, NextStationTrackIsACopyOfItsId) {
   answer(kLibraryUrn, "getNextTrack", "<r><trackId>t42</trackId><name>Next</name></r>");
-  char* id = tunelark_direct_station_get_next_track(client, "st1");
+  char *id = tunelark_direct_station_get_next_track(client, "st1");
   EXPECT_STREQ(id, "t42");
   g_free(id);
   EXPECT_EQ(sent("getNextTrack"), kMember + "stationId=st1 " + kKey);

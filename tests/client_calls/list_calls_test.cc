@@ -18,7 +18,7 @@ namespace {
 // Items of one array as the service may send them: declared as five, four present, one nil,
 // one that its constructor refuses; and the rows the client keeps of them.
 struct Items {
-  const char* type;  // the arrayType's item type
+  const char *type;  // the arrayType's item type
   std::string xml;
   std::vector<std::string> rows;
 };
@@ -62,18 +62,18 @@ const Items kPositions{"ct:AlphaIndexPosition",
                        "<item><letter>A</letter><start>0</start></item><item xsi:nil=\"true\"/>"
                        "<item><letter>B</letter></item><item><start>7</start><letter>C</letter></item>",
                        {"A|0", "C|7"}};
-const Items kCategories{"xsd:string", "<item>Rock</item><item xsi:nil=\"true\"/><item>Jazz</item>",
-                        {"Rock|Rock", "Jazz|Jazz"}};
+const Items kCategories{
+    "xsd:string", "<item>Rock</item><item xsi:nil=\"true\"/><item>Jazz</item>", {"Rock|Rock", "Jazz|Jazz"}};
 
 // One list call: how to make it, the operation it sends, where the items are in its result
 // (null: the result is the array), the items, the kind and the parameters it must send.
 struct ListCase {
-  const char* name;
-  std::function<TunelarkMetadataList*(TunelarkClient*)> call;
-  const char* urn;
-  const char* operation;
-  const char* array;
-  const Items& items;
+  const char *name;
+  std::function<TunelarkMetadataList *(TunelarkClient *)> call;
+  const char *urn;
+  const char *operation;
+  const char *array;
+  const Items &items;
   TunelarkMetadataKind kind;
   std::string request;
 };
@@ -85,10 +85,10 @@ const std::string KCF = K + " cobrandId=td001 filterRightsKey=2";
 const std::string RANGE = "start=20 end=119 ";
 const std::string MEMBER = "logon=alice cobrandId=td001 password=s3cret ";
 
-const char* const M = kMetadataUrn;
-const char* const L = kLibraryUrn;
+const char *const M = kMetadataUrn;
+const char *const L = kLibraryUrn;
 
-const std::vector<ListCase>& list_cases() {
+const std::vector<ListCase> &list_cases() {
   static const std::vector<ListCase> cases = {
       {"full_root_genre", [](auto c) { return tunelark_direct_get_full_root_genre(c); }, M, "getRootGenre",
        "childGenres", kGenresByDisplayName, TUNELARK_METADATA_GENRE, CFK},
@@ -102,10 +102,10 @@ const std::vector<ListCase>& list_cases() {
        "playlists", kPlaylists, TUNELARK_METADATA_PLAYLIST, CFK},
       {"tracks_for_playlist", [](auto c) { return tunelark_direct_get_tracks_for_playlist(c, "x7"); }, M,
        "getTracksForPlaylist", "tracks", kTracks, TUNELARK_METADATA_TRACK, "playlistId=x7 start=1 end=100 " + CFK},
-      {"top_artists", [](auto c) { return tunelark_direct_get_top_artists(c, 20, 119); }, M, "getTopArtists",
-       "artists", kArtists, TUNELARK_METADATA_ARTIST, RANGE + CFK},
-      {"top_artists_for_genre", [](auto c) { return tunelark_direct_get_top_artists_for_genre(c, "x7", 20, 119); },
-       M, "getTopArtistsForGenre", "artists", kArtists, TUNELARK_METADATA_ARTIST, "genreId=x7 " + RANGE + CFK},
+      {"top_artists", [](auto c) { return tunelark_direct_get_top_artists(c, 20, 119); }, M, "getTopArtists", "artists",
+       kArtists, TUNELARK_METADATA_ARTIST, RANGE + CFK},
+      {"top_artists_for_genre", [](auto c) { return tunelark_direct_get_top_artists_for_genre(c, "x7", 20, 119); }, M,
+       "getTopArtistsForGenre", "artists", kArtists, TUNELARK_METADATA_ARTIST, "genreId=x7 " + RANGE + CFK},
       {"top_tracks", [](auto c) { return tunelark_direct_get_top_tracks(c, 20, 119); }, M, "getTopTracks", "tracks",
        kTracks, TUNELARK_METADATA_TRACK, RANGE + CFK},
       {"top_tracks_genre", [](auto c) { return tunelark_direct_get_top_tracks_genre(c, "x7", 20, 119); }, M,
@@ -117,37 +117,30 @@ const std::vector<ListCase>& list_cases() {
       {"top_albums_genre", [](auto c) { return tunelark_direct_get_top_albums_genre(c, "x7", 20, 119); }, M,
        "getTopAlbumsForGenre", "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM, "genreId=x7 " + RANGE + CFK},
       {"top_albums_artist", [](auto c) { return tunelark_direct_get_top_albums_artist(c, "x7", 20, 119); }, M,
-       "getTopAlbumsForArtist", "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM,
-       "artistId=x7 " + RANGE + CFK},
+       "getTopAlbumsForArtist", "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM, "artistId=x7 " + RANGE + CFK},
       {"top_radio_stations", [](auto c) { return tunelark_direct_get_top_radio_stations(c, 20, 119); }, M,
        "getTopRadioStations", "stations", kLiteStations, TUNELARK_METADATA_STATION, RANGE + CFK},
       {"all_programmed_stations", [](auto c) { return tunelark_direct_get_all_programmed_stations(c); }, M,
        "getAllProgrammedStations", "stations", kStations, TUNELARK_METADATA_STATION, CFK},
-      {"staff_picks", [](auto c) { return tunelark_direct_get_staff_picks(c, 20, 119); }, M, "getStaffPicks",
-       "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM, RANGE + CFK},
-      {"staff_picks_for_genre", [](auto c) { return tunelark_direct_get_staff_picks_for_genre(c, "x7", 20, 119); },
-       M, "getStaffPicksForGenre", "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM,
-       "genreId=x7 " + RANGE + CFK},
-      {"staff_picks_for_artist",
-       [](auto c) { return tunelark_direct_get_staff_picks_for_artist(c, "x7", 20, 119); }, M,
-       "getStaffPicksForArtist", "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM,
-       "artistId=x7 " + RANGE + CFK},
+      {"staff_picks", [](auto c) { return tunelark_direct_get_staff_picks(c, 20, 119); }, M, "getStaffPicks", "albums",
+       kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM, RANGE + CFK},
+      {"staff_picks_for_genre", [](auto c) { return tunelark_direct_get_staff_picks_for_genre(c, "x7", 20, 119); }, M,
+       "getStaffPicksForGenre", "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM, "genreId=x7 " + RANGE + CFK},
+      {"staff_picks_for_artist", [](auto c) { return tunelark_direct_get_staff_picks_for_artist(c, "x7", 20, 119); }, M,
+       "getStaffPicksForArtist", "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM, "artistId=x7 " + RANGE + CFK},
       {"tracks_for_genre_sampler", [](auto c) { return tunelark_direct_get_tracks_for_genre_sampler(c, "x7"); }, M,
        "getAllTracksForGenreSampler", "tracks", kTracks, TUNELARK_METADATA_TRACK, "genreId=x7 " + CFK},
-      {"tracks_for_artist_sampler", [](auto c) { return tunelark_direct_get_tracks_for_artist_sampler(c, "x7"); },
-       M, "getAllTracksForArtistSampler", "tracks", kTracks, TUNELARK_METADATA_TRACK, "artistId=x7 " + CFK},
-      {"influencing_artists",
-       [](auto c) { return tunelark_direct_get_influencing_artists_for_artist(c, "x7"); }, M,
+      {"tracks_for_artist_sampler", [](auto c) { return tunelark_direct_get_tracks_for_artist_sampler(c, "x7"); }, M,
+       "getAllTracksForArtistSampler", "tracks", kTracks, TUNELARK_METADATA_TRACK, "artistId=x7 " + CFK},
+      {"influencing_artists", [](auto c) { return tunelark_direct_get_influencing_artists_for_artist(c, "x7"); }, M,
        "getAffiliatedArtists", "influencingArtists", kArtists, TUNELARK_METADATA_ARTIST, "artistId=x7 " + K},
-      {"contemporary_artists",
-       [](auto c) { return tunelark_direct_get_contemporary_artists_for_artist(c, "x7"); }, M,
+      {"contemporary_artists", [](auto c) { return tunelark_direct_get_contemporary_artists_for_artist(c, "x7"); }, M,
        "getAffiliatedArtists", "contemporaryArtists", kArtists, TUNELARK_METADATA_ARTIST, "artistId=x7 " + K},
       {"following_artists", [](auto c) { return tunelark_direct_get_following_artists_for_artist(c, "x7"); }, M,
        "getAffiliatedArtists", "followingArtists", kArtists, TUNELARK_METADATA_ARTIST, "artistId=x7 " + K},
       {"related_projects", [](auto c) { return tunelark_direct_get_related_projects_for_artist(c, "x7"); }, M,
        "getAffiliatedArtists", "relatedProjects", kArtists, TUNELARK_METADATA_ARTIST, "artistId=x7 " + K},
-      {"index_of_artists_for_genre",
-       [](auto c) { return tunelark_direct_get_index_of_artists_for_genre(c, "x7"); }, M,
+      {"index_of_artists_for_genre", [](auto c) { return tunelark_direct_get_index_of_artists_for_genre(c, "x7"); }, M,
        "getIndexOfArtistsForGenreByPriority", "positions", kPositions, TUNELARK_METADATA_ALPHA_INDEX,
        "genreId=x7 priority=10 " + KCF},
       {"artists_for_genre", [](auto c) { return tunelark_direct_get_artists_for_genre(c, "x7", 20, 119); }, M,
@@ -170,14 +163,13 @@ const std::vector<ListCase>& list_cases() {
        "getFeaturedPlaylists", "playlists", kPlaylists, TUNELARK_METADATA_PLAYLIST, K},
       {"playlists_categories", [](auto c) { return tunelark_direct_get_playlists_categories(c); }, M,
        "getPlaylistCategories", nullptr, kCategories, TUNELARK_METADATA_CATEGORY, K},
-      {"playlist_for_category",
-       [](auto c) { return tunelark_direct_get_playlist_for_category(c, "x7", 20, 119); }, M,
+      {"playlist_for_category", [](auto c) { return tunelark_direct_get_playlist_for_category(c, "x7", 20, 119); }, M,
        "getTopPlaylistsForPlaylistCategory", "playlists", kPlaylists, TUNELARK_METADATA_PLAYLIST,
        "category=x7 " + RANGE + CFK},
       {"exclusive_albums", [](auto c) { return tunelark_direct_get_exclusive_albums(c, 20, 119); }, M,
        "getExclusiveAlbums", "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM, RANGE + CFK},
-      {"new_releases", [](auto c) { return tunelark_direct_get_new_releases(c); }, M, "getAllNewReleases",
-       "albums", kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM, CFK},
+      {"new_releases", [](auto c) { return tunelark_direct_get_new_releases(c); }, M, "getAllNewReleases", "albums",
+       kAlbumsByDisplayName, TUNELARK_METADATA_ALBUM, CFK},
       {"new_releases_for_genre", [](auto c) { return tunelark_direct_get_new_releases_for_genre(c, "x7"); }, M,
        "getAllNewReleasesForGenre", "albums", kAlbumsByName, TUNELARK_METADATA_ALBUM, "genreId=x7 " + CFK},
 
@@ -194,42 +186,41 @@ const std::vector<ListCase>& list_cases() {
        "getAllTracksForAlbumInLibrary", "tracks", kTracks, TUNELARK_METADATA_TRACK, MEMBER + "albumId=x7 " + K},
       {"all_albums_for_artist_in_library",
        [](auto c) { return tunelark_direct_get_all_albums_for_artist_in_library(c, "x7"); }, L,
-       "getAllAlbumsForArtistInLibrary", "albums", kAlbumsByName, TUNELARK_METADATA_ALBUM,
-       MEMBER + "artistId=x7 " + K},
+       "getAllAlbumsForArtistInLibrary", "albums", kAlbumsByName, TUNELARK_METADATA_ALBUM, MEMBER + "artistId=x7 " + K},
       {"all_artists_for_genre_in_library",
        [](auto c) { return tunelark_direct_get_all_artists_for_genre_in_library(c, "x7"); }, L,
        "getAllArtistsForGenreInLibrary", "artists", kArtists, TUNELARK_METADATA_ARTIST, MEMBER + "genreId=x7 " + K},
       {"all_stations_in_library", [](auto c) { return tunelark_direct_get_all_stations_in_library(c); }, L,
        "getAllStationsInLibrary", "stations", kLiteStations, TUNELARK_METADATA_STATION, MEMBER + K},
-      {"all_playlists_in_library",
-       [](auto c) { return tunelark_direct_get_all_playlists_in_library(c, 20, 119); }, L, "getPlaylistsInLibrary",
-       "playlists", kPlaylists, TUNELARK_METADATA_PLAYLIST, MEMBER + RANGE + K},
+      {"all_playlists_in_library", [](auto c) { return tunelark_direct_get_all_playlists_in_library(c, 20, 119); }, L,
+       "getPlaylistsInLibrary", "playlists", kPlaylists, TUNELARK_METADATA_PLAYLIST, MEMBER + RANGE + K},
       {"user_listening_history", [](auto c) { return tunelark_direct_get_user_listening_history(c); }, L,
        "getMemberListeningHistory", "tracks", kTracks, TUNELARK_METADATA_TRACK, MEMBER + K},
-      {"albums_for_you", [](auto c) { return tunelark_direct_get_albums_for_you(c); }, L, "getAlbumsForYou",
-       "albums", kAlbumsByName, TUNELARK_METADATA_ALBUM, MEMBER + K},
-      {"instant_playlist", [](auto c) { return tunelark_direct_get_instant_playlist(c); }, L,
-       "getInstantPlaylist", nullptr, kTracks, TUNELARK_METADATA_TRACK, MEMBER + K},
+      {"albums_for_you", [](auto c) { return tunelark_direct_get_albums_for_you(c); }, L, "getAlbumsForYou", "albums",
+       kAlbumsByName, TUNELARK_METADATA_ALBUM, MEMBER + K},
+      {"instant_playlist", [](auto c) { return tunelark_direct_get_instant_playlist(c); }, L, "getInstantPlaylist",
+       nullptr, kTracks, TUNELARK_METADATA_TRACK, MEMBER + K},
   };
   return cases;
 }
 
 // A result whose array holds `items`, declared as `declared`, with a positive fullArraySize.
-std::string result_with(const ListCase& c, const std::string& items, int declared = 5) {
+std::string result_with(const ListCase &c, const std::string &items, int declared = 5) {
   std::string array_type =
       std::string(" SOAP-ENC:arrayType=\"") + c.items.type + "[" + std::to_string(declared) + "]\"";
-  if (c.array == nullptr) return "<r" + array_type + ">" + items + "</r>";
-  return std::string("<r><fullArraySize>5</fullArraySize><") + c.array + array_type + ">" + items + "</" +
-         c.array + "></r>";
+  if (c.array == nullptr)
+    return "<r" + array_type + ">" + items + "</r>";
+  return std::string("<r><fullArraySize>5</fullArraySize><") + c.array + array_type + ">" + items + "</" + c.array +
+         "></r>";
 }
 
 class ListCalls : public CallsFixture {
  protected:
-  TunelarkMetadataListPtr run(const ListCase& c) { return TunelarkMetadataListPtr(c.call(client)); }
+  TunelarkMetadataListPtr run(const ListCase &c) { return TunelarkMetadataListPtr(c.call(client)); }
 };
 
 TEST_F(ListCalls, EachSendsItsRequestAndKeepsTheAcceptedRowsInOrder) {
-  for (const ListCase& c : list_cases()) {
+  for (const ListCase &c : list_cases()) {
     SCOPED_TRACE(c.name);
     answer(c.urn, c.operation, result_with(c, c.items.xml));
     TunelarkMetadataListPtr list = run(c);
@@ -241,7 +232,7 @@ TEST_F(ListCalls, EachSendsItsRequestAndKeepsTheAcceptedRowsInOrder) {
 }
 
 TEST_F(ListCalls, FaultMissingResultOrArrayGiveNullAndAnEmptyArrayAnEmptyList) {
-  for (const ListCase& c : list_cases()) {
+  for (const ListCase &c : list_cases()) {
     SCOPED_TRACE(c.name);
     service.on_operation(c.operation, soap_fault("SOAP-ENV:Server", "No such thing"));
     EXPECT_EQ(run(c), nullptr) << "fault";

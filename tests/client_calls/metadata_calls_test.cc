@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/metadata.h"
 #include "client/library.h"
+#include "client/metadata.h"
 #include "tests/client_calls/calls_fixture.h"
 #include "tests/support/http_response.h"
 
@@ -23,10 +23,10 @@ const std::string kAlbums =
 
 TEST_F(MetadataCalls, ListsWhoseServiceCountsNoItemsAreNull) {
   struct Case {
-    const char* name;
-    const char* urn;
-    const char* operation;
-    std::function<TunelarkMetadataList*(TunelarkClient*)> call;
+    const char *name;
+    const char *urn;
+    const char *operation;
+    std::function<TunelarkMetadataList *(TunelarkClient *)> call;
     bool null;
   };
   const Case cases[] = {
@@ -47,7 +47,7 @@ TEST_F(MetadataCalls, ListsWhoseServiceCountsNoItemsAreNull) {
       "<playlists SOAP-ENC:arrayType=\"ct:LitePlaylistMetadata[1]\"><item><playlistId>p</playlistId><name>P</name>"
       "</item></playlists><tracks SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[1]\"><item><trackId>t</trackId>"
       "<name>T</name></item></tracks>";
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     answer(c.urn, c.operation, "<r><fullArraySize>0</fullArraySize>" + items + "</r>");
     TunelarkMetadataListPtr list(c.call(client));
@@ -60,8 +60,8 @@ TEST_F(MetadataCalls, AlbumListsPassTheTypeOnAndMakeAnAbsentOneZero) {
   TunelarkMetadataListPtr list(tunelark_direct_get_albums_for_artist(client, "a"));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(g_list_length(list->items), 2u);
-  const auto* first = static_cast<TunelarkAlbumMetadata*>(list->items->data);
-  const auto* second = static_cast<TunelarkAlbumMetadata*>(list->items->next->data);
+  const auto *first = static_cast<TunelarkAlbumMetadata *>(list->items->data);
+  const auto *second = static_cast<TunelarkAlbumMetadata *>(list->items->next->data);
   EXPECT_EQ(first->album_type, 4);
   EXPECT_STREQ(first->art_url, "u1");
   EXPECT_EQ(second->album_type, 0);
@@ -69,18 +69,18 @@ TEST_F(MetadataCalls, AlbumListsPassTheTypeOnAndMakeAnAbsentOneZero) {
 
 TEST_F(MetadataCalls, TheFourAffiliationsShareOneRequestAndReadOnlyTheirOwnArray) {
   std::string result = "<r>";
-  for (const char* array : {"contemporaryArtists", "followingArtists", "influencingArtists", "relatedProjects"}) {
-    result += std::string("<") + array + " SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[1]\"><item><artistId>" +
-              array + "</artistId><name>n</name></item></" + array + ">";
+  for (const char *array : {"contemporaryArtists", "followingArtists", "influencingArtists", "relatedProjects"}) {
+    result += std::string("<") + array + " SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[1]\"><item><artistId>" + array +
+              "</artistId><name>n</name></item></" + array + ">";
   }
   answer(kMetadataUrn, "getAffiliatedArtists", result + "</r>");
-  const std::pair<TunelarkMetadataList* (*)(TunelarkClient*, const char*), const char*> calls[] = {
+  const std::pair<TunelarkMetadataList *(*)(TunelarkClient *, const char *), const char *> calls[] = {
       {tunelark_direct_get_influencing_artists_for_artist, "n|influencingArtists"},
       {tunelark_direct_get_contemporary_artists_for_artist, "n|contemporaryArtists"},
       {tunelark_direct_get_following_artists_for_artist, "n|followingArtists"},
       {tunelark_direct_get_related_projects_for_artist, "n|relatedProjects"},
   };
-  for (const auto& [call, row] : calls) {
+  for (const auto &[call, row] : calls) {
     TunelarkMetadataListPtr list(call(client, "a9"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(rows_of(list.get()), std::vector<std::string>{row});
@@ -97,7 +97,7 @@ TEST_F(MetadataCalls, GetTrackMakesTheFullRecordOnTheSecondContextWithoutRightsF
          "<primaryArtistMetadata><shortcut>ar-sc</shortcut></primaryArtistMetadata></r>");
   // The browse context is busy: the lookup does not wait for it.
   std::lock_guard busy(client->metadata_soap->mutex());
-  TunelarkTrackMetadata* track = tunelark_direct_get_track(client, "t1");
+  TunelarkTrackMetadata *track = tunelark_direct_get_track(client, "t1");
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(sent("getTrack"), "trackId=t1 developerKey=tunelark-demo-k1 cobrandId=td001 filterRightsKey=0");
   EXPECT_STREQ(track->id, "t1");
@@ -132,15 +132,18 @@ TEST_F(MetadataCalls, GetTrackMakesTheFullRecordOnTheSecondContextWithoutRightsF
 TEST_F(MetadataCalls, RecordTextsAreValidUtf8WhateverTheServiceSent) {
   answer(kMetadataUrn, "getTrack",
          "<r><trackId>t&#xD800;</trackId><name>Caf\xC3\xA9 \xED\xA0\x80</name>"
-         "<displayAlbumName>\xC5\x82\xC3\xB3""d\xC5\xBA</displayAlbumName>"
+         "<displayAlbumName>\xC5\x82\xC3\xB3"
+         "d\xC5\xBA</displayAlbumName>"
          "<displayArtistName>&#xDFFF;</displayArtistName></r>");
-  TunelarkTrackMetadata* track = tunelark_direct_get_track(client, "t1");
+  TunelarkTrackMetadata *track = tunelark_direct_get_track(client, "t1");
   ASSERT_NE(track, nullptr);
-  for (const char* text : {track->id, track->name, track->artist_name}) {
+  for (const char *text : {track->id, track->name, track->artist_name}) {
     EXPECT_TRUE(g_utf8_validate(text, -1, nullptr)) << text;
   }
   EXPECT_EQ(std::string(track->name).rfind("Caf\xC3\xA9 ", 0), 0u);
-  EXPECT_STREQ(track->album_name, "\xC5\x82\xC3\xB3""d\xC5\xBA");
+  EXPECT_STREQ(track->album_name,
+               "\xC5\x82\xC3\xB3"
+               "d\xC5\xBA");
   tunelark_direct_track_metadata_free(track);
 
   answer(kMetadataUrn, "getTopArtists",
@@ -149,27 +152,27 @@ TEST_F(MetadataCalls, RecordTextsAreValidUtf8WhateverTheServiceSent) {
   TunelarkMetadataListPtr list(tunelark_direct_get_top_artists(client, 1, 100));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(g_list_length(list->items), 1u);
-  const auto* artist = static_cast<const TunelarkArtistMetadata*>(list->items->data);
+  const auto *artist = static_cast<const TunelarkArtistMetadata *>(list->items->data);
   EXPECT_TRUE(g_utf8_validate(artist->name, -1, nullptr));
   EXPECT_TRUE(g_utf8_validate(artist->shortcut, -1, nullptr));
 
   // So do the texts handed out through out-arguments.
   answer(kMetadataUrn, "getArtist", "<r><bio>B&#xDC00;</bio>" + kAlbums + "</r>");
-  char* bio = nullptr;
+  char *bio = nullptr;
   int album_count = -1;
   tunelark_direct_get_artist_info(client, "a1", &bio, &album_count);
   ASSERT_NE(bio, nullptr);
   EXPECT_TRUE(g_utf8_validate(bio, -1, nullptr));
   g_free(bio);
   answer(kMetadataUrn, "getPrimaryGenreForArtist", "<r><name>R&#xD800;B</name></r>");
-  const char* genre = tunelark_direct_get_primary_genre_for_artist(client, "a1");
+  const char *genre = tunelark_direct_get_primary_genre_for_artist(client, "a1");
   ASSERT_NE(genre, nullptr);
   EXPECT_TRUE(g_utf8_validate(genre, -1, nullptr));
 }
 
 TEST_F(MetadataCalls, RootGenreIsOneRecordOrNull) {
   answer(kMetadataUrn, "getRootGenre", "<r><genreId>g0</genreId><name>All</name><subGenreCount>12</subGenreCount></r>");
-  TunelarkRootGenreMetadata* root = tunelark_direct_get_root_genre(client);
+  TunelarkRootGenreMetadata *root = tunelark_direct_get_root_genre(client);
   ASSERT_NE(root, nullptr);
   EXPECT_STREQ(root->id, "g0");
   EXPECT_STREQ(root->name, "All");
@@ -183,13 +186,13 @@ TEST_F(MetadataCalls, ArtistInfoAndStationAreWrittenOnlyWhenTheServiceGaveThem) 
   answer(kMetadataUrn, "getArtist",
          "<r><bio>Born &lt;1970&gt;</bio>" + kAlbums +
              "<artistStation><stationId>st1</stationId><name>Radio</name></artistStation></r>");
-  char* bio = nullptr;
+  char *bio = nullptr;
   int album_count = -1;
   tunelark_direct_get_artist_info(client, "a1", &bio, &album_count);
   EXPECT_STREQ(bio, "Born <1970>");
   EXPECT_EQ(album_count, 2);
   g_free(bio);
-  TunelarkStationMetadata* station = tunelark_direct_get_station_for_artist(client, "a1");
+  TunelarkStationMetadata *station = tunelark_direct_get_station_for_artist(client, "a1");
   ASSERT_NE(station, nullptr);
   EXPECT_STREQ(station->id, "st1");
   EXPECT_STREQ(station->name, "Radio");
@@ -210,7 +213,7 @@ TEST_F(MetadataCalls, AlbumInfoGivesTracksLabelAndYearOnlyWhenPresent) {
       "<trackMetadatas SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[2]\"><item><trackId>t1</trackId><name>A</name>"
       "</item><item><trackId>t2</trackId><name>B</name></item></trackMetadatas>";
   answer(kMetadataUrn, "getAlbum", "<r><label>Blue Note</label><releaseYear>1959</releaseYear>" + tracks + "</r>");
-  char* label = nullptr;
+  char *label = nullptr;
   int year = -1;
   TunelarkMetadataListPtr list(tunelark_direct_get_album_info_and_tracks_for_album(client, "al", &label, &year));
   ASSERT_NE(list, nullptr);
@@ -238,7 +241,7 @@ TEST_F(MetadataCalls, AlbumInfoGivesTracksLabelAndYearOnlyWhenPresent) {
 
 TEST_F(MetadataCalls, ImageAddressAsksForTheSizeGiven) {
   answer(kMetadataUrn, "getImageForArtist", "<r><url>http://img/a.jpg</url><width>155</width></r>");
-  char* url = nullptr;
+  char *url = nullptr;
   tunelark_direct_get_image_for_artist(client, "a1", 155, 150, &url);
   EXPECT_EQ(sent("getImageForArtist"),
             "artistId=a1 height=155 width=150 defineAction=1 developerKey=tunelark-demo-k1 cobrandId=td001");
@@ -254,8 +257,8 @@ TEST_F(MetadataCalls, AlbumReviewTakesTheFirstReviewThatCame) {
   answer(kMetadataUrn, "getAlbumReview",
          "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[3]\"><item xsi:nil=\"true\"/>"
          "<item><author>Ann</author><detail>Fine.</detail></item><item><author>Bob</author></item></r>");
-  char* author = nullptr;
-  char* review = nullptr;
+  char *author = nullptr;
+  char *review = nullptr;
   tunelark_direct_get_album_review(client, "al", &author, &review);
   EXPECT_STREQ(author, "Ann");
   EXPECT_STREQ(review, "Fine.");
@@ -278,17 +281,17 @@ TEST_F(MetadataCalls, AlbumReviewTakesTheFirstReviewThatCame) {
 }
 
 TEST_F(MetadataCalls, PrimaryGenreNameStaysValidOnItsThreadWhileAnotherThreadAsks) {
-  service.on_operation("getPrimaryGenreForArtist", [](const HttpRequest& request) {
+  service.on_operation("getPrimaryGenreForArtist", [](const HttpRequest &request) {
     bool jazz = request.body.find(">a-jazz<") != std::string::npos;
-    return soap_response(response_body(kMetadataUrn, "getPrimaryGenreForArtist",
-                                       jazz ? "<r><name>Jazz</name><displayName>Jazz Music</displayName></r>"
-                                            : "<r><name>Rock</name></r>"));
+    return soap_response(response_body(
+        kMetadataUrn, "getPrimaryGenreForArtist",
+        jazz ? "<r><name>Jazz</name><displayName>Jazz Music</displayName></r>" : "<r><name>Rock</name></r>"));
   });
-  const char* mine = tunelark_direct_get_primary_genre_for_artist(client, "a-jazz");
+  const char *mine = tunelark_direct_get_primary_genre_for_artist(client, "a-jazz");
   ASSERT_NE(mine, nullptr);
   std::string theirs;
   std::thread other([&] {
-    const char* genre = tunelark_direct_get_primary_genre_for_artist(client, "a-rock");
+    const char *genre = tunelark_direct_get_primary_genre_for_artist(client, "a-rock");
     theirs = genre != nullptr ? genre : "(null)";
   });
   other.join();

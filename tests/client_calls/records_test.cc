@@ -8,20 +8,40 @@
 namespace {
 
 // Frees a record made by a constructor, with the free function of its kind.
-void release(TunelarkGenreMetadata* record) { tunelark_direct_genre_metadata_free(record); }
-void release(TunelarkRootGenreMetadata* record) { tunelark_direct_root_genre_metadata_free(record); }
-void release(TunelarkArtistMetadata* record) { tunelark_direct_artist_metadata_free(record); }
-void release(TunelarkAlbumMetadata* record) { tunelark_direct_album_metadata_free(record); }
-void release(TunelarkTrackMetadata* record) { tunelark_direct_track_metadata_free(record); }
-void release(TunelarkPlaylistMetadata* record) { tunelark_direct_playlist_metadata_free(record); }
-void release(TunelarkStationMetadata* record) { tunelark_direct_station_metadata_free(record); }
-void release(TunelarkRatingMetadata* record) { tunelark_direct_rating_metadata_free(record); }
-void release(TunelarkAlphaIndex* record) { tunelark_direct_alpha_index_free(record); }
-void release(TunelarkCategory* record) { tunelark_direct_category_free(record); }
+void release(TunelarkGenreMetadata *record) {
+  tunelark_direct_genre_metadata_free(record);
+}
+void release(TunelarkRootGenreMetadata *record) {
+  tunelark_direct_root_genre_metadata_free(record);
+}
+void release(TunelarkArtistMetadata *record) {
+  tunelark_direct_artist_metadata_free(record);
+}
+void release(TunelarkAlbumMetadata *record) {
+  tunelark_direct_album_metadata_free(record);
+}
+void release(TunelarkTrackMetadata *record) {
+  tunelark_direct_track_metadata_free(record);
+}
+void release(TunelarkPlaylistMetadata *record) {
+  tunelark_direct_playlist_metadata_free(record);
+}
+void release(TunelarkStationMetadata *record) {
+  tunelark_direct_station_metadata_free(record);
+}
+void release(TunelarkRatingMetadata *record) {
+  tunelark_direct_rating_metadata_free(record);
+}
+void release(TunelarkAlphaIndex *record) {
+  tunelark_direct_alpha_index_free(record);
+}
+void release(TunelarkCategory *record) {
+  tunelark_direct_category_free(record);
+}
 
 // Whether a constructor made `record`; frees it again.
 template <class T>
-bool kept(T* record) {
+bool kept(T *record) {
   bool made = record != nullptr;
   release(record);
   return made;
@@ -29,9 +49,9 @@ bool kept(T* record) {
 
 TEST(Records, ConstructorsRefuseRowsWithoutTheirRequiredTexts) {
   const int start = 4;
-  const char* const none = nullptr;
+  const char *const none = nullptr;
   const struct {
-    const char* row;
+    const char *row;
     bool made;
     bool expected;
   } cases[] = {
@@ -45,8 +65,8 @@ TEST(Records, ConstructorsRefuseRowsWithoutTheirRequiredTexts) {
       {"album with empty art", kept(tunelark_direct_album_metadata_new("al", 1, "N", "", none)), true},
       {"album without id", kept(tunelark_direct_album_metadata_new(none, 1, "N", "u", none)), false},
       {"short track without name", kept(tunelark_direct_track_metadata_short_new("t", none)), false},
-      {"full track without id", kept(tunelark_direct_track_metadata_new(none, "T", nullptr, nullptr, none, none, none,
-                                                                       none, none, none, none)),
+      {"full track without id",
+       kept(tunelark_direct_track_metadata_new(none, "T", nullptr, nullptr, none, none, none, none, none, none, none)),
        false},
       {"playlist without id", kept(tunelark_direct_playlist_metadata_new(none, "P")), false},
       {"station without name", kept(tunelark_direct_station_metadata_new("s", none)), false},
@@ -55,38 +75,39 @@ TEST(Records, ConstructorsRefuseRowsWithoutTheirRequiredTexts) {
       {"index position without letter", kept(tunelark_direct_alpha_index_new(none, &start)), false},
       {"category without name", kept(tunelark_direct_category_new(none)), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.made, c.expected) << c.row;
+  for (const auto &c : cases)
+    EXPECT_EQ(c.made, c.expected) << c.row;
 }
 
 TEST(Records, RecordsHoldCopiesOfWhatTheyAreGiven) {
   std::string name = "Blue";
-  TunelarkCategory* category = tunelark_direct_category_new(name.c_str());
+  TunelarkCategory *category = tunelark_direct_category_new(name.c_str());
   name = "Gone";
   EXPECT_STREQ(category->name, "Blue");
   EXPECT_STREQ(category->id, "Blue");
   EXPECT_NE(category->name, category->id);
   tunelark_direct_category_free(category);
 
-  TunelarkAlbumMetadata* album = tunelark_direct_album_metadata_new("al", 7, "N", "", nullptr);
+  TunelarkAlbumMetadata *album = tunelark_direct_album_metadata_new("al", 7, "N", "", nullptr);
   EXPECT_EQ(album->album_type, 7);
   EXPECT_STREQ(album->art_url, "");
   EXPECT_EQ(album->shortcut, nullptr);
   tunelark_direct_album_metadata_free(album);
 
   const int seconds = 215, index = 3;
-  TunelarkTrackMetadata* full = tunelark_direct_track_metadata_new("t", "T", &seconds, &index, "Al", "Ar", "u",
-                                                                   "als", "al", "ars", "ar");
+  TunelarkTrackMetadata *full =
+      tunelark_direct_track_metadata_new("t", "T", &seconds, &index, "Al", "Ar", "u", "als", "al", "ars", "ar");
   EXPECT_EQ(full->seconds, 215);
   EXPECT_EQ(full->index, 3);
   EXPECT_STREQ(full->album_name, "Al");
   EXPECT_STREQ(full->artist_id, "ar");
-  TunelarkTrackMetadata* bare = tunelark_direct_track_metadata_new("t", "T", nullptr, nullptr, nullptr, nullptr,
+  TunelarkTrackMetadata *bare = tunelark_direct_track_metadata_new("t", "T", nullptr, nullptr, nullptr, nullptr,
                                                                    nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(bare->seconds, 0);
   EXPECT_EQ(bare->index, 0);
 
   // A track list holding both forms frees each with the one track free function.
-  TunelarkMetadataList* list = tunelark_direct_metadata_list_new(TUNELARK_METADATA_TRACK);
+  TunelarkMetadataList *list = tunelark_direct_metadata_list_new(TUNELARK_METADATA_TRACK);
   list->items = g_list_append(list->items, full);
   list->items = g_list_append(list->items, bare);
   list->items = g_list_append(list->items, tunelark_direct_track_metadata_short_new("s", "S"));

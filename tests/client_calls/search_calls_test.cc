@@ -16,9 +16,10 @@ namespace tunelark::test {
 namespace {
 
 // The words of a keyword array, or {"(null)"} for no array.
-std::vector<std::string> words_of(const char* text) {
-  TunelarkSearchKeywords* keywords = tunelark_direct_search_keywords_split(text);
-  if (keywords == nullptr) return {"(null)"};
+std::vector<std::string> words_of(const char *text) {
+  TunelarkSearchKeywords *keywords = tunelark_direct_search_keywords_split(text);
+  if (keywords == nullptr)
+    return {"(null)"};
   std::vector<std::string> words(keywords->__ptr, keywords->__ptr + keywords->__size);
   EXPECT_EQ(keywords->__ptr[keywords->__size], nullptr);
   tunelark_direct_search_keywords_free(keywords);
@@ -26,7 +27,7 @@ std::vector<std::string> words_of(const char* text) {
 }
 
 TEST(SearchKeywords, OnlyCommasAndSemicolonsSeparateAndBlanksAreTrimmed) {
-  const std::pair<const char*, std::vector<std::string>> cases[] = {
+  const std::pair<const char *, std::vector<std::string>> cases[] = {
       {"rock, jazz;;blues ", {"rock", "jazz", "blues"}},
       {" ,; \t;\r\n", {}},
       {"", {}},
@@ -34,18 +35,19 @@ TEST(SearchKeywords, OnlyCommasAndSemicolonsSeparateAndBlanksAreTrimmed) {
       {"\v café \f;x", {"café", "x"}},
       {nullptr, {"(null)"}},
   };
-  for (const auto& [text, words] : cases) EXPECT_EQ(words_of(text), words) << (text ? text : "NULL");
+  for (const auto &[text, words] : cases)
+    EXPECT_EQ(words_of(text), words) << (text ? text : "NULL");
 }
 
 // The second line of a search row's markup.
-std::string two_lines(const std::string& first, const std::string& second) {
+std::string two_lines(const std::string &first, const std::string &second) {
   return first + "\n<span foreground='#dcdcdc'><small>" + second + "</small></span>";
 }
 
 // The text Pango shows for `markup`, or why it refused it.
-std::string pango_text(const char* markup) {
-  char* text = nullptr;
-  GError* error = nullptr;
+std::string pango_text(const char *markup) {
+  char *text = nullptr;
+  GError *error = nullptr;
   if (!pango_parse_markup(markup, -1, 0, nullptr, &text, nullptr, &error)) {
     std::string message = std::string("refused: ") + error->message;
     g_error_free(error);
@@ -119,14 +121,12 @@ TEST_F(SearchCalls, RowsFoundByNameCarryEscapedUtf8MarkupThatPangoParses) {
             "names=[rock] start=0 count=100 cobrandId=td001 developerKey=tunelark-demo-k1 filterRightsKey=2");
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(g_list_length(list->items), 2u);  // the nameless row is dropped
-  const auto* first = static_cast<TunelarkTrackMetadata*>(list->items->data);
+  const auto *first = static_cast<TunelarkTrackMetadata *>(list->items->data);
   EXPECT_STREQ(first->id, "t1");
-  EXPECT_EQ(first->name, two_lines("Rock &amp; Roll — łódź €",
-                                   "Zoë &lt;Ł&gt; &apos;n&apos; &quot;Co&quot;"));
-  EXPECT_EQ(pango_text(first->name),
-            "Rock & Roll — łódź €\nZoë <Ł> 'n' \"Co\"");
+  EXPECT_EQ(first->name, two_lines("Rock &amp; Roll — łódź €", "Zoë &lt;Ł&gt; &apos;n&apos; &quot;Co&quot;"));
+  EXPECT_EQ(pango_text(first->name), "Rock & Roll — łódź €\nZoë <Ł> 'n' \"Co\"");
   // An absent second line is an empty one.
-  const auto* second = static_cast<TunelarkTrackMetadata*>(list->items->next->data);
+  const auto *second = static_cast<TunelarkTrackMetadata *>(list->items->next->data);
   EXPECT_EQ(second->name, two_lines("Solo", ""));
   EXPECT_EQ(pango_text(second->name), "Solo\n");
 }
@@ -139,7 +139,7 @@ TEST_F(SearchCalls, StrayBytesFromTheServiceStillGiveValidMarkup) {
   TunelarkMetadataListPtr list(tunelark_direct_search_tracks_by_name(client, 0, 100, "cafe"));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(g_list_length(list->items), 1u);
-  const char* name = static_cast<TunelarkTrackMetadata*>(list->items->data)->name;
+  const char *name = static_cast<TunelarkTrackMetadata *>(list->items->data)->name;
   EXPECT_TRUE(g_utf8_validate(name, -1, nullptr));
   EXPECT_EQ(pango_text(name).rfind("Caf", 0), 0u) << pango_text(name);
 }
@@ -155,7 +155,7 @@ TEST_F(SearchCalls, AlbumsFoundByNameNameTheirArtistAndNeedArt) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->kind, TUNELARK_METADATA_ALBUM);
   ASSERT_EQ(g_list_length(list->items), 1u);
-  const auto* album = static_cast<TunelarkAlbumMetadata*>(list->items->data);
+  const auto *album = static_cast<TunelarkAlbumMetadata *>(list->items->data);
   EXPECT_EQ(album->name, two_lines("Kind of Blue", "Miles &amp; Co"));
   EXPECT_STREQ(album->art_url, "http://art/1");
   EXPECT_EQ(album->album_type, 2);
@@ -170,14 +170,15 @@ TEST_F(SearchCalls, ArtistSearchAsksEachGenreAfterReleasingTheSearchContext) {
          "<item><artistId>a2</artistId><name>Bo</name></item></artists></r>");
   std::atomic<int> genre_requests{0};
   std::atomic<bool> search_held{false};
-  service.on_operation("getPrimaryGenreForArtist", [&](const HttpRequest& request) {
+  service.on_operation("getPrimaryGenreForArtist", [&](const HttpRequest &request) {
     ++genre_requests;
     if (client->search_soap->mutex().try_lock()) {
       client->search_soap->mutex().unlock();
     } else {
       search_held = true;
     }
-    if (request.body.find(">a1<") == std::string::npos) return soap_fault("SOAP-ENV:Server", "no genre");
+    if (request.body.find(">a1<") == std::string::npos)
+      return soap_fault("SOAP-ENV:Server", "no genre");
     return soap_response(response_body(kMetadataUrn, "getPrimaryGenreForArtist", "<r><name>R&amp;B</name></r>"));
   });
   TunelarkMetadataListPtr list(tunelark_direct_search_artists_by_name(client, 0, 100, "a"));
@@ -185,7 +186,7 @@ TEST_F(SearchCalls, ArtistSearchAsksEachGenreAfterReleasingTheSearchContext) {
   EXPECT_EQ(list->kind, TUNELARK_METADATA_ARTIST);
   EXPECT_EQ(rows_of(list.get()),
             (std::vector<std::string>{two_lines("Ann", "R&amp;B") + "|a1", two_lines("Bo", "Not Available") + "|a2"}));
-  EXPECT_STREQ(static_cast<TunelarkArtistMetadata*>(list->items->data)->shortcut, "ann");
+  EXPECT_STREQ(static_cast<TunelarkArtistMetadata *>(list->items->data)->shortcut, "ann");
   EXPECT_EQ(genre_requests, 2);
   EXPECT_FALSE(search_held);
 }

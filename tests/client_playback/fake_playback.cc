@@ -6,8 +6,8 @@
 
 #include "client/settings.h"
 #include "client/tunelark.h"
-#include "tests/client/demo_credentials.h"
 #include "soap/playback/playback.h"
+#include "tests/client/demo_credentials.h"
 
 using tunelark::test::HttpRequest;
 using tunelark::test::HttpResponse;
@@ -19,23 +19,23 @@ namespace {
 const char *const media_path = "/media/track";
 
 // The response element of a playback operation holding `content`.
-std::string response(const std::string &operation, const std::string &content)
-{
-  return "<s:" + operation + "Response xmlns:s=\"urn:tunelarkdirectplayback\" "
-         "xmlns:ct=\"http://types.tunelark.invalid/common\">" + content + "</s:" + operation + "Response>";
+std::string response(const std::string &operation, const std::string &content) {
+  return "<s:" + operation +
+         "Response xmlns:s=\"urn:tunelarkdirectplayback\" "
+         "xmlns:ct=\"http://types.tunelark.invalid/common\">" +
+         content + "</s:" + operation + "Response>";
 }
 
-std::string element(const std::string &name, const std::string &text)
-{
+std::string element(const std::string &name, const std::string &text) {
   return "<" + name + ">" + text + "</" + name + ">";
 }
 
-} // namespace
+}  // namespace
 
 FakePlayback::FakePlayback()
-  : certificates_(tunelark::test::make_test_certificates(directory_.path())), ca_file_(certificates_.ca.string()),
-    service_(certificates_.localhost)
-{
+    : certificates_(tunelark::test::make_test_certificates(directory_.path())),
+      ca_file_(certificates_.ca.string()),
+      service_(certificates_.localhost) {
   TunelarkSettings settings;
   settings.secure_service_url = service_.url("", "localhost");
   settings.catalogue_service_url = "http://127.0.0.1:9";
@@ -58,22 +58,19 @@ FakePlayback::FakePlayback()
     service_.on_operation(operation, soap_response(response(operation, "<r><logged>true</logged></r>")));
 }
 
-FakePlayback::~FakePlayback()
-{
+FakePlayback::~FakePlayback() {
   tunelark_destroy(client_);
   tunelark_settings_reset();
 }
 
-void FakePlayback::set_media(const std::vector<uint8_t> &media, double base_part)
-{
+void FakePlayback::set_media(const std::vector<uint8_t> &media, double base_part) {
   const size_t split = size_t(double(media.size()) * base_part);
   service_.on_get(media_path, {.content_type = "application/octet-stream",
                                .body = std::string(media.begin(), media.begin() + split)});
   ranges_.assign(media.begin() + split, media.end());
 }
 
-void FakePlayback::set_streams(const std::vector<FakeStream> &streams)
-{
+void FakePlayback::set_streams(const std::vector<FakeStream> &streams) {
   std::string items;
   for (const FakeStream &stream : streams) {
     std::string format;
@@ -89,23 +86,20 @@ void FakePlayback::set_streams(const std::vector<FakeStream> &streams)
   set_streams_raw(items);
 }
 
-void FakePlayback::set_streams_raw(const std::string &array_content)
-{
-  service_.on_operation("getTrackPlaybackInfos",
-                        soap_response(response("getTrackPlaybackInfos",
-                                               "<r SOAP-ENC:arrayType=\"ct:TrackPlaybackInfo[]\">" + array_content +
-                                                 "</r>")));
+void FakePlayback::set_streams_raw(const std::string &array_content) {
+  service_.on_operation(
+      "getTrackPlaybackInfos",
+      soap_response(response("getTrackPlaybackInfos",
+                             "<r SOAP-ENC:arrayType=\"ct:TrackPlaybackInfo[]\">" + array_content + "</r>")));
 }
 
-void FakePlayback::set_session_answer(const std::string &content, std::chrono::milliseconds delay)
-{
+void FakePlayback::set_session_answer(const std::string &content, std::chrono::milliseconds delay) {
   HttpResponse answer = soap_response(response("startPlaybackSession", content));
   answer.delay = delay;
   service_.on_operation("startPlaybackSession", answer);
 }
 
-HttpResponse FakePlayback::answer_range(const HttpRequest &request)
-{
+HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
   const int index = range_requests_++;
   if (fail_ranges_from_ >= 0 && index >= fail_ranges_from_)
     return soap_fault("SOAP-ENV:Server", "no audio");
@@ -122,8 +116,7 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request)
   return answer;
 }
 
-std::vector<HttpRequest> FakePlayback::requests_of(const std::string &operation) const
-{
+std::vector<HttpRequest> FakePlayback::requests_of(const std::string &operation) const {
   std::vector<HttpRequest> found;
   for (const HttpRequest &request : service_.requests()) {
     if (tunelark::test::soap_body_element(request.body) == operation)
@@ -132,15 +125,13 @@ std::vector<HttpRequest> FakePlayback::requests_of(const std::string &operation)
   return found;
 }
 
-std::string FakePlayback::text_field(const HttpRequest &request, const std::string &name)
-{
+std::string FakePlayback::text_field(const HttpRequest &request, const std::string &name) {
   std::smatch match;
   const std::regex pattern("<" + name + "(\\s[^>]*)?>([^<]*)</" + name + ">");
   return std::regex_search(request.body, match, pattern) ? match[2].str() : std::string();
 }
 
-long FakePlayback::field(const HttpRequest &request, const std::string &name)
-{
+long FakePlayback::field(const HttpRequest &request, const std::string &name) {
   const std::string text = text_field(request, name);
   return text.empty() ? -1 : std::stol(text);
 }

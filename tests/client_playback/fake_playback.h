@@ -22,11 +22,11 @@ struct FakeStream {
   std::string format = "KBF MP3";
   int bit_rate = 128;
   int kbf_version = 1;
-  std::string media_url; // empty: the fake service's media address
+  std::string media_url;  // empty: the fake service's media address
 };
 
 class FakePlayback {
-public:
+ public:
   FakePlayback();
   ~FakePlayback();
 
@@ -53,7 +53,7 @@ public:
   static std::string text_field(const tunelark::test::HttpRequest &request, const std::string &name);
   int range_requests() const { return range_requests_; }
 
-private:
+ private:
   tunelark::test::HttpResponse answer_range(const tunelark::test::HttpRequest &request);
 
   tunelark::test::TempDir directory_;

@@ -20,14 +20,13 @@ namespace {
 struct FakeFetch {
   std::vector<uint8_t> bytes;
   size_t position = 0;
-  int fail_at = -1;        // index of the request that fails; -1 none
-  bool fail_empty = false; // the failing request answers an empty range instead of nothing
+  int fail_at = -1;         // index of the request that fails; -1 none
+  bool fail_empty = false;  // the failing request answers an empty range instead of nothing
   guint delay_ms = 0;
   std::atomic<int> requests{0};
   std::atomic<bool> odd_size{false};
 
-  static GstBuffer *fetch(guint size, gpointer data)
-  {
+  static GstBuffer *fetch(guint size, gpointer data) {
     auto *self = static_cast<FakeFetch *>(data);
     const int request = self->requests++;
     if (size != 4096)
@@ -51,8 +50,7 @@ struct BusLog {
   std::vector<std::string> events;
   ~BusLog() { g_main_loop_unref(loop); }
 
-  static gboolean watch(GstBus *, GstMessage *message, gpointer data)
-  {
+  static gboolean watch(GstBus *, GstMessage *message, gpointer data) {
     auto *self = static_cast<BusLog *>(data);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
       self->events.push_back("eos");
@@ -76,8 +74,7 @@ struct Track {
   BusLog bus;
   std::string location;
 
-  Track(ToneFormat format, double seconds, double base_part = 0.25)
-  {
+  Track(ToneFormat format, double seconds, double base_part = 0.25) {
     std::vector<uint8_t> media = make_tone(format, 1000, seconds);
     const size_t split = size_t(double(media.size()) * base_part);
     server.on_get("/media", {.content_type = "application/octet-stream",
@@ -86,8 +83,7 @@ struct Track {
     location = server.url("/media");
   }
 
-  TunelarkPipelineSetup setup(TunelarkFileType type)
-  {
+  TunelarkPipelineSetup setup(TunelarkFileType type) {
     TunelarkPipelineSetup s;
     s.base_location = location.c_str();
     s.file_type = type;
@@ -100,28 +96,29 @@ struct Track {
   }
 
   // Plays to the end (or 30 s); the bus events.
-  std::vector<std::string> play_to_end(TunelarkPipeline *pipeline)
-  {
+  std::vector<std::string> play_to_end(TunelarkPipeline *pipeline) {
     tunelark_pipeline_play(pipeline);
-    guint timeout = g_timeout_add_seconds(30, [](gpointer loop) {
-      g_main_loop_quit(static_cast<GMainLoop *>(loop));
-      return G_SOURCE_REMOVE;
-    }, bus.loop);
+    guint timeout = g_timeout_add_seconds(
+        30,
+        [](gpointer loop) {
+          g_main_loop_quit(static_cast<GMainLoop *>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        bus.loop);
     g_main_loop_run(bus.loop);
     g_source_remove(timeout);
     return bus.events;
   }
 };
 
-TunelarkFileType file_type_of(ToneFormat format)
-{
+TunelarkFileType file_type_of(ToneFormat format) {
   switch (format) {
-  case ToneFormat::Aac:
-    return TUNELARK_FILE_TYPE_AAC;
-  case ToneFormat::Mp3:
-    return TUNELARK_FILE_TYPE_MP3;
-  case ToneFormat::Wma:
-    return TUNELARK_FILE_TYPE_WMA;
+    case ToneFormat::Aac:
+      return TUNELARK_FILE_TYPE_AAC;
+    case ToneFormat::Mp3:
+      return TUNELARK_FILE_TYPE_MP3;
+    case ToneFormat::Wma:
+      return TUNELARK_FILE_TYPE_WMA;
   }
   return TUNELARK_FILE_TYPE_INVALID;
 }
@@ -129,16 +126,14 @@ TunelarkFileType file_type_of(ToneFormat format)
 gboolean banner_shown = FALSE;
 
 class Pipeline : public CaptureTest {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     CaptureTest::SetUp();
     banner_shown = FALSE;
     tunelark_pipeline_set_hooks({nullptr, [] { return banner_shown; }});
   }
 
-  static guint sink_volume(TunelarkPipeline *pipeline)
-  {
+  static guint sink_volume(TunelarkPipeline *pipeline) {
     GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline->pipeline), "sink");
     guint volume = 0;
     if (sink) {
@@ -153,8 +148,7 @@ class PipelineFormats : public Pipeline, public ::testing::WithParamInterface<To
 
 // The base stream and the ranges together make the track: its tone comes out whole, the chunk
 // source asked for 4096 bytes each time, and the last state follows the pipeline to NULL.
-TEST_P(PipelineFormats, PlaysBaseStreamThenRangesToTheEnd)
-{
+TEST_P(PipelineFormats, PlaysBaseStreamThenRangesToTheEnd) {
   Track track(GetParam(), 2.0);
   TunelarkPipeline *pipeline = tunelark_pipeline_new(track.setup(file_type_of(GetParam())));
   ASSERT_NE(pipeline, nullptr);
@@ -177,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PipelineFormats, ::testing::Values(ToneFormat:
                          [](const auto &info) { return std::string(tone_format_name(info.param)).substr(4); });
 
 // A failed or empty range ends the track instead of hanging or spinning on empty buffers.
-TEST_F(Pipeline, FailedOrEmptyRangeEndsTheStream)
-{
+TEST_F(Pipeline, FailedOrEmptyRangeEndsTheStream) {
   for (bool empty : {false, true}) {
     Track track(ToneFormat::Mp3, 4.0);
     track.fetch.fail_at = 3;
@@ -192,8 +185,7 @@ TEST_F(Pipeline, FailedOrEmptyRangeEndsTheStream)
 }
 
 // Volume to the sink's 0..65535 scale: truncated, and clamped outside 0.0..1.0.
-TEST_F(Pipeline, VolumeTable)
-{
+TEST_F(Pipeline, VolumeTable) {
   Track track(ToneFormat::Aac, 0.5);
   TunelarkPipeline *pipeline = tunelark_pipeline_new(track.setup(TUNELARK_FILE_TYPE_AAC));
   ASSERT_NE(pipeline, nullptr);
@@ -202,8 +194,8 @@ TEST_F(Pipeline, VolumeTable)
     float volume;
     guint level;
   };
-  for (const Case &c : {Case{1.0f, 65535}, Case{0.5f, 32767}, Case{0.0f, 0}, Case{1.5f, 65535}, Case{-0.5f, 0},
-                        Case{NAN, 0}}) {
+  for (const Case &c :
+       {Case{1.0f, 65535}, Case{0.5f, 32767}, Case{0.0f, 0}, Case{1.5f, 65535}, Case{-0.5f, 0}, Case{NAN, 0}}) {
     EXPECT_TRUE(tunelark_pipeline_set_volume(pipeline, c.volume));
     EXPECT_EQ(sink_volume(pipeline), c.level) << c.volume;
   }
@@ -212,8 +204,7 @@ TEST_F(Pipeline, VolumeTable)
 
 // The fill level seen by the probe rises by 4096 bytes a buffer against the 131072-byte
 // threshold; a prerolled queue holding more than the threshold reads full.
-TEST_F(Pipeline, BufferLevelTable)
-{
+TEST_F(Pipeline, BufferLevelTable) {
   Track track(ToneFormat::Aac, 20.0, 0.0);
   std::vector<float> levels;
   TunelarkPipelineSetup setup = track.setup(TUNELARK_FILE_TYPE_AAC);
@@ -236,14 +227,12 @@ TEST_F(Pipeline, BufferLevelTable)
 
 // Once the queue runs and the probe is cleared, no buffering report follows, however slow the
 // report of a buffer that was entering the queue meanwhile.
-TEST_F(Pipeline, NoBufferingReportAfterTheQueueRuns)
-{
+TEST_F(Pipeline, NoBufferingReportAfterTheQueueRuns) {
   Track track(ToneFormat::Aac, 20.0, 0.0);
   struct Log {
     std::mutex mutex;
     std::vector<std::string> events;
-    void add(const char *event)
-    {
+    void add(const char *event) {
       std::lock_guard lock(mutex);
       events.emplace_back(event);
     }
@@ -267,8 +256,7 @@ TEST_F(Pipeline, NoBufferingReportAfterTheQueueRuns)
 }
 
 // Volume set before the demultiplexer has made the sink is kept and given to the sink later.
-TEST_F(Pipeline, WmaVolumeSetBeforeTheSinkExists)
-{
+TEST_F(Pipeline, WmaVolumeSetBeforeTheSinkExists) {
   Track track(ToneFormat::Wma, 0.5);
   struct Probe {
     bool asked = false;
@@ -293,8 +281,7 @@ TEST_F(Pipeline, WmaVolumeSetBeforeTheSinkExists)
 
 // The position counts from the first query made without the progress banner; before that it
 // reads 0 whatever the clock says, and beyond 99 hours it reads 0.
-TEST_F(Pipeline, PositionClockTable)
-{
+TEST_F(Pipeline, PositionClockTable) {
   Track track(ToneFormat::Aac, 0.5);
   TunelarkPipeline *pipeline = tunelark_pipeline_new(track.setup(TUNELARK_FILE_TYPE_AAC));
   ASSERT_NE(pipeline, nullptr);
@@ -320,8 +307,7 @@ TEST_F(Pipeline, PositionClockTable)
 }
 
 // Refused before anything is built: an invalid type, an address that is not http or https.
-TEST_F(Pipeline, RefusesInvalidTypeAndAddress)
-{
+TEST_F(Pipeline, RefusesInvalidTypeAndAddress) {
   Track track(ToneFormat::Mp3, 0.5);
   EXPECT_EQ(tunelark_pipeline_new(track.setup(TUNELARK_FILE_TYPE_INVALID)), nullptr);
   for (const char *location : {"file:///etc/passwd", "/etc/passwd", "ftp://127.0.0.1/a"}) {
@@ -333,16 +319,14 @@ TEST_F(Pipeline, RefusesInvalidTypeAndAddress)
 }
 
 // A base stream that cannot be read fails the start instead of waiting for ever.
-TEST_F(Pipeline, UnreachableBaseStreamFailsTheStart)
-{
+TEST_F(Pipeline, UnreachableBaseStreamFailsTheStart) {
   Track track(ToneFormat::Mp3, 0.5);
   track.location = "http://127.0.0.1:1/media";
   EXPECT_EQ(tunelark_pipeline_new(track.setup(TUNELARK_FILE_TYPE_MP3)), nullptr);
 }
 
 // A sink that cannot be made fails the pipeline rather than the program.
-TEST_F(Pipeline, MissingSinkFailsThePipeline)
-{
+TEST_F(Pipeline, MissingSinkFailsThePipeline) {
   GstRegistry *registry = gst_registry_get();
   GstPluginFeature *feature = gst_registry_lookup_feature(registry, "dspmp3sink");
   ASSERT_NE(feature, nullptr);
@@ -353,10 +337,9 @@ TEST_F(Pipeline, MissingSinkFailsThePipeline)
 }
 
 // Setting the cancel flag ends a start that is still waiting for its first audio.
-TEST_F(Pipeline, CancelEndsAWaitingPreroll)
-{
+TEST_F(Pipeline, CancelEndsAWaitingPreroll) {
   Track track(ToneFormat::Mp3, 0.5);
-  std::fill(track.fetch.bytes.begin(), track.fetch.bytes.end(), 0); // never decodes
+  std::fill(track.fetch.bytes.begin(), track.fetch.bytes.end(), 0);  // never decodes
   track.fetch.bytes.resize(10 << 20);
   track.fetch.delay_ms = 20;
   std::atomic<bool> cancel{false};
@@ -372,4 +355,4 @@ TEST_F(Pipeline, CancelEndsAWaitingPreroll)
   stopper.join();
 }
 
-} // namespace
+}  // namespace

@@ -23,9 +23,8 @@ using namespace std::chrono_literals;
 
 // The messages a player sent, in order, with their texts (4005: the seconds played).
 class Messages {
-public:
-  static void receive(int code, void *payload, void *data, TunelarkPlayer *)
-  {
+ public:
+  static void receive(int code, void *payload, void *data, TunelarkPlayer *) {
     auto *self = static_cast<Messages *>(data);
     std::string text;
     if (code == TUNELARK_PLAYER_MESSAGE_STOPPED) {
@@ -41,27 +40,23 @@ public:
   }
 
   // Waits until `count` messages of `code` have arrived.
-  bool wait_for(int code, size_t count = 1, std::chrono::milliseconds timeout = 20s)
-  {
+  bool wait_for(int code, size_t count = 1, std::chrono::milliseconds timeout = 20s) {
     std::unique_lock lock(mutex_);
     return arrived_.wait_for(lock, timeout, [&] { return count_locked(code) >= count; });
   }
 
-  size_t count(int code)
-  {
+  size_t count(int code) {
     std::lock_guard lock(mutex_);
     return count_locked(code);
   }
 
-  std::vector<std::pair<int, std::string>> list()
-  {
+  std::vector<std::pair<int, std::string>> list() {
     std::lock_guard lock(mutex_);
     return list_;
   }
 
   // The codes in order, runs of the same code folded into one.
-  std::vector<int> sequence()
-  {
+  std::vector<int> sequence() {
     std::vector<int> codes;
     for (const auto &[code, text] : list()) {
       if (codes.empty() || codes.back() != code)
@@ -70,9 +65,8 @@ public:
     return codes;
   }
 
-private:
-  size_t count_locked(int code) const
-  {
+ private:
+  size_t count_locked(int code) const {
     return size_t(std::count_if(list_.begin(), list_.end(), [&](const auto &m) { return m.first == code; }));
   }
 
@@ -83,30 +77,28 @@ private:
 
 // Runs the default main loop (bus watch, one-second timer) on a thread of its own.
 class MainLoopThread {
-public:
+ public:
   MainLoopThread() : loop_(g_main_loop_new(nullptr, FALSE)), thread_([this] { g_main_loop_run(loop_); }) {}
-  ~MainLoopThread()
-  {
+  ~MainLoopThread() {
     // Quit from inside the loop: a quit before the loop has started would be lost.
     g_idle_add(
-      [](gpointer loop) {
-        g_main_loop_quit(static_cast<GMainLoop *>(loop));
-        return G_SOURCE_REMOVE;
-      },
-      loop_);
+        [](gpointer loop) {
+          g_main_loop_quit(static_cast<GMainLoop *>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_);
     thread_.join();
     g_main_loop_unref(loop_);
   }
 
-private:
+ private:
   GMainLoop *loop_;
   std::thread thread_;
 };
 
 class Player : public CaptureTest {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     CaptureTest::SetUp();
     ASSERT_NE(fake.client(), nullptr);
     tunelark_set_message_callback(fake.client(), Messages::receive, &messages);
@@ -115,14 +107,12 @@ protected:
   }
 
   // Serves a tone of the format, described with the given format name.
-  void serve_tone(ToneFormat format, double seconds, const std::string &name = "")
-  {
+  void serve_tone(ToneFormat format, double seconds, const std::string &name = "") {
     fake.set_media(make_tone(format, 1000, seconds));
     fake.set_streams({FakeStream{name.empty() ? tone_format_name(format) : name, 128, 1, ""}});
   }
 
-  std::string sink_factory()
-  {
+  std::string sink_factory() {
     std::lock_guard lock(player->play_mutex);
     if (!player->pipeline)
       return {};
@@ -134,8 +124,7 @@ protected:
   }
 
   // The "volume" of the current pipeline's sink; 0 without one.
-  guint sink_volume()
-  {
+  guint sink_volume() {
     std::lock_guard lock(player->play_mutex);
     GstElement *sink = player->pipeline ? gst_bin_get_by_name(GST_BIN(player->pipeline->pipeline), "sink") : nullptr;
     guint volume = 0;
@@ -156,14 +145,12 @@ class PlayerFormats : public Player, public ::testing::WithParamInterface<ToneFo
 
 // A track plays from the service through the real pipeline: the messages come in order, the
 // tone comes out, and the play is reported once.
-TEST_P(PlayerFormats, PlaysTrackAndReportsThePlayOnce)
-{
+TEST_P(PlayerFormats, PlaysTrackAndReportsThePlayOnce) {
   serve_tone(GetParam(), 3.0);
   ASSERT_EQ(tunelark_player_play_track(player, "track-1", nullptr), 0);
   EXPECT_TRUE(tunelark_player_is_playing());
   ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS));
-  EXPECT_EQ(messages.sequence(),
-            (std::vector<int>{4001, 4003, 3005, 3006, 3004, 3003}));
+  EXPECT_EQ(messages.sequence(), (std::vector<int>{4001, 4003, 3005, 3006, 3004, 3003}));
   EXPECT_GE(messages.count(TUNELARK_PLAYER_MESSAGE_POSITION), 2u);
 
   TunelarkCapture capture = tunelark_capture_snapshot();
@@ -185,14 +172,13 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlayerFormats, ::testing::Values(ToneFormat::A
                          [](const auto &info) { return std::string(tone_format_name(info.param)).substr(4); });
 
 // Pause stops the position messages; resume starts them again.
-TEST_F(Player, PauseStopsPositionsAndResumeRestartsThem)
-{
+TEST_F(Player, PauseStopsPositionsAndResumeRestartsThem) {
   serve_tone(ToneFormat::Mp3, 8.0);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_POSITION, 2));
   tunelark_player_pause(player);
   EXPECT_TRUE(tunelark_player_is_paused());
-  std::this_thread::sleep_for(1200ms); // a tick may have been under way
+  std::this_thread::sleep_for(1200ms);  // a tick may have been under way
   const size_t paused = messages.count(TUNELARK_PLAYER_MESSAGE_POSITION);
   std::this_thread::sleep_for(2200ms);
   EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_POSITION), paused);
@@ -202,8 +188,7 @@ TEST_F(Player, PauseStopsPositionsAndResumeRestartsThem)
 }
 
 // A fetch that fails in the middle ends the track with the end-of-stream message.
-TEST_F(Player, FailedFetchEndsTheTrack)
-{
+TEST_F(Player, FailedFetchEndsTheTrack) {
   serve_tone(ToneFormat::Mp3, 8.0);
   fake.fail_ranges_from(3);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
@@ -212,8 +197,7 @@ TEST_F(Player, FailedFetchEndsTheTrack)
 }
 
 // A stop while the session is being opened abandons the start without 4001.
-TEST_F(Player, StopDuringSessionOpening)
-{
+TEST_F(Player, StopDuringSessionOpening) {
   serve_tone(ToneFormat::Mp3, 1.0);
   fake.set_session_answer("<r>sess-1</r>", 800ms);
   std::thread stopper([this] {
@@ -227,8 +211,7 @@ TEST_F(Player, StopDuringSessionOpening)
 }
 
 // A stop while the pipeline waits for its first audio ends that wait; nothing is left playing.
-TEST_F(Player, StopDuringPreroll)
-{
+TEST_F(Player, StopDuringPreroll) {
   fake.set_media(make_tone(ToneFormat::Mp3, 1000, 5.0), 0.0);
   fake.delay_ranges(300ms);
   std::thread stopper([this] {
@@ -246,12 +229,11 @@ TEST_F(Player, StopDuringPreroll)
 
 // A stop that waits for a slow fetch to end does not make the player's other calls (and the
 // tick on the main loop) wait with it.
-TEST_F(Player, StopDuringASlowFetchBlocksNoOtherCall)
-{
+TEST_F(Player, StopDuringASlowFetchBlocksNoOtherCall) {
   serve_tone(ToneFormat::Mp3, 20.0);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   fake.delay_ranges(2000ms);
-  std::this_thread::sleep_for(800ms); // the queue has room again: a slow fetch is under way
+  std::this_thread::sleep_for(800ms);  // the queue has room again: a slow fetch is under way
   std::thread stopper([this] { tunelark_player_stop(player); });
   std::this_thread::sleep_for(200ms);
   const auto start = std::chrono::steady_clock::now();
@@ -264,20 +246,19 @@ TEST_F(Player, StopDuringASlowFetchBlocksNoOtherCall)
 
 // The tick on the main loop does not wait for a player call that holds the player for long (a
 // pause waiting for the queue to refill, here the lock held by the test): that tick is skipped.
-TEST_F(Player, BusyPlayerDoesNotHoldUpTheMainLoop)
-{
+TEST_F(Player, BusyPlayerDoesNotHoldUpTheMainLoop) {
   serve_tone(ToneFormat::Mp3, 8.0);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   std::promise<void> idle_ran;
   {
     std::lock_guard lock(player->play_mutex);
-    std::this_thread::sleep_for(1500ms); // a tick came meanwhile
+    std::this_thread::sleep_for(1500ms);  // a tick came meanwhile
     g_idle_add(
-      [](gpointer data) {
-        static_cast<std::promise<void> *>(data)->set_value();
-        return gboolean(G_SOURCE_REMOVE);
-      },
-      &idle_ran);
+        [](gpointer data) {
+          static_cast<std::promise<void> *>(data)->set_value();
+          return gboolean(G_SOURCE_REMOVE);
+        },
+        &idle_ran);
     EXPECT_EQ(idle_ran.get_future().wait_for(500ms), std::future_status::ready);
   }
   tunelark_player_stop(player);
@@ -285,8 +266,7 @@ TEST_F(Player, BusyPlayerDoesNotHoldUpTheMainLoop)
 
 // Signing out stops the play (reported once), ends the session on the service and forgets it;
 // the next play opens a new one.
-TEST_F(Player, EndingThePlaybackSession)
-{
+TEST_F(Player, EndingThePlaybackSession) {
   EXPECT_FALSE(tunelark_end_playback_session(fake.client()));
   serve_tone(ToneFormat::Mp3, 6.0);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
@@ -303,8 +283,7 @@ TEST_F(Player, EndingThePlaybackSession)
 
 // Signing out while a track start waits for the session to open lets the start give up first;
 // only then is the session ended (and freed), so the start never writes into a freed session.
-TEST_F(Player, EndingTheSessionDuringAStart)
-{
+TEST_F(Player, EndingTheSessionDuringAStart) {
   serve_tone(ToneFormat::Mp3, 1.0);
   fake.set_session_answer("<r>sess-1</r>", 800ms);
   std::thread ender([this] {
@@ -319,13 +298,11 @@ TEST_F(Player, EndingTheSessionDuringAStart)
 
 // Freeing a player from another thread while a message of its one-second tick is being received
 // on the main loop waits for that receiver, which may still use the player.
-TEST_F(Player, FreeWhileATickIsUnderWay)
-{
+TEST_F(Player, FreeWhileATickIsUnderWay) {
   struct Receiver {
     std::promise<void> in_tick;
     std::atomic<bool> told{false};
-    static void receive(int code, void *, void *data, TunelarkPlayer *player)
-    {
+    static void receive(int code, void *, void *data, TunelarkPlayer *player) {
       auto *self = static_cast<Receiver *>(data);
       if (code != TUNELARK_PLAYER_MESSAGE_POSITION || self->told.exchange(true))
         return;
@@ -346,8 +323,7 @@ TEST_F(Player, FreeWhileATickIsUnderWay)
 
 // With no one to receive it, a play's record is dropped by the player itself (no crash, and
 // under the sanitizers no misuse of the record).
-TEST_F(Player, PlayReportWithoutReceiver)
-{
+TEST_F(Player, PlayReportWithoutReceiver) {
   serve_tone(ToneFormat::Mp3, 6.0);
   TunelarkPlayer *silent = tunelark_player_new(fake.client()->player_soap.get(), "key", "cob");
   tunelark_player_set_credentials(silent, "member", "secret");
@@ -363,8 +339,7 @@ TEST_F(Player, PlayReportWithoutReceiver)
 }
 
 // Session and track failures are reported with their messages.
-TEST_F(Player, FailuresOfTheStart)
-{
+TEST_F(Player, FailuresOfTheStart) {
   fake.set_session_answer("<r xsi:nil=\"true\"/>");
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
   fake.set_session_answer("<r>sess-2</r>");
@@ -377,8 +352,7 @@ TEST_F(Player, FailuresOfTheStart)
 
 // The format name chooses the sink in any letter case; a volume set before the play is the
 // new pipeline's volume.
-TEST_F(Player, FormatNameInAnyCaseAndStoredVolume)
-{
+TEST_F(Player, FormatNameInAnyCaseAndStoredVolume) {
   serve_tone(ToneFormat::Aac, 2.0, "kbf Aac");
   tunelark_player_set_volume(player, 0.5f);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
@@ -397,8 +371,7 @@ TEST_F(Player, FormatNameInAnyCaseAndStoredVolume)
 }
 
 // A volume set while the track is still starting reaches that track's sink.
-TEST_F(Player, VolumeSetDuringTheStart)
-{
+TEST_F(Player, VolumeSetDuringTheStart) {
   fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
   fake.delay_ranges(300ms);
   std::thread setter([this] {
@@ -413,8 +386,7 @@ TEST_F(Player, VolumeSetDuringTheStart)
 }
 
 // Seconds counted per tick: steps of up to 4 s in either direction are play, larger ones jumps.
-TEST_F(Player, TickArithmetic)
-{
+TEST_F(Player, TickArithmetic) {
   struct Case {
     int last, position, counted;
   };
@@ -423,8 +395,7 @@ TEST_F(Player, TickArithmetic)
 }
 
 // Only the first message callback counts.
-TEST_F(Player, OnlyTheFirstCallbackCounts)
-{
+TEST_F(Player, OnlyTheFirstCallbackCounts) {
   Messages other;
   tunelark_player_set_message_callback(player, Messages::receive, &other);
   tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_EOS, nullptr);
@@ -432,4 +403,4 @@ TEST_F(Player, OnlyTheFirstCallbackCounts)
   EXPECT_EQ(other.count(TUNELARK_PLAYER_MESSAGE_EOS), 0u);
 }
 
-} // namespace
+}  // namespace

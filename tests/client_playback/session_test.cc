@@ -10,13 +10,12 @@
 namespace {
 
 class Session : public ::testing::Test {
-protected:
+ protected:
   FakePlayback fake;
   TunelarkSoap *soap = fake.client()->player_soap.get();
   TunelarkPlaybackSession *session = tunelark_playback_session_new(soap, "key", "cob", "member", "secret");
 
-  ~Session() override
-  {
+  ~Session() override {
     if (session)
       tunelark_playback_session_end(session);
   }
@@ -24,25 +23,24 @@ protected:
 
 // The stream chosen from the service's list: rank first, then bit rate, then the earlier item;
 // a list without a usable first item, or a choice missing what the player needs, fails.
-TEST_F(Session, FormatChoiceTable)
-{
+TEST_F(Session, FormatChoiceTable) {
   ASSERT_TRUE(tunelark_playback_session_start(session));
   struct Case {
     std::vector<FakeStream> streams;
-    int chosen; // index into streams; -1 failure
+    int chosen;  // index into streams; -1 failure
   };
   const std::string a = "https://localhost/a", b = "https://localhost/b";
   const std::vector<Case> cases = {
-    {{{"KBF AAC", 128, 1, a}, {"KBF WMA", 64, 1, b}}, 1},
-    {{{"KBF WMA", 64, 1, a}, {"KBF WMA", 128, 1, b}}, 1},
-    {{{"KBF WMA", 128, 1, a}, {"KBF WMA", 128, 2, b}}, 0},
-    {{{"KBF AAC", 320, 1, a}, {"KBF WMA Pro", 32, 1, b}}, 1},
-    {{{"kbf wma", 320, 1, a}, {"KBF MP3", 64, 1, b}}, 1},
-    {{{"KBF MP3", 128, 1, a}, {"OGG", 500, 1, b}}, 0},
-    {{{"", 128, 1, a}, {"KBF MP3", 64, 1, b}}, 1},
-    {{{"KBF MP3", -1, 1, a}}, -1},
-    {{{"KBF MP3", 128, -1, a}}, -1},
-    {{}, -1},
+      {{{"KBF AAC", 128, 1, a}, {"KBF WMA", 64, 1, b}}, 1},
+      {{{"KBF WMA", 64, 1, a}, {"KBF WMA", 128, 1, b}}, 1},
+      {{{"KBF WMA", 128, 1, a}, {"KBF WMA", 128, 2, b}}, 0},
+      {{{"KBF AAC", 320, 1, a}, {"KBF WMA Pro", 32, 1, b}}, 1},
+      {{{"kbf wma", 320, 1, a}, {"KBF MP3", 64, 1, b}}, 1},
+      {{{"KBF MP3", 128, 1, a}, {"OGG", 500, 1, b}}, 0},
+      {{{"", 128, 1, a}, {"KBF MP3", 64, 1, b}}, 1},
+      {{{"KBF MP3", -1, 1, a}}, -1},
+      {{{"KBF MP3", 128, -1, a}}, -1},
+      {{}, -1},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     fake.set_streams(cases[i].streams);
@@ -64,21 +62,21 @@ TEST_F(Session, FormatChoiceTable)
 
 // A list whose first item is absent fails even when later items are present; so does a list
 // with no array and an item without address.
-TEST_F(Session, UnusableListsFail)
-{
+TEST_F(Session, UnusableListsFail) {
   ASSERT_TRUE(tunelark_playback_session_start(session));
-  const std::string good = "<item><mediaUrl>https://localhost/m</mediaUrl><trackPlaybackFormat><format>KBF MP3</format>"
-                           "<bitRate>128</bitRate><kbfVersion>1</kbfVersion></trackPlaybackFormat></item>";
-  for (const std::string &content : {"<item xsi:nil=\"true\"/>" + good, std::string(),
-                                     std::string("<item><trackPlaybackFormat><format>KBF MP3</format><bitRate>128"
-                                                 "</bitRate><kbfVersion>1</kbfVersion></trackPlaybackFormat></item>")}) {
+  const std::string good =
+      "<item><mediaUrl>https://localhost/m</mediaUrl><trackPlaybackFormat><format>KBF MP3</format>"
+      "<bitRate>128</bitRate><kbfVersion>1</kbfVersion></trackPlaybackFormat></item>";
+  for (const std::string &content :
+       {"<item xsi:nil=\"true\"/>" + good, std::string(),
+        std::string("<item><trackPlaybackFormat><format>KBF MP3</format><bitRate>128"
+                    "</bitRate><kbfVersion>1</kbfVersion></trackPlaybackFormat></item>")}) {
     fake.set_streams_raw(content);
     EXPECT_FALSE(tunelark_playback_session_set_track(session, "t", nullptr)) << content;
   }
 }
 
-TEST_F(Session, FormatRankTable)
-{
+TEST_F(Session, FormatRankTable) {
   struct Case {
     const char *name;
     int rank;
@@ -89,8 +87,7 @@ TEST_F(Session, FormatRankTable)
 }
 
 // An open session is reused without a call; an answer without an id opens nothing.
-TEST_F(Session, OpeningCallsOnceAndNeedsAnId)
-{
+TEST_F(Session, OpeningCallsOnceAndNeedsAnId) {
   for (const std::string &answer : {std::string("<r xsi:nil=\"true\"/>"), std::string("<r></r>")}) {
     fake.set_session_answer(answer);
     EXPECT_FALSE(tunelark_playback_session_start(session)) << answer;
@@ -105,8 +102,7 @@ TEST_F(Session, OpeningCallsOnceAndNeedsAnId)
 }
 
 // Each fetch asks from the position the previous one reached; a new track starts at 0.
-TEST_F(Session, PositionAdvancesByTheRangeAndRestarts)
-{
+TEST_F(Session, PositionAdvancesByTheRangeAndRestarts) {
   fake.set_media(std::vector<uint8_t>(10000, 7), 0.0);
   ASSERT_TRUE(tunelark_playback_session_start(session));
   ASSERT_TRUE(tunelark_playback_session_set_track(session, "t", nullptr));
@@ -130,8 +126,7 @@ TEST_F(Session, PositionAdvancesByTheRangeAndRestarts)
   EXPECT_EQ(positions, (std::vector<long>{0, 4096, 8192, 10000, 0}));
 }
 
-TEST_F(Session, FailedFetchGivesNothing)
-{
+TEST_F(Session, FailedFetchGivesNothing) {
   fake.set_media(std::vector<uint8_t>(10000, 7), 0.0);
   fake.fail_ranges_from(1);
   ASSERT_TRUE(tunelark_playback_session_start(session));
@@ -145,14 +140,13 @@ TEST_F(Session, FailedFetchGivesNothing)
 
 // Plays are reported once each: a station's track with 1002 on the station operation, a plain
 // track with 1001; no metering context, no call.
-TEST_F(Session, MeteringOperationsAndActionIds)
-{
+TEST_F(Session, MeteringOperationsAndActionIds) {
   ASSERT_TRUE(tunelark_playback_session_start(session));
   EXPECT_EQ(tunelark_playback_session_metering_info(session, 0), nullptr);
   EXPECT_EQ(tunelark_playback_session_metering_info(nullptr, 5), nullptr);
 
-  TunelarkMeteringInfo *info = tunelark_metering_info_new("member", "cob", nullptr, "t1", 30, "KBF MP3", 128,
-                                                          "sivra520", "key");
+  TunelarkMeteringInfo *info =
+      tunelark_metering_info_new("member", "cob", nullptr, "t1", 30, "KBF MP3", 128, "sivra520", "key");
   tunelark_set_metering_soap(nullptr);
   EXPECT_FALSE(tunelark_log_metering_info(info));
   EXPECT_TRUE(fake.requests_of("logMeteringInfo").empty());
@@ -176,8 +170,7 @@ TEST_F(Session, MeteringOperationsAndActionIds)
 
 // Ending reports the service's answer, frees the session after a failed call too, and makes no
 // call without a session id.
-TEST_F(Session, EndingTable)
-{
+TEST_F(Session, EndingTable) {
   ASSERT_TRUE(tunelark_playback_session_start(session));
   EXPECT_TRUE(tunelark_playback_session_end(std::exchange(session, nullptr)));
 
@@ -191,4 +184,4 @@ TEST_F(Session, EndingTable)
   EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 2u);
 }
 
-} // namespace
+}  // namespace

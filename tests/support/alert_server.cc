@@ -20,9 +20,9 @@ constexpr std::size_t kRecordHeader = 5;
 // Lingering this long for the client to close keeps the alert from being lost to a reset.
 constexpr int kLingerMs = 2000;
 
-bool receive_exactly(Connection& connection, std::uint8_t* buffer, std::size_t size) {
+bool receive_exactly(Connection &connection, std::uint8_t *buffer, std::size_t size) {
   while (size > 0) {
-    const ssize_t count = connection.read(reinterpret_cast<char*>(buffer), size);
+    const ssize_t count = connection.read(reinterpret_cast<char *>(buffer), size);
     if (count <= 0)
       return false;
     buffer += count;
@@ -41,10 +41,11 @@ void drain_until_closed(int socket) {
 
 }  // namespace
 
-AlertServer::AlertServer(TlsAlert alert)
-    : alert_(alert), server_([this](int socket, unsigned) { serve(socket); }) {}
+AlertServer::AlertServer(TlsAlert alert) : alert_(alert), server_([this](int socket, unsigned) { serve(socket); }) {}
 
-unsigned AlertServer::hello_count() const { return hellos_.load(); }
+unsigned AlertServer::hello_count() const {
+  return hellos_.load();
+}
 
 void AlertServer::serve(int socket) {
   // A record: type, version (2 bytes), length (2 bytes), then the payload.

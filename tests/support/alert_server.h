@@ -19,8 +19,8 @@ enum class TlsAlert : std::uint8_t {
 class AlertServer {
  public:
   explicit AlertServer(TlsAlert alert);
-  AlertServer(const AlertServer&) = delete;
-  AlertServer& operator=(const AlertServer&) = delete;
+  AlertServer(const AlertServer &) = delete;
+  AlertServer &operator=(const AlertServer &) = delete;
 
   std::uint16_t port() const { return server_.port(); }
   // ClientHello records received so far.

@@ -7,7 +7,7 @@
 
 namespace tunelark::test {
 
-SslCtxPtr make_tls_server_context(const CertificateFiles& identity) {
+SslCtxPtr make_tls_server_context(const CertificateFiles &identity) {
   SslCtxPtr context(SSL_CTX_new(TLS_server_method()));
   if (!context)
     throw_openssl_error("making a TLS server context");
@@ -20,7 +20,7 @@ SslCtxPtr make_tls_server_context(const CertificateFiles& identity) {
   return context;
 }
 
-Connection::Connection(int socket, SSL_CTX* tls) : socket_(socket) {
+Connection::Connection(int socket, SSL_CTX *tls) : socket_(socket) {
   if (!tls)
     return;
   ssl_.reset(SSL_new(tls));
@@ -37,7 +37,7 @@ bool Connection::handshake() {
   return done;
 }
 
-ssize_t Connection::read(char* buffer, std::size_t size) {
+ssize_t Connection::read(char *buffer, std::size_t size) {
   if (ssl_) {
     std::size_t count = 0;
     if (SSL_read_ex(ssl_.get(), buffer, size, &count) == 1)

@@ -10,18 +10,20 @@ namespace {
 
 // A handler that always gives the same response.
 FakeService::Handler constant(HttpResponse response) {
-  return [response = std::move(response)](const HttpRequest&) { return response; };
+  return [response = std::move(response)](const HttpRequest &) { return response; };
 }
 
 }  // namespace
 
 FakeService::FakeService() : server_([this](int socket, unsigned number) { serve(socket, number); }) {}
 
-FakeService::FakeService(const CertificateFiles& identity)
+FakeService::FakeService(const CertificateFiles &identity)
     : tls_(make_tls_server_context(identity)),
       server_([this](int socket, unsigned number) { serve(socket, number); }) {}
 
-FakeService::~FakeService() { server_.stop(); }
+FakeService::~FakeService() {
+  server_.stop();
+}
 
 std::string FakeService::url(std::string_view path, std::string_view host) const {
   std::string url = tls() ? "https://" : "http://";
@@ -33,21 +35,23 @@ std::string FakeService::url(std::string_view path, std::string_view host) const
   return url;
 }
 
-void FakeService::on_operation(const std::string& element, HttpResponse response) {
+void FakeService::on_operation(const std::string &element, HttpResponse response) {
   on_operation(element, constant(std::move(response)));
 }
 
-void FakeService::on_operation(const std::string& element, Handler handler) {
+void FakeService::on_operation(const std::string &element, Handler handler) {
   std::lock_guard lock(mutex_);
   operations_[element] = std::move(handler);
 }
 
-void FakeService::on_get(const std::string& path, HttpResponse response) {
+void FakeService::on_get(const std::string &path, HttpResponse response) {
   std::lock_guard lock(mutex_);
   downloads_[path] = std::move(response);
 }
 
-void FakeService::set_default(HttpResponse response) { set_default(constant(std::move(response))); }
+void FakeService::set_default(HttpResponse response) {
+  set_default(constant(std::move(response)));
+}
 
 void FakeService::set_default(Handler handler) {
   std::lock_guard lock(mutex_);
@@ -69,7 +73,7 @@ bool FakeService::wait_for_requests(std::size_t count, std::chrono::milliseconds
   return arrived_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
-void FakeService::record(const HttpRequest& request) {
+void FakeService::record(const HttpRequest &request) {
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(request);
@@ -77,7 +81,7 @@ void FakeService::record(const HttpRequest& request) {
   arrived_.notify_all();
 }
 
-HttpResponse FakeService::respond(const HttpRequest& request) const {
+HttpResponse FakeService::respond(const HttpRequest &request) const {
   const std::string element = request.soap_operation();
   Handler handler;
   {
@@ -94,9 +98,9 @@ HttpResponse FakeService::respond(const HttpRequest& request) const {
   // Called unlocked: a handler may look at requests() or register responses.
   if (handler)
     return handler(request);
-  return soap_fault("SOAP-ENV:Server",
-                    element.empty() ? "No canned response for " + request.method + " " + request.target
-                                    : "No canned response for " + element);
+  return soap_fault("SOAP-ENV:Server", element.empty()
+                                           ? "No canned response for " + request.method + " " + request.target
+                                           : "No canned response for " + element);
 }
 
 void FakeService::serve(int socket, unsigned number) {

@@ -32,15 +32,15 @@ namespace tunelark::test {
 class FakeService {
  public:
   // Computes a response from the request.
-  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  using Handler = std::function<HttpResponse(const HttpRequest &)>;
 
   // Plain HTTP.
   FakeService();
   // HTTPS presenting `identity`.
-  explicit FakeService(const CertificateFiles& identity);
+  explicit FakeService(const CertificateFiles &identity);
   ~FakeService();
-  FakeService(const FakeService&) = delete;
-  FakeService& operator=(const FakeService&) = delete;
+  FakeService(const FakeService &) = delete;
+  FakeService &operator=(const FakeService &) = delete;
 
   std::uint16_t port() const { return server_.port(); }
   bool tls() const { return tls_ != nullptr; }
@@ -49,10 +49,10 @@ class FakeService {
   std::string url(std::string_view path = "/", std::string_view host = {}) const;
 
   // Answers requests whose SOAP Body starts with `element` (a local name, no prefix).
-  void on_operation(const std::string& element, HttpResponse response);
-  void on_operation(const std::string& element, Handler handler);
+  void on_operation(const std::string &element, HttpResponse response);
+  void on_operation(const std::string &element, Handler handler);
   // Answers GET requests for `path` (a body such as an image; no byte ranges).
-  void on_get(const std::string& path, HttpResponse response);
+  void on_get(const std::string &path, HttpResponse response);
   // Answers whatever nothing else answers.
   void set_default(HttpResponse response);
   void set_default(Handler handler);
@@ -70,8 +70,8 @@ class FakeService {
 
  private:
   void serve(int socket, unsigned number);
-  HttpResponse respond(const HttpRequest& request) const;
-  void record(const HttpRequest& request);
+  HttpResponse respond(const HttpRequest &request) const;
+  void record(const HttpRequest &request);
 
   SslCtxPtr tls_;
   mutable std::mutex mutex_;

@@ -16,9 +16,8 @@ constexpr std::size_t kMaxHeaders = 200;
 constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 bool contains_ignoring_case(std::string_view text, std::string_view word) {
@@ -41,7 +40,7 @@ std::string_view local_name(std::string_view qualified) {
 }
 
 // Parses "METHOD SP target SP HTTP/x.y" into the request.
-bool parse_request_line(std::string_view line, HttpRequest& request) {
+bool parse_request_line(std::string_view line, HttpRequest &request) {
   const auto first = line.find(' ');
   const auto last = line.rfind(' ');
   if (first == std::string_view::npos || first == 0 || last == first || last + 1 == line.size())
@@ -56,7 +55,7 @@ bool parse_request_line(std::string_view line, HttpRequest& request) {
 }  // namespace
 
 std::optional<std::string> HttpRequest::header(std::string_view name) const {
-  for (const auto& [key, value] : headers)
+  for (const auto &[key, value] : headers)
     if (equal_ignoring_case(key, name))
       return value;
   return std::nullopt;
@@ -70,7 +69,9 @@ std::string HttpRequest::path() const {
   return slash == std::string::npos ? "/" : target.substr(slash);
 }
 
-std::string HttpRequest::soap_operation() const { return soap_body_element(body); }
+std::string HttpRequest::soap_operation() const {
+  return soap_body_element(body);
+}
 
 bool HttpRequest::keep_alive() const {
   const std::string connection_header = header("Connection").value_or("");
@@ -144,7 +145,7 @@ std::optional<HttpRequest> RequestReader::read_head() {
   }
 }
 
-bool RequestReader::read_body(HttpRequest& request) {
+bool RequestReader::read_body(HttpRequest &request) {
   if (contains_ignoring_case(request.header("Transfer-Encoding").value_or(""), "chunked"))
     return read_chunked(request.body);
   const std::optional<std::string> length_text = request.header("Content-Length");
@@ -178,7 +179,7 @@ std::optional<std::string> RequestReader::read_line() {
   return line;
 }
 
-bool RequestReader::read_exactly(std::size_t count, std::string& out) {
+bool RequestReader::read_exactly(std::size_t count, std::string &out) {
   while (buffer_.size() < count)
     if (!fill())
       return false;
@@ -187,15 +188,14 @@ bool RequestReader::read_exactly(std::size_t count, std::string& out) {
   return true;
 }
 
-bool RequestReader::read_chunked(std::string& out) {
+bool RequestReader::read_chunked(std::string &out) {
   for (;;) {
     const std::optional<std::string> line = read_line();
     if (!line)
       return false;
     const std::string_view size_text = trim(std::string_view(*line).substr(0, line->find(';')));
     std::size_t size = 0;
-    const auto [end, error] =
-        std::from_chars(size_text.data(), size_text.data() + size_text.size(), size, 16);
+    const auto [end, error] = std::from_chars(size_text.data(), size_text.data() + size_text.size(), size, 16);
     if (size_text.empty() || error != std::errc() || end != size_text.data() + size_text.size() ||
         size > kMaxBody - out.size())
       return false;

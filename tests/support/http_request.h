@@ -16,11 +16,11 @@ class Connection;
 struct HttpRequest {
   std::string request_line;  // "POST /path HTTP/1.1", without the line end
   std::string method;
-  std::string target;        // as sent: a path, or an absolute URI when sent to a proxy
-  std::string version;       // "HTTP/1.1"
+  std::string target;                                        // as sent: a path, or an absolute URI when sent to a proxy
+  std::string version;                                       // "HTTP/1.1"
   std::vector<std::pair<std::string, std::string>> headers;  // in order, values trimmed
-  std::string body;          // with any chunked framing removed
-  unsigned connection = 0;   // which accepted connection carried it, counted from 1
+  std::string body;                                          // with any chunked framing removed
+  unsigned connection = 0;                                   // which accepted connection carried it, counted from 1
 
   // The first header of that name (case-insensitive), if any.
   std::optional<std::string> header(std::string_view name) const;
@@ -42,20 +42,20 @@ std::string soap_body_element(std::string_view xml);
 // Content-Length bodies.
 class RequestReader {
  public:
-  explicit RequestReader(Connection& connection) : connection_(connection) {}
+  explicit RequestReader(Connection &connection) : connection_(connection) {}
 
   // The next request line and headers; nothing at the end of the stream or on malformed input.
   std::optional<HttpRequest> read_head();
   // Reads the body that the head announces; false when the stream ends early or is malformed.
-  bool read_body(HttpRequest& request);
+  bool read_body(HttpRequest &request);
 
  private:
   bool fill();
   std::optional<std::string> read_line();
-  bool read_exactly(std::size_t count, std::string& out);
-  bool read_chunked(std::string& out);
+  bool read_exactly(std::size_t count, std::string &out);
+  bool read_chunked(std::string &out);
 
-  Connection& connection_;
+  Connection &connection_;
   std::string buffer_;
 };
 

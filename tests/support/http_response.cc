@@ -12,21 +12,34 @@ namespace tunelark::test {
 
 namespace {
 
-const char* reason_phrase(int status) {
+const char *reason_phrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 202:
+      return "Accepted";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -34,10 +47,17 @@ std::string escape_xml(std::string_view text) {
   std::string escaped;
   for (char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -49,9 +69,9 @@ std::string gzip(std::string_view data) {
   if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("deflateInit2 failed");
   std::string out(deflateBound(&stream, data.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.next_out = reinterpret_cast<Bytef *>(out.data());
   stream.avail_out = static_cast<uInt>(out.size());
   const int result = deflate(&stream, Z_FINISH);
   out.resize(stream.total_out);
@@ -62,7 +82,7 @@ std::string gzip(std::string_view data) {
 }
 
 // The body as it goes on the wire, cut after `close_after` payload bytes when that is set.
-std::string framed_body(const HttpResponse& response, const std::string& payload) {
+std::string framed_body(const HttpResponse &response, const std::string &payload) {
   const std::size_t limit = std::min(response.close_after.value_or(payload.size()), payload.size());
   if (response.framing == Framing::content_length)
     return payload.substr(0, limit);
@@ -103,16 +123,14 @@ HttpResponse soap_response(std::string_view body_content) {
 }
 
 HttpResponse soap_fault(std::string_view faultcode, std::string_view faultstring, int status) {
-  const std::string fault = "<SOAP-ENV:Fault><faultcode>" + escape_xml(faultcode) +
-                            "</faultcode><faultstring>" + escape_xml(faultstring) +
-                            "</faultstring></SOAP-ENV:Fault>";
+  const std::string fault = "<SOAP-ENV:Fault><faultcode>" + escape_xml(faultcode) + "</faultcode><faultstring>" +
+                            escape_xml(faultstring) + "</faultstring></SOAP-ENV:Fault>";
   return HttpResponse{.status = status, .body = soap_envelope(fault)};
 }
 
-bool write_response(Connection& connection, const HttpResponse& response, bool keep_alive) {
+bool write_response(Connection &connection, const HttpResponse &response, bool keep_alive) {
   const std::string payload = response.gzip ? gzip(response.body) : response.body;
-  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                     reason_phrase(response.status) + "\r\n";
+  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + reason_phrase(response.status) + "\r\n";
   if (!response.content_type.empty())
     head += "Content-Type: " + response.content_type + "\r\n";
   if (response.gzip)
@@ -122,7 +140,7 @@ bool write_response(Connection& connection, const HttpResponse& response, bool k
   else
     head += "Content-Length: " + std::to_string(payload.size()) + "\r\n";
   head += keep_alive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
-  for (const auto& [name, value] : response.headers)
+  for (const auto &[name, value] : response.headers)
     head += name + ": " + value + "\r\n";
   head += "\r\n";
   return connection.write(head + framed_body(response, payload));

@@ -23,10 +23,10 @@ struct HttpResponse {
   std::string content_type = "text/xml; charset=utf-8";  // no header when empty
   std::string body{};
   std::vector<std::pair<std::string, std::string>> headers{};  // further header fields
-  std::chrono::milliseconds delay{0};                      // wait before answering
+  std::chrono::milliseconds delay{0};                          // wait before answering
   Framing framing = Framing::content_length;
-  std::size_t chunk_size = 1024;                           // payload bytes per chunk when chunked
-  bool gzip = false;                                       // compress the body, Content-Encoding: gzip
+  std::size_t chunk_size = 1024;  // payload bytes per chunk when chunked
+  bool gzip = false;              // compress the body, Content-Encoding: gzip
   // Drop the connection after this many bytes of the (compressed) body; a chunked body then
   // never gets its last chunk, even when all its bytes went out.
   std::optional<std::size_t> close_after{};
@@ -42,6 +42,6 @@ HttpResponse soap_fault(std::string_view faultcode, std::string_view faultstring
 
 // Writes the status line, header fields and body of `response`; `keep_alive` chooses the
 // Connection field. Honours close_after by stopping there. False when the connection failed.
-bool write_response(Connection& connection, const HttpResponse& response, bool keep_alive);
+bool write_response(Connection &connection, const HttpResponse &response, bool keep_alive);
 
 }  // namespace tunelark::test

@@ -6,7 +6,7 @@
 
 namespace tunelark::test {
 
-void throw_openssl_error(const std::string& what) {
+void throw_openssl_error(const std::string &what) {
   char text[256] = "no OpenSSL error queued";
   if (unsigned long code = ERR_peek_error())
     ERR_error_string_n(code, text, sizeof text);

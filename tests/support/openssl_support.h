@@ -15,7 +15,9 @@ namespace tunelark::test {
 template <auto Free>
 struct OpenSslFree {
   template <typename T>
-  void operator()(T* object) const { Free(object); }
+  void operator()(T *object) const {
+    Free(object);
+  }
 };
 
 using BioPtr = std::unique_ptr<BIO, OpenSslFree<BIO_free_all>>;
@@ -26,6 +28,6 @@ using SslPtr = std::unique_ptr<SSL, OpenSslFree<SSL_free>>;
 
 // Throws std::runtime_error naming `what` and the oldest error on this thread's OpenSSL queue,
 // and empties the queue.
-[[noreturn]] void throw_openssl_error(const std::string& what);
+[[noreturn]] void throw_openssl_error(const std::string &what);
 
 }  // namespace tunelark::test

@@ -16,7 +16,7 @@ namespace tunelark::test {
 
 namespace {
 
-[[noreturn]] void throw_errno(const char* what) {
+[[noreturn]] void throw_errno(const char *what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
@@ -35,13 +35,13 @@ int listen_on_loopback(int family, std::uint16_t port) {
   sockaddr_storage address{};
   socklen_t length;
   if (family == AF_INET) {
-    auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);
+    auto &ipv4 = reinterpret_cast<sockaddr_in &>(address);
     ipv4.sin_family = AF_INET;
     ipv4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ipv4.sin_port = htons(port);
     length = sizeof ipv4;
   } else {
-    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);
+    auto &ipv6 = reinterpret_cast<sockaddr_in6 &>(address);
     ipv6.sin6_family = AF_INET6;
     ipv6.sin6_addr = in6addr_loopback;
     ipv6.sin6_port = htons(port);
@@ -52,8 +52,7 @@ int listen_on_loopback(int family, std::uint16_t port) {
     return -1;
   const int yes = 1;
   if ((family == AF_INET6 && ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof yes) < 0) ||
-      ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) < 0 ||
-      ::listen(listener, SOMAXCONN) < 0) {
+      ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) < 0 || ::listen(listener, SOMAXCONN) < 0) {
     const int error = errno;
     ::close(listener);
     errno = error;
@@ -71,7 +70,7 @@ TcpServer::TcpServer(Handler handler) : handler_(std::move(handler)) {
   listeners_.push_back(ipv4);
   sockaddr_in address{};
   socklen_t length = sizeof address;
-  if (::getsockname(ipv4, reinterpret_cast<sockaddr*>(&address), &length) < 0) {
+  if (::getsockname(ipv4, reinterpret_cast<sockaddr *>(&address), &length) < 0) {
     const int error = errno;
     ::close(ipv4);
     throw std::system_error(error, std::generic_category(), "getsockname");
@@ -110,7 +109,7 @@ void TcpServer::stop() {
       ::shutdown(socket, SHUT_RDWR);
   }
   stopped_.notify_all();
-  for (std::thread& acceptor : acceptors_)
+  for (std::thread &acceptor : acceptors_)
     if (acceptor.joinable())
       acceptor.join();
   // The acceptors are gone, so no worker is added any more.
@@ -119,7 +118,7 @@ void TcpServer::stop() {
     std::lock_guard lock(mutex_);
     workers.splice(workers.end(), workers_);
   }
-  for (Worker& worker : workers)
+  for (Worker &worker : workers)
     worker.thread.join();
 }
 
@@ -142,16 +141,16 @@ void TcpServer::accept_loop(int listener) {
     }
     join_finished_workers();
     open_sockets_.insert(socket);
-    Worker& worker = workers_.emplace_back();
+    Worker &worker = workers_.emplace_back();
     const unsigned number = ++accepted_;
     worker.thread = std::thread([this, socket, number, &worker] { serve(socket, number, worker); });
   }
 }
 
-void TcpServer::serve(int socket, unsigned number, Worker& worker) {
+void TcpServer::serve(int socket, unsigned number, Worker &worker) {
   try {
     handler_(socket, number);
-  } catch (const std::exception& error) {
+  } catch (const std::exception &error) {
     std::fprintf(stderr, "fake server: connection %u: %s\n", number, error.what());
   }
   std::lock_guard lock(mutex_);

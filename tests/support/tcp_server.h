@@ -26,8 +26,8 @@ class TcpServer {
 
   explicit TcpServer(Handler handler);
   ~TcpServer();
-  TcpServer(const TcpServer&) = delete;
-  TcpServer& operator=(const TcpServer&) = delete;
+  TcpServer(const TcpServer &) = delete;
+  TcpServer &operator=(const TcpServer &) = delete;
 
   std::uint16_t port() const { return port_; }
   // Connections accepted so far.
@@ -44,7 +44,7 @@ class TcpServer {
   };
 
   void accept_loop(int listener);
-  void serve(int socket, unsigned number, Worker& worker);
+  void serve(int socket, unsigned number, Worker &worker);
   void join_finished_workers();
 
   Handler handler_;

@@ -10,7 +10,7 @@ namespace tunelark::test {
 
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
 
-TempDir::TempDir(const std::filesystem::path& parent) {
+TempDir::TempDir(const std::filesystem::path &parent) {
   std::string pattern = (parent / "tunelark-test-XXXXXX").string();
   if (!mkdtemp(pattern.data()))
     throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);

@@ -12,12 +12,12 @@ class TempDir {
   // A directory in the system's temporary folder ($TMPDIR, else /tmp).
   TempDir();
   // A directory inside `parent` (for example $HOME).
-  explicit TempDir(const std::filesystem::path& parent);
+  explicit TempDir(const std::filesystem::path &parent);
   ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path &path() const { return path_; }
   // The path of an entry inside the directory.
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 

@@ -14,15 +14,15 @@ struct CertificateFiles {
 // The files that TLS tests need. Keys are EC P-256; certificates are valid from an hour ago for
 // thirty days.
 struct TestCertificates {
-  std::filesystem::path ca;             // the test CA's certificate (PEM), for the client to trust
-  CertificateFiles localhost;           // "localhost", DNS:localhost and IP:127.0.0.1, by the test CA
-  CertificateFiles other_host;          // "other.example" only, by the test CA
-  std::filesystem::path unrelated_ca;   // a second CA, which signed neither of the above
-  CertificateFiles unrelated_localhost; // "localhost" like the first, signed by the unrelated CA
+  std::filesystem::path ca;              // the test CA's certificate (PEM), for the client to trust
+  CertificateFiles localhost;            // "localhost", DNS:localhost and IP:127.0.0.1, by the test CA
+  CertificateFiles other_host;           // "other.example" only, by the test CA
+  std::filesystem::path unrelated_ca;    // a second CA, which signed neither of the above
+  CertificateFiles unrelated_localhost;  // "localhost" like the first, signed by the unrelated CA
 };
 
 // Makes every certificate and key in `directory` (which must exist) and returns their paths.
 // Throws std::runtime_error when OpenSSL fails.
-TestCertificates make_test_certificates(const std::filesystem::path& directory);
+TestCertificates make_test_certificates(const std::filesystem::path &directory);
 
 }  // namespace tunelark::test

@@ -19,16 +19,18 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
 // A request envelope whose Body holds `element`, with a namespace declared for its prefix.
-std::string request_for(const std::string& element) {
+std::string request_for(const std::string &element) {
   const auto colon = element.find(':');
   const std::string prefix = colon == std::string::npos ? "" : element.substr(0, colon);
   const std::string xmlns = prefix.empty() ? " xmlns" : " xmlns:" + prefix;
   return "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-         "<e:Header><h:session xmlns:h=\"urn:h\">1</h:session></e:Header><e:Body><" + element + xmlns +
-         "=\"urn:service\"><id>7</id></" + element + "></e:Body></e:Envelope>";
+         "<e:Header><h:session xmlns:h=\"urn:h\">1</h:session></e:Header><e:Body><" +
+         element + xmlns + "=\"urn:service\"><id>7</id></" + element + "></e:Body></e:Envelope>";
 }
 
-FetchOptions post(const std::string& body) { return FetchOptions{.post = body}; }
+FetchOptions post(const std::string &body) {
+  return FetchOptions{.post = body};
+}
 
 class FakeServiceTest : public ::testing::Test {
  protected:
@@ -59,14 +61,12 @@ TEST_F(FakeServiceTest, CapturesRequestLineHeadersAndBody) {
 
 TEST_F(FakeServiceTest, AnswersByTheFirstBodyElementWhateverItsPrefix) {
   service.on_operation("getGenres", soap_response("<r:getGenresResponse xmlns:r=\"urn:r\"/>"));
-  service.on_operation("getArtist", [](const HttpRequest& request) {
-    return HttpResponse{.body = "artist for " + request.path()};
-  });
+  service.on_operation("getArtist",
+                       [](const HttpRequest &request) { return HttpResponse{.body = "artist for " + request.path()}; });
 
   EXPECT_THAT(client.fetch(service.url("/a"), post(request_for("m:getGenres"))).body,
               HasSubstr("<r:getGenresResponse"));
-  EXPECT_THAT(client.fetch(service.url("/a"), post(request_for("getGenres"))).body,
-              HasSubstr("<r:getGenresResponse"));
+  EXPECT_THAT(client.fetch(service.url("/a"), post(request_for("getGenres"))).body, HasSubstr("<r:getGenresResponse"));
   const FetchResult computed = client.fetch(service.url("/b"), post(request_for("x:getArtist")));
   EXPECT_EQ(computed.status, 200);
   EXPECT_EQ(computed.body, "artist for /b");
@@ -97,8 +97,7 @@ TEST_F(FakeServiceTest, ServesDownloadsByPathAndThroughAProxyRequest) {
   EXPECT_EQ(client.fetch(service.url("/art/2.jpg")).status, 500);
 
   // Sent to a proxy, the request carries the absolute URI.
-  const FetchResult proxied =
-      client.fetch("http://images.example/art/1.jpg", FetchOptions{.proxy = service.url()});
+  const FetchResult proxied = client.fetch("http://images.example/art/1.jpg", FetchOptions{.proxy = service.url()});
   EXPECT_EQ(proxied.body, image);
   const HttpRequest request = service.requests().back();
   EXPECT_EQ(request.target, "http://images.example/art/1.jpg");
@@ -125,7 +124,7 @@ bool has_ipv6_loopback() {
   sockaddr_in6 address{};
   address.sin6_family = AF_INET6;
   address.sin6_addr = in6addr_loopback;
-  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
   if (fd >= 0)
     ::close(fd);
   return bound;
@@ -142,7 +141,7 @@ TEST_F(FakeServiceTest, AnswersOnBothLoopbackAddresses) {
 TEST_F(FakeServiceTest, ServesConnectionsConcurrently) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  service.on_operation("slow", [released](const HttpRequest&) {
+  service.on_operation("slow", [released](const HttpRequest &) {
     released.wait();
     return HttpResponse{.body = "slow"};
   });
@@ -160,14 +159,16 @@ TEST_F(FakeServiceTest, ServesConnectionsConcurrently) {
 
 // A response framed each way, as seen on the wire and by a client.
 struct FramingCase {
-  const char* name;
+  const char *name;
   Framing framing;
   std::optional<std::size_t> close_after;
-  std::string wire_body;    // what follows the header fields
-  bool complete;            // whether a client gets the whole body
+  std::string wire_body;  // what follows the header fields
+  bool complete;          // whether a client gets the whole body
 };
 
-void PrintTo(const FramingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FramingCase &c, std::ostream *out) {
+  *out << c.name;
+}
 
 class FramingTest : public ::testing::TestWithParam<FramingCase> {
  protected:
@@ -175,7 +176,7 @@ class FramingTest : public ::testing::TestWithParam<FramingCase> {
 };
 
 TEST_P(FramingTest, FramesTheBodyAndCutsItOffWhenAsked) {
-  const FramingCase& c = GetParam();
+  const FramingCase &c = GetParam();
   service.set_default(HttpResponse{.content_type = "text/plain",
                                    .body = "hello world",
                                    .framing = c.framing,
@@ -186,8 +187,7 @@ TEST_P(FramingTest, FramesTheBodyAndCutsItOffWhenAsked) {
   const auto head_end = wire.find("\r\n\r\n");
   ASSERT_NE(head_end, std::string::npos);
   EXPECT_THAT(wire.substr(0, head_end + 2),
-              HasSubstr(c.framing == Framing::chunked ? "Transfer-Encoding: chunked\r\n"
-                                                      : "Content-Length: 11\r\n"));
+              HasSubstr(c.framing == Framing::chunked ? "Transfer-Encoding: chunked\r\n" : "Content-Length: 11\r\n"));
   EXPECT_EQ(wire.substr(head_end + 4), c.wire_body);
 
   const FetchResult fetched = CurlClient().fetch(service.url());
@@ -197,13 +197,12 @@ TEST_P(FramingTest, FramesTheBodyAndCutsItOffWhenAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Framings, FramingTest,
-    ::testing::Values(
-        FramingCase{"ContentLength", Framing::content_length, std::nullopt, "hello world", true},
-        FramingCase{"Chunked", Framing::chunked, std::nullopt,
-                    "4\r\nhell\r\n4\r\no wo\r\n3\r\nrld\r\n0\r\n\r\n", true},
-        FramingCase{"ContentLengthCutOff", Framing::content_length, 5, "hello", false},
-        FramingCase{"ChunkedCutOff", Framing::chunked, 5, "4\r\nhell\r\n4\r\no", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(FramingCase{"ContentLength", Framing::content_length, std::nullopt, "hello world", true},
+                      FramingCase{"Chunked", Framing::chunked, std::nullopt,
+                                  "4\r\nhell\r\n4\r\no wo\r\n3\r\nrld\r\n0\r\n\r\n", true},
+                      FramingCase{"ContentLengthCutOff", Framing::content_length, 5, "hello", false},
+                      FramingCase{"ChunkedCutOff", Framing::chunked, 5, "4\r\nhell\r\n4\r\no", false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FakeServiceTest, DecodesChunkedRequestBodiesAndAnswersExpectContinue) {
   service.set_default(HttpResponse{.body = "done"});
@@ -238,8 +237,8 @@ TEST_F(FakeServiceTest, DelaysTheAnswerAndStopsWithoutWaitingItOut) {
   service.on_operation("stuck", HttpResponse{.delay = 1h});
 
   EXPECT_GE(client.fetch(service.url(), post(request_for("slow"))).seconds, 0.3);
-  const FetchResult timed_out = CurlClient().fetch(
-      service.url(), FetchOptions{.post = request_for("stuck"), .timeout_ms = 200});
+  const FetchResult timed_out =
+      CurlClient().fetch(service.url(), FetchOptions{.post = request_for("stuck"), .timeout_ms = 200});
   EXPECT_EQ(timed_out.code, CURLE_OPERATION_TIMEDOUT);
   service.stop();  // returns although a response is due only in an hour
   EXPECT_EQ(service.request_count(), 2u);
@@ -255,12 +254,14 @@ TEST_F(FakeServiceTest, ClosesWhenTheResponseSaysSo) {
 
 // soap_body_element over envelopes written by hand.
 struct BodyElementCase {
-  const char* name;
-  const char* xml;
-  const char* element;
+  const char *name;
+  const char *xml;
+  const char *element;
 };
 
-void PrintTo(const BodyElementCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BodyElementCase &c, std::ostream *out) {
+  *out << c.name;
+}
 
 class SoapBodyElementTest : public ::testing::TestWithParam<BodyElementCase> {};
 
@@ -271,8 +272,7 @@ TEST_P(SoapBodyElementTest, FindsTheFirstElementInsideTheBody) {
 INSTANTIATE_TEST_SUITE_P(
     Envelopes, SoapBodyElementTest,
     ::testing::Values(
-        BodyElementCase{"Prefixed", "<S:Envelope><S:Body><ns1:login xmlns:ns1=\"u\"/></S:Body></S:Envelope>",
-                        "login"},
+        BodyElementCase{"Prefixed", "<S:Envelope><S:Body><ns1:login xmlns:ns1=\"u\"/></S:Body></S:Envelope>", "login"},
         BodyElementCase{"Unprefixed", "<Envelope><Body>\n  <login><a/></login></Body></Envelope>", "login"},
         BodyElementCase{"BodyInTheHeaderIgnored",
                         "<S:Envelope><S:Header><h:Body/><x/></S:Header><S:Body id=\"b\"><m:get/></S:Body>", "get"},
@@ -286,9 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         BodyElementCase{"NoBody", "<S:Envelope><S:Header><m:get/></S:Header></S:Envelope>", ""},
         BodyElementCase{"TruncatedTag", "<S:Envelope><S:Body><m:get", ""},
         BodyElementCase{"TruncatedComment", "<S:Envelope><S:Body><!-- unterminated", ""},
-        BodyElementCase{"EmptyText", "", ""},
-        BodyElementCase{"Garbage", "<<<>>>", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+        BodyElementCase{"EmptyText", "", ""}, BodyElementCase{"Garbage", "<<<>>>", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tunelark::test

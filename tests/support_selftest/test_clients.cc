@@ -15,8 +15,8 @@ namespace tunelark::test {
 
 namespace {
 
-size_t append_to_string(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
+size_t append_to_string(char *data, size_t size, size_t count, void *target) {
+  static_cast<std::string *>(target)->append(data, size * count);
   return size * count;
 }
 
@@ -37,7 +37,7 @@ int connect_to(std::uint16_t port) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
+  if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0) {
     ::close(fd);
     throw std::runtime_error("connect failed");
   }
@@ -51,9 +51,11 @@ CurlClient::CurlClient() : curl_(curl_easy_init()) {
     throw std::runtime_error("curl_easy_init failed");
 }
 
-CurlClient::~CurlClient() { curl_easy_cleanup(curl_); }
+CurlClient::~CurlClient() {
+  curl_easy_cleanup(curl_);
+}
 
-FetchResult CurlClient::fetch(const std::string& url, const FetchOptions& options) {
+FetchResult CurlClient::fetch(const std::string &url, const FetchOptions &options) {
   FetchResult result;
   curl_easy_reset(curl_);  // keeps the connection cache
   curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
@@ -63,8 +65,8 @@ FetchResult CurlClient::fetch(const std::string& url, const FetchOptions& option
   curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &result.body);
   curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, append_to_string);
   curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &result.headers);
-  curl_slist* headers = nullptr;
-  for (const std::string& line : options.headers)
+  curl_slist *headers = nullptr;
+  for (const std::string &line : options.headers)
     headers = curl_slist_append(headers, line.c_str());
   if (options.post) {
     headers = curl_slist_append(headers, "Content-Type: text/xml; charset=utf-8");
@@ -98,7 +100,7 @@ std::string raw_exchange(std::uint16_t port, std::string_view request) {
   return received;
 }
 
-Handshake tls_handshake(std::uint16_t port, const std::filesystem::path& ca_file, const std::string& host) {
+Handshake tls_handshake(std::uint16_t port, const std::filesystem::path &ca_file, const std::string &host) {
   ERR_clear_error();
   SslCtxPtr context(SSL_CTX_new(TLS_client_method()));
   if (!context || SSL_CTX_load_verify_locations(context.get(), ca_file.c_str(), nullptr) != 1)

@@ -19,16 +19,16 @@ struct FetchResult {
   long status = 0;
   std::string headers;  // as received, status line included
   std::string body;
-  double seconds = 0;   // total time of the transfer
+  double seconds = 0;  // total time of the transfer
 };
 
 // Options of one transfer.
 struct FetchOptions {
-  std::optional<std::string> post{};     // POST this text/xml body; GET when unset
-  std::vector<std::string> headers{};    // further request header lines
-  std::filesystem::path ca_file{};       // the CA to trust for HTTPS
-  std::string proxy{};                   // an HTTP proxy URL
-  bool accept_gzip = false;              // ask for and decode gzip
+  std::optional<std::string> post{};   // POST this text/xml body; GET when unset
+  std::vector<std::string> headers{};  // further request header lines
+  std::filesystem::path ca_file{};     // the CA to trust for HTTPS
+  std::string proxy{};                 // an HTTP proxy URL
+  bool accept_gzip = false;            // ask for and decode gzip
   long timeout_ms = 10000;
 };
 
@@ -37,13 +37,13 @@ class CurlClient {
  public:
   CurlClient();
   ~CurlClient();
-  CurlClient(const CurlClient&) = delete;
-  CurlClient& operator=(const CurlClient&) = delete;
+  CurlClient(const CurlClient &) = delete;
+  CurlClient &operator=(const CurlClient &) = delete;
 
-  FetchResult fetch(const std::string& url, const FetchOptions& options = {});
+  FetchResult fetch(const std::string &url, const FetchOptions &options = {});
 
  private:
-  CURL* curl_;
+  CURL *curl_;
 };
 
 // Sends `request` to 127.0.0.1:`port`, ends the sending side and returns every byte received
@@ -57,6 +57,6 @@ struct Handshake {
   int reason = 0;          // ERR_GET_REASON of the first queued OpenSSL error, 0 if none
 };
 
-Handshake tls_handshake(std::uint16_t port, const std::filesystem::path& ca_file, const std::string& host);
+Handshake tls_handshake(std::uint16_t port, const std::filesystem::path &ca_file, const std::string &host);
 
 }  // namespace tunelark::test

@@ -25,7 +25,7 @@ TEST_F(TlsTest, HttpsRequestSucceedsWithTheTestCaAndFailsWithAnother) {
   service.set_default(HttpResponse{.body = "secure"});
   CurlClient client;
 
-  for (const char* host : {"localhost", "127.0.0.1"}) {
+  for (const char *host : {"localhost", "127.0.0.1"}) {
     const FetchResult fetched = client.fetch(service.url("/account", host), {.ca_file = certificates.ca});
     EXPECT_EQ(fetched.code, CURLE_OK) << host << ": " << curl_easy_strerror(fetched.code);
     EXPECT_EQ(fetched.body, "secure");
@@ -33,33 +33,34 @@ TEST_F(TlsTest, HttpsRequestSucceedsWithTheTestCaAndFailsWithAnother) {
   ASSERT_EQ(service.request_count(), 2u);
   EXPECT_EQ(service.requests()[0].request_line, "GET /account HTTP/1.1");
 
-  const FetchResult refused = CurlClient().fetch(service.url("/account", "localhost"),
-                                                 {.ca_file = certificates.unrelated_ca});
+  const FetchResult refused =
+      CurlClient().fetch(service.url("/account", "localhost"), {.ca_file = certificates.unrelated_ca});
   EXPECT_EQ(refused.code, CURLE_PEER_FAILED_VERIFICATION);
   EXPECT_EQ(service.request_count(), 2u);
 }
 
 // A server certificate, the CA the client trusts and the host name it expects.
 struct VerificationCase {
-  const char* name;
+  const char *name;
   CertificateFiles TestCertificates::*served;
   std::filesystem::path TestCertificates::*trusted;
-  const char* host;
+  const char *host;
   long verify_result;  // X509_V_OK when the handshake must succeed
 };
 
-void PrintTo(const VerificationCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const VerificationCase &c, std::ostream *out) {
+  *out << c.name;
+}
 
 class VerificationTest : public TlsTest, public ::testing::WithParamInterface<VerificationCase> {};
 
 TEST_P(VerificationTest, ChecksChainAndHostName) {
-  const VerificationCase& c = GetParam();
+  const VerificationCase &c = GetParam();
   FakeService service(certificates.*c.served);
 
   const Handshake handshake = tls_handshake(service.port(), certificates.*c.trusted, c.host);
   EXPECT_EQ(handshake.connected, c.verify_result == X509_V_OK);
-  EXPECT_EQ(handshake.verify_result, c.verify_result)
-      << X509_verify_cert_error_string(handshake.verify_result);
+  EXPECT_EQ(handshake.verify_result, c.verify_result) << X509_verify_cert_error_string(handshake.verify_result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,22 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
         VerificationCase{"Localhost", &TestCertificates::localhost, &TestCertificates::ca, "localhost", X509_V_OK},
         VerificationCase{"LoopbackAddress", &TestCertificates::localhost, &TestCertificates::ca, "127.0.0.1",
                          X509_V_OK},
-        VerificationCase{"OtherHostByItsName", &TestCertificates::other_host, &TestCertificates::ca,
-                         "other.example", X509_V_OK},
-        VerificationCase{"OtherHostAsLocalhost", &TestCertificates::other_host, &TestCertificates::ca,
-                         "localhost", X509_V_ERR_HOSTNAME_MISMATCH},
-        VerificationCase{"OtherHostAsAddress", &TestCertificates::other_host, &TestCertificates::ca,
-                         "127.0.0.1", X509_V_ERR_IP_ADDRESS_MISMATCH},
-        VerificationCase{"TrustingTheUnrelatedCa", &TestCertificates::localhost,
-                         &TestCertificates::unrelated_ca, "localhost",
-                         X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY},
-        VerificationCase{"SignedByTheUnrelatedCa", &TestCertificates::unrelated_localhost,
-                         &TestCertificates::ca, "localhost", X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY}),
-    [](const auto& info) { return std::string(info.param.name); });
+        VerificationCase{"OtherHostByItsName", &TestCertificates::other_host, &TestCertificates::ca, "other.example",
+                         X509_V_OK},
+        VerificationCase{"OtherHostAsLocalhost", &TestCertificates::other_host, &TestCertificates::ca, "localhost",
+                         X509_V_ERR_HOSTNAME_MISMATCH},
+        VerificationCase{"OtherHostAsAddress", &TestCertificates::other_host, &TestCertificates::ca, "127.0.0.1",
+                         X509_V_ERR_IP_ADDRESS_MISMATCH},
+        VerificationCase{"TrustingTheUnrelatedCa", &TestCertificates::localhost, &TestCertificates::unrelated_ca,
+                         "localhost", X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY},
+        VerificationCase{"SignedByTheUnrelatedCa", &TestCertificates::unrelated_localhost, &TestCertificates::ca,
+                         "localhost", X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 
-void PrintTo(TlsAlert alert, std::ostream* out) { *out << "alert " << static_cast<int>(alert); }
+void PrintTo(TlsAlert alert, std::ostream *out) {
+  *out << "alert " << static_cast<int>(alert);
+}
 
 namespace {
 
@@ -105,7 +107,7 @@ TEST_P(AlertServerTest, RefusesTheHandshakeWithTheAlert) {
 
 INSTANTIATE_TEST_SUITE_P(Alerts, AlertServerTest,
                          ::testing::Values(TlsAlert::certificate_revoked, TlsAlert::certificate_expired),
-                         [](const auto& info) {
+                         [](const auto &info) {
                            return info.param == TlsAlert::certificate_revoked ? "Revoked" : "Expired";
                          });
 

@@ -46,8 +46,15 @@ bool leaves_out_a_parameter(const Unit &unit, int op, const void *request) {
   for (const tunelark::soap::Field &f : unit.operations[op].params) {
     const void *storage = static_cast<const char *>(request) + f.offset;
     switch (f.kind) {
-      case Kind::Int: case Kind::Long: case Kind::Byte: case Kind::Boolean: case Kind::DateTime:
-      case Kind::UnsignedByte: case Kind::UnsignedInt: case Kind::Base64: case Kind::ItemRun:
+      case Kind::Int:
+      case Kind::Long:
+      case Kind::Byte:
+      case Kind::Boolean:
+      case Kind::DateTime:
+      case Kind::UnsignedByte:
+      case Kind::UnsignedInt:
+      case Kind::Base64:
+      case Kind::ItemRun:
         break;
       case Kind::Array: {
         const auto *array = *static_cast<const tunelark::soap::ArrayLayout *const *>(storage);

@@ -139,8 +139,7 @@ void check_context_recovers(tunelark::test::SoapContext &soap, const Unit &unit)
                            "\"><r>3.3</r></s:getVersionStringResponse>";
   soap.transport().respond(tunelark::test::envelope(body));
   char *version = nullptr;
-  if (call_operation(soap, unit, op, &version) != SOAP_OK ||
-      !version || std::strcmp(version, "3.3")) {
+  if (call_operation(soap, unit, op, &version) != SOAP_OK || !version || std::strcmp(version, "3.3")) {
     std::fprintf(stderr, "a sound response failed after this input: error %d\n", soap.get()->error);
     std::abort();
   }

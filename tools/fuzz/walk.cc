@@ -97,19 +97,24 @@ struct Walk {
         bytes(static_cast<const xsd__base64Binary *>(p));
         break;
       case Kind::OptInt:
-        if (at<const int *>(p)) sink += static_cast<unsigned>(*at<const int *>(p));
+        if (at<const int *>(p))
+          sink += static_cast<unsigned>(*at<const int *>(p));
         break;
       case Kind::OptLong:
-        if (at<const LONG64 *>(p)) sink += static_cast<unsigned>(*at<const LONG64 *>(p));
+        if (at<const LONG64 *>(p))
+          sink += static_cast<unsigned>(*at<const LONG64 *>(p));
         break;
       case Kind::OptBoolean:
-        if (at<const xsd__boolean *>(p)) sink += static_cast<unsigned>(*at<const xsd__boolean *>(p));
+        if (at<const xsd__boolean *>(p))
+          sink += static_cast<unsigned>(*at<const xsd__boolean *>(p));
         break;
       case Kind::OptDateTime:
-        if (at<const time_t *>(p)) sink += static_cast<unsigned>(*at<const time_t *>(p));
+        if (at<const time_t *>(p))
+          sink += static_cast<unsigned>(*at<const time_t *>(p));
         break;
       case Kind::OptString:
-        if (at<char *const *>(p)) text(*at<char *const *>(p));
+        if (at<char *const *>(p))
+          text(*at<char *const *>(p));
         break;
       case Kind::OptBase64:
         bytes(at<const xsd__base64Binary *>(p));
@@ -143,8 +148,7 @@ void walk_value(const soap::Unit &unit, Kind kind, int nested, const void *stora
   walked = walk.sink;
 }
 
-void walk_fields(const soap::Unit &unit, std::span<const soap::Field> fields, const void *record,
-                 bool clear_literals) {
+void walk_fields(const soap::Unit &unit, std::span<const soap::Field> fields, const void *record, bool clear_literals) {
   Walk walk{unit, clear_literals};
   for (const soap::Field &f : fields) {
     walk.value(f.kind, f.nested, static_cast<const char *>(record) + f.offset, 0);

@@ -5,4 +5,4 @@
 // The kit's background setter, shared by every drawing-area widget: makes the image file the
 // background pixmap of the widget's own (realized) window. NULL clears the background pixmap; an
 // unreadable file, or an image without alpha channel, leaves the background unchanged.
-void plovan_widget_set_background_file(GtkWidget* widget, const char* file, gboolean parent_relative);
+void plovan_widget_set_background_file(GtkWidget *widget, const char *file, gboolean parent_relative);

@@ -10,117 +10,105 @@ G_DEFINE_TYPE(PlovanAnimation, plovan_animation, GTK_TYPE_DRAWING_AREA)
 namespace {
 
 // Takes a private copy of the iterator's current image as the frame to show.
-void copy_frame(PlovanAnimation* self)
-{
-    replace_pixbuf(&self->frame, gdk_pixbuf_copy(gdk_pixbuf_animation_iter_get_pixbuf(self->iter)));
+void copy_frame(PlovanAnimation *self) {
+  replace_pixbuf(&self->frame, gdk_pixbuf_copy(gdk_pixbuf_animation_iter_get_pixbuf(self->iter)));
 }
 
 // Stops playing: no timer, no iterator, no frame.
-void stop(PlovanAnimation* self)
-{
-    remove_source(&self->frame_timer);
-    if (self->iter != nullptr) {
-        g_object_unref(self->iter);
-        self->iter = nullptr;
-    }
-    replace_pixbuf(&self->frame, nullptr);
+void stop(PlovanAnimation *self) {
+  remove_source(&self->frame_timer);
+  if (self->iter != nullptr) {
+    g_object_unref(self->iter);
+    self->iter = nullptr;
+  }
+  replace_pixbuf(&self->frame, nullptr);
 }
 
 // Samples the animation at the current time, once per interval.
-gboolean next_frame(gpointer data)
-{
-    PlovanAnimation* self = PLOVAN_ANIMATION(data);
-    replace_pixbuf(&self->frame, nullptr);
-    if (self->animation == nullptr || self->iter == nullptr) {
-        self->frame_timer = 0;
-        return FALSE;
-    }
-    gdk_pixbuf_animation_iter_advance(self->iter, nullptr);
-    copy_frame(self);
-    gdk_threads_enter();
-    gtk_widget_queue_draw(GTK_WIDGET(self));
-    gdk_threads_leave();
-    return TRUE;
-}
-
-gboolean plovan_animation_expose(GtkWidget* widget, GdkEventExpose*)
-{
-    PlovanAnimation* self = PLOVAN_ANIMATION(widget);
-    gdk_window_clear(widget->window);
-    if (self->frame != nullptr && self->playing == 1)
-        draw_pixbuf_centred(widget, self->frame);
+gboolean next_frame(gpointer data) {
+  PlovanAnimation *self = PLOVAN_ANIMATION(data);
+  replace_pixbuf(&self->frame, nullptr);
+  if (self->animation == nullptr || self->iter == nullptr) {
+    self->frame_timer = 0;
     return FALSE;
+  }
+  gdk_pixbuf_animation_iter_advance(self->iter, nullptr);
+  copy_frame(self);
+  gdk_threads_enter();
+  gtk_widget_queue_draw(GTK_WIDGET(self));
+  gdk_threads_leave();
+  return TRUE;
 }
 
-void plovan_animation_destroy(GtkObject* object)
-{
-    PlovanAnimation* self = PLOVAN_ANIMATION(object);
+gboolean plovan_animation_expose(GtkWidget *widget, GdkEventExpose *) {
+  PlovanAnimation *self = PLOVAN_ANIMATION(widget);
+  gdk_window_clear(widget->window);
+  if (self->frame != nullptr && self->playing == 1)
+    draw_pixbuf_centred(widget, self->frame);
+  return FALSE;
+}
+
+void plovan_animation_destroy(GtkObject *object) {
+  PlovanAnimation *self = PLOVAN_ANIMATION(object);
+  stop(self);
+  if (self->animation != nullptr) {
+    g_object_unref(self->animation);
+    self->animation = nullptr;
+  }
+  GTK_OBJECT_CLASS(plovan_animation_parent_class)->destroy(object);
+}
+
+}  // namespace
+
+static void plovan_animation_class_init(PlovanAnimationClass *klass) {
+  GTK_OBJECT_CLASS(klass)->destroy = plovan_animation_destroy;
+  GTK_WIDGET_CLASS(klass)->expose_event = plovan_animation_expose;
+}
+
+static void plovan_animation_init(PlovanAnimation *self) {
+  self->playing = 1;
+}
+
+int plovan_animation_frame_interval(int delay_ms) {
+  return std::max(delay_ms, plovan_animation_min_interval_ms);
+}
+
+GtkWidget *plovan_animation_new() {
+  return GTK_WIDGET(g_object_new(PLOVAN_TYPE_ANIMATION, nullptr));
+}
+
+void plovan_animation_set_playing(GtkWidget *widget, gboolean playing) {
+  if (widget == nullptr || PLOVAN_ANIMATION(widget)->animation == nullptr)
+    return;
+  PlovanAnimation *self = PLOVAN_ANIMATION(widget);
+  self->playing = playing ? 1 : 0;
+  if (!playing) {
     stop(self);
-    if (self->animation != nullptr) {
-        g_object_unref(self->animation);
-        self->animation = nullptr;
-    }
-    GTK_OBJECT_CLASS(plovan_animation_parent_class)->destroy(object);
+  } else if (self->frame_timer == 0) {
+    stop(self);
+    self->iter = gdk_pixbuf_animation_get_iter(self->animation, nullptr);
+    int interval = plovan_animation_frame_interval(gdk_pixbuf_animation_iter_get_delay_time(self->iter));
+    self->frame_timer = g_timeout_add(interval, next_frame, self);
+    copy_frame(self);
+  }
+  gtk_widget_queue_draw(widget);
 }
 
-} // namespace
-
-static void plovan_animation_class_init(PlovanAnimationClass* klass)
-{
-    GTK_OBJECT_CLASS(klass)->destroy = plovan_animation_destroy;
-    GTK_WIDGET_CLASS(klass)->expose_event = plovan_animation_expose;
+void plovan_animation_set_file(GtkWidget *widget, const gchar *file) {
+  if (widget == nullptr)
+    return;
+  PlovanAnimation *self = PLOVAN_ANIMATION(widget);
+  gint was_playing = self->playing;
+  plovan_animation_set_playing(widget, FALSE);
+  if (self->animation != nullptr) {
+    g_object_unref(self->animation);
+    self->animation = nullptr;
+  }
+  if (file != nullptr)
+    self->animation = gdk_pixbuf_animation_new_from_file(file, nullptr);
+  plovan_animation_set_playing(widget, was_playing);
 }
 
-static void plovan_animation_init(PlovanAnimation* self)
-{
-    self->playing = 1;
-}
-
-int plovan_animation_frame_interval(int delay_ms)
-{
-    return std::max(delay_ms, plovan_animation_min_interval_ms);
-}
-
-GtkWidget* plovan_animation_new()
-{
-    return GTK_WIDGET(g_object_new(PLOVAN_TYPE_ANIMATION, nullptr));
-}
-
-void plovan_animation_set_playing(GtkWidget* widget, gboolean playing)
-{
-    if (widget == nullptr || PLOVAN_ANIMATION(widget)->animation == nullptr)
-        return;
-    PlovanAnimation* self = PLOVAN_ANIMATION(widget);
-    self->playing = playing ? 1 : 0;
-    if (!playing) {
-        stop(self);
-    } else if (self->frame_timer == 0) {
-        stop(self);
-        self->iter = gdk_pixbuf_animation_get_iter(self->animation, nullptr);
-        int interval = plovan_animation_frame_interval(gdk_pixbuf_animation_iter_get_delay_time(self->iter));
-        self->frame_timer = g_timeout_add(interval, next_frame, self);
-        copy_frame(self);
-    }
-    gtk_widget_queue_draw(widget);
-}
-
-void plovan_animation_set_file(GtkWidget* widget, const gchar* file)
-{
-    if (widget == nullptr)
-        return;
-    PlovanAnimation* self = PLOVAN_ANIMATION(widget);
-    gint was_playing = self->playing;
-    plovan_animation_set_playing(widget, FALSE);
-    if (self->animation != nullptr) {
-        g_object_unref(self->animation);
-        self->animation = nullptr;
-    }
-    if (file != nullptr)
-        self->animation = gdk_pixbuf_animation_new_from_file(file, nullptr);
-    plovan_animation_set_playing(widget, was_playing);
-}
-
-void plovan_animation_set_background_file(GtkWidget* widget, const gchar* file, gboolean parent_relative)
-{
-    plovan_widget_set_background_file(widget, file, parent_relative);
+void plovan_animation_set_background_file(GtkWidget *widget, const gchar *file, gboolean parent_relative) {
+  plovan_widget_set_background_file(widget, file, parent_relative);
 }

@@ -13,23 +13,23 @@
 inline constexpr int plovan_animation_min_interval_ms = 100;
 
 struct PlovanAnimation {
-    GtkDrawingArea parent;
-    GdkPixbufAnimation* animation;   // owned; NULL for none
-    GdkPixbufAnimationIter* iter;    // owned while playing
-    GdkPixbuf* frame;                // owned copy of the frame shown
-    guint frame_timer;               // 0 when none
-    gint playing;                    // the last state asked for
+  GtkDrawingArea parent;
+  GdkPixbufAnimation *animation;  // owned; NULL for none
+  GdkPixbufAnimationIter *iter;   // owned while playing
+  GdkPixbuf *frame;               // owned copy of the frame shown
+  guint frame_timer;              // 0 when none
+  gint playing;                   // the last state asked for
 };
 
 struct PlovanAnimationClass {
-    GtkDrawingAreaClass parent_class;
+  GtkDrawingAreaClass parent_class;
 };
 
 GType plovan_animation_get_type();
-GtkWidget* plovan_animation_new();
-void plovan_animation_set_file(GtkWidget* widget, const gchar* file);
-void plovan_animation_set_playing(GtkWidget* widget, gboolean playing);
-void plovan_animation_set_background_file(GtkWidget* widget, const gchar* file, gboolean parent_relative);
+GtkWidget *plovan_animation_new();
+void plovan_animation_set_file(GtkWidget *widget, const gchar *file);
+void plovan_animation_set_playing(GtkWidget *widget, gboolean playing);
+void plovan_animation_set_background_file(GtkWidget *widget, const gchar *file, gboolean parent_relative);
 
 // Frame interval for an animation whose first frame lasts `delay_ms` (-1: a still image).
 int plovan_animation_frame_interval(int delay_ms);

@@ -14,32 +14,32 @@
 inline constexpr guint plovan_button_debounce_ms = 175;
 
 struct PlovanButton {
-    GtkDrawingArea parent;
-    GdkPixbuf* image;       // owned; NULL draws nothing
-    gint pressed;           // a press was accepted and not yet released
-    gint inside;            // the pointer is over the button
-    gint draw_enabled;      // 0 blanks image and label
-    PangoLayout* label;     // owned; NULL for a plain button
-    guint debounce_timer;   // pending debounce timeout, 0 when none
-    gint debouncing;        // set from an accepted release until the timer fires
+  GtkDrawingArea parent;
+  GdkPixbuf *image;      // owned; NULL draws nothing
+  gint pressed;          // a press was accepted and not yet released
+  gint inside;           // the pointer is over the button
+  gint draw_enabled;     // 0 blanks image and label
+  PangoLayout *label;    // owned; NULL for a plain button
+  guint debounce_timer;  // pending debounce timeout, 0 when none
+  gint debouncing;       // set from an accepted release until the timer fires
 };
 
 struct PlovanButtonClass {
-    GtkDrawingAreaClass parent_class;
-    void (*clicked)(PlovanButton* button);
+  GtkDrawingAreaClass parent_class;
+  void (*clicked)(PlovanButton *button);
 };
 
 GType plovan_button_get_type();
 
 // A plain button without image or label.
-GtkWidget* plovan_button_new();
+GtkWidget *plovan_button_new();
 
 // A labelled text button of width x height (a negative height means 35) on the given background
 // colour, its skin stretched to its size.
-GtkWidget* plovan_button_new_with_label(const gchar* text, gint width, gint height, const GdkColor* background);
+GtkWidget *plovan_button_new_with_label(const gchar *text, gint width, gint height, const GdkColor *background);
 
-void plovan_button_set_image_file(PlovanButton* button, const gchar* file);
-void plovan_button_set_pixbuf(PlovanButton* button, GdkPixbuf* pixbuf);
-void plovan_button_set_draw_enabled(PlovanButton* button, gint enabled);
-void plovan_button_set_label(PlovanButton* button, const gchar* text);
-void plovan_button_set_background_file(GtkWidget* widget, const gchar* file, gboolean parent_relative);
+void plovan_button_set_image_file(PlovanButton *button, const gchar *file);
+void plovan_button_set_pixbuf(PlovanButton *button, GdkPixbuf *pixbuf);
+void plovan_button_set_draw_enabled(PlovanButton *button, gint enabled);
+void plovan_button_set_label(PlovanButton *button, const gchar *text);
+void plovan_button_set_background_file(GtkWidget *widget, const gchar *file, gboolean parent_relative);

@@ -15,16 +15,15 @@
 namespace {
 
 class GstElements : public CaptureTest {
-protected:
+ protected:
   // Runs a pipeline to its end; the error's text when it fails.
-  static std::string run(GstElement *pipeline)
-  {
+  static std::string run(GstElement *pipeline) {
     std::string result;
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
       result = "refused to play";
     GstBus *bus = gst_element_get_bus(pipeline);
     GstMessage *message =
-      gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     if (!message) {
       result = "no end";
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
@@ -41,8 +40,7 @@ protected:
     return result;
   }
 
-  static GstElement *make(const char *factory)
-  {
+  static GstElement *make(const char *factory) {
     GstElement *element = gst_element_factory_make(factory, nullptr);
     EXPECT_NE(element, nullptr) << factory;
     return element;
@@ -50,8 +48,7 @@ protected:
 };
 
 // Links a newly added demultiplexer pad to the element given as data.
-void link_demux_pad(GstElement *, GstPad *pad, gpointer next)
-{
+void link_demux_pad(GstElement *, GstPad *pad, gpointer next) {
   GstPad *sink = gst_element_get_static_pad(GST_ELEMENT(next), "sink");
   if (!gst_pad_is_linked(sink))
     gst_pad_link(pad, sink);
@@ -59,8 +56,7 @@ void link_demux_pad(GstElement *, GstPad *pad, gpointer next)
 }
 
 // An appsrc that hands out the whole of `bytes`, then ends.
-GstElement *bytes_source(const std::vector<uint8_t> &bytes)
-{
+GstElement *bytes_source(const std::vector<uint8_t> &bytes) {
   GstElement *source = gst_element_factory_make("appsrc", nullptr);
   g_object_set(source, "format", GST_FORMAT_BYTES, nullptr);
   gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_new_memdup(bytes.data(), bytes.size()));
@@ -68,8 +64,7 @@ GstElement *bytes_source(const std::vector<uint8_t> &bytes)
   return source;
 }
 
-TEST_F(GstElements, DeviceFactoryNamesAreRegistered)
-{
+TEST_F(GstElements, DeviceFactoryNamesAreRegistered) {
   for (const char *name : {"dspaacsink", "dspmp3sink", "dsppcmsink", "fluasfdemux", "fluwmadec", "gnomevfssrc"}) {
     GstElement *element = gst_element_factory_make(name, nullptr);
     EXPECT_NE(element, nullptr) << name;
@@ -82,8 +77,7 @@ class ToneDecoding : public GstElements, public ::testing::WithParamInterface<To
 
 // Each format decodes through the device chain that the player uses for it: the compressed
 // sinks take the stream directly, WMA goes through the demultiplexer and the decoder.
-TEST_P(ToneDecoding, DecodedToneHasItsFrequency)
-{
+TEST_P(ToneDecoding, DecodedToneHasItsFrequency) {
   const double frequency = 1000;
   std::string error;
   std::vector<uint8_t> media = make_tone(GetParam(), frequency, 1.0, &error);
@@ -115,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ToneDecoding, ::testing::Values(ToneFormat::Aa
                          [](const auto &info) { return std::string(tone_format_name(info.param)).substr(4); });
 
 // "volume" is the device's 0..65535 scale and "mute" silences; both reach the sound.
-TEST_F(GstElements, VolumeAndMuteReachTheSound)
-{
+TEST_F(GstElements, VolumeAndMuteReachTheSound) {
   struct Case {
     guint volume;
     gboolean mute;
@@ -145,15 +138,14 @@ TEST_F(GstElements, VolumeAndMuteReachTheSound)
 }
 
 // Addresses from the service open the network source only for http and https.
-TEST_F(GstElements, NetworkSourceOpensOnlyHttpAndHttps)
-{
+TEST_F(GstElements, NetworkSourceOpensOnlyHttpAndHttps) {
   struct Case {
     const char *location;
     bool allowed;
   };
   for (const Case &c : {Case{"http://127.0.0.1:9/a", true}, Case{"HTTPS://example.com/a", true},
-                        Case{"file:///etc/passwd", false}, Case{"/etc/passwd", false}, Case{"ftp://example.com/a", false},
-                        Case{"httpx://example.com", false}, Case{nullptr, false}}) {
+                        Case{"file:///etc/passwd", false}, Case{"/etc/passwd", false},
+                        Case{"ftp://example.com/a", false}, Case{"httpx://example.com", false}, Case{nullptr, false}}) {
     EXPECT_EQ(bool(tunelark_http_location_is_allowed(c.location)), c.allowed) << (c.location ? c.location : "NULL");
     GstElement *source = make("gnomevfssrc");
     g_object_set(source, "location", c.location, nullptr);
@@ -165,8 +157,7 @@ TEST_F(GstElements, NetworkSourceOpensOnlyHttpAndHttps)
 }
 
 // Without a sound device the automatic output still plays, at the pace of the clock.
-TEST_F(GstElements, AutomaticOutputPlaysWithoutSoundDevice)
-{
+TEST_F(GstElements, AutomaticOutputPlaysWithoutSoundDevice) {
   tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_AUTO);
   GstElement *pipeline = gst_parse_launch("audiotestsrc num-buffers=10 ! dsppcmsink", nullptr);
   ASSERT_NE(pipeline, nullptr);
@@ -176,4 +167,4 @@ TEST_F(GstElements, AutomaticOutputPlaysWithoutSoundDevice)
   EXPECT_GE(g_get_monotonic_time() - start, 150000);
 }
 
-} // namespace
+}  // namespace

@@ -14,8 +14,9 @@ namespace {
 using tunelark::test::envelope;
 using tunelark::test::SoapContext;
 
-const std::string kNs = "xmlns:am=\"urn:tunelarkdirectaccountmgmt\" xmlns:ct=\"http://types.tunelark.invalid/common\" "
-                        "xmlns:cb=\"http://types.tunelark.invalid/cobrands\" xmlns:o=\"urn:other\"";
+const std::string kNs =
+    "xmlns:am=\"urn:tunelarkdirectaccountmgmt\" xmlns:ct=\"http://types.tunelark.invalid/common\" "
+    "xmlns:cb=\"http://types.tunelark.invalid/cobrands\" xmlns:o=\"urn:other\"";
 
 // An account context answering the next call with `body` in the Body.
 class SoapAccount : public ::testing::Test {
@@ -24,8 +25,8 @@ class SoapAccount : public ::testing::Test {
 
   // getAccountProperties against a response whose result element is `result`.
   int properties(const std::string &result, const std::string &trailing = "") {
-    soap_.transport().respond(envelope(
-        "<am:getAccountPropertiesResponse>" + result + "</am:getAccountPropertiesResponse>" + trailing, kNs));
+    soap_.transport().respond(
+        envelope("<am:getAccountPropertiesResponse>" + result + "</am:getAccountPropertiesResponse>" + trailing, kNs));
     response_ = {};
     return soap_call_TunelarkDirectAccountMgmt__getAccountProperties(soap_, nullptr, nullptr, "u", "c", "p", "m", "k",
                                                                      &response_);
@@ -114,8 +115,12 @@ TEST_F(SoapAccount, AliasAvailabilityBoolean) {
     int error;
     xsd__boolean value;
   } cases[] = {
-      {"<r>true</r>", SOAP_OK, 1}, {"<r>0</r>", SOAP_OK, 0},        {"<r/>", SOAP_OK, 0},
-      {"", SOAP_OK, 0},            {"<r></r>", SOAP_TYPE, 0},       {"<r>maybe</r>", SOAP_TYPE, 0},
+      {"<r>true</r>", SOAP_OK, 1},
+      {"<r>0</r>", SOAP_OK, 0},
+      {"<r/>", SOAP_OK, 0},
+      {"", SOAP_OK, 0},
+      {"<r></r>", SOAP_TYPE, 0},
+      {"<r>maybe</r>", SOAP_TYPE, 0},
       {"<r xsi:type=\"o:boolean\">true</r>", SOAP_OK, 1},
   };
   for (const auto &c : cases) {
@@ -130,15 +135,16 @@ TEST_F(SoapAccount, AliasAvailabilityBoolean) {
 }
 
 TEST_F(SoapAccount, CobrandArraysAndMemberDetails) {
-  soap_.transport().respond(envelope(
-      "<am:getMemberCobrandDetailsResponse><r><logon>u</logon><userCobrands soapenc:arrayType=\"cb:UserCobrandMetadata[2]\">"
-      "<item><cobrandId>c1</cobrandId><name>One</name><subscriptionLevel>gold</subscriptionLevel></item>"
-      "<item href=\"#u2\"/></userCobrands></r></am:getMemberCobrandDetailsResponse>"
-      "<multiRef id=\"u2\" xsi:type=\"cb:UserCobrandMetadata\"><cobrandId>c2</cobrandId></multiRef>",
-      kNs));
+  soap_.transport().respond(
+      envelope("<am:getMemberCobrandDetailsResponse><r><logon>u</logon><userCobrands "
+               "soapenc:arrayType=\"cb:UserCobrandMetadata[2]\">"
+               "<item><cobrandId>c1</cobrandId><name>One</name><subscriptionLevel>gold</subscriptionLevel></item>"
+               "<item href=\"#u2\"/></userCobrands></r></am:getMemberCobrandDetailsResponse>"
+               "<multiRef id=\"u2\" xsi:type=\"cb:UserCobrandMetadata\"><cobrandId>c2</cobrandId></multiRef>",
+               kNs));
   TunelarkDirectAccountMgmt__getMemberCobrandDetailsResponse response{};
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getMemberCobrandDetails(soap_, nullptr, nullptr, "u", "p", "k",
-                                                                                  &response));
+  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getMemberCobrandDetails(soap_, nullptr, nullptr, "u", "p",
+                                                                                  "k", &response));
   const auto *details = response.getMemberCobrandDetailsReturn;
   ASSERT_NE(nullptr, details);
   EXPECT_STREQ("u", details->logon);
@@ -150,7 +156,8 @@ TEST_F(SoapAccount, CobrandArraysAndMemberDetails) {
       "<am:getCobrandsResponse><r soapenc:arrayType=\"cb:UserCobrandMetadata[1]\"><item/></r></am:getCobrandsResponse>",
       kNs));
   TunelarkDirectAccountMgmt__getCobrandsResponse cobrands{};
-  EXPECT_EQ(SOAP_TYPE, soap_call_TunelarkDirectAccountMgmt__getCobrands(soap_, nullptr, nullptr, "u", "p", "k", &cobrands));
+  EXPECT_EQ(SOAP_TYPE,
+            soap_call_TunelarkDirectAccountMgmt__getCobrands(soap_, nullptr, nullptr, "u", "p", "k", &cobrands));
 }
 
 TEST_F(SoapAccount, CreateMemberAccountRequest) {
@@ -174,9 +181,10 @@ TEST_F(SoapAccount, WriteThenReadRoundTrip) {
   using tunelark::soap::accountmgmt::unit;
   namespace am = tunelark::soap::accountmgmt;
   time_t created = 1000000000;
-  AccountMetaData account{const_cast<char *>("a"), const_cast<char *>("b"), const_cast<char *>("c"), &created,
-                          const_cast<char *>("d"), const_cast<char *>("e"), const_cast<char *>("f"),
-                          const_cast<char *>("g"), const_cast<char *>("h")};
+  AccountMetaData account{
+      const_cast<char *>("a"), const_cast<char *>("b"), const_cast<char *>("c"), &created,
+      const_cast<char *>("d"), const_cast<char *>("e"), const_cast<char *>("f"), const_cast<char *>("g"),
+      const_cast<char *>("h")};
   TunelarkDirectAccountMgmt__createMemberAccountResponse created_response{&account};
   soap_.transport().respond(tunelark::test::server_response(unit, am::kCreateMemberAccount, &created_response));
   TunelarkDirectAccountMgmt__createMemberAccountResponse created_read{};
@@ -207,8 +215,8 @@ TEST_F(SoapAccount, WriteThenReadRoundTrip) {
   TunelarkDirectAccountMgmt__getMemberCobrandDetailsResponse details_response{&details};
   soap_.transport().respond(tunelark::test::server_response(unit, am::kGetMemberCobrandDetails, &details_response));
   TunelarkDirectAccountMgmt__getMemberCobrandDetailsResponse details_read{};
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getMemberCobrandDetails(soap_, nullptr, nullptr, "u", "p", "k",
-                                                                                  &details_read));
+  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getMemberCobrandDetails(soap_, nullptr, nullptr, "u", "p",
+                                                                                  "k", &details_read));
   const auto *d = details_read.getMemberCobrandDetailsReturn;
   EXPECT_STREQ("logon", d->logon);
   ASSERT_EQ(1, d->userCobrands->__size);
@@ -218,8 +226,8 @@ TEST_F(SoapAccount, WriteThenReadRoundTrip) {
   xsd__boolean yes = 1;
   soap_.transport().respond(tunelark::test::server_response(unit, am::kIsMemberAliasAvailable, &yes));
   xsd__boolean yes_read = 0;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__isMemberAliasAvailable(soap_, nullptr, nullptr, "a", "k",
-                                                                                 &yes_read));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectAccountMgmt__isMemberAliasAvailable(soap_, nullptr, nullptr, "a", "k", &yes_read));
   EXPECT_EQ(1, yes_read);
 }
 

@@ -14,8 +14,10 @@ namespace {
 using tunelark::test::envelope;
 using tunelark::test::SoapContext;
 
-const std::string kAccountNs = "xmlns:am=\"urn:tunelarkdirectaccountmgmt\" xmlns:ct=\"http://types.tunelark.invalid/common\"";
-const std::string kPlaybackNs = "xmlns:pb=\"urn:tunelarkdirectplayback\" xmlns:ct=\"http://types.tunelark.invalid/common\"";
+const std::string kAccountNs =
+    "xmlns:am=\"urn:tunelarkdirectaccountmgmt\" xmlns:ct=\"http://types.tunelark.invalid/common\"";
+const std::string kPlaybackNs =
+    "xmlns:pb=\"urn:tunelarkdirectplayback\" xmlns:ct=\"http://types.tunelark.invalid/common\"";
 
 // The children of the request element in the sent body, as "name=text" or "name@href".
 std::string request_children(const std::string &body) {
@@ -58,8 +60,8 @@ TEST(SoapCall, OneStringForTwoParametersIsWrittenOnceAfterTheRequest) {
   soap.transport().respond(envelope("<am:getCobrandsResponse/>", kAccountNs));
   TunelarkDirectAccountMgmt__getCobrandsResponse response{};
   const char *shared = "same";
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getCobrands(soap, nullptr, nullptr, shared, "pw", shared,
-                                                                      &response));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectAccountMgmt__getCobrands(soap, nullptr, nullptr, shared, "pw", shared, &response));
   const std::string body = soap.transport().output_body();
   EXPECT_EQ("logon@#_1 password=pw developerKey@#_1 ", request_children(body));
   EXPECT_NE(std::string::npos,
@@ -120,7 +122,8 @@ TEST(SoapCall, ResultIsReadUnderAnyNameAndByHref) {
     soap.transport().respond(envelope(body, kAccountNs));
     TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
     ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getAccountProperties(soap, nullptr, nullptr, "u", "c", "p",
-                                                                                 "m", "k", &response)) << body;
+                                                                                 "m", "k", &response))
+        << body;
     ASSERT_NE(nullptr, response.getAccountPropertiesReturn) << body;
     EXPECT_STREQ("a@b", response.getAccountPropertiesReturn->email) << body;
   }
@@ -145,18 +148,20 @@ TEST(SoapCall, BodyWithoutResponseOrFaultIsAClientTagMismatch) {
   SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
   soap.transport().respond(envelope("<am:somethingElse/>", kAccountNs));
   TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
-  EXPECT_EQ(SOAP_TAG_MISMATCH, soap_call_TunelarkDirectAccountMgmt__getAccountProperties(soap, nullptr, nullptr, "u",
-                                                                                         "c", "p", "m", "k", &response));
+  EXPECT_EQ(SOAP_TAG_MISMATCH, soap_call_TunelarkDirectAccountMgmt__getAccountProperties(
+                                   soap, nullptr, nullptr, "u", "c", "p", "m", "k", &response));
   EXPECT_STREQ("SOAP-ENV:Client", *soap_faultcode(soap));
 }
 
 TEST(SoapCall, UnknownTrailingElementFailsTheCall) {
   SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
-  soap.transport().respond(envelope("<am:getVersionStringResponse><r>1</r></am:getVersionStringResponse>"
-                                    "<other xsi:type=\"ct:Unknown\">x</other>",
-                                    kAccountNs));
+  soap.transport().respond(
+      envelope("<am:getVersionStringResponse><r>1</r></am:getVersionStringResponse>"
+               "<other xsi:type=\"ct:Unknown\">x</other>",
+               kAccountNs));
   char *version = nullptr;
-  EXPECT_EQ(SOAP_TAG_MISMATCH, soap_call_TunelarkDirectAccountMgmt__getVersionString(soap, nullptr, nullptr, "k", &version));
+  EXPECT_EQ(SOAP_TAG_MISMATCH,
+            soap_call_TunelarkDirectAccountMgmt__getVersionString(soap, nullptr, nullptr, "k", &version));
   EXPECT_EQ(nullptr, version);
 }
 
@@ -166,8 +171,8 @@ TEST(SoapCall, ServerFaultReturnsTwoWithItsText) {
                                     "<faultstring>no such track</faultstring></soapenv:Fault>"),
                            500);
   xsd__base64Binary data{};
-  EXPECT_EQ(SOAP_SVR_FAULT, soap_call_TunelarkDirectPlayback__getEA(soap, nullptr, nullptr, "t", "l", "s", "c", 0, 10, 1,
-                                                                    "f", 1, "k", &data));
+  EXPECT_EQ(SOAP_SVR_FAULT, soap_call_TunelarkDirectPlayback__getEA(soap, nullptr, nullptr, "t", "l", "s", "c", 0, 10,
+                                                                    1, "f", 1, "k", &data));
   EXPECT_STREQ("no such track", *soap_faultstring(soap));
   EXPECT_EQ(nullptr, data.__ptr);
   EXPECT_EQ(0, data.__size);
@@ -190,15 +195,16 @@ TEST(SoapCall, NamespaceUrisAndHostsComeFromTheSettings) {
   tunelark_soap_namespaces_init(uris);
   {
     SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
-    soap.transport().respond(envelope(
-        "<am:getAccountPropertiesResponse><r xsi:type=\"ct:AccountMetaData\"><zip>1</zip></r>"
-        "</am:getAccountPropertiesResponse>",
-        "xmlns:am=\"urn:tunelarkdirectaccountmgmt\" xmlns:ct=\"http://example/common\""));
+    soap.transport().respond(
+        envelope("<am:getAccountPropertiesResponse><r xsi:type=\"ct:AccountMetaData\"><zip>1</zip></r>"
+                 "</am:getAccountPropertiesResponse>",
+                 "xmlns:am=\"urn:tunelarkdirectaccountmgmt\" xmlns:ct=\"http://example/common\""));
     TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
     EXPECT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getAccountProperties(soap, nullptr, nullptr, "u", "c", "p",
                                                                                  "m", "k", &response));
     EXPECT_EQ("https://accounts.example/account/services/TunelarkDirectAccountMgmt", soap.transport().endpoint());
-    EXPECT_NE(std::string::npos, soap.transport().output_body().find("xmlns:TunelarkDirectAccountMgmt2=\"http://example/common\""));
+    EXPECT_NE(std::string::npos,
+              soap.transport().output_body().find("xmlns:TunelarkDirectAccountMgmt2=\"http://example/common\""));
   }
   tunelark_soap_namespaces_init(TunelarkSoapUris{});
 }

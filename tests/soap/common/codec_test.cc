@@ -85,10 +85,18 @@ TEST_F(SoapCodec, NumberTypesAcceptNarrowerIntegersOnly) {
     const char *type;
     int error;
   } cases[] = {
-      {"number", "xsd:int", SOAP_OK},     {"number", "o:short", SOAP_OK},      {"number", "xsd:string", SOAP_TYPE},
-      {"big", "xsd:integer", SOAP_OK},    {"big", "xsd:int", SOAP_OK},         {"big", "xsd:double", SOAP_TYPE},
-      {"flag", "o:boolean", SOAP_OK},     {"flag", "xsd:int", SOAP_TYPE},      {"text", "xsd:int", SOAP_OK},
-      {"inner", "t:Inner", SOAP_OK},      {"inner", "t:DerivedInner", SOAP_TYPE}, {"inner", "o:Inner", SOAP_TYPE},
+      {"number", "xsd:int", SOAP_OK},
+      {"number", "o:short", SOAP_OK},
+      {"number", "xsd:string", SOAP_TYPE},
+      {"big", "xsd:integer", SOAP_OK},
+      {"big", "xsd:int", SOAP_OK},
+      {"big", "xsd:double", SOAP_TYPE},
+      {"flag", "o:boolean", SOAP_OK},
+      {"flag", "xsd:int", SOAP_TYPE},
+      {"text", "xsd:int", SOAP_OK},
+      {"inner", "t:Inner", SOAP_OK},
+      {"inner", "t:DerivedInner", SOAP_TYPE},
+      {"inner", "o:Inner", SOAP_TYPE},
   };
   for (const auto &c : cases) {
     const std::string field = c.field;
@@ -114,15 +122,16 @@ TEST_F(SoapCodec, ArraysBySizeOffsetAndPosition) {
   const Case cases[] = {
       {"", "<item>a</item><item>b</item>", SOAP_OK, 2, "ab"},
       {"soapenc:arrayType=\"xsd:string[3]\"", "<item>a</item><item>b</item>", SOAP_OK, 3, "ab-"},
-      {"soapenc:arrayType=\"xsd:string[2]\"", "<item>a</item><item>b</item><item>c</item><item>d</item>", SOAP_OK, 2, "ab"},
-      {"soapenc:arrayType=\"xsd:string[4]\" soapenc:offset=\"[1]\"", "<item soapenc:position=\"[2]\">a</item>", SOAP_OK, 3,
-       "-a-"},
-      {"soapenc:arrayType=\"xsd:string[4]\" soapenc:offset=\"[1]\"", "<item soapenc:position=\"[0]\">a</item>", SOAP_IOB, 0,
+      {"soapenc:arrayType=\"xsd:string[2]\"", "<item>a</item><item>b</item><item>c</item><item>d</item>", SOAP_OK, 2,
+       "ab"},
+      {"soapenc:arrayType=\"xsd:string[4]\" soapenc:offset=\"[1]\"", "<item soapenc:position=\"[2]\">a</item>", SOAP_OK,
+       3, "-a-"},
+      {"soapenc:arrayType=\"xsd:string[4]\" soapenc:offset=\"[1]\"", "<item soapenc:position=\"[0]\">a</item>",
+       SOAP_IOB, 0, ""},
+      {"soapenc:arrayType=\"xsd:string[4]\" soapenc:offset=\"[1]\"", "<item soapenc:position=\"[5]\">a</item>",
+       SOAP_IOB, 0, ""},
+      {"soapenc:arrayType=\"xsd:string[2]\"", "<item href=\"#s\"/><item soapenc:position=\"[0]\">b</item>", SOAP_IOB, 0,
        ""},
-      {"soapenc:arrayType=\"xsd:string[4]\" soapenc:offset=\"[1]\"", "<item soapenc:position=\"[5]\">a</item>", SOAP_IOB, 0,
-       ""},
-      {"soapenc:arrayType=\"xsd:string[2]\"", "<item href=\"#s\"/><item soapenc:position=\"[0]\">b</item>", SOAP_IOB,
-       0, ""},
       {"soapenc:arrayType=\"xsd:anyType[2]\"", "<item>a</item><item>b</item>", SOAP_OK, 2, "ab"},
       {"soapenc:arrayType=\"xsd:int[2]\"", "<item>1</item>", SOAP_TYPE, 0, ""},
       {"soapenc:arrayType=\"xsd:string[1000000]\"", "<item>a</item>", SOAP_OCCURS, 0, ""},
@@ -186,9 +195,10 @@ TEST_F(SoapCodec, LiteralArraysAndMaps) {
 
 TEST_F(SoapCodec, TrailingElementsAreReadByTypeOrName) {
   // Known by xsi:type, by array type, by name, as a string, and a QName by element name.
-  EXPECT_EQ(SOAP_OK, read("<r/>", "<a xsi:type=\"t:Inner\"><text>a</text></a>"
-                                  "<b soapenc:arrayType=\"t:Inner[1]\"><item/></b><t:Sample/>"
-                                  "<c xsi:type=\"xsd:string\">s</c><xsd:QName>t:x</xsd:QName>"));
+  EXPECT_EQ(SOAP_OK, read("<r/>",
+                          "<a xsi:type=\"t:Inner\"><text>a</text></a>"
+                          "<b soapenc:arrayType=\"t:Inner[1]\"><item/></b><t:Sample/>"
+                          "<c xsi:type=\"xsd:string\">s</c><xsd:QName>t:x</xsd:QName>"));
   EXPECT_EQ(SOAP_TAG_MISMATCH, read("<r/>", "<d xsi:type=\"o:Unknown\"/>"));
   EXPECT_EQ(SOAP_TAG_MISMATCH, read("<r/>", "<e>no type</e>"));
 }
@@ -224,16 +234,16 @@ TEST_F(SoapCodec, DeeplyNestedKnownRecordsFailCleanly) {
   for (int i = 0; i < depth; ++i) {
     bomb += "</soapenv:Subcode>";
   }
-  soap_.transport().respond(envelope("<soapenv:Fault><soapenv:Code>" + bomb + "</soapenv:Code></soapenv:Fault>",
-                                     "xmlns:t=\"urn:test\""));
+  soap_.transport().respond(
+      envelope("<soapenv:Fault><soapenv:Code>" + bomb + "</soapenv:Code></soapenv:Fault>", "xmlns:t=\"urn:test\""));
   response_ = {};
   EXPECT_EQ(SOAP_TAG_MISMATCH, call_probe(soap_, nullptr, nullptr, "x", 1, nullptr, &response_));
   EXPECT_STREQ("SOAP-ENV:Client", *soap_faultcode(soap_));
 }
 
 TEST_F(SoapCodec, RequestReaderTakesParametersByPosition) {
-  soap_.transport().set_input(envelope("<t:probe><a>txt</a><b>42</b><c><item>s</item></c><extra/></t:probe>",
-                                       "xmlns:t=\"urn:test\""));
+  soap_.transport().set_input(
+      envelope("<t:probe><a>txt</a><b>42</b><c><item>s</item></c><extra/></t:probe>", "xmlns:t=\"urn:test\""));
   struct soap *soap = soap_;
   soap_begin(soap);
   ASSERT_EQ(SOAP_OK, soap_begin_serve(soap));
@@ -249,8 +259,8 @@ TEST_F(SoapCodec, RequestReaderTakesParametersByPosition) {
 TEST_F(SoapCodec, TypedFunctionsReadAndWriteOneValue) {
   using InnerCodec = tunelark::soap::RecordCodec<unit, kInner, Inner>;
   using StringsCodec = tunelark::soap::ArrayCodec<unit, kStringArray, ArrayOf_xsd__string>;
-  soap_.transport().set_input(envelope("<x xsi:type=\"t:Inner\"><text>a</text></x><y><item>s</item></y>",
-                                       "xmlns:t=\"urn:test\""));
+  soap_.transport().set_input(
+      envelope("<x xsi:type=\"t:Inner\"><text>a</text></x><y><item>s</item></y>", "xmlns:t=\"urn:test\""));
   struct soap *soap = soap_;
   ASSERT_EQ(SOAP_OK, soap_begin_serve(soap));
   Inner *inner = InnerCodec::in(soap, "x", nullptr, "t:Inner");
@@ -265,9 +275,9 @@ TEST_F(SoapCodec, TypedFunctionsReadAndWriteOneValue) {
   ASSERT_EQ(SOAP_OK, InnerCodec::out(soap, "x", -1, inner, ""));
   ASSERT_EQ(SOAP_OK, StringsCodec::out_pointer(soap, "y", -1, &strings, ""));
   ASSERT_EQ(SOAP_OK, soap_end_send(soap));
-  EXPECT_NE(std::string::npos, soap_.transport().output().find(
-                                   "<text>a</text></x><y xsi:type=\"SOAP-ENC:Array\" "
-                                   "SOAP-ENC:arrayType=\"xsd:string[1]\"><item>s</item></y>"))
+  EXPECT_NE(std::string::npos,
+            soap_.transport().output().find("<text>a</text></x><y xsi:type=\"SOAP-ENC:Array\" "
+                                            "SOAP-ENC:arrayType=\"xsd:string[1]\"><item>s</item></y>"))
       << soap_.transport().output();
 }
 
@@ -286,8 +296,20 @@ TEST_F(SoapCodec, WriteThenReadRoundTrip) {
   AnyArray data{literals, 1};
   Entry entries[] = {{const_cast<char *>("k"), const_cast<char *>("<v/>")}};
   Map map{1, entries};
-  Sample original{const_cast<char *>("text"), 3, std::int64_t{1} << 40, 1, 86400, &number, &big, &flag, &when,
-                  &inner, &inners, &strings, &data, &map};
+  Sample original{const_cast<char *>("text"),
+                  3,
+                  std::int64_t{1} << 40,
+                  1,
+                  86400,
+                  &number,
+                  &big,
+                  &flag,
+                  &when,
+                  &inner,
+                  &inners,
+                  &strings,
+                  &data,
+                  &map};
   probeResponse response{&original};
 
   const std::string message = tunelark::test::server_response(unit, kProbe, &response);

@@ -23,9 +23,9 @@ int call_version(SoapContext &soap, const std::string &body, const std::string &
 
 TEST(SoapFault, Soap11FaultFillsTheSoap11Slots) {
   SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
-  EXPECT_EQ(SOAP_SVR_FAULT,
-            call_version(soap, "<soapenv:Fault><faultcode>soapenv:Server</faultcode>"
-                               "<faultstring>backend down</faultstring></soapenv:Fault>"));
+  EXPECT_EQ(SOAP_SVR_FAULT, call_version(soap,
+                                         "<soapenv:Fault><faultcode>soapenv:Server</faultcode>"
+                                         "<faultstring>backend down</faultstring></soapenv:Fault>"));
   EXPECT_STREQ("SOAP-ENV:Server", *soap_faultcode(soap));
   EXPECT_STREQ("backend down", *soap_faultstring(soap));
   EXPECT_EQ(nullptr, *soap_faultdetail(soap));
@@ -34,10 +34,11 @@ TEST(SoapFault, Soap11FaultFillsTheSoap11Slots) {
 
 TEST(SoapFault, Soap12ContentOnASoap11ContextFillsOnlyThe12Fields) {
   SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
-  EXPECT_EQ(SOAP_FAULT, call_version(soap, "<soapenv:Fault><soapenv:Code><soapenv:Value>soapenv:Receiver</soapenv:Value>"
-                                           "<soapenv:Subcode><soapenv:Value>soapenv:Deep</soapenv:Value></soapenv:Subcode>"
-                                           "</soapenv:Code><soapenv:Reason><soapenv:Text>why</soapenv:Text>"
-                                           "</soapenv:Reason></soapenv:Fault>"));
+  EXPECT_EQ(SOAP_FAULT, call_version(soap,
+                                     "<soapenv:Fault><soapenv:Code><soapenv:Value>soapenv:Receiver</soapenv:Value>"
+                                     "<soapenv:Subcode><soapenv:Value>soapenv:Deep</soapenv:Value></soapenv:Subcode>"
+                                     "</soapenv:Code><soapenv:Reason><soapenv:Text>why</soapenv:Text>"
+                                     "</soapenv:Reason></soapenv:Fault>"));
   const SOAP_ENV__Fault *fault = soap.get()->fault;
   ASSERT_NE(nullptr, fault);
   ASSERT_NE(nullptr, fault->SOAP_ENV__Code);
@@ -68,9 +69,10 @@ TEST(SoapFault, SlotsOnASoap12ContextUseTheCodeAndReason) {
 TEST(SoapFault, DetailKeepsTheFirstRecognisedAndTheFirstOtherChild) {
   SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
   EXPECT_EQ(SOAP_CLI_FAULT,
-            call_version(soap, "<soapenv:Fault><faultcode>soapenv:Client</faultcode><faultstring>bad</faultstring>"
-                               "<detail><code xsi:type=\"xsd:string\">E42</code><info><more>x</more></info>"
-                               "<third>skipped</third></detail></soapenv:Fault>"));
+            call_version(soap,
+                         "<soapenv:Fault><faultcode>soapenv:Client</faultcode><faultstring>bad</faultstring>"
+                         "<detail><code xsi:type=\"xsd:string\">E42</code><info><more>x</more></info>"
+                         "<third>skipped</third></detail></soapenv:Fault>"));
   const SOAP_ENV__Detail *detail = soap.get()->fault->detail;
   ASSERT_NE(nullptr, detail);
   EXPECT_EQ(tunelark::soap::value_type_id(tunelark::soap::Kind::String), detail->__type);
@@ -82,9 +84,9 @@ TEST(SoapFault, DetailKeepsTheFirstRecognisedAndTheFirstOtherChild) {
 
 TEST(SoapFault, FaultCodeWithAnotherPrefixReadsBackWithSoapEnv) {
   SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
-  EXPECT_EQ(SOAP_SVR_FAULT,
-            call_version(soap, "<e:Fault xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                               "<faultcode>e:Server</faultcode><faultstring>x</faultstring></e:Fault>"));
+  EXPECT_EQ(SOAP_SVR_FAULT, call_version(soap,
+                                         "<e:Fault xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                         "<faultcode>e:Server</faultcode><faultstring>x</faultstring></e:Fault>"));
   EXPECT_STREQ("SOAP-ENV:Server", *soap_faultcode(soap));
 }
 
@@ -107,10 +109,12 @@ TEST(SoapHeader, AnEntryThatMustBeUnderstoodFailsTheCall) {
   SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
   const std::string response = "<am:getVersionStringResponse><r>1.0</r></am:getVersionStringResponse>";
   EXPECT_EQ(SOAP_MUSTUNDERSTAND,
-            call_version(soap, response, "<soapenv:Header><t:session xmlns:t=\"urn:x\" soapenv:mustUnderstand=\"1\">"
-                                         "s</t:session></soapenv:Header>"));
-  EXPECT_EQ(SOAP_OK, call_version(soap, response, "<soapenv:Header><t:session xmlns:t=\"urn:x\">s</t:session>"
-                                                  "</soapenv:Header>"));
+            call_version(soap, response,
+                         "<soapenv:Header><t:session xmlns:t=\"urn:x\" soapenv:mustUnderstand=\"1\">"
+                         "s</t:session></soapenv:Header>"));
+  EXPECT_EQ(SOAP_OK, call_version(soap, response,
+                                  "<soapenv:Header><t:session xmlns:t=\"urn:x\">s</t:session>"
+                                  "</soapenv:Header>"));
 }
 
 TEST(SoapFault, PrintFaultFillsAMissingCodeAndPrintsNothing) {
@@ -132,11 +136,11 @@ TEST(SoapFault, PrintFaultFillsAMissingCodeAndPrintsNothing) {
 // detail's reader must not take the element for a record of its own of another size.
 TEST(SoapFault, ReferenceFromTheResponseIntoAFaultDetailIsRefused) {
   SoapContext soap(TunelarkDirectAccountMgmt_namespaces);
-  soap.transport().respond(envelope(
-      "<am:getAccountPropertiesResponse><r href=\"#a\"/></am:getAccountPropertiesResponse>"
-      "<soapenv:Fault><faultcode>soapenv:Server</faultcode><detail><x id=\"a\"><email>e</email></x></detail>"
-      "</soapenv:Fault>",
-      "xmlns:am=\"urn:tunelarkdirectaccountmgmt\""));
+  soap.transport().respond(
+      envelope("<am:getAccountPropertiesResponse><r href=\"#a\"/></am:getAccountPropertiesResponse>"
+               "<soapenv:Fault><faultcode>soapenv:Server</faultcode><detail><x id=\"a\"><email>e</email></x></detail>"
+               "</soapenv:Fault>",
+               "xmlns:am=\"urn:tunelarkdirectaccountmgmt\""));
   TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
   EXPECT_NE(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getAccountProperties(soap, nullptr, nullptr, "u", "c", "p",
                                                                                "m", "k", &response));

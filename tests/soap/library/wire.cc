@@ -10,7 +10,9 @@
 namespace tunelark::test {
 namespace {
 
-std::string text_of(const xmlChar *text) { return text ? reinterpret_cast<const char *>(text) : ""; }
+std::string text_of(const xmlChar *text) {
+  return text ? reinterpret_cast<const char *>(text) : "";
+}
 
 WireElement convert(xmlNode *node) {
   WireElement element;

@@ -20,8 +20,9 @@ using tunelark::test::FakeService;
 using tunelark::test::soap_fault;
 using tunelark::test::soap_response;
 
-const char *const kTypes = " xmlns:ct=\"http://types.tunelark.invalid/common\""
-                           " xmlns:cb=\"http://types.tunelark.invalid/cobrands\"";
+const char *const kTypes =
+    " xmlns:ct=\"http://types.tunelark.invalid/common\""
+    " xmlns:cb=\"http://types.tunelark.invalid/cobrands\"";
 
 // One call: the operation's response content and a check of what the call function returned.
 struct Exchange {
@@ -39,10 +40,12 @@ std::string response(const std::string &urn, const std::string &operation, const
 
 std::vector<Exchange> account_exchanges() {
   const std::string account = "<r xsi:type=\"ct:AccountMetaData\"><email>e@x</email></r>";
-  const std::string cobrands = "<r xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"ct:CobrandMetaData[1]\">"
-                               "<item><name>n</name></item></r>";
+  const std::string cobrands =
+      "<r xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"ct:CobrandMetaData[1]\">"
+      "<item><name>n</name></item></r>";
   return {
-      {"getAccountProperties", account, [](struct soap *soap) {
+      {"getAccountProperties", account,
+       [](struct soap *soap) {
          TunelarkDirectAccountMgmt__getAccountPropertiesResponse r{};
          ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getAccountProperties(soap, nullptr, nullptr, "u", "c",
                                                                                       "p", "m", "k", &r));
@@ -51,7 +54,8 @@ std::vector<Exchange> account_exchanges() {
                                                                                        "p", "m", "k", &r));
          EXPECT_STREQ("e@x", r.getAccountPropertiesReturn->email);
        }},
-      {"createMemberAccount", account, [](struct soap *soap) {
+      {"createMemberAccount", account,
+       [](struct soap *soap) {
          TunelarkDirectAccountMgmt__createMemberAccountResponse r{};
          for (auto call : {soap_call_TunelarkDirectAccountMgmt__createMemberAccount,
                            soap_call_TunelarkDirectAccountMgmt__createMemberAccount_}) {
@@ -60,40 +64,49 @@ std::vector<Exchange> account_exchanges() {
            EXPECT_STREQ("e@x", r.createMemberAccountReturn->email);
          }
        }},
-      {"getCobrands", cobrands, [](struct soap *soap) {
+      {"getCobrands", cobrands,
+       [](struct soap *soap) {
          TunelarkDirectAccountMgmt__getCobrandsResponse r{};
-         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getCobrands(soap, nullptr, nullptr, "u", "p", "k", &r));
+         ASSERT_EQ(SOAP_OK,
+                   soap_call_TunelarkDirectAccountMgmt__getCobrands(soap, nullptr, nullptr, "u", "p", "k", &r));
          EXPECT_STREQ("n", r.getCobrandsReturn->__ptr[0]->name);
        }},
-      {"getAllCobrands", cobrands, [](struct soap *soap) {
+      {"getAllCobrands", cobrands,
+       [](struct soap *soap) {
          TunelarkDirectAccountMgmt__getAllCobrandsResponse r{};
          ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getAllCobrands(soap, nullptr, nullptr, "k", &r));
          EXPECT_STREQ("n", r.getAllCobrandsReturn->__ptr[0]->name);
        }},
-      {"getMemberCobrandDetails", "<r><logon>u</logon></r>", [](struct soap *soap) {
+      {"getMemberCobrandDetails", "<r><logon>u</logon></r>",
+       [](struct soap *soap) {
          TunelarkDirectAccountMgmt__getMemberCobrandDetailsResponse r{};
          ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getMemberCobrandDetails(soap, nullptr, nullptr, "u",
                                                                                          "p", "k", &r));
          EXPECT_STREQ("u", r.getMemberCobrandDetailsReturn->logon);
        }},
-      {"getVersionString", "<r>2.0</r>", [](struct soap *soap) {
+      {"getVersionString", "<r>2.0</r>",
+       [](struct soap *soap) {
          char *version = nullptr;
-         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getVersionString(soap, nullptr, nullptr, "k", &version));
+         ASSERT_EQ(SOAP_OK,
+                   soap_call_TunelarkDirectAccountMgmt__getVersionString(soap, nullptr, nullptr, "k", &version));
          EXPECT_STREQ("2.0", version);
        }},
-      {"getMemberGuidFromAlias", "<r>guid</r>", [](struct soap *soap) {
+      {"getMemberGuidFromAlias", "<r>guid</r>",
+       [](struct soap *soap) {
          char *guid = nullptr;
-         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getMemberGuidFromAlias(soap, nullptr, nullptr, "a", "k",
-                                                                                        &guid));
+         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getMemberGuidFromAlias(soap, nullptr, nullptr, "a",
+                                                                                        "k", &guid));
          EXPECT_STREQ("guid", guid);
        }},
-      {"isMemberAliasAvailable", "<r>true</r>", [](struct soap *soap) {
+      {"isMemberAliasAvailable", "<r>true</r>",
+       [](struct soap *soap) {
          xsd__boolean available = 0;
-         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__isMemberAliasAvailable(soap, nullptr, nullptr, "a", "k",
-                                                                                        &available));
+         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__isMemberAliasAvailable(soap, nullptr, nullptr, "a",
+                                                                                        "k", &available));
          EXPECT_EQ(1, available);
        }},
-      {"getCustomerSupportId", "<r>42</r>", [](struct soap *soap) {
+      {"getCustomerSupportId", "<r>42</r>",
+       [](struct soap *soap) {
          char *id = nullptr;
          ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectAccountMgmt__getCustomerSupportId(soap, nullptr, nullptr, "u", "c",
                                                                                       "k", &id));
@@ -106,53 +119,59 @@ std::vector<Exchange> playback_exchanges() {
   const std::string info = "<mediaUrl>http://m</mediaUrl><trackMetadata><trackId>t</trackId></trackMetadata>";
   const std::string metering = "<r><logged>true</logged></r>";
   return {
-      {"startPlaybackSession", "<r>session</r>", [](struct soap *soap) {
+      {"startPlaybackSession", "<r>session</r>",
+       [](struct soap *soap) {
          char *session = nullptr;
-         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__startPlaybackSession(soap, nullptr, nullptr, "l", "c", "p",
-                                                                                   "sivra520", "k", &session));
+         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__startPlaybackSession(soap, nullptr, nullptr, "l", "c",
+                                                                                   "p", "sivra520", "k", &session));
          EXPECT_STREQ("session", session);
        }},
-      {"getTrackPlaybackInfos",
-       "<r SOAP-ENC:arrayType=\"ct:TrackPlaybackInfo[1]\"><item href=\"#i\"/></r>",
+      {"getTrackPlaybackInfos", "<r SOAP-ENC:arrayType=\"ct:TrackPlaybackInfo[1]\"><item href=\"#i\"/></r>",
        [](struct soap *soap) {
          TunelarkDirectPlayback__getTrackPlaybackInfosResponse r{};
-         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getTrackPlaybackInfos(soap, nullptr, nullptr, "t", "l", "c",
-                                                                                    "s", "k", &r));
+         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getTrackPlaybackInfos(soap, nullptr, nullptr, "t", "l",
+                                                                                    "c", "s", "k", &r));
          ASSERT_NE(nullptr, r.getTrackPlaybackInfosReturn->__ptr[0]);
          EXPECT_STREQ("t", r.getTrackPlaybackInfosReturn->__ptr[0]->trackMetadata->trackId);
        }},
-      {"getEA", "<r xsi:type=\"xsd:base64Binary\">AAEC/w==</r>", [](struct soap *soap) {
+      {"getEA", "<r xsi:type=\"xsd:base64Binary\">AAEC/w==</r>",
+       [](struct soap *soap) {
          xsd__base64Binary data{};
          ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getEA(soap, nullptr, nullptr, "t", "l", "s", "c", 0, 4, 1,
                                                                     "f", 128, "k", &data));
          ASSERT_EQ(4, data.__size);
          EXPECT_EQ(0xff, data.__ptr[3]);
        }},
-      {"endPlaybackSession", "<r>true</r>", [](struct soap *soap) {
+      {"endPlaybackSession", "<r>true</r>",
+       [](struct soap *soap) {
          xsd__boolean ended = 0;
          ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__endPlaybackSession(soap, nullptr, nullptr, "l", "x", "s",
                                                                                  "k", &ended));
          EXPECT_EQ(1, ended);
        }},
-      {"logMeteringInfo", metering, [](struct soap *soap) {
+      {"logMeteringInfo", metering,
+       [](struct soap *soap) {
          TunelarkDirectPlayback__logMeteringInfoResponse r{};
          ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__logMeteringInfo(soap, nullptr, nullptr, "l", "c", "t",
                                                                               "1001", 30, "f", 128, "x", "k", &r));
          EXPECT_EQ(1, r.logMeteringInfoReturn->logged);
        }},
-      {"logMeteringInfoForStationTrackPlay", metering, [](struct soap *soap) {
+      {"logMeteringInfoForStationTrackPlay", metering,
+       [](struct soap *soap) {
          TunelarkDirectPlayback__logMeteringInfoForStationTrackPlayResponse r{};
          ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__logMeteringInfoForStationTrackPlay(
                                 soap, nullptr, nullptr, "l", "c", "st", "t", "1002", 30, "f", 128, "x", "k", &r));
          EXPECT_EQ(1, r.logMeteringInfoForStationTrackPlayReturn->logged);
        }},
-      {"getTrackPlaybackInfo", "<r>" + info + "</r>", [](struct soap *soap) {
+      {"getTrackPlaybackInfo", "<r>" + info + "</r>",
+       [](struct soap *soap) {
          TunelarkDirectPlayback__getTrackPlaybackInfoResponse r{};
-         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getTrackPlaybackInfo(soap, nullptr, nullptr, "t", "l", "s",
-                                                                                   "c", 1, "f", 128, "k", &r));
+         ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getTrackPlaybackInfo(soap, nullptr, nullptr, "t", "l",
+                                                                                   "s", "c", 1, "f", 128, "k", &r));
          EXPECT_STREQ("http://m", r.getTrackPlaybackInfoReturn->mediaUrl);
        }},
-      {"getVersionString", "<r>3.0</r>", [](struct soap *soap) {
+      {"getVersionString", "<r>3.0</r>",
+       [](struct soap *soap) {
          char *version = nullptr;
          ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getVersionString(soap, nullptr, nullptr, "k", &version));
          EXPECT_STREQ("3.0", version);
@@ -182,7 +201,9 @@ class Context {
     soap_end(soap_);
     soap_free(soap_);
   }
-  struct soap *get() const { return soap_; }
+  struct soap *get() const {
+    return soap_;
+  }
 
  private:
   struct soap *soap_;
@@ -225,8 +246,8 @@ class SoapLoopback : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(SoapLoopback, EveryAccountOperation) {
-  run(TunelarkDirectAccountMgmt_namespaces, "urn:tunelarkdirectaccountmgmt", "/account/services/TunelarkDirectAccountMgmt",
-      account_exchanges());
+  run(TunelarkDirectAccountMgmt_namespaces, "urn:tunelarkdirectaccountmgmt",
+      "/account/services/TunelarkDirectAccountMgmt", account_exchanges());
 }
 
 TEST_P(SoapLoopback, EveryPlaybackOperation) {
@@ -291,11 +312,11 @@ TEST(SoapLoopbackTls, UnverifiedServerFailsBeforeAnyRequest) {
   for (const auto &c : cases) {
     FakeService service(c.identity);
     Context soap(TunelarkDirectPlayback_namespaces);
-    ASSERT_EQ(SOAP_OK, soap_ssl_client_context(soap.get(), SOAP_SSL_DEFAULT, nullptr, nullptr, c.ca.c_str(), nullptr,
-                                               nullptr));
+    ASSERT_EQ(SOAP_OK,
+              soap_ssl_client_context(soap.get(), SOAP_SSL_DEFAULT, nullptr, nullptr, c.ca.c_str(), nullptr, nullptr));
     char *version = nullptr;
-    EXPECT_NE(SOAP_OK, soap_call_TunelarkDirectPlayback__getVersionString(soap.get(), service.url("/v").c_str(), nullptr,
-                                                                          "k", &version));
+    EXPECT_NE(SOAP_OK, soap_call_TunelarkDirectPlayback__getVersionString(soap.get(), service.url("/v").c_str(),
+                                                                          nullptr, "k", &version));
     EXPECT_EQ(0u, service.request_count()) << c.identity.certificate;
   }
 }

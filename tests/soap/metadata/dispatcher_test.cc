@@ -50,8 +50,10 @@ TEST_F(MetadataDispatch, ElementsWithoutKnownIdArePlacedByTypeNameOrArrayType) {
       // An untyped arrayType fits every array: the array declared last is tried first.
       {"<a soapenc:arrayType=\"xsd:anyType[1]\"><item/></a>", array_type_id(kContentImageArray)},
       {"<a xsi:type=\"xsd:anyType\"><item>x</item></a>", array_type_id(kAnyTypeArray)},
-      {"<s xsi:type=\"ct:ProgrammedStationMetadata\"><tagline>t</tagline></s>", record_type_id(kProgrammedStationMetadata)},
-      {"<l xsi:type=\"pl:StationMetadataList\"><fullArraySize>1</fullArraySize></l>", record_type_id(kStationMetadataList)},
+      {"<s xsi:type=\"ct:ProgrammedStationMetadata\"><tagline>t</tagline></s>",
+       record_type_id(kProgrammedStationMetadata)},
+      {"<l xsi:type=\"pl:StationMetadataList\"><fullArraySize>1</fullArraySize></l>",
+       record_type_id(kStationMetadataList)},
       {"<pl:Sublist><rangeSize>2</rangeSize></pl:Sublist>", record_type_id(kSublist)},
       {"<m:getImageForAlbum><albumId>a</albumId></m:getImageForAlbum>", request_type_id(op::getImageForAlbum)},
       {"<m:getTopTracksResponse/>", response_type_id(op::getTopTracks)},
@@ -73,7 +75,9 @@ TEST_F(MetadataDispatch, ElementsWithoutKnownIdArePlacedByTypeNameOrArrayType) {
 }
 
 TEST_F(MetadataDispatch, ATrackPlacedByItsTypeIsReadWhole) {
-  open("<any xsi:type=\"ct:TrackMetadata\"><trackId>t</trackId><albumMetadata><albumId>a</albumId></albumMetadata></any>");
+  open(
+      "<any "
+      "xsi:type=\"ct:TrackMetadata\"><trackId>t</trackId><albumMetadata><albumId>a</albumId></albumMetadata></any>");
   const auto *track = static_cast<const TunelarkDirectMetadata2__TrackMetadata *>(dispatch());
   ASSERT_NE(nullptr, track);
   EXPECT_STREQ("t", track->trackId);

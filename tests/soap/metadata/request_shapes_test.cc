@@ -25,7 +25,7 @@ using tunelark::test::SoapContext;
 // What one call sent and what it should have sent.
 struct Sent {
   SentRequest request;
-  std::vector<std::string> kinds;               // per argument: s text, i int, l long, a id array
+  std::vector<std::string> kinds;                // per argument: s text, i int, l long, a id array
   std::vector<std::vector<std::string>> values;  // per argument: its text, or its items
   int status = -1;
 };
@@ -67,8 +67,10 @@ struct DistinctArgument<ArrayOf_xsd__string *> {
   char *items[2];
   ArrayOf_xsd__string array;
   explicit DistinctArgument(int position)
-      : first("id-" + std::to_string(position) + "a"), second("id-" + std::to_string(position) + "b"),
-        items{first.data(), second.data()}, array{items, 2} {}
+      : first("id-" + std::to_string(position) + "a"),
+        second("id-" + std::to_string(position) + "b"),
+        items{first.data(), second.data()},
+        array{items, 2} {}
   DistinctArgument(const DistinctArgument &) = delete;
   ArrayOf_xsd__string *get() { return &array; }
   std::string kind() const { return "a"; }
@@ -191,7 +193,8 @@ const Shape kFamilies[] = {
      CALL(getInstantPlaylistBasedOnTracks)},
     {"getProgrammedStationsForGenres", "genreIds:a start:i end:i cobrandId filterRightsKey:l developerKey",
      CALL(getProgrammedStationsForGenres)},
-    {"getTrackByAlbumArtistNamesTrackIndex", "albumName artistName trackIndex:i developerKey cobrandId filterRightsKey:l",
+    {"getTrackByAlbumArtistNamesTrackIndex",
+     "albumName artistName trackIndex:i developerKey cobrandId filterRightsKey:l",
      CALL(getTrackByAlbumArtistNamesTrackIndex)},
     {"getRightsDescription", "rightsFlags:l developerKey", CALL(getRightsDescription)},
     {"getImageForAlbums_", "albumIds:a imageCategoryId developerKey cobrandId", CALL(getImageForAlbums_)},
@@ -232,11 +235,13 @@ void expect_shape(const Shape &shape) {
 }
 
 TEST(MetadataRequests, ClientOperationsSendTheirArgumentsInWireOrder) {
-  for (const Shape &shape : kClientOperations) expect_shape(shape);
+  for (const Shape &shape : kClientOperations)
+    expect_shape(shape);
 }
 
 TEST(MetadataRequests, EachFamilySendsItsArgumentsInWireOrder) {
-  for (const Shape &shape : kFamilies) expect_shape(shape);
+  for (const Shape &shape : kFamilies)
+    expect_shape(shape);
 }
 
 TEST(MetadataRequests, DefaultEndpointAndEmptyActionUnlessGiven) {
@@ -260,8 +265,8 @@ TEST(MetadataRequests, AbsentTextsAndArraysAreLeftOutAndTheRestKeepOrder) {
   ArrayOf_xsd__string no_items{nullptr, 3};
   TunelarkDirectMetadata__getTracksResponse tracks;
   soap.transport().respond(metadata_envelope("<m:getTracksResponse/>"));
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getTracks(soap, nullptr, nullptr, &no_items, nullptr, "c", 7,
-                                                                 &tracks));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getTracks(soap, nullptr, nullptr, &no_items, nullptr, "c", 7, &tracks));
   const SentRequest sent = parse_request(soap.transport().output_body());
   ASSERT_EQ(2u, sent.parameters.size());
   EXPECT_EQ("cobrandId", sent.parameters[0].name);
@@ -274,7 +279,8 @@ TEST(MetadataRequests, AbsentTextsAndArraysAreLeftOutAndTheRestKeepOrder) {
   TunelarkDirectMetadata__getLiteAlbumsResponse albums;
   soap.transport().clear_output();
   soap.transport().respond(metadata_envelope("<m:getLiteAlbumsResponse/>"));
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteAlbums(soap, nullptr, nullptr, &empty, "k", "c", 0, &albums));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getLiteAlbums(soap, nullptr, nullptr, &empty, "k", "c", 0, &albums));
   const SentRequest with_empty = parse_request(soap.transport().output_body());
   ASSERT_EQ(4u, with_empty.parameters.size());
   EXPECT_EQ("albumIds", with_empty.parameters[0].name);
@@ -299,9 +305,9 @@ TEST(MetadataRequests, OneTextInTwoParametersIsSentOnceByReference) {
 
 TEST(MetadataRequests, SecondEntryPointSendsTheSameBytes) {
   SoapContext first(TunelarkDirectMetadata_namespaces), second(TunelarkDirectMetadata_namespaces);
-  const std::string response =
-      metadata_envelope("<m:getImageForArtistResponse><r><url>http://i.invalid/a.jpg</url><width>70</width></r>"
-                        "</m:getImageForArtistResponse>");
+  const std::string response = metadata_envelope(
+      "<m:getImageForArtistResponse><r><url>http://i.invalid/a.jpg</url><width>70</width></r>"
+      "</m:getImageForArtistResponse>");
   first.transport().respond(response);
   second.transport().respond(response);
   TunelarkDirectMetadata__getImageForArtistResponse a;
@@ -328,7 +334,7 @@ TEST(MetadataRequests, EveryEntryPointIsCallable) {
       TUNELARK_METADATA_OPERATIONS(TL_OP)
 #undef TL_OP
 #define TL_ENTRY(name) {#name "_", &send<soap_call_TunelarkDirectMetadata__##name##_>},
-      TUNELARK_METADATA_SECOND_ENTRIES(TL_ENTRY)
+          TUNELARK_METADATA_SECOND_ENTRIES(TL_ENTRY)
 #undef TL_ENTRY
   };
   EXPECT_EQ(143u, std::size(entries));
@@ -371,9 +377,9 @@ TEST(MetadataRequests, StrictServerSideReaderRequiresItsNumbers) {
     ASSERT_EQ(SOAP_OK, soap_envelope_begin_in(soap));
     ASSERT_EQ(SOAP_OK, soap_body_begin_in(soap));
     using Codec = tunelark::soap::UnitCodec<tunelark::soap::metadata::unit>;
-    const auto *request = Codec::in_request<tunelark::soap::metadata::op::getTopArtists,
-                                            TunelarkDirectMetadata__getTopArtists>(soap, "TunelarkDirectMetadata:getTopArtists", nullptr,
-                                                                                   nullptr);
+    const auto *request =
+        Codec::in_request<tunelark::soap::metadata::op::getTopArtists, TunelarkDirectMetadata__getTopArtists>(
+            soap, "TunelarkDirectMetadata:getTopArtists", nullptr, nullptr);
     if (strict) {
       EXPECT_EQ(nullptr, request);
       EXPECT_EQ(SOAP_OCCURS, soap.get()->error);

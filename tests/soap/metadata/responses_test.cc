@@ -67,7 +67,8 @@ TEST_F(MetadataResponse, ResultByReferenceToTrailingTypedElement) {
       "<item><trackId>t1</trackId><price href=\"#id2\"/></item><item><trackId>t2</trackId></item></multiRef>"
       "<multiRef id=\"id2\" xsi:type=\"ct:Money\"><amount>1.29</amount></multiRef>");
   TunelarkDirectMetadata__getAlbumResponse response;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getAlbum(soap_, nullptr, nullptr, "al9", "k", "c", 0, &response));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getAlbum(soap_, nullptr, nullptr, "al9", "k", "c", 0, &response));
   const auto *album = response.getAlbumReturn;
   ASSERT_NE(nullptr, album);
   EXPECT_STREQ("al9", album->albumId);
@@ -104,7 +105,8 @@ TEST_F(MetadataResponse, PagedListWithShortDeclaredArrayAndNilItems) {
       "<item xsi:nil=\"true\"/><item><trackId>t2</trackId></item></tracks>"
       "</getTopTracksReturn></m:getTopTracksResponse>");
   TunelarkDirectMetadata__getTopTracksResponse response;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getTopTracks(soap_, nullptr, nullptr, 40, 59, "c", 0, "k", &response));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getTopTracks(soap_, nullptr, nullptr, 40, 59, "c", 0, "k", &response));
   const auto *list = response.getTopTracksReturn;
   ASSERT_NE(nullptr, list);
   EXPECT_EQ(95, list->fullArraySize);
@@ -132,7 +134,8 @@ TEST_F(MetadataResponse, UnknownChildrenAreSkippedAtEveryLevel) {
       "<afterTheResult><fullArraySize>7</fullArraySize></afterTheResult>"
       "</m:getAllNewReleasesResponse>");
   TunelarkDirectMetadata__getAllNewReleasesResponse response;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getAllNewReleases(soap_, nullptr, nullptr, "c", 0, "k", &response));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getAllNewReleases(soap_, nullptr, nullptr, "c", 0, "k", &response));
   const auto *list = response.getAllNewReleasesReturn;
   ASSERT_NE(nullptr, list);
   EXPECT_EQ(3, list->fullArraySize);  // the first of two children wins
@@ -147,16 +150,19 @@ TEST_F(MetadataResponse, UnknownChildrenAreSkippedAtEveryLevel) {
 TEST_F(MetadataResponse, ResultUnderAnotherNameAndMissingResult) {
   answer("<m:getLiteArtistResponse><whatever><artistId>ar1</artistId></whatever></m:getLiteArtistResponse>");
   TunelarkDirectMetadata__getLiteArtistResponse response;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "ar1", "k", "c", 0, &response));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "ar1", "k", "c", 0, &response));
   ASSERT_NE(nullptr, response.getLiteArtistReturn);
   EXPECT_STREQ("ar1", response.getLiteArtistReturn->artistId);
 
   answer("<m:getLiteArtistResponse/>");
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "ar1", "k", "c", 0, &response));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "ar1", "k", "c", 0, &response));
   EXPECT_EQ(nullptr, response.getLiteArtistReturn);
 
   answer("<m:getLiteArtistResponse><getLiteArtistReturn xsi:nil=\"true\"/></m:getLiteArtistResponse>");
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "ar1", "k", "c", 0, &response));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "ar1", "k", "c", 0, &response));
   EXPECT_EQ(nullptr, response.getLiteArtistReturn);
 }
 
@@ -164,16 +170,21 @@ TEST_F(MetadataResponse, ResultUnderAnotherNameAndMissingResult) {
 TEST_F(MetadataResponse, WrongResultTypesFailWithSoapType) {
   TunelarkDirectMetadata__getLiteAlbumResponse lite;
   answer("<m:getLiteAlbumResponse><r xsi:type=\"ct:AlbumMetadata\"><albumId>a</albumId></r></m:getLiteAlbumResponse>");
-  EXPECT_EQ(SOAP_TYPE, soap_call_TunelarkDirectMetadata__getLiteAlbum(soap_, nullptr, nullptr, "a", "k", "c", 0, &lite));
+  EXPECT_EQ(SOAP_TYPE,
+            soap_call_TunelarkDirectMetadata__getLiteAlbum(soap_, nullptr, nullptr, "a", "k", "c", 0, &lite));
   EXPECT_EQ(nullptr, lite.getLiteAlbumReturn);
 
   TunelarkDirectMetadata__getStaffPicksResponse picks;
   answer("<m:getStaffPicksResponse><r xsi:type=\"pl:LiteArtistMetadataList\"/></m:getStaffPicksResponse>");
-  EXPECT_EQ(SOAP_TYPE, soap_call_TunelarkDirectMetadata__getStaffPicks(soap_, nullptr, nullptr, 0, 9, "c", 0, "k", &picks));
+  EXPECT_EQ(SOAP_TYPE,
+            soap_call_TunelarkDirectMetadata__getStaffPicks(soap_, nullptr, nullptr, 0, 9, "c", 0, "k", &picks));
 
   TunelarkDirectMetadata__getLiteTracksResponse tracks;
-  answer("<m:getLiteTracksResponse><r soapenc:arrayType=\"ct:LiteArtistMetadata[1]\"><item/></r></m:getLiteTracksResponse>");
-  EXPECT_EQ(SOAP_TYPE, soap_call_TunelarkDirectMetadata__getLiteTracks(soap_, nullptr, nullptr, nullptr, "k", "c", 0, &tracks));
+  answer(
+      "<m:getLiteTracksResponse><r "
+      "soapenc:arrayType=\"ct:LiteArtistMetadata[1]\"><item/></r></m:getLiteTracksResponse>");
+  EXPECT_EQ(SOAP_TYPE,
+            soap_call_TunelarkDirectMetadata__getLiteTracks(soap_, nullptr, nullptr, nullptr, "k", "c", 0, &tracks));
 
   TunelarkDirectMetadata__getRightsFlagsKeyResponse map;
   answer("<m:getRightsFlagsKeyResponse><r xsi:type=\"ct:Money\"/></m:getRightsFlagsKeyResponse>");
@@ -183,7 +194,8 @@ TEST_F(MetadataResponse, WrongResultTypesFailWithSoapType) {
   answer(
       "<m:getLiteTracksResponse><r soapenc:arrayType=\"xsd:anyType[1]\"><item><trackId>t</trackId></item></r>"
       "</m:getLiteTracksResponse>");
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteTracks(soap_, nullptr, nullptr, nullptr, "k", "c", 0, &tracks));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getLiteTracks(soap_, nullptr, nullptr, nullptr, "k", "c", 0, &tracks));
   ASSERT_NE(nullptr, tracks.getLiteTracksReturn);
   EXPECT_STREQ("t", tracks.getLiteTracksReturn->__ptr[0]->trackId);
 }
@@ -195,7 +207,8 @@ TEST_F(MetadataResponse, DerivedStationWhereStationIsExpectedFailsWithSoapType) 
       "<item xsi:type=\"ct:ProgrammedStationMetadata\"><stationId>s1</stationId><tagline>t</tagline></item>"
       "</r></m:getStationsResponse>");
   TunelarkDirectMetadata__getStationsResponse response;
-  EXPECT_EQ(SOAP_TYPE, soap_call_TunelarkDirectMetadata__getStations(soap_, nullptr, nullptr, nullptr, "c", 0, "k", &response));
+  EXPECT_EQ(SOAP_TYPE,
+            soap_call_TunelarkDirectMetadata__getStations(soap_, nullptr, nullptr, nullptr, "c", 0, "k", &response));
 }
 
 TEST_F(MetadataResponse, FaultsAreReportedAndKept) {
@@ -203,29 +216,35 @@ TEST_F(MetadataResponse, FaultsAreReportedAndKept) {
       "<soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>no such album</faultstring>"
       "</soapenv:Fault>");
   TunelarkDirectMetadata__getAlbumResponse response;
-  EXPECT_EQ(SOAP_SVR_FAULT, soap_call_TunelarkDirectMetadata__getAlbum(soap_, nullptr, nullptr, "x", "k", "c", 0, &response));
+  EXPECT_EQ(SOAP_SVR_FAULT,
+            soap_call_TunelarkDirectMetadata__getAlbum(soap_, nullptr, nullptr, "x", "k", "c", 0, &response));
   EXPECT_EQ(nullptr, response.getAlbumReturn);
   ASSERT_NE(nullptr, *soap_faultstring(soap_));
   EXPECT_STREQ("no such album", *soap_faultstring(soap_));
 
   answer("<soapenv:Fault><faultcode>soapenv:Client</faultcode><faultstring>bad key</faultstring></soapenv:Fault>");
-  EXPECT_EQ(SOAP_CLI_FAULT, soap_call_TunelarkDirectMetadata__getAlbum(soap_, nullptr, nullptr, "x", "k", "c", 0, &response));
+  EXPECT_EQ(SOAP_CLI_FAULT,
+            soap_call_TunelarkDirectMetadata__getAlbum(soap_, nullptr, nullptr, "x", "k", "c", 0, &response));
 }
 
 TEST_F(MetadataResponse, WhatIsNeitherResponseNorFault) {
   TunelarkDirectMetadata__getArtistResponse response;
   answer("<m:getAlbumResponse/>");
-  EXPECT_EQ(SOAP_TAG_MISMATCH, soap_call_TunelarkDirectMetadata__getArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+  EXPECT_EQ(SOAP_TAG_MISMATCH,
+            soap_call_TunelarkDirectMetadata__getArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
 
   answer("");
-  EXPECT_EQ(SOAP_NO_TAG, soap_call_TunelarkDirectMetadata__getArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+  EXPECT_EQ(SOAP_NO_TAG,
+            soap_call_TunelarkDirectMetadata__getArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
 
   // An element after the response that the unit does not know fails the call.
   answer("<m:getArtistResponse><r><artistId>a</artistId></r></m:getArtistResponse><m:surprise>1</m:surprise>");
-  EXPECT_EQ(SOAP_TAG_MISMATCH, soap_call_TunelarkDirectMetadata__getArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+  EXPECT_EQ(SOAP_TAG_MISMATCH,
+            soap_call_TunelarkDirectMetadata__getArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
 
   answer("<m:getArtistResponse><r href=\"#missing\"/></m:getArtistResponse>");
-  EXPECT_EQ(SOAP_MISSING_ID, soap_call_TunelarkDirectMetadata__getArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+  EXPECT_EQ(SOAP_MISSING_ID,
+            soap_call_TunelarkDirectMetadata__getArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
 }
 
 TEST_F(MetadataResponse, TextsEmptyNilOrAbsent) {
@@ -233,7 +252,8 @@ TEST_F(MetadataResponse, TextsEmptyNilOrAbsent) {
       "<m:getLiteArtistResponse><r><artistId></artistId><name xsi:nil=\"true\"/><shortcut/></r>"
       "</m:getLiteArtistResponse>");
   TunelarkDirectMetadata__getLiteArtistResponse response;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
   ASSERT_NE(nullptr, response.getLiteArtistReturn);
   EXPECT_STREQ("", response.getLiteArtistReturn->artistId);
   EXPECT_EQ(nullptr, response.getLiteArtistReturn->name);
@@ -244,8 +264,7 @@ TEST_F(MetadataResponse, TextsEmptyNilOrAbsent) {
 // Children after the result that may not be skipped fail the call without a Fault being read.
 TEST_F(MetadataResponse, ChildrenThatMayNotBeSkipped) {
   TunelarkDirectMetadata__getLiteArtistResponse response;
-  answer(
-      "<m:getLiteArtistResponse><r/><m:must soapenv:mustUnderstand=\"1\">x</m:must></m:getLiteArtistResponse>");
+  answer("<m:getLiteArtistResponse><r/><m:must soapenv:mustUnderstand=\"1\">x</m:must></m:getLiteArtistResponse>");
   EXPECT_EQ(SOAP_MUSTUNDERSTAND,
             soap_call_TunelarkDirectMetadata__getLiteArtist(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
   answer("<m:getLiteArtistResponse><r/><soapenv:Stray/></m:getLiteArtistResponse>");
@@ -258,14 +277,17 @@ TEST_F(MetadataResponse, ResponseElementByReference) {
       "<m:getLiteAlbumResponse href=\"#r\"/>"
       "<m:getLiteAlbumResponse id=\"r\"><x><albumId>al5</albumId></x></m:getLiteAlbumResponse>");
   TunelarkDirectMetadata__getLiteAlbumResponse response;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getLiteAlbum(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getLiteAlbum(soap_, nullptr, nullptr, "a", "k", "c", 0, &response));
   ASSERT_NE(nullptr, response.getLiteAlbumReturn);
   EXPECT_STREQ("al5", response.getLiteAlbumReturn->albumId);
 }
 
 TEST_F(MetadataResponse, VersionTextResult) {
   char *version = const_cast<char *>("before");
-  answer("<m:getVersionStringResponse><getVersionStringReturn>2.4.1</getVersionStringReturn></m:getVersionStringResponse>");
+  answer(
+      "<m:getVersionStringResponse><getVersionStringReturn>2.4.1</getVersionStringReturn></"
+      "m:getVersionStringResponse>");
   ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getVersionString(soap_, nullptr, nullptr, "k", &version));
   ASSERT_NE(nullptr, version);
   EXPECT_STREQ("2.4.1", version);
@@ -310,7 +332,8 @@ TEST_F(MetadataResponse, StationListWithUntypedDataAndStations) {
       "<stationId>s1</stationId><name>Jazz</name></item></stations>"
       "</r></m:getAllProgrammedStationsResponse>");
   TunelarkDirectMetadata__getAllProgrammedStationsResponse response;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getAllProgrammedStations(soap_, nullptr, nullptr, "c", 0, "k", &response));
+  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getAllProgrammedStations(soap_, nullptr, nullptr, "c", 0, "k",
+                                                                                &response));
   const auto *list = response.getAllProgrammedStationsReturn;
   ASSERT_NE(nullptr, list);
   ASSERT_NE(nullptr, list->data);
@@ -341,7 +364,8 @@ TEST_F(MetadataResponse, EmptyBooleanReadsFalse) {
   answer(
       "<m:getHotChannelsResponse><r soapenc:arrayType=\"ct:LiteStationMetadata[1]\">"
       "<item><freeStation>yes</freeStation></item></r></m:getHotChannelsResponse>");
-  EXPECT_EQ(SOAP_TYPE, soap_call_TunelarkDirectMetadata__getHotChannels(soap_, nullptr, nullptr, "c", 0, "k", &response));
+  EXPECT_EQ(SOAP_TYPE,
+            soap_call_TunelarkDirectMetadata__getHotChannels(soap_, nullptr, nullptr, "c", 0, "k", &response));
 }
 
 TEST_F(MetadataResponse, IndexAffiliationsAndImages) {
@@ -365,7 +389,8 @@ TEST_F(MetadataResponse, IndexAffiliationsAndImages) {
       "<m:getAffiliatedArtistsResponse><r><relatedProjects soapenc:arrayType=\"ct:LiteArtistMetadata[1]\">"
       "<item><artistId>p</artistId></item></relatedProjects></r></m:getAffiliatedArtistsResponse>");
   TunelarkDirectMetadata__getAffiliatedArtistsResponse affiliated;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getAffiliatedArtists(soap_, nullptr, nullptr, "a", "k", &affiliated));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getAffiliatedArtists(soap_, nullptr, nullptr, "a", "k", &affiliated));
   ASSERT_NE(nullptr, affiliated.getAffiliatedArtistsReturn);
   EXPECT_EQ(nullptr, affiliated.getAffiliatedArtistsReturn->influencingArtists);
   EXPECT_STREQ("p", affiliated.getAffiliatedArtistsReturn->relatedProjects->__ptr[0]->artistId);
@@ -375,7 +400,8 @@ TEST_F(MetadataResponse, IndexAffiliationsAndImages) {
       "<publishDate>2008-03-01T10:00:00Z</publishDate><blurbSize>12</blurbSize><author>Ann</author>"
       "</item></r></m:getAlbumReviewResponse>");
   TunelarkDirectMetadata__getAlbumReviewResponse reviews;
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectMetadata__getAlbumReview(soap_, nullptr, nullptr, "al", "k", "c", &reviews));
+  ASSERT_EQ(SOAP_OK,
+            soap_call_TunelarkDirectMetadata__getAlbumReview(soap_, nullptr, nullptr, "al", "k", "c", &reviews));
   const auto *review = reviews.getAlbumReviewReturn->__ptr[0];
   ASSERT_NE(nullptr, review->publishDate);
   EXPECT_EQ(1204365600, *review->publishDate);

@@ -42,30 +42,50 @@ class Filler {
     for (const Field &f : unit.records[r].fields) {
       char *at = static_cast<char *>(target) + f.offset;
       switch (f.kind) {
-        case Kind::String: *reinterpret_cast<char **>(at) = optional_ ? text(f.name) : nullptr; break;
-        case Kind::Literal: *reinterpret_cast<char **>(at) = optional_ ? text("lit") : nullptr; break;
-        case Kind::Int: *reinterpret_cast<int *>(at) = ++counter_; break;
-        case Kind::Boolean: *reinterpret_cast<int *>(at) = 1; break;
-        case Kind::OptInt: *reinterpret_cast<int **>(at) = optional_ ? make<int>(++counter_) : nullptr; break;
-        case Kind::OptLong:
-          *reinterpret_cast<std::int64_t **>(at) = optional_ ? make<std::int64_t>(INT64_C(1) << 40 | ++counter_) : nullptr;
+        case Kind::String:
+          *reinterpret_cast<char **>(at) = optional_ ? text(f.name) : nullptr;
           break;
-        case Kind::OptBoolean: *reinterpret_cast<int **>(at) = optional_ ? make<int>(1) : nullptr; break;
+        case Kind::Literal:
+          *reinterpret_cast<char **>(at) = optional_ ? text("lit") : nullptr;
+          break;
+        case Kind::Int:
+          *reinterpret_cast<int *>(at) = ++counter_;
+          break;
+        case Kind::Boolean:
+          *reinterpret_cast<int *>(at) = 1;
+          break;
+        case Kind::OptInt:
+          *reinterpret_cast<int **>(at) = optional_ ? make<int>(++counter_) : nullptr;
+          break;
+        case Kind::OptLong:
+          *reinterpret_cast<std::int64_t **>(at) =
+              optional_ ? make<std::int64_t>(INT64_C(1) << 40 | ++counter_) : nullptr;
+          break;
+        case Kind::OptBoolean:
+          *reinterpret_cast<int **>(at) = optional_ ? make<int>(1) : nullptr;
+          break;
         case Kind::OptDateTime:
           *reinterpret_cast<std::time_t **>(at) = optional_ ? make<std::time_t>(1200000000 + ++counter_) : nullptr;
           break;
-        case Kind::Record: *reinterpret_cast<void **>(at) = optional_ ? record(f.nested) : nullptr; break;
-        case Kind::Array: *reinterpret_cast<void **>(at) = optional_ ? array(f.nested) : nullptr; break;
+        case Kind::Record:
+          *reinterpret_cast<void **>(at) = optional_ ? record(f.nested) : nullptr;
+          break;
+        case Kind::Array:
+          *reinterpret_cast<void **>(at) = optional_ ? array(f.nested) : nullptr;
+          break;
         case Kind::ItemRun: {
           auto *run = reinterpret_cast<ItemRunLayout *>(at);
-          if (!optional_) break;
+          if (!optional_)
+            break;
           const std::size_t size = unit.records[f.nested].size;
           run->count = 2;
           run->items = zeroed(2 * size);
-          for (int i = 0; i < run->count; ++i) fill(f.nested, static_cast<char *>(run->items) + i * size);
+          for (int i = 0; i < run->count; ++i)
+            fill(f.nested, static_cast<char *>(run->items) + i * size);
           break;
         }
-        default: ADD_FAILURE() << f.name << ": a kind this unit does not use";
+        default:
+          ADD_FAILURE() << f.name << ": a kind this unit does not use";
       }
     }
   }
@@ -128,7 +148,8 @@ void expect_same_text(const char *expected, const char *actual, const std::strin
 
 void expect_same_array(int a, const ArrayLayout *expected, const ArrayLayout *actual, const std::string &path) {
   ASSERT_EQ(expected == nullptr, actual == nullptr) << path;
-  if (!expected) return;
+  if (!expected)
+    return;
   ASSERT_EQ(expected->count, actual->count) << path;
   const auto &type = unit.arrays[a];
   for (int i = 0; i < expected->count; ++i) {
@@ -137,7 +158,8 @@ void expect_same_array(int a, const ArrayLayout *expected, const ArrayLayout *ac
     const void *x = static_cast<void *const *>(actual->items)[i];
     if (type.item_kind == ItemKind::Record) {
       ASSERT_EQ(e == nullptr, x == nullptr) << item;
-      if (e) expect_same(type.item_record, e, x, item);
+      if (e)
+        expect_same(type.item_record, e, x, item);
     } else {
       expect_same_text(static_cast<const char *>(e), static_cast<const char *>(x), item);
     }
@@ -160,21 +182,30 @@ void expect_same(int r, const void *expected, const void *actual, const std::str
         break;
       }
       case Kind::Int:
-      case Kind::Boolean: EXPECT_EQ(*reinterpret_cast<const int *>(e), *reinterpret_cast<const int *>(a)) << at_path; break;
+      case Kind::Boolean:
+        EXPECT_EQ(*reinterpret_cast<const int *>(e), *reinterpret_cast<const int *>(a)) << at_path;
+        break;
       case Kind::OptInt:
-      case Kind::OptBoolean: expect_same_pointee<int>(e, a, at_path); break;
-      case Kind::OptLong: expect_same_pointee<std::int64_t>(e, a, at_path); break;
-      case Kind::OptDateTime: expect_same_pointee<std::time_t>(e, a, at_path); break;
+      case Kind::OptBoolean:
+        expect_same_pointee<int>(e, a, at_path);
+        break;
+      case Kind::OptLong:
+        expect_same_pointee<std::int64_t>(e, a, at_path);
+        break;
+      case Kind::OptDateTime:
+        expect_same_pointee<std::time_t>(e, a, at_path);
+        break;
       case Kind::Record: {
         const void *re = *reinterpret_cast<void *const *>(e);
         const void *ra = *reinterpret_cast<void *const *>(a);
         ASSERT_EQ(re == nullptr, ra == nullptr) << at_path;
-        if (re) expect_same(f.nested, re, ra, at_path);
+        if (re)
+          expect_same(f.nested, re, ra, at_path);
         break;
       }
       case Kind::Array:
-        expect_same_array(f.nested, *reinterpret_cast<ArrayLayout *const *>(e), *reinterpret_cast<ArrayLayout *const *>(a),
-                          at_path);
+        expect_same_array(f.nested, *reinterpret_cast<ArrayLayout *const *>(e),
+                          *reinterpret_cast<ArrayLayout *const *>(a), at_path);
         break;
       case Kind::ItemRun: {
         const auto *re = reinterpret_cast<const ItemRunLayout *>(e);
@@ -187,7 +218,8 @@ void expect_same(int r, const void *expected, const void *actual, const std::str
         }
         break;
       }
-      default: ADD_FAILURE() << at_path << ": a kind this unit does not use";
+      default:
+        ADD_FAILURE() << at_path << ": a kind this unit does not use";
     }
   }
 }
@@ -195,29 +227,35 @@ void expect_same(int r, const void *expected, const void *actual, const std::str
 // The children of each record type in wire order, typed from the service's record list; the
 // record filled in full must be written with exactly these.
 const std::map<std::string, std::string> kWireOrder = {
-    {"LiteTrackMetadata", "albumId artistId discIndex displayAlbumName displayArtistName genreId name playbackSeconds "
-                          "price rightFlags trackId trackIndex"},
-    {"TrackMetadata", "albumId artistId discIndex displayAlbumName displayArtistName genreId name playbackSeconds price "
-                      "rightFlags trackId trackIndex albumMetadata blurbs primaryArtistMetadata"},
-    {"LiteAlbumMetadata", "albumArt162x162Url albumId albumType compilation displayName displayableAlbumTypes name "
-                          "parentalAuthority primaryArtistDisplayName primaryArtistId primaryStyle releaseYear rightFlags "
-                          "shortcut"},
-    {"AlbumMetadata", "albumArt162x162Url albumId albumType compilation displayName displayableAlbumTypes name "
-                      "parentalAuthority primaryArtistDisplayName primaryArtistId primaryStyle releaseYear rightFlags "
-                      "shortcut albumArt70x70Url copyright label nonDisplayableAlbumTypes price primaryArtist "
-                      "trackMetadatas upccode"},
+    {"LiteTrackMetadata",
+     "albumId artistId discIndex displayAlbumName displayArtistName genreId name playbackSeconds "
+     "price rightFlags trackId trackIndex"},
+    {"TrackMetadata",
+     "albumId artistId discIndex displayAlbumName displayArtistName genreId name playbackSeconds price "
+     "rightFlags trackId trackIndex albumMetadata blurbs primaryArtistMetadata"},
+    {"LiteAlbumMetadata",
+     "albumArt162x162Url albumId albumType compilation displayName displayableAlbumTypes name "
+     "parentalAuthority primaryArtistDisplayName primaryArtistId primaryStyle releaseYear rightFlags "
+     "shortcut"},
+    {"AlbumMetadata",
+     "albumArt162x162Url albumId albumType compilation displayName displayableAlbumTypes name "
+     "parentalAuthority primaryArtistDisplayName primaryArtistId primaryStyle releaseYear rightFlags "
+     "shortcut albumArt70x70Url copyright label nonDisplayableAlbumTypes price primaryArtist "
+     "trackMetadatas upccode"},
     {"LiteArtistMetadata", "artistId name rightFlags shortcut"},
     {"ArtistMetadata", "artistId name rightFlags shortcut albums artistStation bio bioAuthor blurb genres"},
     {"LiteGenreMetadata", "abbreviation displayName genreId name rightFlags subGenreCount"},
-    {"GenreMetadata", "abbreviation displayName genreId name rightFlags subGenreCount childGenres description "
-                      "parentGenres primaryParentGenre"},
+    {"GenreMetadata",
+     "abbreviation displayName genreId name rightFlags subGenreCount childGenres description "
+     "parentGenres primaryParentGenre"},
     {"LitePlaylistMetadata", "createdDate lastModifiedDate name playlistId rightFlags type"},
     {"PlaylistMetadata", "createdDate lastModifiedDate name playlistId rightFlags type trackMetadatas"},
     {"LiteStationMetadata", "freeStation name rightFlags stationId type"},
     {"StationMetadata", "freeStation name rightFlags stationId type"},
     {"ProgrammedStationMetadata", "freeStation name rightFlags stationId type authorName blurb description tagline"},
-    {"InternetStationMetadata", "freeStation name rightFlags stationId type callLetters city longDescription "
-                                "radioFrequency shortDescription url"},
+    {"InternetStationMetadata",
+     "freeStation name rightFlags stationId type callLetters city longDescription "
+     "radioFrequency shortDescription url"},
     {"ArtistStationMetadata", "freeStation name rightFlags stationId type artists singleArtistStation"},
     {"Money", "amount currencyCode"},
     {"AlbumReviewMetadata", "author blurb blurbSize detail detailSize publishDate title"},
@@ -246,7 +284,8 @@ void expect_wire_order(const char *qname, const std::string &xml) {
   const auto expected = kWireOrder.find(local);
   ASSERT_NE(kWireOrder.end(), expected) << local;
   std::string sent;
-  for (const auto &child : tunelark::test::parse_request(xml).parameters) sent += (sent.empty() ? "" : " ") + child.name;
+  for (const auto &child : tunelark::test::parse_request(xml).parameters)
+    sent += (sent.empty() ? "" : " ") + child.name;
   EXPECT_EQ(expected->second, sent);
 }
 
@@ -303,7 +342,8 @@ template <std::size_t R>
 void expect_rows_cover_members() {
   constexpr std::size_t members = tunelark::soap::detail::field_count<std::tuple_element_t<R, RecordTypes>>();
   std::size_t rows = 0;
-  for (const Field &f : unit.records[R].fields) rows += f.kind == Kind::ItemRun ? 2 : 1;
+  for (const Field &f : unit.records[R].fields)
+    rows += f.kind == Kind::ItemRun ? 2 : 1;
   EXPECT_EQ(members, rows) << unit.records[R].qname;
 }
 
@@ -314,10 +354,16 @@ void expect_all_rows_cover_members(std::index_sequence<R...>) {
 
 constexpr auto kAllRecords = std::make_index_sequence<std::tuple_size_v<RecordTypes>>();
 
-TEST(MetadataRoundTrip, FieldRowsCoverEveryMember) { expect_all_rows_cover_members(kAllRecords); }
+TEST(MetadataRoundTrip, FieldRowsCoverEveryMember) {
+  expect_all_rows_cover_members(kAllRecords);
+}
 
-TEST(MetadataRoundTrip, EveryRecordTypeWithEveryFieldSet) { round_trip_all(true, kAllRecords); }
+TEST(MetadataRoundTrip, EveryRecordTypeWithEveryFieldSet) {
+  round_trip_all(true, kAllRecords);
+}
 
-TEST(MetadataRoundTrip, EveryRecordTypeWithEveryOptionalFieldAbsent) { round_trip_all(false, kAllRecords); }
+TEST(MetadataRoundTrip, EveryRecordTypeWithEveryOptionalFieldAbsent) {
+  round_trip_all(false, kAllRecords);
+}
 
 }  // namespace

@@ -15,8 +15,9 @@ namespace {
 using tunelark::test::envelope;
 using tunelark::test::SoapContext;
 
-const std::string kNs = "xmlns:pb=\"urn:tunelarkdirectplayback\" xmlns:ct=\"http://types.tunelark.invalid/common\" "
-                        "xmlns:pr=\"http://types.tunelark.invalid/playback\"";
+const std::string kNs =
+    "xmlns:pb=\"urn:tunelarkdirectplayback\" xmlns:ct=\"http://types.tunelark.invalid/common\" "
+    "xmlns:pr=\"http://types.tunelark.invalid/playback\"";
 
 // A playback context answering the next call with `body` in the Body.
 class SoapPlayback : public ::testing::Test {
@@ -29,8 +30,8 @@ class SoapPlayback : public ::testing::Test {
                                                                    &response);
   }
   int get_ea(xsd__base64Binary &data) {
-    return soap_call_TunelarkDirectPlayback__getEA(soap_, nullptr, nullptr, "t", "l", "s", "c", 0, 100, 1, "f", 128, "k",
-                                                   &data);
+    return soap_call_TunelarkDirectPlayback__getEA(soap_, nullptr, nullptr, "t", "l", "s", "c", 0, 100, 1, "f", 128,
+                                                   "k", &data);
   }
   int end_session(xsd__boolean &ended) {
     return soap_call_TunelarkDirectPlayback__endPlaybackSession(soap_, nullptr, nullptr, "l", "sivra520", "s", "k",
@@ -49,13 +50,17 @@ TEST_F(SoapPlayback, TrackPlaybackInfosInlineAndByReference) {
       "<mediaUrl>http://media/1</mediaUrl><trackMetadata><trackId>t1</trackId><name>Song</name>"
       "<price href=\"#m\"/></trackMetadata><trackPlaybackFormat><format>aac</format><bitRate>128</bitRate>"
       "</trackPlaybackFormat>";
-  const std::string money = "<multiRef id=\"m\" xsi:type=\"ct:Money\"><amount>0.99</amount>"
-                            "<currencyCode>GBP</currencyCode></multiRef>";
-  const std::string inline_items = "<pb:getTrackPlaybackInfosResponse><r soapenc:arrayType=\"ct:TrackPlaybackInfo[1]\" "
-                                   "xsi:type=\"soapenc:Array\"><item>" + item + "</item></r></pb:getTrackPlaybackInfosResponse>" + money;
+  const std::string money =
+      "<multiRef id=\"m\" xsi:type=\"ct:Money\"><amount>0.99</amount>"
+      "<currencyCode>GBP</currencyCode></multiRef>";
+  const std::string inline_items =
+      "<pb:getTrackPlaybackInfosResponse><r soapenc:arrayType=\"ct:TrackPlaybackInfo[1]\" "
+      "xsi:type=\"soapenc:Array\"><item>" +
+      item + "</item></r></pb:getTrackPlaybackInfosResponse>" + money;
   const std::string referenced_items =
       "<pb:getTrackPlaybackInfosResponse><r soapenc:arrayType=\"ct:TrackPlaybackInfo[1]\"><item href=\"#i\"/></r>"
-      "</pb:getTrackPlaybackInfosResponse><multiRef id=\"i\" xsi:type=\"ct:TrackPlaybackInfo\">" + item + "</multiRef>" + money;
+      "</pb:getTrackPlaybackInfosResponse><multiRef id=\"i\" xsi:type=\"ct:TrackPlaybackInfo\">" +
+      item + "</multiRef>" + money;
   for (const std::string &body : {inline_items, referenced_items}) {
     respond(body);
     TunelarkDirectPlayback__getTrackPlaybackInfosResponse response{};
@@ -92,7 +97,8 @@ TEST_F(SoapPlayback, TrackPlaybackInfosEdgeCases) {
       {"<r soapenc:arrayType=\"ct:TrackPlaybackInfo[0]\" xsi:type=\"soapenc:Array\"/>", SOAP_OK, 0},
       {"<r soapenc:arrayType=\"ct:TrackPlaybackInfo[0]\"></r>", SOAP_OK, 0},
       {"<r soapenc:arrayType=\"ct:TrackPlaybackFormat[1]\"><item/></r>", SOAP_TYPE, 0},
-      {"<r soapenc:arrayType=\"ct:TrackPlaybackInfo[2]\"><item xsi:nil=\"true\"/><item><mediaUrl>u</mediaUrl></item></r>",
+      {"<r soapenc:arrayType=\"ct:TrackPlaybackInfo[2]\"><item "
+       "xsi:nil=\"true\"/><item><mediaUrl>u</mediaUrl></item></r>",
        SOAP_OK, 2},
   };
   for (const auto &c : cases) {
@@ -113,9 +119,11 @@ TEST_F(SoapPlayback, LiteTrackMetadataReadingRules) {
   } cases[] = {
       // Any order, unknown children skipped, the first of two kept.
       {"<trackIndex>4</trackIndex><genreId>g</genreId><trackId>t1</trackId><newField><x>1</x></newField>"
-       "<trackId>t2</trackId><rightFlags>1099511627776</rightFlags><albumId>a</albumId>", SOAP_OK},
+       "<trackId>t2</trackId><rightFlags>1099511627776</rightFlags><albumId>a</albumId>",
+       SOAP_OK},
       {"<albumId>a</albumId><genreId>g</genreId><rightFlags>1099511627776</rightFlags><trackId>t1</trackId>"
-       "<trackIndex>4</trackIndex>", SOAP_OK},
+       "<trackIndex>4</trackIndex>",
+       SOAP_OK},
   };
   for (const auto &c : cases) {
     respond(std::string("<pb:getTrackPlaybackInfoResponse><r><trackMetadata>") + c.track +
@@ -130,8 +138,9 @@ TEST_F(SoapPlayback, LiteTrackMetadataReadingRules) {
     EXPECT_EQ(4, *track->trackIndex);
     EXPECT_EQ(std::int64_t{1} << 40, *track->rightFlags);
   }
-  respond("<pb:getTrackPlaybackInfoResponse><r><trackMetadata xsi:type=\"ct:TrackPlaybackFormat\"/></r>"
-          "</pb:getTrackPlaybackInfoResponse>");
+  respond(
+      "<pb:getTrackPlaybackInfoResponse><r><trackMetadata xsi:type=\"ct:TrackPlaybackFormat\"/></r>"
+      "</pb:getTrackPlaybackInfoResponse>");
   TunelarkDirectPlayback__getTrackPlaybackInfoResponse response{};
   EXPECT_EQ(SOAP_TYPE, get_info(response));
 }
@@ -210,10 +219,12 @@ TEST_F(SoapPlayback, StringArrayParameterOnTheWire) {
     ArrayOf_xsd__string array;
     const char *expected;
   } cases[] = {
-      {{ids, 2}, "<trackIds xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[2]\"><item>a</item>"
-                 "<item>b</item></trackIds><developerKey>k</developerKey>"},
-      {{ids, 0}, "<trackIds xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[0]\"></trackIds>"
-                 "<developerKey>k</developerKey>"},
+      {{ids, 2},
+       "<trackIds xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[2]\"><item>a</item>"
+       "<item>b</item></trackIds><developerKey>k</developerKey>"},
+      {{ids, 0},
+       "<trackIds xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[0]\"></trackIds>"
+       "<developerKey>k</developerKey>"},
       {{nullptr, 3}, "<TunelarkDirectPlayback:getAvailableTrackPlaybackFormats><developerKey>k</developerKey>"},
   };
   for (const auto &c : cases) {
@@ -221,8 +232,8 @@ TEST_F(SoapPlayback, StringArrayParameterOnTheWire) {
     soap_.transport().clear_output();
     ArrayOf_xsd__string array = c.array;
     TunelarkDirectPlayback__getAvailableTrackPlaybackFormatsResponse response{};
-    ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getAvailableTrackPlaybackFormats(soap_, nullptr, nullptr, &array,
-                                                                                          "k", &response));
+    ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getAvailableTrackPlaybackFormats(soap_, nullptr, nullptr,
+                                                                                          &array, "k", &response));
     EXPECT_NE(std::string::npos, soap_.transport().output_body().find(c.expected)) << soap_.transport().output_body();
   }
 }
@@ -234,9 +245,18 @@ TEST_F(SoapPlayback, WriteThenReadRoundTrip) {
   int bit_rate = 256, kbf = 2, index = 3, seconds = 200;
   std::int64_t flags = 77;
   Money price{const_cast<char *>("1.00"), const_cast<char *>("EUR")};
-  LiteTrackMetadata track{const_cast<char *>("al"), const_cast<char *>("ar"), &index, const_cast<char *>("Album"),
-                          const_cast<char *>("Artist"), const_cast<char *>("ge"), const_cast<char *>("Name"), &seconds,
-                          &price, &flags, const_cast<char *>("tr"), &index};
+  LiteTrackMetadata track{const_cast<char *>("al"),
+                          const_cast<char *>("ar"),
+                          &index,
+                          const_cast<char *>("Album"),
+                          const_cast<char *>("Artist"),
+                          const_cast<char *>("ge"),
+                          const_cast<char *>("Name"),
+                          &seconds,
+                          &price,
+                          &flags,
+                          const_cast<char *>("tr"),
+                          &index};
   TunelarkDirectPlayback2__TrackPlaybackFormat format{&bit_rate, const_cast<char *>("mp3"), &kbf};
   TunelarkDirectPlayback2__TrackPlaybackInfo info{const_cast<char *>("http://m"), &track, &format};
 
@@ -264,8 +284,8 @@ TEST_F(SoapPlayback, WriteThenReadRoundTrip) {
   soap_.transport().respond(
       tunelark::test::server_response(unit, pb::kGetAvailableTrackPlaybackFormats, &formats_response));
   TunelarkDirectPlayback__getAvailableTrackPlaybackFormatsResponse formats_read{};
-  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getAvailableTrackPlaybackFormats(soap_, nullptr, nullptr, nullptr,
-                                                                                        "k", &formats_read));
+  ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getAvailableTrackPlaybackFormats(soap_, nullptr, nullptr,
+                                                                                        nullptr, "k", &formats_read));
   const auto *l = formats_read.getAvailableTrackPlaybackFormatsReturn;
   ASSERT_EQ(1, l->__size);
   EXPECT_STREQ("tr", l->__ptr[0]->trackId);

@@ -60,9 +60,9 @@ TEST(SearchDispatch, ElementReachesTheReaderOfItsTypeNameOrArrayType) {
 
 TEST(SearchDispatch, UntypedArrayIsReadAsTracks) {
   SearchContext soap;
-  ASSERT_EQ(SOAP_OK, soap.open_body(envelope(
-                         R"(<x SOAP-ENC:arrayType="xsd:anyType[2]"><item><trackId>t1</trackId></item>)"
-                         R"(<item><trackId>t2</trackId><name>Two</name></item></x>)")));
+  ASSERT_EQ(SOAP_OK,
+            soap.open_body(envelope(R"(<x SOAP-ENC:arrayType="xsd:anyType[2]"><item><trackId>t1</trackId></item>)"
+                                    R"(<item><trackId>t2</trackId><name>Two</name></item></x>)")));
   int type = 0;
   const auto *tracks = static_cast<ArrayOf<LiteTrackMetadata> *>(soap_getelement_search(soap, &type));
   ASSERT_NE(nullptr, tracks);

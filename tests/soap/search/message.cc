@@ -42,8 +42,8 @@ Element convert(const xmlNode *node) {
 
 std::string default_declarations() {
   const TunelarkSoapUris &uris = tunelark_soap_uris();
-  return " xmlns:ts=\"urn:tunelarkdirectsearch\" xmlns:ct=\"" + uris.common_types + "\" xmlns:pl=\"" +
-         uris.paged_list + "\"";
+  return " xmlns:ts=\"urn:tunelarkdirectsearch\" xmlns:ct=\"" + uris.common_types + "\" xmlns:pl=\"" + uris.paged_list +
+         "\"";
 }
 
 std::string envelope(std::string_view body, std::string_view declarations) {
@@ -54,11 +54,13 @@ std::string envelope(std::string_view body, std::string_view declarations) {
              " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
              " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"") +
          std::string(declarations) +
-         "><SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">" +
-         std::string(body) + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+         "><SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">" + std::string(body) +
+         "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
-std::string envelope(std::string_view body) { return envelope(body, default_declarations()); }
+std::string envelope(std::string_view body) {
+  return envelope(body, default_declarations());
+}
 
 std::vector<std::string> Element::child_names() const {
   std::vector<std::string> names;
@@ -87,8 +89,7 @@ std::vector<Element> body_elements(const std::string &message) {
   }
   const std::string xml = message.substr(start);
   std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-      xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "message.xml", nullptr, XML_PARSE_NONET),
-      xmlFreeDoc);
+      xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "message.xml", nullptr, XML_PARSE_NONET), xmlFreeDoc);
   if (!doc) {
     ADD_FAILURE() << "not well-formed: " << xml;
     return {};

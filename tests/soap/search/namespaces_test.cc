@@ -55,7 +55,7 @@ TEST(SearchNamespaces, ResponseInTheOtherUnitsNumberingReads) {
     Words names{"x"};
     TunelarkDirectSearch__searchTracksByNameResponse response{};
     const int rc = soap_call_TunelarkDirectSearch__searchTracksByName(soap, nullptr, nullptr, names.get(), 0, 100, "c",
-                                                                     "k", 2, &response);
+                                                                      "k", 2, &response);
     EXPECT_EQ(c.rc, rc);
     if (rc == SOAP_OK) {
       const LiteTrackMetadataList *list = response.searchTracksByNameReturn;

@@ -28,7 +28,9 @@ std::string summary(const List *list) {
 std::string summary(const TunelarkDirectSearch3__MultipleSearchResults *results) {
   return results ? summary(results->tracks) : "null";
 }
-std::string summary(const char *text) { return text ? text : "null"; }
+std::string summary(const char *text) {
+  return text ? text : "null";
+}
 
 template <class Response>
 std::string outcome(int rc, const Response &response) {
@@ -114,7 +116,10 @@ struct Case {
 
 std::vector<Case> cases() {
   return {
-      {kGetVersionString, "getVersionString", {"developerKey"}, kText,
+      {kGetVersionString,
+       "getVersionString",
+       {"developerKey"},
+       kText,
        {text_call(soap_call_TunelarkDirectSearch__getVersionString)}},
       {kSearchAlbumsByName, "searchAlbumsByName", kPagedByNames, kAlbums,
        paged_by_words<TunelarkDirectSearch__searchAlbumsByNameResponse>(
@@ -146,7 +151,10 @@ std::vector<Case> cases() {
        by_words<TunelarkDirectSearch__searchMultipleByKeywordsResponse>(
            soap_call_TunelarkDirectSearch__searchMultipleByKeywords,
            soap_call_TunelarkDirectSearch__searchMultipleByKeywords_)},
-      {kLookupUserAlias, "lookupUserAlias", {"email", "developerKey"}, kText,
+      {kLookupUserAlias,
+       "lookupUserAlias",
+       {"email", "developerKey"},
+       kText,
        {text_call(soap_call_TunelarkDirectSearch__lookupUserAlias)}},
   };
 }

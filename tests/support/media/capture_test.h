@@ -10,15 +10,13 @@
 #include "platform/gst/register.h"
 
 class CaptureTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite()
-  {
+ protected:
+  static void SetUpTestSuite() {
     gst_init(nullptr, nullptr);
     ASSERT_TRUE(tunelark_platform_gst_register());
   }
 
-  void SetUp() override
-  {
+  void SetUp() override {
     tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_CAPTURE);
     tunelark_capture_reset();
   }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-double tone_frequency(const std::vector<int16_t> &samples, int channels, int rate)
-{
+double tone_frequency(const std::vector<int16_t> &samples, int channels, int rate) {
   if (channels <= 0 || rate <= 0)
     return 0;
   const size_t frames = samples.size() / size_t(channels);

@@ -31,7 +31,8 @@ struct MemoryTransport::Saved {
   size_t (*frecv)(struct soap *, char *, size_t);
 };
 
-MemoryTransport::MemoryTransport(struct soap *soap) : soap_(soap), saved_(new Saved{soap->fopen, soap->fclose, soap->fsend, soap->frecv}) {
+MemoryTransport::MemoryTransport(struct soap *soap)
+    : soap_(soap), saved_(new Saved{soap->fopen, soap->fclose, soap->fsend, soap->frecv}) {
   {
     std::lock_guard guard(registry_lock);
     registry()[soap] = this;

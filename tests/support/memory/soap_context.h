@@ -14,7 +14,8 @@ namespace tunelark::test {
 // Owns a context with a namespace table and its in-memory transport.
 class SoapContext {
  public:
-  explicit SoapContext(const struct Namespace *table) : soap_(soap_new1(SOAP_C_UTFSTRING)), transport_(std::make_unique<MemoryTransport>(soap_)) {
+  explicit SoapContext(const struct Namespace *table)
+      : soap_(soap_new1(SOAP_C_UTFSTRING)), transport_(std::make_unique<MemoryTransport>(soap_)) {
     soap_set_namespaces(soap_, table);
   }
   ~SoapContext() {
@@ -26,7 +27,9 @@ class SoapContext {
   SoapContext(const SoapContext &) = delete;
   SoapContext &operator=(const SoapContext &) = delete;
 
-  struct soap *get() const { return soap_; }
+  struct soap *get() const {
+    return soap_;
+  }
   operator struct soap *() const { return soap_; }
   MemoryTransport &transport() { return *transport_; }
 
@@ -43,8 +46,9 @@ inline std::string envelope(const std::string &body, const std::string &extra_na
          "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\" "
          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" " +
-         extra_namespaces + ">" + header + "<soapenv:Body soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">" +
-         body + "</soapenv:Body></soapenv:Envelope>";
+         extra_namespaces + ">" + header +
+         "<soapenv:Body soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">" + body +
+         "</soapenv:Body></soapenv:Envelope>";
 }
 
 }  // namespace tunelark::test

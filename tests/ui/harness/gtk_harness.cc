@@ -1,9 +1,9 @@
 #include "tests/ui/harness/gtk_harness.h"
 
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <gdk/gdkx.h>
 #include <glib/gstdio.h>
-#include <fcntl.h>
 #include <sys/file.h>
 
 #include <cmath>
@@ -15,327 +15,298 @@ namespace {
 
 // Sets the toolkit up only when tests run, so that listing them needs no display.
 class GtkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            std::fprintf(stderr, "GTK tests need an X display (scripts/test runs them under Xvfb)\n");
-            std::exit(1);
-        }
-        hold_display(display);
-        take_display(display);
-        gdk_threads_init();
-        if (!gtk_init_check(nullptr, nullptr)) {
-            std::fprintf(stderr, "cannot open display %s\n", display);
-            std::exit(1);
-        }
-        gdk_threads_enter();
-        pointer_park();
+ public:
+  void SetUp() override {
+    const char *display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+      std::fprintf(stderr, "GTK tests need an X display (scripts/test runs them under Xvfb)\n");
+      std::exit(1);
     }
-
-    void TearDown() override { gdk_threads_leave(); }
-
-private:
-    // The X server resets whenever its last client leaves and refuses connections meanwhile, which
-    // happens between test programs: wait for it, then keep a connection of our own open so that
-    // it does not reset under the toolkit.
-    void hold_display(const char* display)
-    {
-        for (int attempt = 0; attempt < 200 && keep_alive_ == nullptr; ++attempt) {
-            keep_alive_ = XOpenDisplay(display);
-            if (keep_alive_ == nullptr)
-                g_usleep(50000);
-        }
+    hold_display(display);
+    take_display(display);
+    gdk_threads_init();
+    if (!gtk_init_check(nullptr, nullptr)) {
+      std::fprintf(stderr, "cannot open display %s\n", display);
+      std::exit(1);
     }
+    gdk_threads_enter();
+    pointer_park();
+  }
 
-    // Test programs run in parallel on one X server: windows of one would hide another's and the
-    // pointer is shared, so one process at a time uses the display.
-    void take_display(const char* display)
-    {
-        std::string file = g_get_tmp_dir() + std::string("/tunelark-x");
-        for (char c : std::string(display))
-            file += g_ascii_isalnum(c) ? c : '_';
-        file += ".lock";
-        lock_fd_ = open(file.c_str(), O_CREAT | O_RDWR, 0600);
-        if (lock_fd_ >= 0)
-            flock(lock_fd_, LOCK_EX);
+  void TearDown() override { gdk_threads_leave(); }
+
+ private:
+  // The X server resets whenever its last client leaves and refuses connections meanwhile, which
+  // happens between test programs: wait for it, then keep a connection of our own open so that
+  // it does not reset under the toolkit.
+  void hold_display(const char *display) {
+    for (int attempt = 0; attempt < 200 && keep_alive_ == nullptr; ++attempt) {
+      keep_alive_ = XOpenDisplay(display);
+      if (keep_alive_ == nullptr)
+        g_usleep(50000);
     }
+  }
 
-    int lock_fd_ = -1;
-    Display* keep_alive_ = nullptr;
+  // Test programs run in parallel on one X server: windows of one would hide another's and the
+  // pointer is shared, so one process at a time uses the display.
+  void take_display(const char *display) {
+    std::string file = g_get_tmp_dir() + std::string("/tunelark-x");
+    for (char c : std::string(display))
+      file += g_ascii_isalnum(c) ? c : '_';
+    file += ".lock";
+    lock_fd_ = open(file.c_str(), O_CREAT | O_RDWR, 0600);
+    if (lock_fd_ >= 0)
+      flock(lock_fd_, LOCK_EX);
+  }
+
+  int lock_fd_ = -1;
+  Display *keep_alive_ = nullptr;
 };
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
 // Iterates the main loop once without blocking, as gtk_main does: without the GDK lock.
-bool iterate()
-{
-    gdk_threads_leave();
-    bool dispatched = g_main_context_iteration(nullptr, FALSE);
-    gdk_threads_enter();
-    return dispatched;
+bool iterate() {
+  gdk_threads_leave();
+  bool dispatched = g_main_context_iteration(nullptr, FALSE);
+  gdk_threads_enter();
+  return dispatched;
 }
 
-GdkEvent* event_for(GtkWidget* widget, GdkEventType type)
-{
-    GdkEvent* event = gdk_event_new(type);
-    event->any.window = GDK_WINDOW(g_object_ref(widget->window));
-    event->any.send_event = TRUE;
-    return event;
+GdkEvent *event_for(GtkWidget *widget, GdkEventType type) {
+  GdkEvent *event = gdk_event_new(type);
+  event->any.window = GDK_WINDOW(g_object_ref(widget->window));
+  event->any.send_event = TRUE;
+  return event;
 }
 
-void deliver(GdkEvent* event)
-{
-    gtk_main_do_event(event);
-    gdk_event_free(event);
+void deliver(GdkEvent *event) {
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+  spin();
+}
+
+Display *x_display() {
+  return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+}
+
+}  // namespace
+
+void spin() {
+  while (iterate()) {
+  }
+}
+
+bool spin_until(const std::function<bool()> &done, int timeout_ms) {
+  gint64 deadline = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() > deadline)
+      return false;
+    if (!iterate())
+      g_usleep(1000);
+  }
+  return true;
+}
+
+void settle() {
+  for (int round = 0; round < 3; ++round) {
+    gdk_flush();
     spin();
+    gdk_window_process_all_updates();
+    gdk_flush();
+    g_usleep(2000);
+    spin();
+  }
 }
 
-Display* x_display()
-{
-    return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+Rgb pixel_at(GdkWindow *window, int x, int y) {
+  if (window == nullptr)
+    window = gdk_get_default_root_window();
+  GdkPixbuf *pixel = gdk_pixbuf_get_from_drawable(nullptr, window, nullptr, x, y, 0, 0, 1, 1);
+  if (pixel == nullptr)
+    return {-1, -1, -1};
+  const guchar *p = gdk_pixbuf_get_pixels(pixel);
+  Rgb colour{p[0], p[1], p[2]};
+  g_object_unref(pixel);
+  return colour;
 }
 
-} // namespace
-
-void spin()
-{
-    while (iterate()) {
-    }
+Snapshot::Snapshot(GdkWindow *window) {
+  int width = 0, height = 0;
+  gdk_drawable_get_size(window, &width, &height);
+  pixels_ = gdk_pixbuf_get_from_drawable(nullptr, window, nullptr, 0, 0, 0, 0, width, height);
 }
 
-bool spin_until(const std::function<bool()>& done, int timeout_ms)
-{
-    gint64 deadline = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
-    while (!done()) {
-        if (g_get_monotonic_time() > deadline)
-            return false;
-        if (!iterate())
-            g_usleep(1000);
-    }
-    return true;
+Snapshot::~Snapshot() {
+  if (pixels_ != nullptr)
+    g_object_unref(pixels_);
 }
 
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        gdk_flush();
-        spin();
-        gdk_window_process_all_updates();
-        gdk_flush();
-        g_usleep(2000);
-        spin();
-    }
+Rgb Snapshot::at(int x, int y) const {
+  if (pixels_ == nullptr || x < 0 || y < 0 || x >= gdk_pixbuf_get_width(pixels_) || y >= gdk_pixbuf_get_height(pixels_))
+    return {-1, -1, -1};
+  const guchar *p =
+      gdk_pixbuf_get_pixels(pixels_) + y * gdk_pixbuf_get_rowstride(pixels_) + x * gdk_pixbuf_get_n_channels(pixels_);
+  return {p[0], p[1], p[2]};
 }
 
-Rgb pixel_at(GdkWindow* window, int x, int y)
-{
-    if (window == nullptr)
-        window = gdk_get_default_root_window();
-    GdkPixbuf* pixel = gdk_pixbuf_get_from_drawable(nullptr, window, nullptr, x, y, 0, 0, 1, 1);
-    if (pixel == nullptr)
-        return {-1, -1, -1};
-    const guchar* p = gdk_pixbuf_get_pixels(pixel);
-    Rgb colour{p[0], p[1], p[2]};
-    g_object_unref(pixel);
-    return colour;
-}
-
-Snapshot::Snapshot(GdkWindow* window)
-{
-    int width = 0, height = 0;
-    gdk_drawable_get_size(window, &width, &height);
-    pixels_ = gdk_pixbuf_get_from_drawable(nullptr, window, nullptr, 0, 0, 0, 0, width, height);
-}
-
-Snapshot::~Snapshot()
-{
-    if (pixels_ != nullptr)
-        g_object_unref(pixels_);
-}
-
-Rgb Snapshot::at(int x, int y) const
-{
-    if (pixels_ == nullptr || x < 0 || y < 0 || x >= gdk_pixbuf_get_width(pixels_) || y >= gdk_pixbuf_get_height(pixels_))
-        return {-1, -1, -1};
-    const guchar* p = gdk_pixbuf_get_pixels(pixels_) + y * gdk_pixbuf_get_rowstride(pixels_) +
-                      x * gdk_pixbuf_get_n_channels(pixels_);
-    return {p[0], p[1], p[2]};
-}
-
-int Snapshot::leftmost(Rgb colour, int top, int bottom, int tolerance) const
-{
-    if (pixels_ == nullptr)
-        return -1;
-    for (int x = 0; x < gdk_pixbuf_get_width(pixels_); ++x)
-        for (int y = top; y < bottom; ++y)
-            if (close_to(at(x, y), colour, tolerance))
-                return x;
+int Snapshot::leftmost(Rgb colour, int top, int bottom, int tolerance) const {
+  if (pixels_ == nullptr)
     return -1;
+  for (int x = 0; x < gdk_pixbuf_get_width(pixels_); ++x)
+    for (int y = top; y < bottom; ++y)
+      if (close_to(at(x, y), colour, tolerance))
+        return x;
+  return -1;
 }
 
-GtkWidget* show_in_window(GtkWidget* child, int width, int height, int x, int y)
-{
-    pointer_park();
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_move(GTK_WINDOW(window), 0, 0);
-    gtk_window_set_default_size(GTK_WINDOW(window), x + width, y + height);
-    GtkWidget* fixed = gtk_fixed_new();
-    gtk_widget_set_size_request(child, width, height);
-    gtk_fixed_put(GTK_FIXED(fixed), child, x, y);
-    gtk_container_add(GTK_CONTAINER(window), fixed);
-    gtk_widget_show_all(window);
-    spin_until([&] { return GTK_WIDGET_MAPPED(window) && child->window != nullptr; });
-    settle();
-    return window;
+GtkWidget *show_in_window(GtkWidget *child, int width, int height, int x, int y) {
+  pointer_park();
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_move(GTK_WINDOW(window), 0, 0);
+  gtk_window_set_default_size(GTK_WINDOW(window), x + width, y + height);
+  GtkWidget *fixed = gtk_fixed_new();
+  gtk_widget_set_size_request(child, width, height);
+  gtk_fixed_put(GTK_FIXED(fixed), child, x, y);
+  gtk_container_add(GTK_CONTAINER(window), fixed);
+  gtk_widget_show_all(window);
+  spin_until([&] { return GTK_WIDGET_MAPPED(window) && child->window != nullptr; });
+  settle();
+  return window;
 }
 
-void send_button(GtkWidget* widget, GdkEventType type, double x, double y, guint button)
-{
-    GdkEvent* event = event_for(widget, type);
-    event->button.x = x;
-    event->button.y = y;
-    event->button.button = button;
-    event->button.time = GDK_CURRENT_TIME;
-    event->button.device = gdk_device_get_core_pointer();
-    deliver(event);
+void send_button(GtkWidget *widget, GdkEventType type, double x, double y, guint button) {
+  GdkEvent *event = event_for(widget, type);
+  event->button.x = x;
+  event->button.y = y;
+  event->button.button = button;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.device = gdk_device_get_core_pointer();
+  deliver(event);
 }
 
-void send_crossing(GtkWidget* widget, GdkEventType type)
-{
-    GdkEvent* event = event_for(widget, type);
-    event->crossing.mode = GDK_CROSSING_NORMAL;
-    event->crossing.detail = GDK_NOTIFY_ANCESTOR;
-    deliver(event);
+void send_crossing(GtkWidget *widget, GdkEventType type) {
+  GdkEvent *event = event_for(widget, type);
+  event->crossing.mode = GDK_CROSSING_NORMAL;
+  event->crossing.detail = GDK_NOTIFY_ANCESTOR;
+  deliver(event);
 }
 
-void send_focus(GtkWidget* toplevel, bool in)
-{
-    GdkEvent* event = event_for(toplevel, GDK_FOCUS_CHANGE);
-    event->focus_change.in = in;
-    deliver(event);
+void send_focus(GtkWidget *toplevel, bool in) {
+  GdkEvent *event = event_for(toplevel, GDK_FOCUS_CHANGE);
+  event->focus_change.in = in;
+  deliver(event);
 }
 
-void pointer_move(GtkWidget* widget, int x, int y)
-{
-    int origin_x = 0, origin_y = 0;
-    gdk_window_get_origin(widget->window, &origin_x, &origin_y);
-    XTestFakeMotionEvent(x_display(), -1, origin_x + x, origin_y + y, CurrentTime);
-    XSync(x_display(), False);
-    settle();
+void pointer_move(GtkWidget *widget, int x, int y) {
+  int origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(widget->window, &origin_x, &origin_y);
+  XTestFakeMotionEvent(x_display(), -1, origin_x + x, origin_y + y, CurrentTime);
+  XSync(x_display(), False);
+  settle();
 }
 
-void pointer_button(guint button, bool down)
-{
-    XTestFakeButtonEvent(x_display(), button, down ? True : False, CurrentTime);
-    XSync(x_display(), False);
-    settle();
+void pointer_button(guint button, bool down) {
+  XTestFakeButtonEvent(x_display(), button, down ? True : False, CurrentTime);
+  XSync(x_display(), False);
+  settle();
 }
 
-void pointer_park()
-{
-    XTestFakeMotionEvent(x_display(), -1, gdk_screen_width() - 1, gdk_screen_height() - 1, CurrentTime);
-    XSync(x_display(), False);
+void pointer_park() {
+  XTestFakeMotionEvent(x_display(), -1, gdk_screen_width() - 1, gdk_screen_height() - 1, CurrentTime);
+  XSync(x_display(), False);
 }
 
-std::string save_screenshot(GtkWidget* window, const std::string& name)
-{
-    std::filesystem::path dir = TUNELARK_ARTIFACTS_DIR;
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / name).string();
-    int width = 0, height = 0;
-    gdk_drawable_get_size(window->window, &width, &height);
-    GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, window->window, nullptr, 0, 0, 0, 0, width, height);
-    if (shot != nullptr) {
-        gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
-        g_object_unref(shot);
+std::string save_screenshot(GtkWidget *window, const std::string &name) {
+  std::filesystem::path dir = TUNELARK_ARTIFACTS_DIR;
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / name).string();
+  int width = 0, height = 0;
+  gdk_drawable_get_size(window->window, &width, &height);
+  GdkPixbuf *shot = gdk_pixbuf_get_from_drawable(nullptr, window->window, nullptr, 0, 0, 0, 0, width, height);
+  if (shot != nullptr) {
+    gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+  }
+  return path;
+}
+
+gint64 source_due_in_ms(guint id) {
+  GSource *source = g_main_context_find_source_by_id(nullptr, id);
+  if (source == nullptr)
+    return -1;
+  gint64 due = g_source_get_ready_time(source) - g_get_monotonic_time();
+  return (due + 999) / 1000;
+}
+
+void write_png(const std::string &path, int width, int height, const std::function<Rgba(int, int)> &paint, bool alpha) {
+  GdkPixbuf *image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, width, height);
+  int channels = alpha ? 4 : 3;
+  guchar *pixels = gdk_pixbuf_get_pixels(image);
+  int stride = gdk_pixbuf_get_rowstride(image);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      Rgba c = paint(x, y);
+      guchar *p = pixels + y * stride + x * channels;
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+      if (alpha)
+        p[3] = c.a;
     }
-    return path;
+  }
+  gdk_pixbuf_save(image, path.c_str(), "png", nullptr, nullptr);
+  g_object_unref(image);
 }
 
-gint64 source_due_in_ms(guint id)
-{
-    GSource* source = g_main_context_find_source_by_id(nullptr, id);
-    if (source == nullptr)
-        return -1;
-    gint64 due = g_source_get_ready_time(source) - g_get_monotonic_time();
-    return (due + 999) / 1000;
+SkinDir::SkinDir() {
+  gchar *dir = g_dir_make_tmp("tunelark-skin-XXXXXX", nullptr);
+  dir_ = dir;
+  g_free(dir);
+  g_setenv("TUNELARK_SKIN_DIR", dir_.c_str(), TRUE);
 }
 
-void write_png(const std::string& path, int width, int height, const std::function<Rgba(int, int)>& paint,
-               bool alpha)
-{
-    GdkPixbuf* image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, width, height);
-    int channels = alpha ? 4 : 3;
-    guchar* pixels = gdk_pixbuf_get_pixels(image);
-    int stride = gdk_pixbuf_get_rowstride(image);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Rgba c = paint(x, y);
-            guchar* p = pixels + y * stride + x * channels;
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            if (alpha)
-                p[3] = c.a;
-        }
-    }
-    gdk_pixbuf_save(image, path.c_str(), "png", nullptr, nullptr);
-    g_object_unref(image);
+SkinDir::~SkinDir() {
+  g_unsetenv("TUNELARK_SKIN_DIR");
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
 }
 
-SkinDir::SkinDir()
-{
-    gchar* dir = g_dir_make_tmp("tunelark-skin-XXXXXX", nullptr);
-    dir_ = dir;
-    g_free(dir);
-    g_setenv("TUNELARK_SKIN_DIR", dir_.c_str(), TRUE);
+std::string SkinDir::path(const std::string &name) const {
+  return dir_ + "/" + name;
 }
 
-SkinDir::~SkinDir()
-{
-    g_unsetenv("TUNELARK_SKIN_DIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+std::string SkinDir::add(const std::string &name, int width, int height, Rgba colour) {
+  return add(name, width, height, [colour](int, int) { return colour; });
 }
 
-std::string SkinDir::path(const std::string& name) const
-{
-    return dir_ + "/" + name;
+std::string SkinDir::add_opaque(const std::string &name, int width, int height, Rgb colour) {
+  std::string file = path(name);
+  write_png(
+      file, width, height,
+      [colour](int, int) {
+        return Rgba{colour.r, colour.g, colour.b};
+      },
+      false);
+  return file;
 }
 
-std::string SkinDir::add(const std::string& name, int width, int height, Rgba colour)
-{
-    return add(name, width, height, [colour](int, int) { return colour; });
+std::string SkinDir::add(const std::string &name, int width, int height, const std::function<Rgba(int, int)> &paint) {
+  std::string file = path(name);
+  write_png(file, width, height, paint);
+  return file;
 }
 
-std::string SkinDir::add_opaque(const std::string& name, int width, int height, Rgb colour)
-{
-    std::string file = path(name);
-    write_png(file, width, height, [colour](int, int) { return Rgba{colour.r, colour.g, colour.b}; }, false);
-    return file;
+void GtkTest::TearDown() {
+  for (GtkWidget *widget : kept_)
+    gtk_widget_destroy(widget);
+  kept_.clear();
+  settle();
 }
 
-std::string SkinDir::add(const std::string& name, int width, int height, const std::function<Rgba(int, int)>& paint)
-{
-    std::string file = path(name);
-    write_png(file, width, height, paint);
-    return file;
+GtkWidget *GtkTest::keep(GtkWidget *widget) {
+  kept_.push_back(widget);
+  return widget;
 }
 
-void GtkTest::TearDown()
-{
-    for (GtkWidget* widget : kept_)
-        gtk_widget_destroy(widget);
-    kept_.clear();
-    settle();
-}
-
-GtkWidget* GtkTest::keep(GtkWidget* widget)
-{
-    kept_.push_back(widget);
-    return widget;
-}
-
-} // namespace gtk_test
+}  // namespace gtk_test

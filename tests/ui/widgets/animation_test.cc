@@ -8,99 +8,91 @@ namespace {
 
 using namespace gtk_test;
 
-TEST(AnimationInterval, FirstDelayButAtLeast100Ms)
-{
-    struct Case {
-        int delay, interval;
-    };
-    for (const Case& c : {Case{40, 100}, Case{250, 250}, Case{-1, 100}, Case{100, 100}, Case{0, 100}}) {
-        SCOPED_TRACE(c.delay);
-        EXPECT_EQ(plovan_animation_frame_interval(c.delay), c.interval);
-    }
+TEST(AnimationInterval, FirstDelayButAtLeast100Ms) {
+  struct Case {
+    int delay, interval;
+  };
+  for (const Case &c : {Case{40, 100}, Case{250, 250}, Case{-1, 100}, Case{100, 100}, Case{0, 100}}) {
+    SCOPED_TRACE(c.delay);
+    EXPECT_EQ(plovan_animation_frame_interval(c.delay), c.interval);
+  }
 }
 
 // A 60 x 60 animation widget over an orange background.
 class AnimationTest : public GtkTest {
-protected:
-    void SetUp() override
-    {
-        widget = plovan_animation_new();
-        keep(show_in_window(widget, 60, 60));
-        plovan_animation_set_background_file(widget, skins.add("bg.png", 60, 60, palette::orange).c_str(), FALSE);
-        gtk_widget_queue_draw(widget);
-    }
+ protected:
+  void SetUp() override {
+    widget = plovan_animation_new();
+    keep(show_in_window(widget, 60, 60));
+    plovan_animation_set_background_file(widget, skins.add("bg.png", 60, 60, palette::orange).c_str(), FALSE);
+    gtk_widget_queue_draw(widget);
+  }
 
-    // A 20 x 20 animation of red then blue, the first frame lasting `first_cs`.
-    std::string animation(const std::string& name, int first_cs)
-    {
-        std::string file = skins.path(name);
-        write_gif(file, 20, 20, {{palette::red.rgb(), first_cs}, {palette::blue.rgb(), 50}});
-        return file;
-    }
+  // A 20 x 20 animation of red then blue, the first frame lasting `first_cs`.
+  std::string animation(const std::string &name, int first_cs) {
+    std::string file = skins.path(name);
+    write_gif(file, 20, 20, {{palette::red.rgb(), first_cs}, {palette::blue.rgb(), 50}});
+    return file;
+  }
 
-    Rgb centre()
-    {
-        settle();
-        return pixel_at(widget->window, 30, 30);
-    }
+  Rgb centre() {
+    settle();
+    return pixel_at(widget->window, 30, 30);
+  }
 
-    PlovanAnimation* self() { return PLOVAN_ANIMATION(widget); }
+  PlovanAnimation *self() { return PLOVAN_ANIMATION(widget); }
 
-    SkinDir skins;
-    GtkWidget* widget = nullptr;
+  SkinDir skins;
+  GtkWidget *widget = nullptr;
 };
 
-TEST_F(AnimationTest, FrameTimerRunsAtTheFirstDelayButNoFaster)
-{
-    struct Case {
-        int first_cs;
-        gint64 interval_ms;
-    };
-    for (const Case& c : {Case{4, 100}, Case{25, 250}}) {
-        SCOPED_TRACE(c.first_cs);
-        plovan_animation_set_file(widget, animation("spin" + std::to_string(c.first_cs) + ".gif", c.first_cs).c_str());
-        ASSERT_NE(self()->frame_timer, 0u);
-        gint64 due = source_due_in_ms(self()->frame_timer);
-        EXPECT_GT(due, c.interval_ms - 20);
-        EXPECT_LE(due, c.interval_ms);
-    }
+TEST_F(AnimationTest, FrameTimerRunsAtTheFirstDelayButNoFaster) {
+  struct Case {
+    int first_cs;
+    gint64 interval_ms;
+  };
+  for (const Case &c : {Case{4, 100}, Case{25, 250}}) {
+    SCOPED_TRACE(c.first_cs);
+    plovan_animation_set_file(widget, animation("spin" + std::to_string(c.first_cs) + ".gif", c.first_cs).c_str());
+    ASSERT_NE(self()->frame_timer, 0u);
+    gint64 due = source_due_in_ms(self()->frame_timer);
+    EXPECT_GT(due, c.interval_ms - 20);
+    EXPECT_LE(due, c.interval_ms);
+  }
 }
 
-TEST_F(AnimationTest, PlayingShowsTheFrameAndStoppedOnlyTheBackground)
-{
-    EXPECT_EQ(centre(), palette::orange.rgb());
-    plovan_animation_set_file(widget, animation("spin.gif", 200).c_str());
-    EXPECT_EQ(centre(), palette::red.rgb());
-    EXPECT_EQ(pixel_at(widget->window, 5, 5), palette::orange.rgb());
-    plovan_animation_set_playing(widget, FALSE);
-    EXPECT_EQ(self()->frame_timer, 0u);
-    EXPECT_EQ(centre(), palette::orange.rgb());
-    plovan_animation_set_playing(widget, TRUE);
-    EXPECT_EQ(centre(), palette::red.rgb());
+TEST_F(AnimationTest, PlayingShowsTheFrameAndStoppedOnlyTheBackground) {
+  EXPECT_EQ(centre(), palette::orange.rgb());
+  plovan_animation_set_file(widget, animation("spin.gif", 200).c_str());
+  EXPECT_EQ(centre(), palette::red.rgb());
+  EXPECT_EQ(pixel_at(widget->window, 5, 5), palette::orange.rgb());
+  plovan_animation_set_playing(widget, FALSE);
+  EXPECT_EQ(self()->frame_timer, 0u);
+  EXPECT_EQ(centre(), palette::orange.rgb());
+  plovan_animation_set_playing(widget, TRUE);
+  EXPECT_EQ(centre(), palette::red.rgb());
 }
 
-TEST_F(AnimationTest, FramesAdvanceWhilePlaying)
-{
-    plovan_animation_set_file(widget, animation("fast.gif", 10).c_str());
-    EXPECT_TRUE(spin_until([&] { return centre() == palette::blue.rgb(); }));
+TEST_F(AnimationTest, FramesAdvanceWhilePlaying) {
+  plovan_animation_set_file(widget, animation("fast.gif", 10).c_str());
+  EXPECT_TRUE(spin_until([&] { return centre() == palette::blue.rgb(); }));
 }
 
-TEST_F(AnimationTest, PlayingStateCarriesAcrossFiles)
-{
-    // Asking before any file is set changes nothing: the widget plays as soon as a file comes.
-    plovan_animation_set_playing(widget, FALSE);
-    EXPECT_EQ(self()->playing, 1);
-    plovan_animation_set_file(widget, animation("a.gif", 200).c_str());
-    EXPECT_NE(self()->frame_timer, 0u);
+TEST_F(AnimationTest, PlayingStateCarriesAcrossFiles) {
+  // Asking before any file is set changes nothing: the widget plays as soon as a file comes.
+  plovan_animation_set_playing(widget, FALSE);
+  EXPECT_EQ(self()->playing, 1);
+  plovan_animation_set_file(widget, animation("a.gif", 200).c_str());
+  EXPECT_NE(self()->frame_timer, 0u);
 
-    // An unreadable file leaves the widget empty and stopped; the next file stays stopped.
-    plovan_animation_set_file(widget, skins.path("missing.gif").c_str());
-    EXPECT_EQ(self()->animation, nullptr);
-    EXPECT_EQ(self()->playing, 0);
-    EXPECT_EQ(centre(), palette::orange.rgb());
-    plovan_animation_set_file(widget, animation("b.gif", 200).c_str());
-    EXPECT_EQ(self()->frame_timer, 0u);
-    EXPECT_EQ(centre(), palette::orange.rgb());
+  // An unreadable file leaves the widget empty and stopped; the next file stays stopped.
+  plovan_animation_set_file(widget, skins.path("missing.gif").c_str());
+  EXPECT_EQ(self()->animation, nullptr);
+  EXPECT_EQ(self()->playing, 0);
+  EXPECT_EQ(centre(), palette::orange.rgb());
+  plovan_animation_set_file(widget, animation("b.gif", 200).c_str());
+  EXPECT_EQ(self()->frame_timer, 0u);
+  EXPECT_EQ(centre(), palette::orange.rgb());
 }
 
-} // namespace
+}  // namespace

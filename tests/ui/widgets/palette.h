@@ -12,4 +12,4 @@ inline constexpr gtk_test::Rgba magenta{200, 40, 200};
 inline constexpr gtk_test::Rgba cyan{20, 200, 210};
 inline constexpr gtk_test::Rgba orange{250, 140, 20};
 inline constexpr gtk_test::Rgba grey{90, 90, 90};
-} // namespace palette
+}  // namespace palette
