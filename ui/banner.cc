@@ -82,7 +82,13 @@ gboolean show_progress_idle(gpointer data) {
 }  // namespace
 
 void banner_set_parent_window(GtkWidget *window) {
+  // Forgotten when destroyed: a notice still queued then must not reach the dead window.
+  if (parent_window != nullptr)
+    g_signal_handlers_disconnect_by_func(parent_window, reinterpret_cast<gpointer>(gtk_widget_destroyed),
+                                         &parent_window);
   parent_window = window;
+  if (parent_window != nullptr)
+    g_signal_connect(parent_window, "destroy", G_CALLBACK(gtk_widget_destroyed), &parent_window);
 }
 
 void banner_show_information(const gchar *text) {

@@ -117,6 +117,21 @@ TEST_F(BannerTest, InformationWithoutParentOrWhileSuppressed) {
   EXPECT_EQ(shown[0].owner, nullptr);
 }
 
+TEST_F(BannerTest, OwnerDestroyedBeforeTheNoticeIsShown) {
+  GtkWidget *doomed = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  banner_set_parent_window(doomed);
+  banner_show_information("Queued");
+  banner_show_progress(0.5, "Loading");
+  gtk_widget_destroy(doomed);
+  spin();
+  auto shown = hildon_banner_log();
+  ASSERT_EQ(shown.size(), 3u);
+  for (const auto &entry : shown) {
+    SCOPED_TRACE(entry.text);
+    EXPECT_EQ(entry.owner, nullptr);
+  }
+}
+
 TEST_F(BannerTest, ProgressBelowOneGoesAfterTenQuietSeconds) {
   banner_show_progress(0.5, "Loading");
   spin();
