@@ -55,6 +55,7 @@ void plovan_animation_destroy(GtkObject *object) {
     g_object_unref(self->animation);
     self->animation = nullptr;
   }
+  self->destroyed = 1;
   GTK_OBJECT_CLASS(plovan_animation_parent_class)->destroy(object);
 }
 
@@ -95,7 +96,7 @@ void plovan_animation_set_playing(GtkWidget *widget, gboolean playing) {
 }
 
 void plovan_animation_set_file(GtkWidget *widget, const gchar *file) {
-  if (widget == nullptr)
+  if (widget == nullptr || PLOVAN_ANIMATION(widget)->destroyed)
     return;
   PlovanAnimation *self = PLOVAN_ANIMATION(widget);
   gint was_playing = self->playing;
