@@ -11,6 +11,12 @@ namespace {
 
 guint clicked_signal;
 
+// A label that can still be changed: destroy releases the layout and font, and a late caller (a
+// reply arriving after its page has gone) must find a quiet no-op.
+bool live(const PlovanLabel *label) {
+  return label != nullptr && label->layout != nullptr;
+}
+
 // Queues a redraw once the label is on screen.
 void redraw(PlovanLabel *label) {
   if (GTK_WIDGET_REALIZED(label))
@@ -123,7 +129,7 @@ GtkWidget *plovan_label_new(const gchar *text) {
 }
 
 void plovan_label_set_text(PlovanLabel *label, const gchar *text) {
-  if (label == nullptr)
+  if (!live(label))
     return;
   if (label->icon != nullptr && text != nullptr) {
     label->icon_shown = *text != '\0';
@@ -142,7 +148,7 @@ void plovan_label_set_text(PlovanLabel *label, const gchar *text) {
 }
 
 void plovan_label_set_escaped_text(PlovanLabel *label, const gchar *text) {
-  if (label == nullptr || text == nullptr)
+  if (!live(label) || text == nullptr)
     return;
   gchar *escaped = g_markup_escape_text(text, -1);
   pango_layout_set_markup(label->layout, escaped, -1);
@@ -151,11 +157,11 @@ void plovan_label_set_escaped_text(PlovanLabel *label, const gchar *text) {
 }
 
 const gchar *plovan_label_get_text(PlovanLabel *label) {
-  return label != nullptr ? pango_layout_get_text(label->layout) : nullptr;
+  return live(label) ? pango_layout_get_text(label->layout) : nullptr;
 }
 
 void plovan_label_set_color(PlovanLabel *label, const GdkColor *color) {
-  if (label == nullptr)
+  if (!live(label))
     return;
   if (label->color != nullptr)
     gdk_color_free(label->color);
@@ -164,56 +170,56 @@ void plovan_label_set_color(PlovanLabel *label, const GdkColor *color) {
 }
 
 void plovan_label_set_weight(PlovanLabel *label, PangoWeight weight) {
-  if (label == nullptr)
+  if (!live(label))
     return;
   pango_font_description_set_weight(label->font, weight);
   apply_font(label);
 }
 
 void plovan_label_set_size(PlovanLabel *label, gint size) {
-  if (label == nullptr)
+  if (!live(label))
     return;
   pango_font_description_set_size(label->font, size);
   apply_font(label);
 }
 
 void plovan_label_set_alignment(PlovanLabel *label, PangoAlignment alignment) {
-  if (label == nullptr)
+  if (!live(label))
     return;
   pango_layout_set_alignment(label->layout, alignment);
   redraw(label);
 }
 
 void plovan_label_set_ellipsize(PlovanLabel *label, gint mode) {
-  if (label == nullptr || mode < PANGO_ELLIPSIZE_NONE || mode > PANGO_ELLIPSIZE_END)
+  if (!live(label) || mode < PANGO_ELLIPSIZE_NONE || mode > PANGO_ELLIPSIZE_END)
     return;
   pango_layout_set_ellipsize(label->layout, static_cast<PangoEllipsizeMode>(mode));
   redraw(label);
 }
 
 void plovan_label_set_wrap(PlovanLabel *label, PangoWrapMode wrap) {
-  if (label == nullptr)
+  if (!live(label))
     return;
   pango_layout_set_wrap(label->layout, wrap);
   redraw(label);
 }
 
 void plovan_label_set_left_margin(PlovanLabel *label, gint pixels) {
-  if (label == nullptr)
+  if (!live(label))
     return;
   label->left_margin = pixels;
   redraw(label);
 }
 
 void plovan_label_set_right_margin(PlovanLabel *label, gint pixels) {
-  if (label == nullptr)
+  if (!live(label))
     return;
   label->right_margin = pixels;
   redraw(label);
 }
 
 void plovan_label_set_icon(PlovanLabel *label, GdkPixbuf *icon) {
-  if (label == nullptr || icon == nullptr)
+  if (!live(label) || icon == nullptr)
     return;
   g_object_ref(icon);
   replace_pixbuf(&label->icon, icon);

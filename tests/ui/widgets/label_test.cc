@@ -106,4 +106,27 @@ TEST_F(LabelTest, SettersIgnoreWhatTheyCannotUse) {
   EXPECT_STREQ(plovan_label_get_text(self()), "<b>&</b>");
 }
 
+TEST(LabelAfterDestroy, SettersAreQuietNoOps) {
+  GtkWidget *widget = GTK_WIDGET(g_object_ref_sink(plovan_label_new("Title")));
+  gtk_widget_destroy(widget);
+  PlovanLabel *label = PLOVAN_LABEL(widget);
+  GdkPixbuf *icon = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 4, 4);
+  GLogLevelFlags fatal =
+      g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
+  plovan_label_set_text(label, "Late");
+  plovan_label_set_escaped_text(label, "Late & later");
+  plovan_label_set_color(label, &text_red);
+  plovan_label_set_weight(label, PANGO_WEIGHT_BOLD);
+  plovan_label_set_size(label, 12 * PANGO_SCALE);
+  plovan_label_set_alignment(label, PANGO_ALIGN_CENTER);
+  plovan_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
+  plovan_label_set_wrap(label, PANGO_WRAP_WORD);
+  plovan_label_set_icon(label, icon);
+  EXPECT_EQ(plovan_label_get_text(label), nullptr);
+  g_log_set_always_fatal(fatal);
+  EXPECT_EQ(label->color, nullptr);
+  g_object_unref(icon);
+  g_object_unref(widget);
+}
+
 }  // namespace
