@@ -17,6 +17,12 @@ void on_close_clicked(GtkDialog *dialog) {
   gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
 }
 
+// Drops the title label from the dialog's data as it goes, so that a title set on a dialog that a
+// caller still holds after destroying it finds no label instead of a freed one.
+void forget_title(GtkWidget *, GObject *dialog) {
+  g_object_set_data(dialog, title_key, nullptr);
+}
+
 // Shapes and paints the window from the skin, stretched to the dialog's size.
 void on_realize(GtkWidget *dialog) {
   int width = std::max(dialog->allocation.width, 1);
@@ -63,6 +69,7 @@ GtkWidget *skinned_dialog_new(GtkWindow *parent, const gchar *title) {
   gtk_box_pack_start(GTK_BOX(title_box), label, TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(title_box), close, FALSE, FALSE, 0);
   g_object_set_data(G_OBJECT(dialog), title_key, label);
+  g_signal_connect(label, "destroy", G_CALLBACK(forget_title), dialog);
 
   GtkWidget *alignment = gtk_alignment_new(0.5, 0.5, 1.0, 1.0);
   gtk_alignment_set_padding(GTK_ALIGNMENT(alignment), 0, border, 0, 0);

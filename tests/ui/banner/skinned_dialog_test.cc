@@ -101,6 +101,12 @@ TEST_F(SkinnedDialogTest, TitleCanBeReplaced) {
   GtkWidget *plain = keep(gtk_dialog_new());
   skinned_dialog_set_title(plain, "Ignored");
   skinned_dialog_set_title(nullptr, "Ignored");
+
+  GtkWidget *held = GTK_WIDGET(g_object_ref(skinned_dialog_new(GTK_WINDOW(parent), "Held")));
+  gtk_widget_destroy(held);
+  skinned_dialog_set_title(held, "After destroy");
+  EXPECT_EQ(g_object_get_data(G_OBJECT(held), "titleLabel"), nullptr);
+  g_object_unref(held);
 }
 
 }  // namespace
