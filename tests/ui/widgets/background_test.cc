@@ -1,5 +1,11 @@
+#include <fstream>
+
 #include "ui/widgets/background.h"
+#include "ui/widgets/plovan_animation.h"
+#include "ui/widgets/plovan_button.h"
+#include "ui/widgets/plovan_scroll_bar.h"
 #include "ui/widgets/plovan_separator.h"
+#include "ui/widgets/plovan_volume_bar.h"
 #include "ui/widgets/skin.h"
 
 #include "tests/ui/harness/gtk_harness.h"
@@ -46,6 +52,51 @@ TEST_F(BackgroundTest, UnrealizedOrMissingWidgetIsLeftAlone) {
   plovan_widget_set_background_file(separator, "/nonexistent.png", FALSE);
   plovan_widget_set_background_file(nullptr, "/nonexistent.png", FALSE);
   gtk_widget_destroy(separator);
+}
+
+// Skin files are outside input: a damaged one leaves the widget without that image (the animation
+// loader may keep what part of a truncated file it could read) and nothing breaks drawing.
+TEST_F(BackgroundTest, DamagedSkinFilesAreIgnored) {
+  SkinDir skins;
+  std::string whole = skins.add("whole.png", 40, 40, palette::orange);
+  std::ifstream in(whole, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string truncated = skins.path("truncated.png");
+  std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::string garbage = skins.path("garbage.png");
+  std::ofstream(garbage, std::ios::binary) << "\x89PNG\r\n\x1a\n not an image at all";
+  std::string empty = skins.path("empty.png");
+  std::ofstream(empty, std::ios::binary).flush();
+
+  for (const std::string &file : {truncated, garbage, empty}) {
+    SCOPED_TRACE(file);
+    const char *name = file.c_str();
+    GtkWidget *button = plovan_button_new();
+    plovan_button_set_image_file(PLOVAN_BUTTON(button), name);
+    GtkWidget *scroll = plovan_scroll_bar_new(nullptr);
+    plovan_scroll_bar_set_pixbuf_file(scroll, name);
+    plovan_scroll_bar_set_part_pixbuf_files(scroll, name, name, name);
+    GtkWidget *volume = plovan_volume_bar_new(nullptr);
+    plovan_volume_bar_set_bar_pixbuf_file(volume, name);
+    plovan_volume_bar_set_knob_pixbuf_file(volume, name);
+    GtkWidget *animation = plovan_animation_new();
+    plovan_animation_set_file(animation, name);
+    GtkWidget *separator = plovan_separator_new();
+
+    GtkWidget *box = gtk_hbox_new(FALSE, 0);
+    for (GtkWidget *widget : {button, scroll, volume, animation, separator}) {
+      gtk_widget_set_size_request(widget, 40, 100);
+      gtk_box_pack_start(GTK_BOX(box), widget, FALSE, FALSE, 0);
+    }
+    keep(show_in_window(box, 200, 100));
+    plovan_separator_set_background_file(separator, name, FALSE);
+    gtk_widget_queue_draw(box);
+    settle();
+    EXPECT_EQ(PLOVAN_BUTTON(button)->image, nullptr);
+    EXPECT_EQ(PLOVAN_SCROLL_BAR(scroll)->trough, nullptr);
+    EXPECT_EQ(PLOVAN_SCROLL_BAR(scroll)->thumb_length, 0);
+    EXPECT_EQ(PLOVAN_VOLUME_BAR(volume)->bar, nullptr);
+  }
 }
 
 }  // namespace
