@@ -13,7 +13,8 @@ void plovan_widget_set_background_file(GtkWidget *widget, const char *file, gboo
   GdkPixbuf *image = gdk_pixbuf_new_from_file(file, nullptr);
   if (image == nullptr)
     return;
-  // Skins without alpha channel yield no mask and have always been refused; keep it so.
+  // An image without alpha makes no mask and is refused: an opaque picture is not a background skin,
+  // and the window keeps its plain colour.
   if (gdk_pixbuf_get_has_alpha(image)) {
     GdkPixmap *pixmap = nullptr;
     gdk_pixbuf_render_pixmap_and_mask_for_colormap(image, gdk_drawable_get_colormap(widget->window), &pixmap, nullptr,

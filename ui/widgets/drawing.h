@@ -12,7 +12,7 @@ inline int centred_origin(int outer, int inner) {
 // Draws the whole pixbuf at (x, y) blending its alpha channel, with normal dithering.
 void draw_pixbuf(GdkDrawable *drawable, GdkPixbuf *pixbuf, int x, int y);
 
-// Draws the whole pixbuf centred in the widget's window; returns nothing drawn without a window.
+// Draws the whole pixbuf centred in the widget's window; draws nothing without a window or pixbuf.
 void draw_pixbuf_centred(GtkWidget *widget, GdkPixbuf *pixbuf);
 
 // Loads an image file at its natural size; NULL for a NULL name or an unreadable file.

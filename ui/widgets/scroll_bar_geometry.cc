@@ -4,14 +4,14 @@
 
 namespace {
 
-// Length of the track the thumb can cover: the trough image less both arrows.
-int track_length(const ScrollGeometry &geometry) {
-  int trough = geometry.trough_height >= 0 ? geometry.trough_height : geometry.height;
-  return trough - 2 * scroll_arrow_length;
-}
-
+// Height the thumb's travel is measured on: the trough image's, or the window's without one.
 int trough_height(const ScrollGeometry &geometry) {
   return geometry.trough_height >= 0 ? geometry.trough_height : geometry.height;
+}
+
+// Length of the track the thumb can cover: the trough less both arrows.
+int track_length(const ScrollGeometry &geometry) {
+  return trough_height(geometry) - 2 * scroll_arrow_length;
 }
 
 // Range the value moves over; 0 or less when everything fits on one page.
