@@ -9,7 +9,7 @@ namespace {
 
 enum { PROP_0, PROP_PIXBUF };
 
-void set_property(GObject *object, guint id, const GValue *value, GParamSpec *) {
+void plovan_cell_renderer_pixbuf_set_property(GObject *object, guint id, const GValue *value, GParamSpec *) {
   if (id != PROP_PIXBUF)
     return;
   auto *pixbuf = static_cast<GdkPixbuf *>(g_value_get_object(value));
@@ -18,12 +18,12 @@ void set_property(GObject *object, guint id, const GValue *value, GParamSpec *) 
   replace_pixbuf(&PLOVAN_CELL_RENDERER_PIXBUF(object)->pixbuf, pixbuf);
 }
 
-void get_property(GObject *object, guint id, GValue *value, GParamSpec *) {
+void plovan_cell_renderer_pixbuf_get_property(GObject *object, guint id, GValue *value, GParamSpec *) {
   if (id == PROP_PIXBUF)
     g_value_set_object(value, PLOVAN_CELL_RENDERER_PIXBUF(object)->pixbuf);
 }
 
-void finalize(GObject *object) {
+void plovan_cell_renderer_pixbuf_finalize(GObject *object) {
   PlovanCellRendererPixbuf *renderer = PLOVAN_CELL_RENDERER_PIXBUF(object);
   replace_pixbuf(&renderer->pixbuf, nullptr);
   selection_image_clear(&renderer->focused);
@@ -31,13 +31,14 @@ void finalize(GObject *object) {
   G_OBJECT_CLASS(plovan_cell_renderer_pixbuf_parent_class)->finalize(object);
 }
 
-void get_size(GtkCellRenderer *cell, GtkWidget *, GdkRectangle *, gint *x_offset, gint *y_offset, gint *width,
-              gint *height) {
+void plovan_cell_renderer_pixbuf_get_size(GtkCellRenderer *cell, GtkWidget *, GdkRectangle *, gint *x_offset,
+                                          gint *y_offset, gint *width, gint *height) {
   plovan_cell_get_size(cell, PLOVAN_CELL_RENDERER_PIXBUF(cell)->x_origin, x_offset, y_offset, width, height);
 }
 
-void render(GtkCellRenderer *cell, GdkDrawable *window, GtkWidget *list, GdkRectangle *background, GdkRectangle *,
-            GdkRectangle *, GtkCellRendererState flags) {
+void plovan_cell_renderer_pixbuf_render(GtkCellRenderer *cell, GdkDrawable *window, GtkWidget *list,
+                                        GdkRectangle *background, GdkRectangle *, GdkRectangle *,
+                                        GtkCellRendererState flags) {
   PlovanCellRendererPixbuf *renderer = PLOVAN_CELL_RENDERER_PIXBUF(cell);
   CellCanvas canvas = cell_canvas_begin(GDK_WINDOW(window), list, background, renderer->x_origin, cell->width, flags,
                                         &renderer->focused, &renderer->unfocused);
@@ -52,12 +53,12 @@ void render(GtkCellRenderer *cell, GdkDrawable *window, GtkWidget *list, GdkRect
 
 static void plovan_cell_renderer_pixbuf_class_init(PlovanCellRendererPixbufClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
-  object_class->set_property = set_property;
-  object_class->get_property = get_property;
-  object_class->finalize = finalize;
+  object_class->set_property = plovan_cell_renderer_pixbuf_set_property;
+  object_class->get_property = plovan_cell_renderer_pixbuf_get_property;
+  object_class->finalize = plovan_cell_renderer_pixbuf_finalize;
   GtkCellRendererClass *cell_class = GTK_CELL_RENDERER_CLASS(klass);
-  cell_class->get_size = get_size;
-  cell_class->render = render;
+  cell_class->get_size = plovan_cell_renderer_pixbuf_get_size;
+  cell_class->render = plovan_cell_renderer_pixbuf_render;
   g_object_class_install_property(
       object_class, PROP_PIXBUF,
       g_param_spec_object("pixbuf", "Pixbuf Object", "The pixbuf to render", GDK_TYPE_PIXBUF, G_PARAM_READWRITE));
