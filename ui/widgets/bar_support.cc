@@ -1,6 +1,7 @@
 #include "ui/widgets/bar_support.h"
 
 #include <algorithm>
+#include <cmath>
 
 BarSignals bar_signals_register(GType type, guint dragged_offset, guint release_offset) {
   auto flags = static_cast<GSignalFlags>(G_SIGNAL_RUN_FIRST | G_SIGNAL_ACTION);
@@ -33,6 +34,9 @@ void adjustment_bind(GtkWidget *widget, GtkAdjustment **slot, GtkAdjustment *adj
 }
 
 double adjustment_clamped_value(const GtkAdjustment *adjustment) {
+  // A value of 0 / 0 compares unequal to everything, itself included: it would never settle.
+  if (std::isnan(adjustment->value))
+    return adjustment->lower;
   double value = static_cast<float>(adjustment->value);
   value = std::max(value, adjustment->lower);
   return std::min(value, adjustment->upper);

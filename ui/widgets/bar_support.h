@@ -26,7 +26,8 @@ void adjustment_unbind(GtkWidget *widget, GtkAdjustment **slot);
 void adjustment_bind(GtkWidget *widget, GtkAdjustment **slot, GtkAdjustment *adjustment, GCallback on_changed,
                      GCallback on_value_changed);
 
-// The adjustment's value in single precision, raised to lower and lowered to upper.
+// The adjustment's value in single precision, raised to lower and lowered to upper; lower for a
+// value that is not a number.
 double adjustment_clamped_value(const GtkAdjustment *adjustment);
 
 // A new adjustment 0..1 with step and page increments 0.1 and page size 1.

@@ -1,5 +1,7 @@
 #include "ui/widgets/plovan_scroll_bar.h"
 
+#include <cmath>
+
 #include "tests/ui/harness/gtk_harness.h"
 #include "tests/ui/widgets/palette.h"
 
@@ -142,6 +144,18 @@ TEST_F(ScrollBarTest, ValueIsKeptWithinTheList) {
   gtk_adjustment_set_value(adjustment, 40);
   EXPECT_EQ(self()->cached_value, 5);
   g_object_unref(adjustment);
+}
+
+TEST_F(ScrollBarTest, NotANumberFromTheAdjustmentBecomesTheStart) {
+  // A position computed by a caller as 0 / 0 must not send the bar and its adjustment round for ever.
+  plovan_scroll_bar_set_value(bar, 30);
+  adjustment->value = std::nan("");
+  gtk_adjustment_value_changed(adjustment);
+  EXPECT_EQ(value(), 0.0);
+  adjustment->value = std::nan("");
+  gtk_adjustment_changed(adjustment);
+  EXPECT_EQ(value(), 0.0);
+  settle();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/widgets/plovan_volume_bar.h"
 
+#include <cmath>
+
 #include "tests/ui/harness/gtk_harness.h"
 #include "tests/ui/widgets/palette.h"
 
@@ -77,6 +79,9 @@ TEST_F(VolumeBarTest, AdjustmentChangesAreClampedQuietly) {
   adjustment->value = 7.0;
   gtk_adjustment_changed(adjustment);
   EXPECT_EQ(adjustment->value, 1.0);
+  adjustment->value = std::nan("");
+  gtk_adjustment_changed(adjustment);
+  EXPECT_EQ(adjustment->value, 0.0) << "a position of 0 / 0 shows as the start";
   EXPECT_EQ(value_changes, 1);
 }
 
