@@ -59,7 +59,9 @@ gboolean show_information_idle(gpointer data) {
 gboolean show_progress_idle(gpointer data) {
   std::unique_ptr<ProgressRequest> request(static_cast<ProgressRequest *>(data));
   gdk_threads_enter();
-  if (suppressed || request->fraction < 0.0 || request->fraction > 1.0) {
+  // Written so that a fraction that is not a number (0 / 0) removes the banner too.
+  bool in_range = request->fraction >= 0.0 && request->fraction <= 1.0;
+  if (suppressed || !in_range) {
     cancel_auto_hide();
     if (progress_banner != nullptr)
       gtk_widget_destroy(GTK_WIDGET(progress_banner));

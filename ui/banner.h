@@ -13,7 +13,7 @@ void banner_set_parent_window(GtkWidget *window);
 void banner_show_information(const gchar *text);
 
 // Moves the progress banner to `fraction` (0.0 to 1.0), showing it with `text` first if it is not
-// shown; a fraction outside 0 to 1 removes it. Without further updates it goes away by itself: 10 s
+// shown; a fraction outside 0 to 1 (or not a number) removes it. Without further updates it goes away by itself: 10 s
 // after a fraction below 1, 500 ms after 1.0.
 void banner_show_progress(gdouble fraction, const gchar *text);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -197,11 +198,21 @@ TEST_F(BannerTest, OutOfRangeOrSuppressedUpdatesRemoveTheBanner) {
     EXPECT_EQ(banner_progress_is_shown(), 0);
     EXPECT_TRUE(fake_clock::timers.empty());
   }
+  // A fraction of 0 / 0 is no fraction either.
+  banner_show_progress(0.3, "Loading");
+  spin();
+  GLogLevelFlags fatal = g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL));
+  banner_show_progress(std::nan(""), nullptr);
+  spin();
+  g_log_set_always_fatal(fatal);
+  EXPECT_EQ(banner_progress_is_shown(), 0);
+  EXPECT_TRUE(fake_clock::timers.empty());
+
   banner_set_suppressed(TRUE);
   banner_show_progress(0.3, "Loading");
   spin();
   EXPECT_EQ(banner_progress_is_shown(), 0);
-  EXPECT_EQ(logged(HildonBannerEvent::progress).size(), 2u);
+  EXPECT_EQ(logged(HildonBannerEvent::progress).size(), 3u);
 }
 
 TEST_F(BannerTest, AnotherThreadSeesTheProgressBannerComeAndGo) {
