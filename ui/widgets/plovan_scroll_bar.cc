@@ -184,6 +184,17 @@ gboolean plovan_scroll_bar_release(GtkWidget *widget, GdkEventButton *event) {
   return FALSE;
 }
 
+// A bar hidden while held never sees the release: end the press here, so that neither its grab
+// nor its repeat outlives it, and callers still get the "button_release" that closes every press.
+void plovan_scroll_bar_unmap(GtkWidget *widget) {
+  PlovanScrollBar *bar = PLOVAN_SCROLL_BAR(widget);
+  if (bar->pressed_button != 0) {
+    end_press(bar);
+    g_signal_emit(bar, release_signal, 0);
+  }
+  GTK_WIDGET_CLASS(plovan_scroll_bar_parent_class)->unmap(widget);
+}
+
 void plovan_scroll_bar_destroy(GtkObject *object) {
   PlovanScrollBar *bar = PLOVAN_SCROLL_BAR(object);
   end_press(bar);
@@ -204,6 +215,7 @@ static void plovan_scroll_bar_class_init(PlovanScrollBarClass *klass) {
   widget_class->button_release_event = plovan_scroll_bar_release;
   widget_class->motion_notify_event = plovan_scroll_bar_motion;
   widget_class->expose_event = plovan_scroll_bar_expose;
+  widget_class->unmap = plovan_scroll_bar_unmap;
   BarSignals signals = bar_signals_register(G_TYPE_FROM_CLASS(klass), G_STRUCT_OFFSET(PlovanScrollBarClass, dragged),
                                             G_STRUCT_OFFSET(PlovanScrollBarClass, button_release));
   release_signal = signals.button_release;

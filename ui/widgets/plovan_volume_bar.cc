@@ -96,6 +96,17 @@ gboolean plovan_volume_bar_release(GtkWidget *widget, GdkEventButton *event) {
   return FALSE;
 }
 
+// A bar hidden while held never sees the release: end the press here, so that its grab does not
+// outlive it, and callers still get the "button_release" that closes every press.
+void plovan_volume_bar_unmap(GtkWidget *widget) {
+  PlovanVolumeBar *bar = PLOVAN_VOLUME_BAR(widget);
+  if (bar->pressed_button != 0) {
+    end_press(bar);
+    g_signal_emit(bar, release_signal, 0);
+  }
+  GTK_WIDGET_CLASS(plovan_volume_bar_parent_class)->unmap(widget);
+}
+
 void plovan_volume_bar_destroy(GtkObject *object) {
   PlovanVolumeBar *bar = PLOVAN_VOLUME_BAR(object);
   end_press(bar);
@@ -114,6 +125,7 @@ static void plovan_volume_bar_class_init(PlovanVolumeBarClass *klass) {
   widget_class->button_release_event = plovan_volume_bar_release;
   widget_class->motion_notify_event = plovan_volume_bar_motion;
   widget_class->expose_event = plovan_volume_bar_expose;
+  widget_class->unmap = plovan_volume_bar_unmap;
   BarSignals signals = bar_signals_register(G_TYPE_FROM_CLASS(klass), G_STRUCT_OFFSET(PlovanVolumeBarClass, dragged),
                                             G_STRUCT_OFFSET(PlovanVolumeBarClass, button_release));
   dragged_signal = signals.dragged;

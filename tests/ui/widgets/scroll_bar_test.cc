@@ -99,6 +99,19 @@ TEST_F(ScrollBarTest, NewPressStopsThePreviousTimerAndDestroyStopsTheLast) {
   EXPECT_EQ(gtk_grab_get_current(), nullptr);
 }
 
+TEST_F(ScrollBarTest, HidingAHeldBarEndsThePress) {
+  send_button(bar, GDK_BUTTON_PRESS, 15, 470);
+  ASSERT_EQ(gtk_grab_get_current(), bar);
+  gtk_widget_hide(bar);
+  EXPECT_EQ(self()->repeat_timer, 0u);
+  EXPECT_EQ(self()->pressed_button, 0);
+  EXPECT_EQ(gtk_grab_get_current(), nullptr);
+  EXPECT_EQ(releases, 1);
+  double hidden_at = value();
+  spin_until([] { return false; }, 3 * plovan_scroll_bar_repeat_ms);
+  EXPECT_EQ(value(), hidden_at);
+}
+
 TEST_F(ScrollBarTest, DraggingTheThumbFollowsThePointer) {
   pointer_move(bar, 15, 42);
   pointer_button(1, true);

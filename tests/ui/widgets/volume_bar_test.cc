@@ -73,6 +73,15 @@ TEST_F(VolumeBarTest, DraggingEmitsDraggedButNoValueChanged) {
   EXPECT_DOUBLE_EQ(adjustment->value, 0.75);
 }
 
+TEST_F(VolumeBarTest, HidingAHeldBarEndsThePress) {
+  send_button(bar, GDK_BUTTON_PRESS, 70, 20);
+  ASSERT_EQ(gtk_grab_get_current(), bar);
+  gtk_widget_hide(bar);
+  EXPECT_EQ(PLOVAN_VOLUME_BAR(bar)->pressed_button, 0);
+  EXPECT_EQ(gtk_grab_get_current(), nullptr);
+  EXPECT_EQ(releases, 1);
+}
+
 TEST_F(VolumeBarTest, AdjustmentChangesAreClampedQuietly) {
   gtk_adjustment_set_value(adjustment, 0.3);
   EXPECT_NEAR(adjustment->value, 0.3, 1e-6);
