@@ -55,7 +55,6 @@ void plovan_animation_destroy(GtkObject *object) {
     g_object_unref(self->animation);
     self->animation = nullptr;
   }
-  self->destroyed = 1;
   GTK_OBJECT_CLASS(plovan_animation_parent_class)->destroy(object);
 }
 
@@ -96,7 +95,7 @@ void plovan_animation_set_playing(GtkWidget *widget, gboolean playing) {
 }
 
 void plovan_animation_set_file(GtkWidget *widget, const gchar *file) {
-  if (widget == nullptr || PLOVAN_ANIMATION(widget)->destroyed)
+  if (widget == nullptr)
     return;
   PlovanAnimation *self = PLOVAN_ANIMATION(widget);
   gint was_playing = self->playing;

@@ -19,7 +19,6 @@ struct PlovanAnimation {
   GdkPixbuf *frame;               // owned copy of the frame shown
   guint frame_timer;              // 0 when none
   gint playing;                   // the last state asked for
-  gint destroyed;                 // a destroyed widget loads no file, so starts no timer again
 };
 
 struct PlovanAnimationClass {

@@ -95,14 +95,4 @@ TEST_F(AnimationTest, PlayingStateCarriesAcrossFiles) {
   EXPECT_EQ(centre(), palette::orange.rgb());
 }
 
-TEST_F(AnimationTest, ADestroyedWidgetStartsNoTimer) {
-  // A loader that finishes after its page has gone may still hold the widget.
-  GtkWidget *late = GTK_WIDGET(g_object_ref_sink(plovan_animation_new()));
-  gtk_widget_destroy(late);
-  plovan_animation_set_file(late, animation("late.gif", 10).c_str());
-  EXPECT_EQ(PLOVAN_ANIMATION(late)->frame_timer, 0u);
-  g_object_unref(late);
-  spin_until([] { return false; }, 150);
-}
-
 }  // namespace
