@@ -1,9 +1,9 @@
-#include "app/renderer_request.h"
+#include "app/renderer/renderer_request.h"
 
 #include <atomic>
 #include <iterator>
 
-#include "app/renderer_actions.h"
+#include "app/renderer/renderer_actions.h"
 #include "client/session.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Transport thread only.
 #pragma once
 
-#include "app/renderer_request.h"
+#include "app/renderer/renderer_request.h"
 
 void renderer_action_play(AppWidgets *widgets, RendererRequest *request);
 void renderer_action_play_song(AppWidgets *widgets, RendererRequest *request);

@@ -1,11 +1,11 @@
-#include "app/renderer_transport.h"
+#include "app/renderer/renderer_transport.h"
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
-#include "app/renderer_queue.h"
+#include "app/renderer/renderer_queue.h"
 
 namespace {
 

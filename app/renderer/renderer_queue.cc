@@ -1,4 +1,4 @@
-#include "app/renderer_queue.h"
+#include "app/renderer/renderer_queue.h"
 
 #include <algorithm>
 

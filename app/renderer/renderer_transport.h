@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/renderer_request.h"
+#include "app/renderer/renderer_request.h"
 
 // Starts the thread with the application record (main thread). FALSE when it cannot be made.
 gboolean renderer_transport_start(AppWidgets *widgets);

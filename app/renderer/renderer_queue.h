@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "app/renderer_request.h"
+#include "app/renderer/renderer_request.h"
 
 // Removes (and frees) the pending requests that `incoming` makes pointless, before it is appended.
 // With p the priority of its code: p < 0 removes nothing; p = 0 (MUTE, VOLUME) removes only
