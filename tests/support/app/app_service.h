@@ -3,8 +3,10 @@
 // client made from those settings with the demo credentials.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "client/settings.h"
 #include "client/tunelark.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/temp_dir.h"
