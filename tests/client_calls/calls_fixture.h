@@ -14,11 +14,6 @@
 
 namespace tunelark::test {
 
-// The service namespaces of the response elements.
-inline constexpr const char *kMetadataUrn = "urn:tunelarkdirectmetadata";
-inline constexpr const char *kLibraryUrn = "urn:tunelarkdirectlibrary";
-inline constexpr const char *kSearchUrn = "urn:tunelarkdirectsearch";
-
 // The demo credentials in clear, as every request carries them.
 inline constexpr const char *kDeveloperKey = "tunelark-demo-k1";
 inline constexpr const char *kCobrandId = "td001";

@@ -10,6 +10,7 @@
 #include "app/core/descriptions.h"
 #include "app/core/didl.h"
 #include "app/core/item_kind.h"
+#include "tests/app/core/didl_read.h"
 #include "tests/support/app/app_service.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
@@ -30,16 +31,6 @@ constexpr const char *kServer = "TunelarkOnline";
 gint64 clock_now = 1000;
 gint64 test_clock() {
   return clock_now;
-}
-
-// One field of a description by accessor, "NULL" when absent.
-std::string read(gboolean (*accessor)(const char *, char **), const char *didl) {
-  char *text = nullptr;
-  if (!accessor(didl, &text))
-    return "FALSE";
-  std::string result = text != nullptr ? text : "NULL";
-  g_free(text);
-  return result;
 }
 
 class Descriptions : public ::testing::Test {
@@ -93,18 +84,18 @@ class Descriptions : public ::testing::Test {
 TEST_F(Descriptions, FullDescriptionFromTheServiceAsItCame) {
   std::string didl = build("Tra1");
   EXPECT_EQ(test.sent("getTrack"), "trackId=Tra1 developerKey=tunelark-demo-k1 cobrandId=td001 filterRightsKey=0");
-  EXPECT_EQ(read(didl_get_id, didl.c_str()), "Tra1");
-  EXPECT_EQ(read(didl_get_parent_id, didl.c_str()), "");
-  EXPECT_EQ(read(didl_get_title, didl.c_str()), "Name of Tra1");
-  EXPECT_EQ(read(didl_get_artist, didl.c_str()), "Art & Co");
-  EXPECT_EQ(read(didl_get_artist_id, didl.c_str()), "ar1");
-  EXPECT_EQ(read(didl_get_artist_url, didl.c_str()), "https://www.tunelark.test/ar-sc");
+  EXPECT_EQ(didl_read(didl_get_id, didl.c_str()), "Tra1");
+  EXPECT_EQ(didl_read(didl_get_parent_id, didl.c_str()), "");
+  EXPECT_EQ(didl_read(didl_get_title, didl.c_str()), "Name of Tra1");
+  EXPECT_EQ(didl_read(didl_get_artist, didl.c_str()), "Art & Co");
+  EXPECT_EQ(didl_read(didl_get_artist_id, didl.c_str()), "ar1");
+  EXPECT_EQ(didl_read(didl_get_artist_url, didl.c_str()), "https://www.tunelark.test/ar-sc");
   // UTF-8 from the service stays what it is.
-  EXPECT_EQ(read(didl_get_album, didl.c_str()), "L\xC3\xA9gende");
-  EXPECT_EQ(read(didl_get_album_id, didl.c_str()), "al1");
-  EXPECT_EQ(read(didl_get_album_url, didl.c_str()), "https://www.tunelark.test/ar-sc/al-sc");
-  EXPECT_EQ(read(didl_get_album_art_uri, didl.c_str()), "http://art/1.jpg");
-  EXPECT_EQ(read(didl_get_duration, didl.c_str()), "1:02:05");
+  EXPECT_EQ(didl_read(didl_get_album, didl.c_str()), "L\xC3\xA9gende");
+  EXPECT_EQ(didl_read(didl_get_album_id, didl.c_str()), "al1");
+  EXPECT_EQ(didl_read(didl_get_album_url, didl.c_str()), "https://www.tunelark.test/ar-sc/al-sc");
+  EXPECT_EQ(didl_read(didl_get_album_art_uri, didl.c_str()), "http://art/1.jpg");
+  EXPECT_EQ(didl_read(didl_get_duration, didl.c_str()), "1:02:05");
   EXPECT_EQ(didl_get_kind(didl.c_str()), ITEM_KIND_TRACK);
   char *number = nullptr;
   EXPECT_TRUE(didl_get_item_child_text(didl.c_str(), "originalTrackNumber", &number));
@@ -112,7 +103,7 @@ TEST_F(Descriptions, FullDescriptionFromTheServiceAsItCame) {
   g_free(number);
 
   std::string station_track = build("Tra2", "st9");
-  EXPECT_EQ(read(didl_get_parent_id, station_track.c_str()), "st9");
+  EXPECT_EQ(didl_read(didl_get_parent_id, station_track.c_str()), "st9");
   EXPECT_EQ(didl_get_kind(station_track.c_str()), ITEM_KIND_ARTIST_STATION);
 }
 
@@ -171,7 +162,7 @@ TEST_F(Descriptions, StationTracksAreNotCached) {
   int result = RESOLVE_STATION;
   char *didl = stunelark_didl_for_id("Tra7", "object.item.tunelarkItem.tunelarkStation", "st1", &result);
   EXPECT_EQ(result, RESOLVE_STATION);
-  EXPECT_EQ(read(didl_get_parent_id, didl), "st1");
+  EXPECT_EQ(didl_read(didl_get_parent_id, didl), "st1");
   EXPECT_EQ(didl_get_kind(didl), ITEM_KIND_ARTIST_STATION);
   g_free(didl);
 }
@@ -189,8 +180,8 @@ TEST_F(Descriptions, ResolvingTracksAndStations) {
   // A track id is taken as it is, with no call.
   EXPECT_EQ(stunelark_resolve_item(&widgets, kServer, "Tra5", &track_id, &didl), RESOLVE_TRACK);
   EXPECT_STREQ(track_id, "Tra5");
-  EXPECT_EQ(read(didl_get_title, didl), "plovan_tunelark_loading_info");
-  EXPECT_EQ(read(didl_get_parent_id, didl), "");
+  EXPECT_EQ(didl_read(didl_get_title, didl), "plovan_tunelark_loading_info");
+  EXPECT_EQ(didl_read(didl_get_parent_id, didl), "");
   EXPECT_EQ(didl_get_kind(didl), ITEM_KIND_TRACK);
   EXPECT_EQ(test.service().request_count(), 0u);
   g_free(track_id);
@@ -199,7 +190,7 @@ TEST_F(Descriptions, ResolvingTracksAndStations) {
   // Once described in full, it comes from the cache.
   build("Tra5");
   EXPECT_EQ(stunelark_resolve_item(&widgets, kServer, "Tra5", &track_id, &didl), RESOLVE_CACHED);
-  EXPECT_EQ(read(didl_get_title, didl), "Name of Tra5");
+  EXPECT_EQ(didl_read(didl_get_title, didl), "Name of Tra5");
   g_free(track_id);
   g_free(didl);
 
@@ -208,8 +199,8 @@ TEST_F(Descriptions, ResolvingTracksAndStations) {
   for (const char *station : {"tra-station", "st1"}) {
     EXPECT_EQ(stunelark_resolve_item(&widgets, kServer, station, &track_id, &didl), RESOLVE_STATION) << station;
     EXPECT_STREQ(track_id, "Tra77");
-    EXPECT_EQ(read(didl_get_parent_id, didl), station);
-    EXPECT_EQ(read(didl_get_class, didl), "object.item.tunelarkItem.tunelarkStation");
+    EXPECT_EQ(didl_read(didl_get_parent_id, didl), station);
+    EXPECT_EQ(didl_read(didl_get_class, didl), "object.item.tunelarkItem.tunelarkStation");
     EXPECT_EQ(test.sent("getNextTrack").find("stationId=" + std::string(station)) != std::string::npos, true)
         << test.sent("getNextTrack");
     g_free(track_id);

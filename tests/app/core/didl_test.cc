@@ -8,22 +8,13 @@
 #include "app/core/didl.h"
 #include "app/core/didl_writer.h"
 #include "app/core/item_kind.h"
+#include "tests/app/core/didl_read.h"
 #include "client/metadata_records.h"
 #include "client/settings.h"
 
 namespace {
 
 using Accessor = gboolean (*)(const char *, char **);
-
-// What an accessor gives: "FALSE", "NULL" (TRUE without text) or the text.
-std::string read(Accessor accessor, const char *didl) {
-  char *text = nullptr;
-  if (!accessor(didl, &text))
-    return "FALSE";
-  std::string result = text != nullptr ? text : "NULL";
-  g_free(text);
-  return result;
-}
 
 // Texts with every character that needs care in XML, and some that are not ASCII.
 const char *const kTricky = "\"Q\" <b> & 'A' é € ł";
@@ -59,19 +50,19 @@ TEST_F(DidlWriter, FullDescriptionsReadBackWhole) {
     SCOPED_TRACE(station ? station : "plain track");
     char *didl = didl_write_track(&track, station);
     ASSERT_NE(didl, nullptr);
-    EXPECT_EQ(read(didl_get_title, didl), "name" + t);
-    EXPECT_EQ(read(didl_get_artist, didl), "artist" + t);
-    EXPECT_EQ(read(didl_get_album, didl), "album" + t);
-    EXPECT_EQ(read(didl_get_album_art_uri, didl), "art" + t);
-    EXPECT_EQ(read(didl_get_res, didl), "http-get:*:audio/mpeg:DLNA.ORG_PN=MP3;DLNA.ORG_OP=11;DLNA.ORG_CI=0");
-    EXPECT_EQ(read(didl_get_id, didl), "id" + t);
-    EXPECT_EQ(read(didl_get_parent_id, didl), station ? station : "");
-    EXPECT_EQ(read(didl_get_duration, didl), "03:25");
-    EXPECT_EQ(read(didl_get_artist_id, didl), "artist_id" + t);
-    EXPECT_EQ(read(didl_get_artist_url, didl), "https://www.tunelark.test/artist_sc" + t);
-    EXPECT_EQ(read(didl_get_album_id, didl), "album_id" + t);
-    EXPECT_EQ(read(didl_get_album_url, didl), "https://www.tunelark.test/artist_sc" + t + "/album_sc" + t);
-    EXPECT_EQ(read(didl_get_class, didl), station ? kDidlStationClass : kDidlTrackClass);
+    EXPECT_EQ(didl_read(didl_get_title, didl), "name" + t);
+    EXPECT_EQ(didl_read(didl_get_artist, didl), "artist" + t);
+    EXPECT_EQ(didl_read(didl_get_album, didl), "album" + t);
+    EXPECT_EQ(didl_read(didl_get_album_art_uri, didl), "art" + t);
+    EXPECT_EQ(didl_read(didl_get_res, didl), "http-get:*:audio/mpeg:DLNA.ORG_PN=MP3;DLNA.ORG_OP=11;DLNA.ORG_CI=0");
+    EXPECT_EQ(didl_read(didl_get_id, didl), "id" + t);
+    EXPECT_EQ(didl_read(didl_get_parent_id, didl), station ? station : "");
+    EXPECT_EQ(didl_read(didl_get_duration, didl), "03:25");
+    EXPECT_EQ(didl_read(didl_get_artist_id, didl), "artist_id" + t);
+    EXPECT_EQ(didl_read(didl_get_artist_url, didl), "https://www.tunelark.test/artist_sc" + t);
+    EXPECT_EQ(didl_read(didl_get_album_id, didl), "album_id" + t);
+    EXPECT_EQ(didl_read(didl_get_album_url, didl), "https://www.tunelark.test/artist_sc" + t + "/album_sc" + t);
+    EXPECT_EQ(didl_read(didl_get_class, didl), station ? kDidlStationClass : kDidlTrackClass);
     EXPECT_EQ(didl_get_kind(didl), station ? ITEM_KIND_ARTIST_STATION : ITEM_KIND_TRACK);
     char *number = nullptr;
     EXPECT_TRUE(didl_get_item_child_text(didl, "originalTrackNumber", &number));
@@ -106,31 +97,31 @@ TEST_F(DidlWriter, MissingShortcutsGiveNoPageAddresses) {
   TunelarkTrackMetadata track = track_with("");
   track.album_shortcut = nullptr;
   char *didl = didl_write_track(&track, nullptr);
-  EXPECT_EQ(read(didl_get_artist_url, didl), "https://www.tunelark.test/artist_sc");
-  EXPECT_EQ(read(didl_get_album_url, didl), "");
+  EXPECT_EQ(didl_read(didl_get_artist_url, didl), "https://www.tunelark.test/artist_sc");
+  EXPECT_EQ(didl_read(didl_get_album_url, didl), "");
   g_free(didl);
   track.artist_shortcut = nullptr;
   track.name = nullptr;
   didl = didl_write_track(&track, nullptr);
-  EXPECT_EQ(read(didl_get_artist_url, didl), "");
-  EXPECT_EQ(read(didl_get_title, didl), "NULL");
+  EXPECT_EQ(didl_read(didl_get_artist_url, didl), "");
+  EXPECT_EQ(didl_read(didl_get_title, didl), "NULL");
   g_free(didl);
 }
 
 TEST_F(DidlWriter, ProvisionalDescription) {
   char *didl = didl_write_provisional("Tra\"1", kDidlStationClass, "st<1>");
-  EXPECT_EQ(read(didl_get_title, didl), "plovan_tunelark_loading_info");
-  EXPECT_EQ(read(didl_get_id, didl), "Tra\"1");
-  EXPECT_EQ(read(didl_get_parent_id, didl), "st<1>");
+  EXPECT_EQ(didl_read(didl_get_title, didl), "plovan_tunelark_loading_info");
+  EXPECT_EQ(didl_read(didl_get_id, didl), "Tra\"1");
+  EXPECT_EQ(didl_read(didl_get_parent_id, didl), "st<1>");
   EXPECT_EQ(didl_get_kind(didl), ITEM_KIND_ARTIST_STATION);
   for (Accessor empty : {didl_get_artist, didl_get_album, didl_get_album_art_uri})
-    EXPECT_EQ(read(empty, didl), "NULL");
+    EXPECT_EQ(didl_read(empty, didl), "NULL");
   for (Accessor empty : {didl_get_duration, didl_get_artist_id, didl_get_artist_url, didl_get_album_url})
-    EXPECT_EQ(read(empty, didl), "");
+    EXPECT_EQ(didl_read(empty, didl), "");
   g_free(didl);
 
   didl = didl_write_provisional("Tra2", kDidlTrackClass, nullptr);
-  EXPECT_EQ(read(didl_get_parent_id, didl), "");
+  EXPECT_EQ(didl_read(didl_get_parent_id, didl), "");
   EXPECT_EQ(didl_get_kind(didl), ITEM_KIND_TRACK);
   char *size = nullptr;
   EXPECT_TRUE(didl_get_attribute(didl, "res", "size", &size));
@@ -174,8 +165,8 @@ TEST(DidlAccessors, HandWrittenTexts) {
        "1:02:03"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(read(c.accessor, c.didl.c_str()), c.expected) << c.name;
-  EXPECT_EQ(read(didl_get_title, nullptr), "FALSE");
+    EXPECT_EQ(didl_read(c.accessor, c.didl.c_str()), c.expected) << c.name;
+  EXPECT_EQ(didl_read(didl_get_title, nullptr), "FALSE");
   EXPECT_FALSE(didl_get_title((kHead + "<item/>" + kTail).c_str(), nullptr));
 }
 
