@@ -27,6 +27,11 @@ struct ReadCase {
   std::string rows;
 };
 
+void PrintTo(const ReadCase &c, std::ostream *out) {
+  *out << c.name;
+}
+
+
 class ReadTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadTest, Restores) {

@@ -47,6 +47,11 @@ struct EditCase {
   int selected_after;
 };
 
+void PrintTo(const EditCase &c, std::ostream *out) {
+  *out << c.name;
+}
+
+
 class EditTest : public testing::TestWithParam<EditCase> {};
 
 TEST_P(EditTest, KeepsTheCurrentRow) {

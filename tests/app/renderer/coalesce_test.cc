@@ -26,6 +26,11 @@ struct CoalesceCase {
   Codes after;  // the pending list once the new request is appended
 };
 
+void PrintTo(const CoalesceCase &c, std::ostream *out) {
+  *out << c.name;
+}
+
+
 class CoalesceTest : public testing::TestWithParam<CoalesceCase> {};
 
 TEST_P(CoalesceTest, PendingAfterAdding) {

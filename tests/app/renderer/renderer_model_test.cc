@@ -73,7 +73,7 @@ TEST_F(RendererModelTest, AnItemItCannotPlayStopsItOnce) {
   EXPECT_EQ(signal->args, std::vector<std::string>{"stopped"});
   EXPECT_EQ(renderer_get_state(), RENDERER_STOPPED);
   EXPECT_EQ(fake_calls_named("nowplaying_update_buttons"), std::vector<std::string>{"nowplaying_update_buttons(0)"});
-  EXPECT_EQ(fake_calls_named("notify_state_changed_all").size(), 2u) << "once per change";
+  EXPECT_EQ(fake_calls_named("notify_state_changed_all").size(), 1u) << "the applet and the remote are told too";
   renderer_set_state(&widgets_, RENDERER_PAUSED);
   EXPECT_FALSE(watch.next(std::chrono::milliseconds(300))) << "already stopped: no second signal";
 }

@@ -86,6 +86,11 @@ struct AdvanceCase {
   const char *queued;
 };
 
+void PrintTo(const AdvanceCase &c, std::ostream *out) {
+  *out << c.name;
+}
+
+
 class AutoAdvanceTest : public SequencingTest, public testing::WithParamInterface<AdvanceCase> {};
 
 TEST_P(AutoAdvanceTest, ByRepeatMode) {
