@@ -61,9 +61,12 @@ class MetadataTest : public testing::Test {
   }
   // Waits until the thread has executed everything queued so far.
   void settle() {
-    fake_reset();
+    size_t ticks = fake_calls_named("nowplaying_tick").size();
     renderer_enqueue(renderer_request_new(RENDERER_REQ_PAUSE, {}));
-    ASSERT_TRUE(fake_wait_for("nowplaying_tick()"));
+    for (int i = 0; i < 500 && fake_calls_named("nowplaying_tick").size() == ticks; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(fake_calls_named("nowplaying_tick").size(), ticks);
   }
 
   // The DIDL texts posted to the now-playing view, by title.
