@@ -187,8 +187,7 @@ gboolean playlist_remove_selected(AppWidgets *widgets) {
     interface_go_back(widgets);
     if (widgets->current_view == INTERFACE_VIEW_PLAYING && widgets->album_button != nullptr) {
       gtk_widget_set_sensitive(widgets->album_button, FALSE);
-      plovan_button_set_image_file(PLOVAN_BUTTON(widgets->album_button),
-                                   skin_path("plv_album_ins_button.png").c_str());
+      plovan_button_set_image_file(PLOVAN_BUTTON(widgets->album_button), skin_path("plv_album_ins_button.png").c_str());
     }
     playlist_set_count(0);
   } else if (remove.removed_current) {

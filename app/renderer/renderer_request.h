@@ -46,9 +46,9 @@ struct RendererRequest {
 // The arguments of a new request; texts are copied, `info` is taken over.
 struct RendererArgs {
   const char *renderer = nullptr;
-  intptr_t number = 0;                    // param1 of SEEK, MUTE, VOLUME, RATE
-  const char *text1 = nullptr;            // param1 of SET_MEDIA, LOAD_METADATA, NEXT_INFO
-  TunelarkMeteringInfo *info = nullptr;   // param1 of REPORT
+  intptr_t number = 0;                   // param1 of SEEK, MUTE, VOLUME, RATE
+  const char *text1 = nullptr;           // param1 of SET_MEDIA, LOAD_METADATA, NEXT_INFO
+  TunelarkMeteringInfo *info = nullptr;  // param1 of REPORT
   const char *text2 = nullptr;
   const char *text3 = nullptr;
   gboolean cached = FALSE;

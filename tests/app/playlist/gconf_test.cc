@@ -117,8 +117,8 @@ TEST_F(GConfTest, KeysThatAreNotOneComponentAreRefused) {
   const struct {
     const char *key;
     bool usable;
-  } cases[] = {{"alice-100", true}, {"a_b-1", true}, {"a/b-1", false}, {"al ice-1", false},
-               {"", false},         {nullptr, false}, {"..", false},   {"b\xC3\xBC-1", false}};
+  } cases[] = {{"alice-100", true}, {"a_b-1", true},  {"a/b-1", false}, {"al ice-1", false},
+               {"", false},         {nullptr, false}, {"..", false},    {"b\xC3\xBC-1", false}};
   for (const auto &c : cases) {
     EXPECT_EQ(!account_directory(c.key).empty(), c.usable) << (c.key != nullptr ? c.key : "NULL");
   }
@@ -126,8 +126,8 @@ TEST_F(GConfTest, KeysThatAreNotOneComponentAreRefused) {
   use_account("a/b-1");
   playlist_save(&widgets_);
   EXPECT_EQ(stored(widgets_.gconf, "/apps/extras/tunelark/accounts/a/b-1/playlist_content"), "<none>");
-  gconf_client_set_string(widgets_.gconf, "/apps/extras/tunelark/accounts/a/b-1/playlist_content",
-                          "0\n72\nX\nTra.X", nullptr);
+  gconf_client_set_string(widgets_.gconf, "/apps/extras/tunelark/accounts/a/b-1/playlist_content", "0\n72\nX\nTra.X",
+                          nullptr);
   empty_queue();
   fake_set_active_account("a/b-1");
   playlist_load(&widgets_);

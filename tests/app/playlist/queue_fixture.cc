@@ -13,14 +13,14 @@ const struct {
   const char *name;
   gtk_test::Rgba colour;
 } kFaces[] = {
-    {"plv_pls_up_btn.png", {10, 200, 10}},         {"plv_pls_up_btn_ins.png", {10, 100, 10}},
-    {"plv_pls_rmv_btn.png", {200, 10, 10}},        {"plv_pls_rmv_btn_ins.png", {100, 10, 10}},
-    {"plv_pls_dn_btn.png", {10, 10, 200}},         {"plv_pls_dn_btn_ins.png", {10, 10, 100}},
-    {"plv_npl_btn_sens.png", {200, 200, 10}},      {"plv_npl_btn_ins.png", {100, 100, 10}},
-    {"qgn_list_repeat_off.png", {30, 30, 30}},     {"qgn_list_repeat_one.png", {60, 60, 60}},
-    {"qgn_list_repeat_all.png", {90, 90, 90}},     {"qgn_list_shuffle.png", {120, 120, 120}},
-    {"qgn_list_shuffle_off.png", {150, 150, 150}}, {"plv_album_ins_button.png", {180, 180, 180}},
-    {"plv_pls_fcs_act.png", {250, 220, 120, 255}}, {"plv_pls_fcs_psv.png", {220, 220, 220, 255}},
+    {"plv_pls_up_btn.png", {10, 200, 10}},           {"plv_pls_up_btn_ins.png", {10, 100, 10}},
+    {"plv_pls_rmv_btn.png", {200, 10, 10}},          {"plv_pls_rmv_btn_ins.png", {100, 10, 10}},
+    {"plv_pls_dn_btn.png", {10, 10, 200}},           {"plv_pls_dn_btn_ins.png", {10, 10, 100}},
+    {"plv_npl_btn_sens.png", {200, 200, 10}},        {"plv_npl_btn_ins.png", {100, 100, 10}},
+    {"qgn_list_repeat_off.png", {30, 30, 30}},       {"qgn_list_repeat_one.png", {60, 60, 60}},
+    {"qgn_list_repeat_all.png", {90, 90, 90}},       {"qgn_list_shuffle.png", {120, 120, 120}},
+    {"qgn_list_shuffle_off.png", {150, 150, 150}},   {"plv_album_ins_button.png", {180, 180, 180}},
+    {"plv_pls_fcs_act.png", {250, 220, 120, 255}},   {"plv_pls_fcs_psv.png", {220, 220, 220, 255}},
     {"plv_pls_fcs_act_2.png", {250, 220, 120, 255}}, {"plv_pls_fcs_psv_2.png", {220, 220, 220, 255}},
 };
 
@@ -32,7 +32,7 @@ void QueueTest::SetUp() {
   widgets_.playlist_view = gtk_tree_view_new();
   g_object_ref_sink(widgets_.playlist_view);
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(widgets_.playlist_view), FALSE);
-  GtkWidget **fields[] = {&widgets_.playlist_up_button, &widgets_.playlist_remove_button,
+  GtkWidget **fields[] = {&widgets_.playlist_up_button,   &widgets_.playlist_remove_button,
                           &widgets_.playlist_down_button, &widgets_.playing_button,
                           &widgets_.repeat_button,        &widgets_.shuffle_button,
                           &widgets_.album_button};
@@ -83,7 +83,8 @@ std::vector<std::string> QueueTest::titles() const {
   std::vector<std::string> rows;
   GtkTreeModel *model = GTK_TREE_MODEL(widgets_.playlist_store);
   GtkTreeIter iter;
-  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+       more = gtk_tree_model_iter_next(model, &iter)) {
     char *title = nullptr;
     gtk_tree_model_get(model, &iter, PLAYLIST_COL_TITLE, &title, -1);
     rows.emplace_back(title != nullptr ? title : "");
