@@ -31,6 +31,8 @@ class GConfTest : public QueueTest {
   void SetUp() override {
     QueueTest::SetUp();
     widgets_.gconf = gconf_client_get_default();
+    // The program is isolated, its tests are not from each other when run in one process.
+    gconf_client_recursive_unset(widgets_.gconf, "/apps/extras/tunelark", GCONF_UNSET_INCLUDING_SCHEMA_NAMES, nullptr);
     widgets_.tunelark = service_.client();
     std::lock_guard lock(service_.client()->member_mutex);
     service_.client()->logon = "alice";
