@@ -185,6 +185,30 @@ TEST_F(QueueTest, StepsAndEndsInBothModes) {
   g_free(id);
 }
 
+TEST_F(QueueTest, RemovingTheCurrentRowInShufflePlaysTheNextShuffledItem) {
+  for (const char *title : {"A", "B", "C", "D", "E"}) {
+    add(title);
+  }
+  playlist_shuffle_seed(3);
+  playlist_set_shuffle(&widgets_, TRUE);
+  std::vector<int> order = playlist_shuffle_order().elements();
+  std::vector<std::string> rows = titles();
+  ASSERT_EQ(playlist_step(&widgets_, 1), order[1]);
+  select(order[1]);
+  renderer_set_ended(FALSE);
+  ASSERT_TRUE(playlist_remove_selected(&widgets_));
+  EXPECT_EQ(titles()[playlist_get_current_index()], rows[order[2]]);
+  EXPECT_EQ(queued(), "STOP SET_MEDIA PLAY");
+  // The last item of the order: the one before it.
+  drop_queued();
+  order = playlist_shuffle_order().elements();
+  rows = titles();
+  playlist_go_last(&widgets_);
+  select(order.back());
+  ASSERT_TRUE(playlist_remove_selected(&widgets_));
+  EXPECT_EQ(titles()[playlist_get_current_index()], rows[order[order.size() - 2]]);
+}
+
 // Adds, removes, moves, steps and picks in shuffle mode, drawn at random: the order names every
 // row once, its cursor names the current row, and the current row keeps its item.
 TEST_F(QueueTest, ShuffleKeepsOneConsistentCurrentItem) {
