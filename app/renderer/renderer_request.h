@@ -1,5 +1,6 @@
 // Playback requests queued to the renderer's transport thread: the record, the nineteen codes and
 // the table that gives each code its coalescing priority, its first argument's kind and its action.
+// Requests are made and freed on any thread; the table is constant.
 #pragma once
 
 #include <glib.h>
