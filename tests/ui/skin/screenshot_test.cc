@@ -1,0 +1,352 @@
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/harness/gtk_harness.h"
+#include "tests/ui/skin/skin_files.h"
+#include "ui/skin/generate.h"
+#include "ui/widgets/background.h"
+#include "ui/widgets/plovan_animation.h"
+#include "ui/widgets/plovan_button.h"
+#include "ui/widgets/plovan_cell_renderer.h"
+#include "ui/widgets/plovan_cell_renderer_pixbuf.h"
+#include "ui/widgets/plovan_label.h"
+#include "ui/widgets/plovan_scroll_bar.h"
+#include "ui/widgets/plovan_separator.h"
+#include "ui/widgets/plovan_volume_bar.h"
+
+namespace {
+
+using namespace gtk_test;
+using skin_test::skin_file;
+
+// The left part of the main window's canvas (the browse list, the playlist and the now-playing
+// panel) built from the kit's widgets and the real skin, so that a person can judge the skin as the
+// program will wear it: artifacts/widgets.png (the now-playing view) and artifacts/widgets-browse.png.
+enum class Kind { area, button, label, busy, scroll, volume, separator, image, browse_list, play_list };
+
+struct Text {
+  const char *text;
+  double points;
+  int weight;
+  bool white;
+  PangoAlignment align = PANGO_ALIGN_LEFT;
+  int left_margin = 0, right_margin = 0;
+};
+
+struct Piece {
+  Kind kind;
+  int x, y, width, height;
+  const char *face;  // button face, scroll-bar trough or value-bar bar; the picture of an image
+  const char *skin;  // window background
+  Text text{};
+};
+
+const std::vector<Piece> &canvas() {
+  static const std::vector<Piece> pieces = {
+      {Kind::area, 0, 0, 14, 480, nullptr, "plv_lt_bg.png"},
+      {Kind::area, 1108, 35, 35, 445, nullptr, "plv_rt_bg.png"},
+      {Kind::button, 14, 0, 31, 39, "plv_menu_btn.png", "plv_srv_menu_btn_bg.png"},
+      {Kind::area, 45, 0, 309, 39, nullptr, "plv_srv_top_bg.png"},
+      {Kind::area, 14, 39, 340, 11, nullptr, "plv_srv_top_frame_bg.png"},
+      {Kind::area, 14, 50, 11, 358, nullptr, "plv_srv_left_margin_1_bg.png"},
+      {Kind::button, 25, 50, 29, 23, "plv_srv_back_btn.png", "plv_srv_back_btn_bg.png"},
+      {Kind::label, 54, 50, 275, 23, nullptr, "plv_srv_cont_name_bg.png", {"Tunelark", 15, 700, true, PANGO_ALIGN_LEFT, 10}},
+      {Kind::busy, 329, 50, 25, 23, nullptr, "plv_srv_busy_bg.png"},
+      {Kind::area, 25, 73, 10, 335, nullptr, "plv_srv_left_margin_2_bg.png"},
+      {Kind::area, 35, 73, 296, 10, nullptr, "plv_srv_top_margin_bg.png"},
+      {Kind::browse_list, 35, 83, 296, 325, nullptr, "plv_srv_bg.png"},
+      {Kind::scroll, 331, 73, 23, 335, "plv_srv_scr_scale.png", "plv_srv_scr_bg.png"},
+      {Kind::area, 14, 408, 340, 44, nullptr, "plv_search_area_bg.png"},
+      {Kind::area, 14, 452, 340, 28, nullptr, "plv_srv_btm_bg.png"},
+      {Kind::button, 75, 431, 230, 39, "plv_srv_btn_add.png", "plv_srv_btn_bg.png"},
+      {Kind::button, 354, 0, 49, 39, "plv_menu_btn.png", "plv_pls_menu_btn_bg.png"},
+      {Kind::area, 354, 39, 49, 46, nullptr, "plv_adt_btn_top_bg.png"},
+      {Kind::button, 354, 85, 49, 317, "plv_adt_btn.png", "plv_adt_btn_bg.png"},
+      {Kind::area, 354, 402, 49, 78, nullptr, "plv_adt_btn_btm_bg.png"},
+      {Kind::area, 403, 0, 317, 39, nullptr, "plv_pls_top_bg.png"},
+      {Kind::button, 720, 0, 27, 39, "plv_min_btn.png", "plv_pls_min_btn_bg.png"},
+      {Kind::button, 747, 0, 48, 39, "plv_close_btn.png", "plv_pls_close_btn_bg.png"},
+      {Kind::area, 403, 39, 317, 18, nullptr, "plv_pls_top_frame_bg.png"},
+      {Kind::play_list, 403, 57, 319, 373, nullptr, "plv_pls_bg.png"},
+      {Kind::scroll, 722, 57, 25, 373, "plv_pls_scr_scale.png", "plv_pls_scr_bg.png"},
+      {Kind::area, 720, 39, 27, 18, nullptr, "plv_pls_scr_top_bg.png"},
+      {Kind::button, 403, 430, 104, 39, "plv_pls_up_btn_ins.png", "plv_pls_up_btn_bg.png"},
+      {Kind::button, 507, 430, 135, 39, "plv_pls_rmv_btn.png", "plv_pls_rmv_btn_bg.png"},
+      {Kind::button, 642, 430, 105, 39, "plv_pls_dn_btn.png", "plv_pls_dn_btn_bg.png"},
+      {Kind::area, 403, 469, 344, 11, nullptr, "plv_pls_btm_bg.png"},
+      {Kind::area, 747, 39, 49, 55, nullptr, "plv_npl_btn_top_bg.png"},
+      {Kind::button, 747, 94, 48, 306, "plv_npl_btn_sens.png", "plv_npl_btn_bg.png"},
+      {Kind::area, 747, 400, 48, 80, nullptr, "plv_npl_btn_btm_bg.png"},
+      {Kind::area, 795, 0, 281, 42, nullptr, "plv_npl_top_bg.png"},
+      {Kind::area, 795, 453, 320, 27, nullptr, "plv_npl_btm_bg.png"},
+      {Kind::button, 1056, 0, 29, 35, "plv_min_btn.png", "plv_npl_min_btn_bg.png"},
+      {Kind::area, 1076, 35, 39, 7, nullptr, "plv_npl_min_btn_btm_bg.png"},
+      {Kind::button, 1085, 0, 45, 35, "plv_close_btn.png", "plv_npl_close_btn_bg.png"},
+      {Kind::area, 795, 69, 11, 174, nullptr, "plv_art_fill_lt_bg.png"},
+      {Kind::area, 795, 42, 320, 27, nullptr, "plv_art_fill_top_bg.png"},
+      {Kind::area, 980, 69, 135, 99, nullptr, "plv_art_fill_rt_bg.png"},
+      {Kind::area, 980, 157, 25, 38, nullptr, "plv_npl_rpt_fill_lt_bg.png"},
+      {Kind::button, 1005, 157, 38, 38, "qgn_list_repeat_all.png", "plv_npl_rpt_btn_bg.png"},
+      {Kind::area, 1043, 157, 20, 38, nullptr, "plv_npl_rpt_fill_lt_bg.png"},
+      {Kind::button, 1063, 157, 38, 38, "qgn_list_shuffle_off.png", "plv_npl_shf_btn_bg.png"},
+      {Kind::area, 1101, 157, 14, 38, nullptr, "plv_npl_shf_fill_rt_bg.png"},
+      {Kind::area, 980, 195, 135, 8, nullptr, "plv_npl_vol_fill_top_bg.png"},
+      {Kind::button, 980, 203, 27, 27, "plv_npl_mute_btn_off.png", "plv_npl_mute_btn_bg.png"},
+      {Kind::volume, 1007, 203, 108, 27, "plv_npl_vol_bar_scale.png|plv_npl_vol_bar_handle.png", "plv_npl_vol_bar_bg.png"},
+      {Kind::area, 980, 230, 135, 13, nullptr, "plv_npl_vol_fill_btm_bg.png"},
+      {Kind::volume, 795, 243, 320, 23, "plv_npl_seek_bar_scale.png|plv_npl_seek_bar_handle.png", "plv_npl_seek_bar_bg.png"},
+      {Kind::area, 795, 266, 23, 16, nullptr, "plv_npl_pos_fill_lf_bg.png"},
+      {Kind::label, 818, 266, 60, 16, nullptr, "plv_npl_curr_pos_bg.png", {"01:42", 11.5, 400, true}},
+      {Kind::area, 878, 266, 161, 16, nullptr, "plv_npl_pos_fill_mid_bg.png"},
+      {Kind::label, 1039, 266, 60, 16, nullptr, "plv_npl_dur_bg.png", {"04:05", 11.5, 400, true, PANGO_ALIGN_RIGHT}},
+      {Kind::area, 1099, 266, 16, 16, nullptr, "plv_npl_pos_fill_rt_bg.png"},
+      {Kind::area, 795, 282, 320, 17, nullptr, "plv_npl_pos_fill_btm_bg.png"},
+      {Kind::label, 795, 285, 320, 40, nullptr, "plv_npl_meta_top_bg.png", {"Harbour Lights", 20, 600, false, PANGO_ALIGN_CENTER, 0, 40}},
+      {Kind::label, 795, 325, 320, 30, nullptr, "plv_npl_meta_middle_bg.png", {"Northern Tides", 16, 400, false, PANGO_ALIGN_CENTER, 0, 40}},
+      {Kind::label, 795, 355, 320, 31, nullptr, "plv_npl_meta_btm_bg.png", {"The Lanterns", 16, 400, false, PANGO_ALIGN_CENTER, 0, 10}},
+      {Kind::button, 1076, 289, 24, 24, "plv_npl_add_lib_plus.png", "plv_npl_add_lib_plus_bg1.png"},
+      {Kind::button, 1076, 327, 24, 24, "plv_npl_add_lib_plus.png", "plv_npl_add_lib_plus_bg2.png"},
+      {Kind::separator, 806, 69, 174, 174, nullptr, "plv_art_bg.png"},
+      {Kind::image, 816, 79, 155, 155, "plv_art_def.png", nullptr},
+      {Kind::label, 998, 79, 117, 22, nullptr, "plv_rate_track_bg.png", {"Rate track", 14, 400, false, PANGO_ALIGN_LEFT, 10}},
+      {Kind::button, 986, 101, 20, 20, "plv_rate_no_empty.png", "plv_npl_mute_btn_bg.png"},
+      {Kind::button, 1006, 101, 20, 20, "plv_rate_star_fill.png", "plv_npl_mute_btn_bg.png"},
+      {Kind::button, 1026, 101, 20, 20, "plv_rate_star_fill.png", "plv_npl_mute_btn_bg.png"},
+      {Kind::button, 1046, 101, 20, 20, "plv_rate_star_fill.png", "plv_npl_mute_btn_bg.png"},
+      {Kind::button, 1066, 101, 20, 20, "plv_rate_star_empty.png", "plv_npl_mute_btn_bg.png"},
+      {Kind::button, 1086, 101, 20, 20, "plv_rate_star_empty.png", "plv_npl_mute_btn_bg.png"},
+      {Kind::area, 795, 386, 12, 67, nullptr, "plv_rew_lt_fill_bg.png"},
+      {Kind::button, 807, 386, 79, 67, "plv_rew_btn_sens.png", "plv_rew_btn_bg.png"},
+      {Kind::button, 886, 386, 77, 67, "plv_pause_btn_sens.png", "plv_play_btn_bg.png"},
+      {Kind::button, 963, 386, 77, 67, "plv_stop_btn_sens.png", "plv_stop_btn_bg.png"},
+      {Kind::button, 1040, 386, 75, 67, "plv_fwd_btn_ins.png", "plv_fwd_btn_bg.png"},
+      {Kind::area, 1129, 0, 72, 39, nullptr, "plv_npl_close_btn_bg.png"},
+      {Kind::area, 1140, 38, 16, 60, nullptr, "plv_album_view_now_pl_bt_abv.png"},
+      {Kind::area, 1140, 397, 16, 85, nullptr, "plv_album_view_now_pl_bt_blw.png"},
+      {Kind::area, 1155, 0, 317, 39, nullptr, "plv_pls_top_bg.png"},
+      {Kind::button, 1108, 94, 48, 306, "plv_album_button.png", "plv_album_button_bg.png"},
+  };
+  return pieces;
+}
+
+GdkColor colour(bool white) {
+  GdkColor c;
+  gdk_color_parse(white ? "white" : "black", &c);
+  return c;
+}
+
+GtkWidget *make_label(const Text &text) {
+  GtkWidget *label = plovan_label_new(text.text);
+  GdkColor c = colour(text.white);
+  plovan_label_set_color(PLOVAN_LABEL(label), &c);
+  plovan_label_set_size(PLOVAN_LABEL(label), static_cast<int>(text.points * PANGO_SCALE));
+  plovan_label_set_weight(PLOVAN_LABEL(label), static_cast<PangoWeight>(text.weight));
+  plovan_label_set_alignment(PLOVAN_LABEL(label), text.align);
+  plovan_label_set_left_margin(PLOVAN_LABEL(label), text.left_margin);
+  plovan_label_set_right_margin(PLOVAN_LABEL(label), text.right_margin);
+  plovan_label_set_ellipsize(PLOVAN_LABEL(label), PANGO_ELLIPSIZE_END);
+  return label;
+}
+
+GdkPixbuf *icon(const char *name) {
+  return gtk_icon_theme_load_icon(gtk_icon_theme_get_default(), name, 16, GTK_ICON_LOOKUP_NO_SVG, nullptr);
+}
+
+// A list as the program makes it: an icon cell and a title cell of fixed sizes over selection skins.
+GtkWidget *make_list(bool browse) {
+  GtkListStore *store = gtk_list_store_new(2, GDK_TYPE_PIXBUF, G_TYPE_STRING);
+  struct Row {
+    const char *icon, *title;
+  };
+  std::vector<Row> rows =
+      browse ? std::vector<Row>{{"qgn_list_gene_music_tunelark_my_library", "My Library"},
+                                {"qgn_list_gene_music_tunelark_genre", "Genres"},
+                                {"qgn_list_gene_music_tunelark_all_artists", "Artists"},
+                                {"qgn_list_gene_music_tunelark_albums", "Albums"},
+                                {"qgn_list_gene_music_tunelark_station_root", "Radio Stations"},
+                                {"qgn_list_gene_music_tunelark_charts", "Charts"},
+                                {"qgn_list_gene_music_tunelark_staffpicks", "Staff Picks"},
+                                {"qgn_list_gene_music_tunelark_search", "Search"},
+                                {"qgn_list_gene_fldr_cls", "Local music"}}
+             : std::vector<Row>{{"qgn_list_gene_music_tunelark_track", "1. Harbour Lights"},
+                                {"qgn_list_gene_forward", "2. Northern Tides"},
+                                {"qgn_list_gene_music_tunelark_track", "3. Paper Boats"},
+                                {"qgn_list_gene_music_tunelark_station", "4. Coastline Radio"},
+                                {"qgn_list_gene_music_file", "5. Low Clouds & Rain"}};
+  for (const Row &row : rows) {
+    GtkTreeIter iter;
+    GdkPixbuf *pixbuf = icon(row.icon);
+    gtk_list_store_append(store, &iter);
+    gtk_list_store_set(store, &iter, 0, pixbuf, 1, row.title, -1);
+    if (pixbuf != nullptr)
+      g_object_unref(pixbuf);
+  }
+  GtkWidget *list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+  g_object_unref(store);
+  gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(list), FALSE);
+  GtkCellRenderer *pixbuf = plovan_cell_renderer_pixbuf_new();
+  GtkCellRenderer *text = plovan_cell_renderer_new();
+  g_object_set(text, "xpad", 10, nullptr);
+  plovan_cell_renderer_set_size(PLOVAN_CELL_RENDERER(text), 15 * PANGO_SCALE);
+  GdkColor c = colour(browse);
+  plovan_cell_renderer_set_color(PLOVAN_CELL_RENDERER(text), &c);
+  if (browse) {
+    GdkColor base;
+    gdk_color_parse("#5A92A5", &base);
+    gtk_widget_modify_base(list, GTK_STATE_NORMAL, &base);
+    g_object_set(pixbuf, "xpad", 10, nullptr);
+    PLOVAN_CELL_RENDERER_PIXBUF(pixbuf)->x_origin = 0;
+    PLOVAN_CELL_RENDERER(text)->x_origin = 40;
+    gtk_cell_renderer_set_fixed_size(pixbuf, 40, 32);
+    gtk_cell_renderer_set_fixed_size(text, 289, 32);
+    plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_srv_fcs_act.png").c_str());
+    plovan_cell_renderer_pixbuf_set_nofocus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_srv_fcs_psv.png").c_str());
+    plovan_cell_renderer_set_focus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_srv_fcs_act_2.png").c_str());
+    plovan_cell_renderer_set_nofocus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_srv_fcs_psv_2.png").c_str());
+  } else {
+    PLOVAN_CELL_RENDERER(text)->x_origin = 0;
+    PLOVAN_CELL_RENDERER_PIXBUF(pixbuf)->x_origin = 279;
+    gtk_cell_renderer_set_fixed_size(text, 279, 32);
+    gtk_cell_renderer_set_fixed_size(pixbuf, 40, 32);
+    plovan_cell_renderer_set_focus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_pls_fcs_act.png").c_str());
+    plovan_cell_renderer_set_nofocus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_pls_fcs_psv.png").c_str());
+    plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_pls_fcs_act_2.png").c_str());
+    plovan_cell_renderer_pixbuf_set_nofocus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_pls_fcs_psv_2.png").c_str());
+  }
+  GtkCellRenderer *first = browse ? pixbuf : text, *second = browse ? text : pixbuf;
+  for (GtkCellRenderer *cell : {first, second}) {
+    GtkTreeViewColumn *column = gtk_tree_view_column_new();
+    gtk_tree_view_column_pack_start(column, cell, FALSE);
+    gtk_tree_view_column_add_attribute(column, cell, cell == pixbuf ? "pixbuf" : "text", cell == pixbuf ? 0 : 1);
+    gtk_tree_view_append_column(GTK_TREE_VIEW(list), column);
+  }
+  return list;
+}
+
+GtkWidget *make(const Piece &piece) {
+  switch (piece.kind) {
+    case Kind::area:
+      return gtk_drawing_area_new();
+    case Kind::button: {
+      GtkWidget *button = plovan_button_new();
+      plovan_button_set_image_file(PLOVAN_BUTTON(button), skin_file(piece.face).c_str());
+      return button;
+    }
+    case Kind::label:
+      return make_label(piece.text);
+    case Kind::busy:
+      return plovan_animation_new();
+    case Kind::scroll: {
+      GtkWidget *bar = plovan_scroll_bar_new(GTK_ADJUSTMENT(gtk_adjustment_new(4, 0, 30, 1, 10, 10)));
+      plovan_scroll_bar_set_pixbuf_file(bar, skin_file(piece.face).c_str());
+      plovan_scroll_bar_set_part_pixbuf_files(bar, skin_file("plv_scr_handle_top.png").c_str(),
+                                              skin_file("plv_scr_handle_mid.png").c_str(),
+                                              skin_file("plv_scr_handle_btm.png").c_str());
+      return bar;
+    }
+    case Kind::volume: {
+      std::string files = piece.face;
+      GtkWidget *bar = plovan_volume_bar_new(GTK_ADJUSTMENT(gtk_adjustment_new(0.4, 0, 1, 0.05, 0.1, 1)));
+      plovan_volume_bar_set_bar_pixbuf_file(bar, skin_file(files.substr(0, files.find('|'))).c_str());
+      plovan_volume_bar_set_knob_pixbuf_file(bar, skin_file(files.substr(files.find('|') + 1)).c_str());
+      return bar;
+    }
+    case Kind::separator:
+      return plovan_separator_new();
+    case Kind::image: {
+      // The album art with its zoom mark in the corner, as the art widget draws them.
+      GdkPixbuf *art = skin_test::load(piece.face), *zoom = skin_test::load("plv_thmb_zoom.png");
+      int w = gdk_pixbuf_get_width(zoom), h = gdk_pixbuf_get_height(zoom);
+      gdk_pixbuf_composite(zoom, art, piece.width - w - 10, 10, w, h, piece.width - w - 10, 10, 1, 1,
+                           GDK_INTERP_NEAREST, 255);
+      GtkWidget *box = gtk_event_box_new();
+      gtk_container_add(GTK_CONTAINER(box), gtk_image_new_from_pixbuf(art));
+      g_object_unref(art);
+      g_object_unref(zoom);
+      return box;
+    }
+    case Kind::browse_list:
+    case Kind::play_list:
+      return make_list(piece.kind == Kind::browse_list);
+  }
+  return nullptr;
+}
+
+class ScreenshotTest : public GtkTest {
+ protected:
+  // The canvas seen from `view_x`, as the main window's viewport shows it.
+  GtkWidget *show_canvas(int view_x) {
+    gtk_icon_theme_prepend_search_path(gtk_icon_theme_get_default(), skin_test::icon_dir().c_str());
+    GtkWidget *window = keep(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_move(GTK_WINDOW(window), 0, 0);
+    gtk_window_set_default_size(GTK_WINDOW(window), 800, 480);
+    GtkWidget *viewport = gtk_viewport_new(nullptr, nullptr);
+    gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
+    gtk_widget_set_size_request(viewport, 800, 480);
+    gtk_container_add(GTK_CONTAINER(window), viewport);
+    GtkWidget *fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(viewport), fixed);
+    std::vector<std::pair<GtkWidget *, const Piece *>> made;
+    for (const Piece &piece : canvas()) {
+      GtkWidget *widget = make(piece);
+      gtk_widget_set_size_request(widget, piece.width, piece.height);
+      gtk_fixed_put(GTK_FIXED(fixed), widget, piece.x, piece.y);
+      made.emplace_back(widget, &piece);
+    }
+    gtk_widget_show_all(window);
+    EXPECT_TRUE(spin_until([&] { return GTK_WIDGET_MAPPED(window); }));
+    gtk_adjustment_set_value(gtk_viewport_get_hadjustment(GTK_VIEWPORT(viewport)), view_x);
+    for (auto [widget, piece] : made) {
+      if (piece->skin == nullptr)
+        continue;
+      std::string file = skin_file(piece->skin);
+      if (piece->kind == Kind::browse_list || piece->kind == Kind::play_list) {
+        GdkPixbuf *image = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+        GdkPixmap *pixmap = nullptr;
+        gdk_pixbuf_render_pixmap_and_mask(image, &pixmap, nullptr, 128);
+        gdk_window_set_back_pixmap(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget)), pixmap, FALSE);
+        g_object_unref(pixmap);
+        g_object_unref(image);
+        GtkTreePath *second = gtk_tree_path_new_from_indices(1, -1);
+        gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(widget)), second);
+        gtk_tree_path_free(second);
+      } else {
+        plovan_widget_set_background_file(widget, file.c_str(), FALSE);
+      }
+      if (piece->kind == Kind::busy) {
+        GtkIconInfo *info =
+            gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), busy_icon_name, 16, static_cast<GtkIconLookupFlags>(0));
+        EXPECT_NE(info, nullptr);
+        if (info != nullptr) {
+          plovan_animation_set_file(widget, gtk_icon_info_get_filename(info));
+          plovan_animation_set_playing(widget, TRUE);
+          gtk_icon_info_free(info);
+        }
+      }
+    }
+    gtk_widget_queue_draw(window);
+    settle();
+    return window;
+  }
+};
+
+TEST_F(ScreenshotTest, NowPlayingView) {
+  GtkWidget *window = show_canvas(356);
+  std::string path = save_screenshot(window, "widgets.png");
+  GdkPixbuf *saved = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+  ASSERT_NE(saved, nullptr) << path;
+  EXPECT_EQ(gdk_pixbuf_get_width(saved), 800);
+  EXPECT_EQ(gdk_pixbuf_get_height(saved), 480);
+  g_object_unref(saved);
+}
+
+TEST_F(ScreenshotTest, BrowseView) {
+  GtkWidget *window = show_canvas(0);
+  send_focus(window, true);
+  settle();
+  save_screenshot(window, "widgets-browse.png");
+}
+
+}  // namespace
