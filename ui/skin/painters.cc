@@ -158,8 +158,10 @@ Painter paper() {
 
 Painter plate() {
   return [](cairo_t *cr, int width, int height) {
-    vertical(cr, 0, height, paper_high, look::paper);
+    set(cr, look::paper);
     fill_all(cr, width, height);
+    grain(cr, 0.03);
+    hline(cr, 0, 0, width, paper_high);
     hline(cr, height - 1, 0, width, paper_line);
   };
 }

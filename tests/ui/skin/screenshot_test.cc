@@ -6,6 +6,7 @@
 #include "tests/ui/harness/gtk_harness.h"
 #include "tests/ui/skin/skin_files.h"
 #include "ui/skin/generate.h"
+#include "ui/skinned_dialog.h"
 #include "ui/widgets/background.h"
 #include "ui/widgets/plovan_animation.h"
 #include "ui/widgets/plovan_button.h"
@@ -24,7 +25,7 @@ using skin_test::skin_file;
 // The left part of the main window's canvas (the browse list, the playlist and the now-playing
 // panel) built from the kit's widgets and the real skin, so that a person can judge the skin as the
 // program will wear it: artifacts/widgets.png (the now-playing view) and artifacts/widgets-browse.png.
-enum class Kind { area, button, label, busy, scroll, volume, separator, image, browse_list, play_list };
+enum class Kind { area, button, page_button, labelled, label, busy, scroll, volume, separator, art, image, browse_list, play_list, track_list };
 
 struct Text {
   const char *text;
@@ -33,6 +34,7 @@ struct Text {
   bool white;
   PangoAlignment align = PANGO_ALIGN_LEFT;
   int left_margin = 0, right_margin = 0;
+  bool wrap = false;
 };
 
 struct Piece {
@@ -109,7 +111,7 @@ const std::vector<Piece> &canvas() {
       {Kind::button, 1076, 289, 24, 24, "plv_npl_add_lib_plus.png", "plv_npl_add_lib_plus_bg1.png"},
       {Kind::button, 1076, 327, 24, 24, "plv_npl_add_lib_plus.png", "plv_npl_add_lib_plus_bg2.png"},
       {Kind::separator, 806, 69, 174, 174, nullptr, "plv_art_bg.png"},
-      {Kind::image, 816, 79, 155, 155, "plv_art_def.png", nullptr},
+      {Kind::art, 816, 79, 155, 155, "plv_art_def.png", nullptr},
       {Kind::label, 998, 79, 117, 22, nullptr, "plv_rate_track_bg.png", {"Rate track", 14, 400, false, PANGO_ALIGN_LEFT, 10}},
       {Kind::button, 986, 101, 20, 20, "plv_rate_no_empty.png", "plv_npl_mute_btn_bg.png"},
       {Kind::button, 1006, 101, 20, 20, "plv_rate_star_fill.png", "plv_npl_mute_btn_bg.png"},
@@ -127,6 +129,53 @@ const std::vector<Piece> &canvas() {
       {Kind::area, 1140, 397, 16, 85, nullptr, "plv_album_view_now_pl_bt_blw.png"},
       {Kind::area, 1155, 0, 317, 39, nullptr, "plv_pls_top_bg.png"},
       {Kind::button, 1108, 94, 48, 306, "plv_album_button.png", "plv_album_button_bg.png"},
+      // The album page (page coordinates moved onto the canvas), seen in view 2.
+      {Kind::area, 1472, 0, 388, 39, nullptr, "plv_album_view_top_frame_bg.png"},
+      {Kind::area, 1156, 471, 720, 9, nullptr, "plv_album_view_bottom_frame.png"},
+      {Kind::area, 1156, 41, 197, 39, nullptr, "plv_album_view_abv_art.png"},
+      {Kind::area, 1156, 80, 42, 380, nullptr, "plv_album_view_left_art.png"},
+      {Kind::area, 1198, 235, 155, 220, nullptr, "plv_album_view_blw_art.png"},
+      {Kind::area, 1353, 41, 510, 430, nullptr, "plv_album_view_bg.png"},
+      {Kind::image, 1198, 80, 155, 155, "plv_art_def.png", nullptr},
+      {Kind::label, 1198, 256, 320, 36, nullptr, "plv_album_view_artist_bg.png", {"The Lanterns", 18, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label, 1198, 308, 320, 36, nullptr, "plv_album_view_album_bg.png", {"Northern Tides", 18, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label, 1198, 344, 320, 30, nullptr, "plv_album_view_record_bg.png", {"Record Label: Quay Street", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label, 1198, 374, 320, 30, nullptr, "plv_album_view_release_bg.png", {"Originally released: 2019", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::page_button, 1198, 422, 156, 39, "plv_album_review_btn.png", nullptr},
+      {Kind::area, 1538, 41, 3, 430, nullptr, "plv_album_view_white_line.png"},
+      {Kind::track_list, 1541, 41, 297, 428, nullptr, nullptr},
+      {Kind::scroll, 1838, 51, 25, 418, "plv_album_view_scr_scale.png", "plv_album_view_tree_scroll_bg.png"},
+      {Kind::button, 1800, 0, 29, 39, "plv_min_btn.png", "plv_npl_min_btn_bg.png"},
+      {Kind::button, 1830, 0, 45, 39, "plv_close_btn.png", "plv_npl_close_btn_bg.png"},
+      // The artist strip and the artist page (content coordinates moved onto the canvas), view 3.
+      {Kind::area, 1874, 0, 52, 39, nullptr, "plv_npl_close_btn_bg.png"},
+      {Kind::area, 1863, 400, 48, 80, nullptr, "plv_album_view_art_btn_blw.png"},
+      {Kind::area, 1863, 38, 48, 56, nullptr, "plv_album_view_art_btn_abv.png"},
+      {Kind::button, 1870, 0, 49, 39, "plv_menu_btn.png", "plv_srv_menu_btn_bg.png"},
+      {Kind::area, 2236, 0, 409, 39, nullptr, "plv_album_view_top_frame_bg.png"},
+      {Kind::area, 1911, 471, 750, 9, nullptr, "plv_album_view_bottom_frame.png"},
+      {Kind::area, 2629, 39, 35, 440, nullptr, "plv_artist_view_right_frame.png"},
+      {Kind::area, 1919, 0, 317, 39, nullptr, "plv_pls_top_bg.png"},
+      {Kind::button, 1863, 94, 48, 306, "plv_album_button.png", "plv_artist_button_bg.png"},
+      {Kind::scroll, 2614, 41, 25, 430, "plv_artist_view_scr_scale.png", "plv_artist_view_scroll_bg.png"},
+      {Kind::area, 2185, 41, 429, 428, nullptr, "plv_album_view_bg.png"},
+      {Kind::image, 1953, 80, 232, 155, "plv_def_artist.png", nullptr},
+      {Kind::area, 1911, 41, 274, 39, nullptr, "plv_album_view_abv_art.png"},
+      {Kind::area, 1911, 80, 42, 389, nullptr, "plv_album_view_left_art.png"},
+      {Kind::area, 1953, 235, 232, 234, nullptr, "plv_album_view_blw_art.png"},
+      {Kind::label, 1953, 256, 300, 36, nullptr, "plv_album_view_artist_bg.png", {"The Lanterns", 18, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label, 1953, 292, 380, 30, nullptr, "plv_artist_view_genre_bg.png", {"Primary genre: Folk", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label, 1953, 322, 480, 30, nullptr, "plv_artist_view_available_bg.png", {"Available on Tunelark: 12 albums", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label, 1912, 376, 701, 105, nullptr, "plv_artist_view_bio_bg.png", {"A four-piece from the harbour towns of the north coast, known for close harmonies and songs about weather, boats and the people who wait for them.", 16, 400, false, PANGO_ALIGN_LEFT, 41, 10, true}},
+      {Kind::labelled, 2211, 80, 165, 30, "plv_artist_view_main.png", "plv_artist_view_main_bg.png", {"Main release"}},
+      {Kind::labelled, 2406, 80, 165, 30, "plv_artist_view_website_bt_press.png", "plv_artist_view_website_bg.png", {"Website"}},
+      {Kind::labelled, 2211, 110, 165, 30, "plv_artist_view_single_ep.png", "plv_artist_view_single_ep_bg.png", {"Single & EP's"}},
+      {Kind::labelled, 2406, 110, 165, 30, "plv_artist_view_contemp.png", "plv_artist_view_contemp_bg.png", {"Contemporaries"}},
+      {Kind::labelled, 2211, 140, 165, 30, "plv_artist_view_comp.png", "plv_artist_view_comp_bg.png", {"Compilations"}},
+      {Kind::labelled, 2406, 140, 165, 30, "plv_artist_view_infl.png", "plv_artist_view_infl_bg.png", {"Influences"}},
+      {Kind::labelled, 2211, 170, 165, 30, "plv_artist_view_others.png", "plv_artist_view_others_bg.png", {"Others"}},
+      {Kind::button, 2592, 0, 29, 39, "plv_min_btn.png", "plv_npl_min_btn_bg.png"},
+      {Kind::button, 2621, 0, 45, 39, "plv_close_btn.png", "plv_npl_close_btn_bg.png"},
   };
   return pieces;
 }
@@ -146,7 +195,10 @@ GtkWidget *make_label(const Text &text) {
   plovan_label_set_alignment(PLOVAN_LABEL(label), text.align);
   plovan_label_set_left_margin(PLOVAN_LABEL(label), text.left_margin);
   plovan_label_set_right_margin(PLOVAN_LABEL(label), text.right_margin);
-  plovan_label_set_ellipsize(PLOVAN_LABEL(label), PANGO_ELLIPSIZE_END);
+  if (text.wrap)
+    plovan_label_set_wrap(PLOVAN_LABEL(label), PANGO_WRAP_WORD);
+  else
+    plovan_label_set_ellipsize(PLOVAN_LABEL(label), PANGO_ELLIPSIZE_END);
   return label;
 }
 
@@ -155,13 +207,16 @@ GdkPixbuf *icon(const char *name) {
 }
 
 // A list as the program makes it: an icon cell and a title cell of fixed sizes over selection skins.
-GtkWidget *make_list(bool browse) {
+GtkWidget *make_list(Kind kind) {
+  const bool browse = kind == Kind::browse_list, tracks = kind == Kind::track_list;
   GtkListStore *store = gtk_list_store_new(2, GDK_TYPE_PIXBUF, G_TYPE_STRING);
   struct Row {
     const char *icon, *title;
   };
   std::vector<Row> rows =
-      browse ? std::vector<Row>{{"qgn_list_gene_music_tunelark_my_library", "My Library"},
+      tracks ? std::vector<Row>{{nullptr, "1. Harbour Lights"}, {nullptr, "2. Northern Tides"}, {nullptr, "3. Paper Boats"},
+                                {nullptr, "4. Salt on the Window"}, {nullptr, "5. Low Clouds & Rain"}, {nullptr, "6. Lantern Song"}}
+      : browse ? std::vector<Row>{{"qgn_list_gene_music_tunelark_my_library", "My Library"},
                                 {"qgn_list_gene_music_tunelark_genre", "Genres"},
                                 {"qgn_list_gene_music_tunelark_all_artists", "Artists"},
                                 {"qgn_list_gene_music_tunelark_albums", "Albums"},
@@ -177,7 +232,7 @@ GtkWidget *make_list(bool browse) {
                                 {"qgn_list_gene_music_file", "5. Low Clouds & Rain"}};
   for (const Row &row : rows) {
     GtkTreeIter iter;
-    GdkPixbuf *pixbuf = icon(row.icon);
+    GdkPixbuf *pixbuf = tracks ? skin_test::load("plv_album_view_track_plus.png") : icon(row.icon);
     gtk_list_store_append(store, &iter);
     gtk_list_store_set(store, &iter, 0, pixbuf, 1, row.title, -1);
     if (pixbuf != nullptr)
@@ -192,9 +247,9 @@ GtkWidget *make_list(bool browse) {
   plovan_cell_renderer_set_size(PLOVAN_CELL_RENDERER(text), 15 * PANGO_SCALE);
   GdkColor c = colour(browse);
   plovan_cell_renderer_set_color(PLOVAN_CELL_RENDERER(text), &c);
-  if (browse) {
+  if (browse || tracks) {
     GdkColor base;
-    gdk_color_parse("#5A92A5", &base);
+    gdk_color_parse(browse ? "#5A92A5" : "#52869c", &base);
     gtk_widget_modify_base(list, GTK_STATE_NORMAL, &base);
     g_object_set(pixbuf, "xpad", 10, nullptr);
     PLOVAN_CELL_RENDERER_PIXBUF(pixbuf)->x_origin = 0;
@@ -215,7 +270,7 @@ GtkWidget *make_list(bool browse) {
     plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_pls_fcs_act_2.png").c_str());
     plovan_cell_renderer_pixbuf_set_nofocus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_pls_fcs_psv_2.png").c_str());
   }
-  GtkCellRenderer *first = browse ? pixbuf : text, *second = browse ? text : pixbuf;
+  GtkCellRenderer *first = kind != Kind::play_list ? pixbuf : text, *second = first == pixbuf ? text : pixbuf;
   for (GtkCellRenderer *cell : {first, second}) {
     GtkTreeViewColumn *column = gtk_tree_view_column_new();
     gtk_tree_view_column_pack_start(column, cell, FALSE);
@@ -255,7 +310,20 @@ GtkWidget *make(const Piece &piece) {
     }
     case Kind::separator:
       return plovan_separator_new();
+    case Kind::page_button: {
+      // A button without a skin of its own shows its page's ground: it lies in the page's GtkFixed.
+      GtkWidget *page = gtk_fixed_new(), *button = plovan_button_new();
+      plovan_button_set_image_file(PLOVAN_BUTTON(button), skin_file(piece.face).c_str());
+      gtk_widget_set_size_request(button, piece.width, piece.height);
+      gtk_fixed_put(GTK_FIXED(page), button, 0, 0);
+      return page;
+    }
     case Kind::image: {
+      GtkWidget *box = gtk_event_box_new();
+      gtk_container_add(GTK_CONTAINER(box), gtk_image_new_from_file(skin_file(piece.face).c_str()));
+      return box;
+    }
+    case Kind::art: {
       // The album art with its zoom mark in the corner, as the art widget draws them.
       GdkPixbuf *art = skin_test::load(piece.face), *zoom = skin_test::load("plv_thmb_zoom.png");
       int w = gdk_pixbuf_get_width(zoom), h = gdk_pixbuf_get_height(zoom);
@@ -267,9 +335,17 @@ GtkWidget *make(const Piece &piece) {
       g_object_unref(zoom);
       return box;
     }
+    case Kind::labelled: {
+      GdkColor ground;
+      gdk_color_parse("#d8e2e7", &ground);
+      GtkWidget *button = plovan_button_new_with_label(piece.text.text, piece.width, piece.height, &ground);
+      plovan_button_set_image_file(PLOVAN_BUTTON(button), skin_file(piece.face).c_str());
+      return button;
+    }
     case Kind::browse_list:
     case Kind::play_list:
-      return make_list(piece.kind == Kind::browse_list);
+    case Kind::track_list:
+      return make_list(piece.kind);
   }
   return nullptr;
 }
@@ -278,7 +354,6 @@ class ScreenshotTest : public GtkTest {
  protected:
   // The canvas seen from `view_x`, as the main window's viewport shows it.
   GtkWidget *show_canvas(int view_x) {
-    gtk_icon_theme_prepend_search_path(gtk_icon_theme_get_default(), skin_test::icon_dir().c_str());
     GtkWidget *window = keep(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_move(GTK_WINDOW(window), 0, 0);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 480);
@@ -342,11 +417,52 @@ TEST_F(ScreenshotTest, NowPlayingView) {
   g_object_unref(saved);
 }
 
-TEST_F(ScreenshotTest, BrowseView) {
+// The other views, and a dialog over the browse view.
+TEST_F(ScreenshotTest, OtherViews) {
+  struct View {
+    int x;
+    const char *file;
+  };
+  for (const View &view : {View{0, "widgets-browse.png"}, View{1109, "widgets-album.png"},
+                           View{1863, "widgets-artist.png"}}) {
+    GtkWidget *window = show_canvas(view.x);
+    send_focus(window, true);
+    settle();
+    save_screenshot(window, view.file);
+    gtk_widget_destroy(window);
+  }
+}
+
+TEST_F(ScreenshotTest, DialogOverTheBrowseView) {
   GtkWidget *window = show_canvas(0);
-  send_focus(window, true);
+  gtk_rc_parse(skin_file("tunelark.rc").c_str());
+  GtkWidget *dialog = keep(skinned_dialog_new(GTK_WINDOW(window), "Sign in"));
+  gtk_widget_set_size_request(dialog, 500, 320);
+  const GdkColor teal{0, 0x5999, 0x91EB, 0xA666};
+  GtkWidget *big = plovan_button_new_with_label("Use an existing account", 406, 84, &teal);
+  gtk_widget_set_size_request(big, 406, 84);
+  GtkWidget *box = gtk_vbox_new(FALSE, 10);
+  gtk_box_pack_start(GTK_BOX(box), gtk_label_new("Choose how to sign in to the service."), FALSE, FALSE, 10);
+  GtkWidget *entry = gtk_entry_new();
+  gtk_entry_set_text(GTK_ENTRY(entry), "member@example.org");
+  gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+  GtkWidget *centre = gtk_alignment_new(0.5, 0.5, 0, 0);
+  gtk_container_add(GTK_CONTAINER(centre), big);
+  gtk_box_pack_start(GTK_BOX(box), centre, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), box, TRUE, TRUE, 0);
+  for (const char *text : {"Previous", "Next", "Cancel"}) {
+    GtkWidget *button = plovan_button_new_with_label(text, 120, 35, &teal);
+    gtk_widget_set_size_request(button, 120, 35);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->action_area), button, FALSE, FALSE, 0);
+  }
+  gtk_widget_show_all(dialog);
+  ASSERT_TRUE(spin_until([&] { return GTK_WIDGET_MAPPED(dialog); }));
   settle();
-  save_screenshot(window, "widgets-browse.png");
+  // The screen, dialog and all.
+  GdkPixbuf *shot = gdk_pixbuf_get_from_drawable(nullptr, gdk_get_default_root_window(), nullptr, 0, 0, 0, 0, 800, 480);
+  ASSERT_NE(shot, nullptr);
+  gdk_pixbuf_save(shot, (std::string(TUNELARK_ARTIFACTS_DIR) + "/widgets-dialog.png").c_str(), "png", nullptr, nullptr);
+  g_object_unref(shot);
 }
 
 }  // namespace
