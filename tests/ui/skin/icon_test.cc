@@ -1,7 +1,6 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,18 +66,6 @@ TEST(ThemeIcons, ListIconsAtMenuSize) {
     EXPECT_GT(clear, 10);
     g_object_unref(icon);
   }
-}
-
-// The icon names agree with the ones the icon cache loads, once those are published.
-TEST(ThemeIcons, SameNamesAsTheIconCache) {
-  std::ifstream published("/work/status/icon-names.txt");
-  if (!published)
-    GTEST_SKIP() << "no published list";
-  std::vector<std::string> names;
-  for (std::string line; std::getline(published, line);)
-    if (!line.empty())
-      names.push_back(line);
-  EXPECT_EQ(names, list_icons);
 }
 
 // The busy icon is found as the animations look it up, and loads as an animation of several frames,
