@@ -85,12 +85,12 @@ void note(cairo_t *cr, double x, double y, double scale) {
   cairo_save(cr);
   cairo_translate(cr, 0.34, 0.76);
   cairo_scale(cr, 1.0, 0.78);
-  cairo_arc(cr, 0, 0, 0.15, 0, 2 * M_PI);
+  cairo_arc(cr, 0, 0, 0.17, 0, 2 * M_PI);
   cairo_restore(cr);
   cairo_fill(cr);
-  cairo_rectangle(cr, 0.42, 0.14, 0.08, 0.62);
+  cairo_rectangle(cr, 0.40, 0.14, 0.11, 0.62);
   cairo_fill(cr);
-  polygon(cr, {{0.42, 0.12}, {0.74, 0.26}, {0.74, 0.42}, {0.50, 0.32}});
+  polygon(cr, {{0.40, 0.12}, {0.76, 0.26}, {0.76, 0.44}, {0.51, 0.33}});
   cairo_fill(cr);
   cairo_restore(cr);
 }

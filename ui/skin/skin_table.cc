@@ -17,9 +17,22 @@ constexpr int thumb_w = 13;
 
 const Colour link_blue = look::hex(0x2a6f88);
 
+// The seven labelled buttons of the artist page: each has a face, its pressed form and its ground.
+void add_artist_buttons(std::vector<SkinImage> &images) {
+  static const std::vector<std::string> names = {
+      "plv_artist_view_main",    "plv_artist_view_website", "plv_artist_view_single_ep", "plv_artist_view_contemp",
+      "plv_artist_view_comp",    "plv_artist_view_infl",    "plv_artist_view_others",
+  };
+  for (const std::string &name : names) {
+    images.push_back({name + ".png", 165, 30, face, blank_button(normal)});
+    images.push_back({name + "_bt_press.png", 165, 30, face, blank_button(pressed)});
+    images.push_back({name + "_bg.png", 165, 30, bg, paper()});
+  }
+}
+
 std::vector<SkinImage> make_images() {
   Painter teal_bed = bed(look::teal), scroll_bed = strip();
-  return {
+  std::vector<SkinImage> images = {
       // Window edges and the browse panel.
       {"plv_lt_bg.png", 14, 480, bg, chrome()},
       {"plv_rt_bg.png", 35, 445, bg, chrome()},
@@ -217,28 +230,6 @@ std::vector<SkinImage> make_images() {
       {"plv_artist_view_genre_bg.png", 380, 30, bg, plate()},
       {"plv_artist_view_available_bg.png", 480, 30, bg, plate()},
       {"plv_artist_view_bio_bg.png", 701, 105, bg, plate()},
-      // The seven labelled buttons of the artist page: a face, its pressed form and its ground.
-      {"plv_artist_view_main.png", 165, 30, face, blank_button(normal)},
-      {"plv_artist_view_main_bt_press.png", 165, 30, face, blank_button(pressed)},
-      {"plv_artist_view_main_bg.png", 165, 30, bg, paper()},
-      {"plv_artist_view_website.png", 165, 30, face, blank_button(normal)},
-      {"plv_artist_view_website_bt_press.png", 165, 30, face, blank_button(pressed)},
-      {"plv_artist_view_website_bg.png", 165, 30, bg, paper()},
-      {"plv_artist_view_single_ep.png", 165, 30, face, blank_button(normal)},
-      {"plv_artist_view_single_ep_bt_press.png", 165, 30, face, blank_button(pressed)},
-      {"plv_artist_view_single_ep_bg.png", 165, 30, bg, paper()},
-      {"plv_artist_view_contemp.png", 165, 30, face, blank_button(normal)},
-      {"plv_artist_view_contemp_bt_press.png", 165, 30, face, blank_button(pressed)},
-      {"plv_artist_view_contemp_bg.png", 165, 30, bg, paper()},
-      {"plv_artist_view_comp.png", 165, 30, face, blank_button(normal)},
-      {"plv_artist_view_comp_bt_press.png", 165, 30, face, blank_button(pressed)},
-      {"plv_artist_view_comp_bg.png", 165, 30, bg, paper()},
-      {"plv_artist_view_infl.png", 165, 30, face, blank_button(normal)},
-      {"plv_artist_view_infl_bt_press.png", 165, 30, face, blank_button(pressed)},
-      {"plv_artist_view_infl_bg.png", 165, 30, bg, paper()},
-      {"plv_artist_view_others.png", 165, 30, face, blank_button(normal)},
-      {"plv_artist_view_others_bt_press.png", 165, 30, face, blank_button(pressed)},
-      {"plv_artist_view_others_bg.png", 165, 30, bg, paper()},
       // The artist sub-list page.
       {"plv_artist_view2_bg.png", 728, 100, bg, paper()},
       {"plv_artist_view2_busy_bg.png", 25, 23, bg, crop(plate(), 725, 36, 10, 5)},
@@ -260,6 +251,8 @@ std::vector<SkinImage> make_images() {
       {"search_dlg_empty_btn.png", 140, 35, face, blank_button(normal)},
       {"search_dlg_empty_big_btn.png", 406, 84, face, blank_button(normal)},
   };
+  add_artist_buttons(images);
+  return images;
 }
 
 std::vector<ThemeIcon> make_icons() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ui/skin/painters.h"
@@ -14,7 +15,7 @@ enum class Role {
 
 // One image of the skin: its file name, its size and how it is drawn.
 struct SkinImage {
-  const char *name;
+  std::string name;
   int width, height;
   Role role;
   Painter paint;
