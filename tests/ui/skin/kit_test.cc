@@ -54,7 +54,7 @@ TEST_F(KitWithSkinTest, LabelledButtonsFitTheirImage) {
       light += p.r > 200 && p.g > 200 && p.b > 200;
     }
     EXPECT_GT(light, 3) << "the label's text";
-    gtk_widget_destroy(window);
+    gtk_widget_hide(window);
   }
 }
 

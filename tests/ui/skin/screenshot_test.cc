@@ -429,7 +429,7 @@ TEST_F(ScreenshotTest, OtherViews) {
     send_focus(window, true);
     settle();
     save_screenshot(window, view.file);
-    gtk_widget_destroy(window);
+    gtk_widget_hide(window);
   }
 }
 

@@ -46,12 +46,15 @@ TEST_F(GtkTest, ResourceFileGivesDialogsItsFont) {
   EXPECT_STREQ(pango_font_description_get_family(title->style->font_desc), "DejaVu Sans");
 
   GdkColor teal{0, 0x5999, 0x91EB, 0xA666};
-  GtkWidget *button = plovan_button_new_with_label("Sign in", 120, 35, &teal);
-  keep(button);
+  GtkWidget *button = GTK_WIDGET(g_object_ref_sink(plovan_button_new_with_label("Sign in", 120, 35, &teal)));
   const PangoFontDescription *font = pango_layout_get_font_description(PLOVAN_BUTTON(button)->label);
-  ASSERT_NE(font, nullptr);
-  EXPECT_STREQ(pango_font_description_get_family(font), "DejaVu Sans");
-  EXPECT_EQ(pango_font_description_get_weight(font), PANGO_WEIGHT_BOLD);
+  EXPECT_NE(font, nullptr);
+  if (font != nullptr) {
+    EXPECT_STREQ(pango_font_description_get_family(font), "DejaVu Sans");
+    EXPECT_EQ(pango_font_description_get_weight(font), PANGO_WEIGHT_BOLD);
+  }
+  gtk_widget_destroy(button);
+  g_object_unref(button);
 }
 
 }  // namespace
