@@ -239,7 +239,7 @@ Painter crop(Painter painter, int virtual_width, int virtual_height, int x, int 
 Painter button(Glyph glyph, State state, Shape shape) {
   return [=](cairo_t *cr, int width, int height) {
     face_body(cr, width, height, state, shape);
-    double size = std::min(width, height) * (shape == Shape::pill ? 0.62 : 0.56);
+    double size = std::min(width, height) * (shape == Shape::pill ? 0.72 : 0.56);
     double shift = state == State::pressed ? 1 : 0;
     shadowed_glyph(cr, glyph, width / 2.0, height / 2.0 + shift, size, glyph_colour(state));
   };

@@ -161,7 +161,7 @@ std::vector<SkinImage> make_images() {
       {"plv_npl_meta_top_bg.png", 320, 40, bg, plate()},
       {"plv_npl_meta_middle_bg.png", 320, 30, bg, plate()},
       {"plv_npl_meta_btm_bg.png", 320, 31, bg, plate()},
-      {"plv_www_link.png", 16, 16, face, mark(Glyph::link, link_blue)},
+      {"plv_www_link.png", 20, 16, face, mark(Glyph::link, link_blue)},
       {"plv_npl_add_lib_plus.png", 20, 20, face, button(Glyph::plus, normal)},
       {"plv_npl_add_lib_plus_bg1.png", 24, 24, bg, crop(plate(), 320, 40, 281, 4)},
       {"plv_npl_add_lib_plus_bg2.png", 24, 24, bg, crop(plate(), 320, 30, 281, 2)},

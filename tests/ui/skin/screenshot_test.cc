@@ -25,7 +25,7 @@ using skin_test::skin_file;
 // The left part of the main window's canvas (the browse list, the playlist and the now-playing
 // panel) built from the kit's widgets and the real skin, so that a person can judge the skin as the
 // program will wear it: artifacts/widgets.png (the now-playing view) and artifacts/widgets-browse.png.
-enum class Kind { area, button, page_button, labelled, label, busy, scroll, volume, separator, art, image, browse_list, play_list, track_list };
+enum class Kind { area, button, page_button, labelled, label, busy, scroll, volume, separator, art, image, browse_list, play_list, track_list, sub_list };
 
 struct Text {
   const char *text;
@@ -35,6 +35,7 @@ struct Text {
   PangoAlignment align = PANGO_ALIGN_LEFT;
   int left_margin = 0, right_margin = 0;
   bool wrap = false;
+  bool link = false;  // the inline link icon
 };
 
 struct Piece {
@@ -106,8 +107,8 @@ const std::vector<Piece> &canvas() {
       {Kind::area, 1099, 266, 16, 16, nullptr, "plv_npl_pos_fill_rt_bg.png"},
       {Kind::area, 795, 282, 320, 17, nullptr, "plv_npl_pos_fill_btm_bg.png"},
       {Kind::label, 795, 285, 320, 40, nullptr, "plv_npl_meta_top_bg.png", {"Harbour Lights", 20, 600, false, PANGO_ALIGN_CENTER, 0, 40}},
-      {Kind::label, 795, 325, 320, 30, nullptr, "plv_npl_meta_middle_bg.png", {"Northern Tides", 16, 400, false, PANGO_ALIGN_CENTER, 0, 40}},
-      {Kind::label, 795, 355, 320, 31, nullptr, "plv_npl_meta_btm_bg.png", {"The Lanterns", 16, 400, false, PANGO_ALIGN_CENTER, 0, 10}},
+      {Kind::label, 795, 325, 320, 30, nullptr, "plv_npl_meta_middle_bg.png", {"Northern Tides", 16, 400, false, PANGO_ALIGN_CENTER, 0, 40, false, true}},
+      {Kind::label, 795, 355, 320, 31, nullptr, "plv_npl_meta_btm_bg.png", {"The Lanterns", 16, 400, false, PANGO_ALIGN_CENTER, 0, 10, false, true}},
       {Kind::button, 1076, 289, 24, 24, "plv_npl_add_lib_plus.png", "plv_npl_add_lib_plus_bg1.png"},
       {Kind::button, 1076, 327, 24, 24, "plv_npl_add_lib_plus.png", "plv_npl_add_lib_plus_bg2.png"},
       {Kind::separator, 806, 69, 174, 174, nullptr, "plv_art_bg.png"},
@@ -176,6 +177,21 @@ const std::vector<Piece> &canvas() {
       {Kind::labelled, 2211, 170, 165, 30, "plv_artist_view_others.png", "plv_artist_view_others_bg.png", {"Others"}},
       {Kind::button, 2592, 0, 29, 39, "plv_min_btn.png", "plv_npl_min_btn_bg.png"},
       {Kind::button, 2621, 0, 45, 39, "plv_close_btn.png", "plv_npl_close_btn_bg.png"},
+      // The review page at its parking place (content coordinates moved onto the canvas).
+      {Kind::area, 2700, 39, 683, 430, nullptr, "plv_album_review_bg.png"},
+      {Kind::label, 2700, 44, 683, 36, nullptr, "plv_album_review_album_name_bg.png", {"Northern Tides", 18, 600, false, PANGO_ALIGN_CENTER}},
+      {Kind::label, 2700, 80, 683, 36, nullptr, "plv_artist_view2_artist_bg.png", {"Review", 18, 600, false, PANGO_ALIGN_CENTER}},
+      {Kind::label, 2720, 165, 320, 32, nullptr, "plv_album_review_author_bg.png", {"by Morwenna Hale", 16, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label, 2701, 214, 683, 100, nullptr, "plv_album_review_detail_bg.png", {"Quiet, patient and often beautiful: the band's third record trades the brass of its debut for two guitars, a harmonium and a great deal of air.", 16, 400, false, PANGO_ALIGN_LEFT, 19, 10, true}},
+      {Kind::area, 3383, 39, 25, 10, nullptr, "plv_album_review_abv_scroll.png"},
+      {Kind::scroll, 3383, 49, 25, 410, "plv_album_review_scr_scale.png", "plv_album_review_scroll_bg.png"},
+      // The artist sub-list page at its parking place.
+      {Kind::area, 4300, 39, 728, 100, nullptr, "plv_artist_view2_bg.png"},
+      {Kind::label, 4300, 44, 725, 36, nullptr, "plv_artist_view2_artist_bg.png", {"The Lanterns", 18, 600, false, PANGO_ALIGN_CENTER, 0, 10}},
+      {Kind::label, 4300, 80, 725, 36, nullptr, "plv_artist_view2_artist_bg.png", {"Main Release", 18, 600, false, PANGO_ALIGN_CENTER, 0, 10}},
+      {Kind::busy, 4310, 49, 25, 23, nullptr, "plv_artist_view2_busy_bg.png"},
+      {Kind::sub_list, 4300, 121, 700, 347, nullptr, nullptr},
+      {Kind::scroll, 5000, 121, 25, 347, "plv_artist_view2_scr_scale.png", "plv_artist_view2_scr_bg.png"},
   };
   return pieces;
 }
@@ -187,7 +203,7 @@ GdkColor colour(bool white) {
 }
 
 GtkWidget *make_label(const Text &text) {
-  GtkWidget *label = plovan_label_new(text.text);
+  GtkWidget *label = plovan_label_new(nullptr);
   GdkColor c = colour(text.white);
   plovan_label_set_color(PLOVAN_LABEL(label), &c);
   plovan_label_set_size(PLOVAN_LABEL(label), static_cast<int>(text.points * PANGO_SCALE));
@@ -195,10 +211,16 @@ GtkWidget *make_label(const Text &text) {
   plovan_label_set_alignment(PLOVAN_LABEL(label), text.align);
   plovan_label_set_left_margin(PLOVAN_LABEL(label), text.left_margin);
   plovan_label_set_right_margin(PLOVAN_LABEL(label), text.right_margin);
+  if (text.link) {
+    GdkPixbuf *link = skin_test::load("plv_www_link.png");
+    plovan_label_set_icon(PLOVAN_LABEL(label), link);
+    g_object_unref(link);
+  }
   if (text.wrap)
     plovan_label_set_wrap(PLOVAN_LABEL(label), PANGO_WRAP_WORD);
   else
     plovan_label_set_ellipsize(PLOVAN_LABEL(label), PANGO_ELLIPSIZE_END);
+  plovan_label_set_text(PLOVAN_LABEL(label), text.text);  // after the icon, which takes a leading space
   return label;
 }
 
@@ -208,13 +230,14 @@ GdkPixbuf *icon(const char *name) {
 
 // A list as the program makes it: an icon cell and a title cell of fixed sizes over selection skins.
 GtkWidget *make_list(Kind kind) {
-  const bool browse = kind == Kind::browse_list, tracks = kind == Kind::track_list;
+  const bool browse = kind == Kind::browse_list, tracks = kind == Kind::track_list, sub = kind == Kind::sub_list;
   GtkListStore *store = gtk_list_store_new(2, GDK_TYPE_PIXBUF, G_TYPE_STRING);
   struct Row {
     const char *icon, *title;
   };
   std::vector<Row> rows =
-      tracks ? std::vector<Row>{{nullptr, "1. Harbour Lights"}, {nullptr, "2. Northern Tides"}, {nullptr, "3. Paper Boats"},
+      sub ? std::vector<Row>{{nullptr, "Northern Tides"}, {nullptr, "Harbour Lights (Live)"}, {nullptr, "Paper Boats"}}
+      : tracks ? std::vector<Row>{{nullptr, "1. Harbour Lights"}, {nullptr, "2. Northern Tides"}, {nullptr, "3. Paper Boats"},
                                 {nullptr, "4. Salt on the Window"}, {nullptr, "5. Low Clouds & Rain"}, {nullptr, "6. Lantern Song"}}
       : browse ? std::vector<Row>{{"qgn_list_gene_music_tunelark_my_library", "My Library"},
                                 {"qgn_list_gene_music_tunelark_genre", "Genres"},
@@ -232,7 +255,9 @@ GtkWidget *make_list(Kind kind) {
                                 {"qgn_list_gene_music_file", "5. Low Clouds & Rain"}};
   for (const Row &row : rows) {
     GtkTreeIter iter;
-    GdkPixbuf *pixbuf = tracks ? skin_test::load("plv_album_view_track_plus.png") : icon(row.icon);
+    GdkPixbuf *pixbuf = sub      ? gdk_pixbuf_new_from_file_at_scale(skin_file("plv_art_def.png").c_str(), 120, 120, TRUE, nullptr)
+                        : tracks ? skin_test::load("plv_album_view_track_plus.png")
+                                 : icon(row.icon);
     gtk_list_store_append(store, &iter);
     gtk_list_store_set(store, &iter, 0, pixbuf, 1, row.title, -1);
     if (pixbuf != nullptr)
@@ -247,7 +272,19 @@ GtkWidget *make_list(Kind kind) {
   plovan_cell_renderer_set_size(PLOVAN_CELL_RENDERER(text), 15 * PANGO_SCALE);
   GdkColor c = colour(browse);
   plovan_cell_renderer_set_color(PLOVAN_CELL_RENDERER(text), &c);
-  if (browse || tracks) {
+  if (sub) {
+    GdkColor base;
+    gdk_color_parse("#52869c", &base);
+    gtk_widget_modify_base(list, GTK_STATE_NORMAL, &base);
+    g_object_set(pixbuf, "xpad", 15, nullptr);
+    g_object_set(text, "xpad", 30, nullptr);
+    PLOVAN_CELL_RENDERER(text)->x_origin = 120;
+    gtk_cell_renderer_set_fixed_size(pixbuf, 120, 140);
+    gtk_cell_renderer_set_fixed_size(text, 580, 140);
+    plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_artist_view2_fcs_act.png").c_str());
+    plovan_cell_renderer_set_focus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_artist_view2_fcs_act_2.png").c_str());
+    plovan_cell_renderer_set_nofocus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_artist_view2_fcs_psv_2.png").c_str());
+  } else if (browse || tracks) {
     GdkColor base;
     gdk_color_parse(browse ? "#5A92A5" : "#52869c", &base);
     gtk_widget_modify_base(list, GTK_STATE_NORMAL, &base);
@@ -277,6 +314,9 @@ GtkWidget *make_list(Kind kind) {
     gtk_tree_view_column_add_attribute(column, cell, cell == pixbuf ? "pixbuf" : "text", cell == pixbuf ? 0 : 1);
     gtk_tree_view_append_column(GTK_TREE_VIEW(list), column);
   }
+  GtkTreePath *second_row = gtk_tree_path_new_from_indices(1, -1);
+  gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(list)), second_row);
+  gtk_tree_path_free(second_row);
   return list;
 }
 
@@ -345,6 +385,7 @@ GtkWidget *make(const Piece &piece) {
     case Kind::browse_list:
     case Kind::play_list:
     case Kind::track_list:
+    case Kind::sub_list:
       return make_list(piece.kind);
   }
   return nullptr;
@@ -384,9 +425,6 @@ class ScreenshotTest : public GtkTest {
         gdk_window_set_back_pixmap(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget)), pixmap, FALSE);
         g_object_unref(pixmap);
         g_object_unref(image);
-        GtkTreePath *second = gtk_tree_path_new_from_indices(1, -1);
-        gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(widget)), second);
-        gtk_tree_path_free(second);
       } else {
         plovan_widget_set_background_file(widget, file.c_str(), FALSE);
       }
@@ -424,7 +462,8 @@ TEST_F(ScreenshotTest, OtherViews) {
     const char *file;
   };
   for (const View &view : {View{0, "widgets-browse.png"}, View{1109, "widgets-album.png"},
-                           View{1863, "widgets-artist.png"}}) {
+                           View{1863, "widgets-artist.png"}, View{2653, "widgets-review.png"},
+                           View{4253, "widgets-sublist.png"}}) {
     GtkWidget *window = show_canvas(view.x);
     send_focus(window, true);
     settle();
