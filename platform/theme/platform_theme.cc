@@ -9,4 +9,6 @@ std::string platform_theme_file() {
   return override_file != nullptr && *override_file != '\0' ? override_file : TUNELARK_PLATFORM_THEME_FILE;
 }
 
-void platform_theme_add_default() { gtk_rc_add_default_file(platform_theme_file().c_str()); }
+void platform_theme_add_default() {
+  gtk_rc_add_default_file(platform_theme_file().c_str());
+}

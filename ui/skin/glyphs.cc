@@ -26,7 +26,9 @@ void stroke(cairo_t *cr, double width) {
   cairo_stroke(cr);
 }
 
-void box(cairo_t *cr, double x, double y, double w, double h) { look::rounded_rect(cr, x, y, w, h, 0.04); }
+void box(cairo_t *cr, double x, double y, double w, double h) {
+  look::rounded_rect(cr, x, y, w, h, 0.04);
+}
 
 void star(cairo_t *cr, double cx, double cy, double outer, double inner) {
   for (int i = 0; i < 10; ++i) {

@@ -10,7 +10,9 @@ Colour mix(Colour a, Colour b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-void set(cairo_t *cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void set(cairo_t *cr, Colour c) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void vertical(cairo_t *cr, double y0, double y1, Colour top, Colour bottom) {
   cairo_pattern_t *pattern = cairo_pattern_create_linear(0, y0, 0, y1);

@@ -51,7 +51,9 @@ void hline(cairo_t *cr, double y, double x0, double x1, Colour colour) {
   cairo_fill(cr);
 }
 
-double corner_radius(int width, int height) { return std::max(2.0, std::min(width, height) * 0.22); }
+double corner_radius(int width, int height) {
+  return std::max(2.0, std::min(width, height) * 0.22);
+}
 
 // The body of every button face, inset by half a pixel so that its edge is crisp.
 void face_body(cairo_t *cr, int width, int height, State state, Shape shape) {

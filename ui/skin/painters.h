@@ -14,17 +14,17 @@ using Painter = std::function<void(cairo_t *cr, int width, int height)>;
 namespace paint {
 
 // Window backgrounds (opaque; they tile from the top-left corner).
-Painter chrome();            // plain chrome: edges, margins, fills
-Painter top_bar();           // the 39-pixel bars along the top, lit from above
-Painter frame_below();       // the strip between a top bar and a list, shading onto the list
-Painter bed(look::Colour colour);  // a flat panel: list beds, scroll-bar beds
-Painter paper();             // the light pages behind dark text
-Painter plate();             // a light plate under dark text, with a hairline below
-Painter tag();               // a small rounded light plate on chrome, under dark text
-Painter dark_plate();        // a dark plate under white text
-Painter bezel();             // the frame around the album art
-Painter divider();           // the light line between the album's details and its tracks
-Painter transport_bed();     // the row under the transport buttons
+Painter chrome();                    // plain chrome: edges, margins, fills
+Painter top_bar();                   // the 39-pixel bars along the top, lit from above
+Painter frame_below();               // the strip between a top bar and a list, shading onto the list
+Painter bed(look::Colour colour);    // a flat panel: list beds, scroll-bar beds
+Painter paper();                     // the light pages behind dark text
+Painter plate();                     // a light plate under dark text, with a hairline below
+Painter tag();                       // a small rounded light plate on chrome, under dark text
+Painter dark_plate();                // a dark plate under white text
+Painter bezel();                     // the frame around the album art
+Painter divider();                   // the light line between the album's details and its tracks
+Painter transport_bed();             // the row under the transport buttons
 Painter strip(bool marked = false);  // the tall strips between the views; marked: a page stands in
 
 // A crop of what `painter` draws at virtual_width x virtual_height, from (x, y): an image that must

@@ -9,7 +9,7 @@ constexpr Role bg = Role::background, face = Role::face, pic = Role::picture, ma
 using enum State;
 
 // Sizes shared by families of faces.
-constexpr int window_face = 25;           // menu, minimize and close: inside 27 x 35
+constexpr int window_face = 25;                       // menu, minimize and close: inside 27 x 35
 constexpr int strip_face_w = 40, strip_face_h = 128;  // the tall view buttons of 48 x 306
 constexpr int transport_w = 68, transport_h = 58;     // inside the smallest transport button, 75 x 67
 constexpr int trough_w = 11;
@@ -20,8 +20,8 @@ const Colour link_blue = look::hex(0x2a6f88);
 // The seven labelled buttons of the artist page: each has a face, its pressed form and its ground.
 void add_artist_buttons(std::vector<SkinImage> &images) {
   static const std::vector<std::string> names = {
-      "plv_artist_view_main",    "plv_artist_view_website", "plv_artist_view_single_ep", "plv_artist_view_contemp",
-      "plv_artist_view_comp",    "plv_artist_view_infl",    "plv_artist_view_others",
+      "plv_artist_view_main", "plv_artist_view_website", "plv_artist_view_single_ep", "plv_artist_view_contemp",
+      "plv_artist_view_comp", "plv_artist_view_infl",    "plv_artist_view_others",
   };
   for (const std::string &name : names) {
     images.push_back({name + ".png", 165, 30, face, blank_button(normal)});

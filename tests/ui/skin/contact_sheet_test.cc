@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gdk/gdk.h>
+#include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>

@@ -267,7 +267,9 @@ struct Pixels {
   int alpha(int x, int y) const { return channels == 4 ? at(x, y)[3] : 255; }
 };
 
-TEST(Manifest, HasTheImagesOfTheMainWindowAndDialogs) { EXPECT_EQ(expected.size(), 210u); }
+TEST(Manifest, HasTheImagesOfTheMainWindowAndDialogs) {
+  EXPECT_EQ(expected.size(), 210u);
+}
 
 TEST(Manifest, EveryImageHasItsSizeAndAlpha) {
   for (const Expected &e : expected) {

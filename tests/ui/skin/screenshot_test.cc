@@ -25,7 +25,23 @@ using skin_test::skin_file;
 // The left part of the main window's canvas (the browse list, the playlist and the now-playing
 // panel) built from the kit's widgets and the real skin, so that a person can judge the skin as the
 // program will wear it: artifacts/widgets.png (the now-playing view) and artifacts/widgets-browse.png.
-enum class Kind { area, button, page_button, labelled, label, busy, scroll, volume, separator, art, image, browse_list, play_list, track_list, sub_list };
+enum class Kind {
+  area,
+  button,
+  page_button,
+  labelled,
+  label,
+  busy,
+  scroll,
+  volume,
+  separator,
+  art,
+  image,
+  browse_list,
+  play_list,
+  track_list,
+  sub_list
+};
 
 struct Text {
   const char *text;
@@ -55,7 +71,14 @@ const std::vector<Piece> &canvas() {
       {Kind::area, 14, 39, 340, 11, nullptr, "plv_srv_top_frame_bg.png"},
       {Kind::area, 14, 50, 11, 358, nullptr, "plv_srv_left_margin_1_bg.png"},
       {Kind::button, 25, 50, 29, 23, "plv_srv_back_btn.png", "plv_srv_back_btn_bg.png"},
-      {Kind::label, 54, 50, 275, 23, nullptr, "plv_srv_cont_name_bg.png", {"Tunelark", 15, 700, true, PANGO_ALIGN_LEFT, 10}},
+      {Kind::label,
+       54,
+       50,
+       275,
+       23,
+       nullptr,
+       "plv_srv_cont_name_bg.png",
+       {"Tunelark", 15, 700, true, PANGO_ALIGN_LEFT, 10}},
       {Kind::busy, 329, 50, 25, 23, nullptr, "plv_srv_busy_bg.png"},
       {Kind::area, 25, 73, 10, 335, nullptr, "plv_srv_left_margin_2_bg.png"},
       {Kind::area, 35, 73, 296, 10, nullptr, "plv_srv_top_margin_bg.png"},
@@ -97,23 +120,53 @@ const std::vector<Piece> &canvas() {
       {Kind::area, 1101, 157, 14, 38, nullptr, "plv_npl_shf_fill_rt_bg.png"},
       {Kind::area, 980, 195, 135, 8, nullptr, "plv_npl_vol_fill_top_bg.png"},
       {Kind::button, 980, 203, 27, 27, "plv_npl_mute_btn_off.png", "plv_npl_mute_btn_bg.png"},
-      {Kind::volume, 1007, 203, 108, 27, "plv_npl_vol_bar_scale.png|plv_npl_vol_bar_handle.png", "plv_npl_vol_bar_bg.png"},
+      {Kind::volume, 1007, 203, 108, 27, "plv_npl_vol_bar_scale.png|plv_npl_vol_bar_handle.png",
+       "plv_npl_vol_bar_bg.png"},
       {Kind::area, 980, 230, 135, 13, nullptr, "plv_npl_vol_fill_btm_bg.png"},
-      {Kind::volume, 795, 243, 320, 23, "plv_npl_seek_bar_scale.png|plv_npl_seek_bar_handle.png", "plv_npl_seek_bar_bg.png"},
+      {Kind::volume, 795, 243, 320, 23, "plv_npl_seek_bar_scale.png|plv_npl_seek_bar_handle.png",
+       "plv_npl_seek_bar_bg.png"},
       {Kind::area, 795, 266, 23, 16, nullptr, "plv_npl_pos_fill_lf_bg.png"},
       {Kind::label, 818, 266, 60, 16, nullptr, "plv_npl_curr_pos_bg.png", {"01:42", 11.5, 400, true}},
       {Kind::area, 878, 266, 161, 16, nullptr, "plv_npl_pos_fill_mid_bg.png"},
       {Kind::label, 1039, 266, 60, 16, nullptr, "plv_npl_dur_bg.png", {"04:05", 11.5, 400, true, PANGO_ALIGN_RIGHT}},
       {Kind::area, 1099, 266, 16, 16, nullptr, "plv_npl_pos_fill_rt_bg.png"},
       {Kind::area, 795, 282, 320, 17, nullptr, "plv_npl_pos_fill_btm_bg.png"},
-      {Kind::label, 795, 285, 320, 40, nullptr, "plv_npl_meta_top_bg.png", {"Harbour Lights", 20, 600, false, PANGO_ALIGN_CENTER, 0, 40}},
-      {Kind::label, 795, 325, 320, 30, nullptr, "plv_npl_meta_middle_bg.png", {"Northern Tides", 16, 400, false, PANGO_ALIGN_CENTER, 0, 40, false, true}},
-      {Kind::label, 795, 355, 320, 31, nullptr, "plv_npl_meta_btm_bg.png", {"The Lanterns", 16, 400, false, PANGO_ALIGN_CENTER, 0, 10, false, true}},
+      {Kind::label,
+       795,
+       285,
+       320,
+       40,
+       nullptr,
+       "plv_npl_meta_top_bg.png",
+       {"Harbour Lights", 20, 600, false, PANGO_ALIGN_CENTER, 0, 40}},
+      {Kind::label,
+       795,
+       325,
+       320,
+       30,
+       nullptr,
+       "plv_npl_meta_middle_bg.png",
+       {"Northern Tides", 16, 400, false, PANGO_ALIGN_CENTER, 0, 40, false, true}},
+      {Kind::label,
+       795,
+       355,
+       320,
+       31,
+       nullptr,
+       "plv_npl_meta_btm_bg.png",
+       {"The Lanterns", 16, 400, false, PANGO_ALIGN_CENTER, 0, 10, false, true}},
       {Kind::button, 1076, 289, 24, 24, "plv_npl_add_lib_plus.png", "plv_npl_add_lib_plus_bg1.png"},
       {Kind::button, 1076, 327, 24, 24, "plv_npl_add_lib_plus.png", "plv_npl_add_lib_plus_bg2.png"},
       {Kind::separator, 806, 69, 174, 174, nullptr, "plv_art_bg.png"},
       {Kind::art, 816, 79, 155, 155, "plv_art_def.png", nullptr},
-      {Kind::label, 998, 79, 117, 22, nullptr, "plv_rate_track_bg.png", {"Rate track", 14, 400, false, PANGO_ALIGN_LEFT, 10}},
+      {Kind::label,
+       998,
+       79,
+       117,
+       22,
+       nullptr,
+       "plv_rate_track_bg.png",
+       {"Rate track", 14, 400, false, PANGO_ALIGN_LEFT, 10}},
       {Kind::button, 986, 101, 20, 20, "plv_rate_no_empty.png", "plv_npl_mute_btn_bg.png"},
       {Kind::button, 1006, 101, 20, 20, "plv_rate_star_fill.png", "plv_npl_mute_btn_bg.png"},
       {Kind::button, 1026, 101, 20, 20, "plv_rate_star_fill.png", "plv_npl_mute_btn_bg.png"},
@@ -138,10 +191,38 @@ const std::vector<Piece> &canvas() {
       {Kind::area, 1198, 235, 155, 220, nullptr, "plv_album_view_blw_art.png"},
       {Kind::area, 1353, 41, 510, 430, nullptr, "plv_album_view_bg.png"},
       {Kind::image, 1198, 80, 155, 155, "plv_art_def.png", nullptr},
-      {Kind::label, 1198, 256, 320, 36, nullptr, "plv_album_view_artist_bg.png", {"The Lanterns", 18, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
-      {Kind::label, 1198, 308, 320, 36, nullptr, "plv_album_view_album_bg.png", {"Northern Tides", 18, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
-      {Kind::label, 1198, 344, 320, 30, nullptr, "plv_album_view_record_bg.png", {"Record Label: Quay Street", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
-      {Kind::label, 1198, 374, 320, 30, nullptr, "plv_album_view_release_bg.png", {"Originally released: 2019", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label,
+       1198,
+       256,
+       320,
+       36,
+       nullptr,
+       "plv_album_view_artist_bg.png",
+       {"The Lanterns", 18, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label,
+       1198,
+       308,
+       320,
+       36,
+       nullptr,
+       "plv_album_view_album_bg.png",
+       {"Northern Tides", 18, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label,
+       1198,
+       344,
+       320,
+       30,
+       nullptr,
+       "plv_album_view_record_bg.png",
+       {"Record Label: Quay Street", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label,
+       1198,
+       374,
+       320,
+       30,
+       nullptr,
+       "plv_album_view_release_bg.png",
+       {"Originally released: 2019", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
       {Kind::page_button, 1198, 422, 156, 39, "plv_album_review_btn.png", nullptr},
       {Kind::area, 1538, 41, 3, 430, nullptr, "plv_album_view_white_line.png"},
       {Kind::track_list, 1541, 41, 297, 428, nullptr, nullptr},
@@ -164,14 +245,65 @@ const std::vector<Piece> &canvas() {
       {Kind::area, 1911, 41, 274, 39, nullptr, "plv_album_view_abv_art.png"},
       {Kind::area, 1911, 80, 42, 389, nullptr, "plv_album_view_left_art.png"},
       {Kind::area, 1953, 235, 232, 234, nullptr, "plv_album_view_blw_art.png"},
-      {Kind::label, 1953, 256, 300, 36, nullptr, "plv_album_view_artist_bg.png", {"The Lanterns", 18, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
-      {Kind::label, 1953, 292, 380, 30, nullptr, "plv_artist_view_genre_bg.png", {"Primary genre: Folk", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
-      {Kind::label, 1953, 322, 480, 30, nullptr, "plv_artist_view_available_bg.png", {"Available on Tunelark: 12 albums", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
-      {Kind::label, 1912, 376, 701, 105, nullptr, "plv_artist_view_bio_bg.png", {"A four-piece from the harbour towns of the north coast, known for close harmonies and songs about weather, boats and the people who wait for them.", 16, 400, false, PANGO_ALIGN_LEFT, 41, 10, true}},
+      {Kind::label,
+       1953,
+       256,
+       300,
+       36,
+       nullptr,
+       "plv_album_view_artist_bg.png",
+       {"The Lanterns", 18, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label,
+       1953,
+       292,
+       380,
+       30,
+       nullptr,
+       "plv_artist_view_genre_bg.png",
+       {"Primary genre: Folk", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label,
+       1953,
+       322,
+       480,
+       30,
+       nullptr,
+       "plv_artist_view_available_bg.png",
+       {"Available on Tunelark: 12 albums", 16, 400, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label,
+       1912,
+       376,
+       701,
+       105,
+       nullptr,
+       "plv_artist_view_bio_bg.png",
+       {"A four-piece from the harbour towns of the north coast, known for close harmonies and songs about weather, "
+        "boats and the people who wait for them.",
+        16, 400, false, PANGO_ALIGN_LEFT, 41, 10, true}},
       {Kind::labelled, 2211, 80, 165, 30, "plv_artist_view_main.png", "plv_artist_view_main_bg.png", {"Main release"}},
-      {Kind::labelled, 2406, 80, 165, 30, "plv_artist_view_website_bt_press.png", "plv_artist_view_website_bg.png", {"Website"}},
-      {Kind::labelled, 2211, 110, 165, 30, "plv_artist_view_single_ep.png", "plv_artist_view_single_ep_bg.png", {"Single & EP's"}},
-      {Kind::labelled, 2406, 110, 165, 30, "plv_artist_view_contemp.png", "plv_artist_view_contemp_bg.png", {"Contemporaries"}},
+      {Kind::labelled,
+       2406,
+       80,
+       165,
+       30,
+       "plv_artist_view_website_bt_press.png",
+       "plv_artist_view_website_bg.png",
+       {"Website"}},
+      {Kind::labelled,
+       2211,
+       110,
+       165,
+       30,
+       "plv_artist_view_single_ep.png",
+       "plv_artist_view_single_ep_bg.png",
+       {"Single & EP's"}},
+      {Kind::labelled,
+       2406,
+       110,
+       165,
+       30,
+       "plv_artist_view_contemp.png",
+       "plv_artist_view_contemp_bg.png",
+       {"Contemporaries"}},
       {Kind::labelled, 2211, 140, 165, 30, "plv_artist_view_comp.png", "plv_artist_view_comp_bg.png", {"Compilations"}},
       {Kind::labelled, 2406, 140, 165, 30, "plv_artist_view_infl.png", "plv_artist_view_infl_bg.png", {"Influences"}},
       {Kind::labelled, 2211, 170, 165, 30, "plv_artist_view_others.png", "plv_artist_view_others_bg.png", {"Others"}},
@@ -179,16 +311,60 @@ const std::vector<Piece> &canvas() {
       {Kind::button, 2621, 0, 45, 39, "plv_close_btn.png", "plv_npl_close_btn_bg.png"},
       // The review page at its parking place (content coordinates moved onto the canvas).
       {Kind::area, 2700, 39, 683, 430, nullptr, "plv_album_review_bg.png"},
-      {Kind::label, 2700, 44, 683, 36, nullptr, "plv_album_review_album_name_bg.png", {"Northern Tides", 18, 600, false, PANGO_ALIGN_CENTER}},
-      {Kind::label, 2700, 80, 683, 36, nullptr, "plv_artist_view2_artist_bg.png", {"Review", 18, 600, false, PANGO_ALIGN_CENTER}},
-      {Kind::label, 2720, 165, 320, 32, nullptr, "plv_album_review_author_bg.png", {"by Morwenna Hale", 16, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
-      {Kind::label, 2701, 214, 683, 100, nullptr, "plv_album_review_detail_bg.png", {"Quiet, patient and often beautiful: the band's third record trades the brass of its debut for two guitars, a harmonium and a great deal of air.", 16, 400, false, PANGO_ALIGN_LEFT, 19, 10, true}},
+      {Kind::label,
+       2700,
+       44,
+       683,
+       36,
+       nullptr,
+       "plv_album_review_album_name_bg.png",
+       {"Northern Tides", 18, 600, false, PANGO_ALIGN_CENTER}},
+      {Kind::label,
+       2700,
+       80,
+       683,
+       36,
+       nullptr,
+       "plv_artist_view2_artist_bg.png",
+       {"Review", 18, 600, false, PANGO_ALIGN_CENTER}},
+      {Kind::label,
+       2720,
+       165,
+       320,
+       32,
+       nullptr,
+       "plv_album_review_author_bg.png",
+       {"by Morwenna Hale", 16, 600, false, PANGO_ALIGN_LEFT, 0, 10}},
+      {Kind::label,
+       2701,
+       214,
+       683,
+       100,
+       nullptr,
+       "plv_album_review_detail_bg.png",
+       {"Quiet, patient and often beautiful: the band's third record trades the brass of its debut for two guitars, a "
+        "harmonium and a great deal of air.",
+        16, 400, false, PANGO_ALIGN_LEFT, 19, 10, true}},
       {Kind::area, 3383, 39, 25, 10, nullptr, "plv_album_review_abv_scroll.png"},
       {Kind::scroll, 3383, 49, 25, 410, "plv_album_review_scr_scale.png", "plv_album_review_scroll_bg.png"},
       // The artist sub-list page at its parking place.
       {Kind::area, 4300, 39, 728, 100, nullptr, "plv_artist_view2_bg.png"},
-      {Kind::label, 4300, 44, 725, 36, nullptr, "plv_artist_view2_artist_bg.png", {"The Lanterns", 18, 600, false, PANGO_ALIGN_CENTER, 0, 10}},
-      {Kind::label, 4300, 80, 725, 36, nullptr, "plv_artist_view2_artist_bg.png", {"Main Release", 18, 600, false, PANGO_ALIGN_CENTER, 0, 10}},
+      {Kind::label,
+       4300,
+       44,
+       725,
+       36,
+       nullptr,
+       "plv_artist_view2_artist_bg.png",
+       {"The Lanterns", 18, 600, false, PANGO_ALIGN_CENTER, 0, 10}},
+      {Kind::label,
+       4300,
+       80,
+       725,
+       36,
+       nullptr,
+       "plv_artist_view2_artist_bg.png",
+       {"Main Release", 18, 600, false, PANGO_ALIGN_CENTER, 0, 10}},
       {Kind::busy, 4310, 49, 25, 23, nullptr, "plv_artist_view2_busy_bg.png"},
       {Kind::sub_list, 4300, 121, 700, 347, nullptr, nullptr},
       {Kind::scroll, 5000, 121, 25, 347, "plv_artist_view2_scr_scale.png", "plv_artist_view2_scr_bg.png"},
@@ -237,27 +413,29 @@ GtkWidget *make_list(Kind kind) {
   };
   std::vector<Row> rows =
       sub ? std::vector<Row>{{nullptr, "Northern Tides"}, {nullptr, "Harbour Lights (Live)"}, {nullptr, "Paper Boats"}}
-      : tracks ? std::vector<Row>{{nullptr, "1. Harbour Lights"}, {nullptr, "2. Northern Tides"}, {nullptr, "3. Paper Boats"},
-                                {nullptr, "4. Salt on the Window"}, {nullptr, "5. Low Clouds & Rain"}, {nullptr, "6. Lantern Song"}}
+      : tracks ? std::vector<Row>{{nullptr, "1. Harbour Lights"},    {nullptr, "2. Northern Tides"},
+                                  {nullptr, "3. Paper Boats"},       {nullptr, "4. Salt on the Window"},
+                                  {nullptr, "5. Low Clouds & Rain"}, {nullptr, "6. Lantern Song"}}
       : browse ? std::vector<Row>{{"qgn_list_gene_music_tunelark_my_library", "My Library"},
-                                {"qgn_list_gene_music_tunelark_genre", "Genres"},
-                                {"qgn_list_gene_music_tunelark_all_artists", "Artists"},
-                                {"qgn_list_gene_music_tunelark_albums", "Albums"},
-                                {"qgn_list_gene_music_tunelark_station_root", "Radio Stations"},
-                                {"qgn_list_gene_music_tunelark_charts", "Charts"},
-                                {"qgn_list_gene_music_tunelark_staffpicks", "Staff Picks"},
-                                {"qgn_list_gene_music_tunelark_search", "Search"},
-                                {"qgn_list_gene_fldr_cls", "Local music"}}
-             : std::vector<Row>{{"qgn_list_gene_music_tunelark_track", "1. Harbour Lights"},
-                                {"qgn_list_gene_forward", "2. Northern Tides"},
-                                {"qgn_list_gene_music_tunelark_track", "3. Paper Boats"},
-                                {"qgn_list_gene_music_tunelark_station", "4. Coastline Radio"},
-                                {"qgn_list_gene_music_file", "5. Low Clouds & Rain"}};
+                                  {"qgn_list_gene_music_tunelark_genre", "Genres"},
+                                  {"qgn_list_gene_music_tunelark_all_artists", "Artists"},
+                                  {"qgn_list_gene_music_tunelark_albums", "Albums"},
+                                  {"qgn_list_gene_music_tunelark_station_root", "Radio Stations"},
+                                  {"qgn_list_gene_music_tunelark_charts", "Charts"},
+                                  {"qgn_list_gene_music_tunelark_staffpicks", "Staff Picks"},
+                                  {"qgn_list_gene_music_tunelark_search", "Search"},
+                                  {"qgn_list_gene_fldr_cls", "Local music"}}
+               : std::vector<Row>{{"qgn_list_gene_music_tunelark_track", "1. Harbour Lights"},
+                                  {"qgn_list_gene_forward", "2. Northern Tides"},
+                                  {"qgn_list_gene_music_tunelark_track", "3. Paper Boats"},
+                                  {"qgn_list_gene_music_tunelark_station", "4. Coastline Radio"},
+                                  {"qgn_list_gene_music_file", "5. Low Clouds & Rain"}};
   for (const Row &row : rows) {
     GtkTreeIter iter;
-    GdkPixbuf *pixbuf = sub      ? gdk_pixbuf_new_from_file_at_scale(skin_file("plv_art_def.png").c_str(), 120, 120, TRUE, nullptr)
-                        : tracks ? skin_test::load("plv_album_view_track_plus.png")
-                                 : icon(row.icon);
+    GdkPixbuf *pixbuf =
+        sub      ? gdk_pixbuf_new_from_file_at_scale(skin_file("plv_art_def.png").c_str(), 120, 120, TRUE, nullptr)
+        : tracks ? skin_test::load("plv_album_view_track_plus.png")
+                 : icon(row.icon);
     gtk_list_store_append(store, &iter);
     gtk_list_store_set(store, &iter, 0, pixbuf, 1, row.title, -1);
     if (pixbuf != nullptr)
@@ -281,9 +459,12 @@ GtkWidget *make_list(Kind kind) {
     PLOVAN_CELL_RENDERER(text)->x_origin = 120;
     gtk_cell_renderer_set_fixed_size(pixbuf, 120, 140);
     gtk_cell_renderer_set_fixed_size(text, 580, 140);
-    plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_artist_view2_fcs_act.png").c_str());
-    plovan_cell_renderer_set_focus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_artist_view2_fcs_act_2.png").c_str());
-    plovan_cell_renderer_set_nofocus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_artist_view2_fcs_psv_2.png").c_str());
+    plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf),
+                                               skin_file("plv_artist_view2_fcs_act.png").c_str());
+    plovan_cell_renderer_set_focus_file(PLOVAN_CELL_RENDERER(text),
+                                        skin_file("plv_artist_view2_fcs_act_2.png").c_str());
+    plovan_cell_renderer_set_nofocus_file(PLOVAN_CELL_RENDERER(text),
+                                          skin_file("plv_artist_view2_fcs_psv_2.png").c_str());
   } else if (browse || tracks) {
     GdkColor base;
     gdk_color_parse(browse ? "#5A92A5" : "#52869c", &base);
@@ -293,8 +474,10 @@ GtkWidget *make_list(Kind kind) {
     PLOVAN_CELL_RENDERER(text)->x_origin = 40;
     gtk_cell_renderer_set_fixed_size(pixbuf, 40, 32);
     gtk_cell_renderer_set_fixed_size(text, 289, 32);
-    plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_srv_fcs_act.png").c_str());
-    plovan_cell_renderer_pixbuf_set_nofocus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_srv_fcs_psv.png").c_str());
+    plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf),
+                                               skin_file("plv_srv_fcs_act.png").c_str());
+    plovan_cell_renderer_pixbuf_set_nofocus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf),
+                                                 skin_file("plv_srv_fcs_psv.png").c_str());
     plovan_cell_renderer_set_focus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_srv_fcs_act_2.png").c_str());
     plovan_cell_renderer_set_nofocus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_srv_fcs_psv_2.png").c_str());
   } else {
@@ -304,8 +487,10 @@ GtkWidget *make_list(Kind kind) {
     gtk_cell_renderer_set_fixed_size(pixbuf, 40, 32);
     plovan_cell_renderer_set_focus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_pls_fcs_act.png").c_str());
     plovan_cell_renderer_set_nofocus_file(PLOVAN_CELL_RENDERER(text), skin_file("plv_pls_fcs_psv.png").c_str());
-    plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_pls_fcs_act_2.png").c_str());
-    plovan_cell_renderer_pixbuf_set_nofocus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf), skin_file("plv_pls_fcs_psv_2.png").c_str());
+    plovan_cell_renderer_pixbuf_set_focus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf),
+                                               skin_file("plv_pls_fcs_act_2.png").c_str());
+    plovan_cell_renderer_pixbuf_set_nofocus_file(PLOVAN_CELL_RENDERER_PIXBUF(pixbuf),
+                                                 skin_file("plv_pls_fcs_psv_2.png").c_str());
   }
   GtkCellRenderer *first = kind != Kind::play_list ? pixbuf : text, *second = first == pixbuf ? text : pixbuf;
   for (GtkCellRenderer *cell : {first, second}) {
@@ -429,8 +614,8 @@ class ScreenshotTest : public GtkTest {
         plovan_widget_set_background_file(widget, file.c_str(), FALSE);
       }
       if (piece->kind == Kind::busy) {
-        GtkIconInfo *info =
-            gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), busy_icon_name, 16, static_cast<GtkIconLookupFlags>(0));
+        GtkIconInfo *info = gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), busy_icon_name, 16,
+                                                       static_cast<GtkIconLookupFlags>(0));
         EXPECT_NE(info, nullptr);
         if (info != nullptr) {
           plovan_animation_set_file(widget, gtk_icon_info_get_filename(info));
@@ -461,9 +646,9 @@ TEST_F(ScreenshotTest, OtherViews) {
     int x;
     const char *file;
   };
-  for (const View &view : {View{0, "widgets-browse.png"}, View{1109, "widgets-album.png"},
-                           View{1863, "widgets-artist.png"}, View{2653, "widgets-review.png"},
-                           View{4253, "widgets-sublist.png"}}) {
+  for (const View &view :
+       {View{0, "widgets-browse.png"}, View{1109, "widgets-album.png"}, View{1863, "widgets-artist.png"},
+        View{2653, "widgets-review.png"}, View{4253, "widgets-sublist.png"}}) {
     GtkWidget *window = show_canvas(view.x);
     send_focus(window, true);
     settle();

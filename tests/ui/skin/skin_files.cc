@@ -26,12 +26,20 @@ const bool prepared = [] {
 
 }  // namespace
 
-std::string skin_dir() { return TUNELARK_BUILD_SKIN_DIR; }
+std::string skin_dir() {
+  return TUNELARK_BUILD_SKIN_DIR;
+}
 
-std::string icon_dir() { return TUNELARK_BUILD_ICON_DIR; }
+std::string icon_dir() {
+  return TUNELARK_BUILD_ICON_DIR;
+}
 
-std::string skin_file(const std::string &name) { return skin_dir() + "/" + name; }
+std::string skin_file(const std::string &name) {
+  return skin_dir() + "/" + name;
+}
 
-GdkPixbuf *load(const std::string &name) { return gdk_pixbuf_new_from_file(skin_file(name).c_str(), nullptr); }
+GdkPixbuf *load(const std::string &name) {
+  return gdk_pixbuf_new_from_file(skin_file(name).c_str(), nullptr);
+}
 
 }  // namespace skin_test
