@@ -359,6 +359,15 @@ Painter overlay(Glyph glyph, bool at_left) {
   };
 }
 
+Painter badge(Glyph glyph) {
+  return [=](cairo_t *cr, int width, int height) {
+    cairo_arc(cr, width / 2.0, height / 2.0, std::min(width, height) / 2.0 - 0.5, 0, 2 * M_PI);
+    set(cr, hex(0x0b1117, 0.62));
+    fill_and_edge(cr, hex(0xffffff, 0.3));
+    draw_glyph(cr, glyph, width / 2.0, height / 2.0, std::min(width, height) * 0.62, light);
+  };
+}
+
 Painter picture(Glyph glyph) {
   return [=](cairo_t *cr, int width, int height) {
     cairo_pattern_t *shine =

@@ -54,6 +54,8 @@ Painter selection(bool focused, Ends ends);
 
 // Full-screen overlays beside the picture: a translucent tab at the left or right edge.
 Painter overlay(Glyph glyph, bool at_left);
+// A translucent round badge with a pictogram, readable over any picture.
+Painter badge(Glyph glyph);
 
 // Opaque pictures: default album art and default artist picture.
 Painter picture(Glyph glyph);

@@ -35,7 +35,7 @@ std::vector<SkinImage> make_images() {
   std::vector<SkinImage> images = {
       // Window edges and the browse panel.
       {"plv_lt_bg.png", 14, 480, bg, chrome()},
-      {"plv_rt_bg.png", 35, 445, bg, chrome()},
+      {"plv_rt_bg.png", 35, 445, bg, strip()},
       {"plv_srv_menu_btn_bg.png", 49, 39, bg, top_bar()},
       {"plv_menu_btn.png", window_face, window_face, face, button(Glyph::menu, normal)},
       {"plv_srv_top_bg.png", 309, 39, bg, top_bar()},
@@ -124,7 +124,7 @@ std::vector<SkinImage> make_images() {
       {"plv_art_fill_rt_bg.png", 135, 99, bg, chrome()},
       {"plv_art_bg.png", 174, 174, bg, bezel()},
       {"plv_art_def.png", 155, 155, pic, picture(Glyph::disc)},
-      {"plv_thmb_zoom.png", 28, 28, face, overlay(Glyph::zoom, false)},
+      {"plv_thmb_zoom.png", 28, 28, face, badge(Glyph::zoom)},
       {"plv_flscr_rew.png", 72, 144, face, overlay(Glyph::previous, true)},
       {"plv_flscr_fwd.png", 72, 144, face, overlay(Glyph::next, false)},
       // Rating.
