@@ -12,23 +12,8 @@ using namespace gtk_test;
 const GdkColor dialog_colour{0, 0x5999, 0x91EB, 0xA666};
 constexpr Rgb parent_colour{0, 160, 0};
 
-// The kit's dialog pieces drawn with the real skin, over a full-screen green window.
-class KitWithSkinTest : public GtkTest {
- protected:
-  void SetUp() override {
-    parent = keep(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_move(GTK_WINDOW(parent), 0, 0);
-    gtk_window_set_default_size(GTK_WINDOW(parent), 800, 480);
-    GdkColor green{0, 0, 0xA000, 0};
-    gtk_widget_modify_bg(parent, GTK_STATE_NORMAL, &green);
-    pointer_park();
-    gtk_widget_show(parent);
-    spin_until([&] { return GTK_WIDGET_MAPPED(parent); });
-    settle();
-  }
-
-  GtkWidget *parent = nullptr;
-};
+// The kit's dialog pieces drawn with the real skin.
+using KitWithSkinTest = GtkTest;
 
 // Labelled buttons of the sizes the dialogs use get their image at exactly their own size, so that
 // its rounded ends show whole, with the text inside.
@@ -60,6 +45,11 @@ TEST_F(KitWithSkinTest, LabelledButtonsFitTheirImage) {
 
 // The dialog's window takes its shape from the real skin: a corner pixel lies outside it.
 TEST_F(KitWithSkinTest, SkinnedDialogHasRoundedCorners) {
+  // A green ground behind the dialog, so that what lies outside its shape shows.
+  GtkWidget *ground = gtk_event_box_new();
+  GdkColor green{0, 0, 0xA000, 0};
+  gtk_widget_modify_bg(ground, GTK_STATE_NORMAL, &green);
+  GtkWidget *parent = keep(show_in_window(ground, 800, 480));
   GtkWidget *dialog = keep(skinned_dialog_new(GTK_WINDOW(parent), "Preferences"));
   gtk_widget_set_size_request(dialog, 500, 320);
   gtk_widget_show(dialog);
