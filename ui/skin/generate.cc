@@ -73,7 +73,8 @@ bool save_png(const Painter &paint, int width, int height, Role role, const std:
   Surface surface = render(paint, width, height, role);
   GdkPixbuf *pixbuf = to_pixbuf(surface.get(), role);
   GError *error = nullptr;
-  bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", &error, nullptr);
+  // Light compression: the grain of plain areas compresses poorly, and the build waits for this.
+  bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", &error, "compression", "2", nullptr);
   g_object_unref(pixbuf);
   if (!saved) {
     std::fprintf(stderr, "skin: cannot write %s: %s\n", path.c_str(), error->message);
