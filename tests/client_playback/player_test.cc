@@ -389,6 +389,32 @@ TEST_F(Player, EndingTheSessionDuringAStart) {
   EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 1u);
 }
 
+// Signing out while the start of the next track still waits for the previous track's slow range
+// to end: the start gives up (the stop is not lost when the start clears the stop flag), the
+// session is ended only after it has, and nothing plays afterwards.
+TEST_F(Player, SigningOutWhileTheNextTrackStarts) {
+  serve_tone(ToneFormat::Mp3, 30.0);  // more than the queue holds: fetches go on while it plays
+  ASSERT_EQ(tunelark_player_play_track(player, "track-a", nullptr), 0);
+  fake.delay_ranges(1500ms);
+  std::this_thread::sleep_for(800ms);  // the queue has room again: a slow fetch is under way
+  std::future<int> next =
+      std::async(std::launch::async, [this] { return tunelark_player_play_track(player, "track-b", nullptr); });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(tunelark_end_playback_session(fake.client()));
+  EXPECT_EQ(next.get(), -1);
+  EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 1u);
+  {
+    std::lock_guard lock(player->play_mutex);
+    EXPECT_EQ(player->pipeline, nullptr);
+    EXPECT_EQ(player->session, nullptr);
+    EXPECT_EQ(player->timer_id, -1);
+  }
+  EXPECT_TRUE(tunelark_player_is_stopped());
+  const int ranges = fake.range_requests();
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_EQ(fake.range_requests(), ranges);
+}
+
 // Freeing a player from another thread while a message of its one-second tick is being received
 // on the main loop waits for that receiver, which may still use the player.
 TEST_F(Player, FreeWhileATickIsUnderWay) {
