@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 #include "client/session.h"
 #include "client/tunelark.h"
 #include "soap/playback/playback.h"
@@ -136,6 +139,34 @@ TEST_F(Session, FailedFetchGivesNothing) {
   tunelark_playback_session_free_audio(session, chunk);
   EXPECT_EQ(tunelark_playback_session_get_audio(session, 4096), nullptr);
   EXPECT_EQ(session->position, 4096);
+}
+
+// A range longer than asked for, or one that would carry the position past the largest int,
+// ends the stream and leaves the position where it was.
+TEST_F(Session, OversizedRangeOrPositionOverflowEndsTheStream) {
+  ASSERT_TRUE(tunelark_playback_session_start(session));
+  ASSERT_TRUE(tunelark_playback_session_set_track(session, "t", nullptr));
+  const auto range_of = [this](size_t bytes) {
+    gchar *encoded = g_base64_encode(std::vector<guchar>(bytes, 7).data(), bytes);
+    fake.service().on_operation(
+        "getEA", tunelark::test::soap_response("<p:getEAResponse xmlns:p=\"urn:tunelarkdirectplayback\"><r>" +
+                                               std::string(encoded) + "</r></p:getEAResponse>"));
+    g_free(encoded);
+  };
+  struct Case {
+    size_t answered;
+    int position;
+    bool accepted;
+  };
+  for (const Case &c :
+       {Case{4096, 0, true}, Case{4097, 0, false}, Case{100, INT_MAX - 100, true}, Case{101, INT_MAX - 100, false}}) {
+    range_of(c.answered);
+    session->position = c.position;
+    TunelarkAudioChunk *chunk = tunelark_playback_session_get_audio(session, 4096);
+    EXPECT_EQ(chunk != nullptr, c.accepted) << c.answered << " at " << c.position;
+    EXPECT_EQ(session->position, c.accepted ? c.position + int(c.answered) : c.position);
+    tunelark_playback_session_free_audio(session, chunk);
+  }
 }
 
 // Plays are reported once each: a station's track with 1002 on the station operation, a plain
