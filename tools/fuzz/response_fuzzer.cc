@@ -34,6 +34,32 @@ const Unit *const units[] = {&tunelark::soap::accountmgmt::unit, &tunelark::soap
                              &tunelark::soap::metadata::unit, &tunelark::soap::library::unit,
                              &tunelark::soap::search::unit};
 
+// One context per unit and role for the life of the process, reset after each input as the
+// client resets its contexts between calls: making a context for every input would cost more
+// than decoding most inputs does.
+struct UnitContexts {
+  explicit UnitContexts(const Unit &unit) : fuzzed(unit.namespaces), again(unit.namespaces) {}
+  tunelark::test::SoapContext fuzzed;  // reads the input
+  tunelark::test::SoapContext again;   // reads the decoded result written back
+};
+
+// Never destroyed: the in-memory transport's own registry may be gone by then at exit.
+UnitContexts &contexts_of(std::size_t unit) {
+  static UnitContexts *contexts[std::size(units)];
+  if (!contexts[unit]) {
+    contexts[unit] = new UnitContexts(*units[unit]);
+  }
+  return *contexts[unit];
+}
+
+// Releases what the last call left in a context, as the client does after each call, and what
+// was sent through it.
+void reset(tunelark::test::SoapContext &soap) {
+  soap_destroy(soap);
+  soap_end(soap);
+  soap.transport().clear_output();
+}
+
 // Storage for any result: a response record's pointer or a primitive value.
 union ResultStorage {
   void *pointer;
@@ -113,13 +139,12 @@ int call_operation(struct soap *soap, const Unit &unit, int op, void *result) {
 
 // Writes a decoded result back as the service would and reads it again: whatever decodes must
 // survive the writers and decode again (literal XML texts aside: the walk has nulled them).
-void check_round_trip(const Unit &unit, int op, const ResultStorage &result) {
+void check_round_trip(tunelark::test::SoapContext &again, const Unit &unit, int op, const ResultStorage &result) {
   const std::string message = tunelark::test::server_response(unit, op, &result);
   if (message.empty()) {
     std::fprintf(stderr, "the decoded result of this input could not be written\n");
     std::abort();
   }
-  tunelark::test::SoapContext again(unit.namespaces);
   again.transport().respond(message);
   ResultStorage copy{};
   if (call_operation(again, unit, op, &copy) != SOAP_OK) {
@@ -129,6 +154,7 @@ void check_round_trip(const Unit &unit, int op, const ResultStorage &result) {
   }
   const tunelark::soap::Result &r = unit.operations[op].result;
   tunelark::fuzz::walk_value(unit, r.kind, r.nested, &copy);
+  reset(again);
 }
 
 // Calls getVersionString on a context that served the fuzzed call, as the client reuses its
@@ -152,13 +178,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (!tunelark::fuzz::split_input(data, size, input)) {
     return 0;
   }
-  const Unit &unit = *units[input.target % std::size(units)];
+  const std::size_t target = input.target % std::size(units);
+  const Unit &unit = *units[target];
   const int op = static_cast<int>(input.op % unit.operations.size());
   const tunelark::soap::Operation &operation = unit.operations[op];
 
-  tunelark::test::SoapContext soap(unit.namespaces);
+  UnitContexts &contexts = contexts_of(target);
+  tunelark::test::SoapContext &soap = contexts.fuzzed;
   if (input.flags & tunelark::fuzz::kStrict) {
     soap_set_imode(soap.get(), SOAP_XML_STRICT);
+  } else {
+    soap_clr_imode(soap.get(), SOAP_XML_STRICT);
   }
   if (input.flags & tunelark::fuzz::kRawHttp) {
     soap.transport().set_input(std::move(input.message));
@@ -168,12 +198,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   ResultStorage result{};
   if (call_operation(soap, unit, op, &result) == SOAP_OK) {
     tunelark::fuzz::walk_value(unit, operation.result.kind, operation.result.nested, &result, true);
-    check_round_trip(unit, op, result);
+    check_round_trip(contexts.again, unit, op, result);
   } else {
     read_fault(soap);
   }
-  soap_destroy(soap);
-  soap_end(soap);
+  reset(soap);
   check_context_recovers(soap, unit);
+  reset(soap);
   return 0;
 }
