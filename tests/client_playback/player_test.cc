@@ -481,6 +481,30 @@ TEST_F(Player, PipelineErrorsAndWarningsAreReported) {
   }
 }
 
+// When the queue runs dry again after the first cycle, buffering is reported again (3005 for
+// each buffer that enters) until it runs (3006), and then no more.
+TEST_F(Player, BufferingIsReportedAgainAfterTheQueueRunsDry) {
+  serve_tone(ToneFormat::Mp3, 30.0);  // more than the queue holds: buffers keep entering
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE));
+  TunelarkPipeline *pipeline;
+  {
+    std::lock_guard lock(player->play_mutex);
+    pipeline = player->pipeline;
+  }
+  const size_t first_cycle = messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING);
+  tunelark_player_buffer_underrun_cb(pipeline, player);  // as the queue's "underrun" signal
+  EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_BUFFERING, first_cycle + 1, 5s));
+  tunelark_player_buffer_running_cb(pipeline, player);  // as its "running" signal
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE), 2u);
+  const size_t second_cycle = messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING);
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING), second_cycle);
+  tunelark_player_buffer_running_cb(pipeline, player);  // running again without a dry queue: nothing
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE), 2u);
+  tunelark_player_stop(player);
+}
+
 // Mute reaches the playing sink and is kept off again; without a pipeline it only succeeds.
 TEST_F(Player, MuteReachesTheSink) {
   EXPECT_TRUE(tunelark_player_set_mute(player, true));
