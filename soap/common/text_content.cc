@@ -70,24 +70,31 @@ long numeric_reference(const std::string &digits) {
   return long(value);
 }
 
+// The next byte of the stream; false (with SOAP_EOF set) at its end.
+bool next_byte(struct soap *soap, char &c) {
+  const soap_wchar w = soap_get1(soap);
+  if (w == EOF) {
+    soap->error = SOAP_EOF;
+    return false;
+  }
+  c = char(w);
+  return true;
+}
+
 // Appends the text of the reference whose name follows '&' in the stream; false (with the
 // runtime's syntax error set) for a malformed or unknown reference.
 bool read_reference(struct soap *soap, std::string &text) {
   std::string name;
-  for (;;) {
-    const soap_wchar c = soap_get1(soap);
-    if (c == EOF) {
-      soap->error = SOAP_EOF;
-      return false;
-    }
-    if (c == ';')
-      break;
+  char c = 0;
+  while (next_byte(soap, c) && c != ';') {
     if (name.size() == kMaxReference) {
       soap->error = SOAP_SYNTAX_ERROR;
       return false;
     }
-    name += char(c);
+    name += c;
   }
+  if (c != ';')
+    return false;  // the stream ended
   static const struct {
     const char *name;
     char value;
@@ -107,57 +114,39 @@ bool read_reference(struct soap *soap, std::string &text) {
   return true;
 }
 
-// Skips the stream up to and including `end` ("-->", "?>"); false at the end of the stream.
-bool skip_past(struct soap *soap, const char *end) {
-  const std::string_view want(end);
-  std::string tail;
-  for (;;) {
-    const soap_wchar c = soap_get1(soap);
-    if (c == EOF) {
-      soap->error = SOAP_EOF;
-      return false;
-    }
-    tail += char(c);
-    if (tail.size() > want.size())
-      tail.erase(0, 1);
-    if (tail == want)
+// Reads the stream up to and including `end` ("-->", "?>", "]]>"), appending what comes before
+// it to `kept` when given; false at the end of the stream.
+bool read_past(struct soap *soap, std::string_view end, std::string *kept) {
+  std::string read;
+  for (char c; next_byte(soap, c);) {
+    read += c;
+    if (read.size() >= end.size() && read.compare(read.size() - end.size(), end.size(), end) == 0) {
+      if (kept)
+        kept->append(read, 0, read.size() - end.size());
       return true;
+    }
   }
+  return false;
 }
 
 // Reads what follows "<!" or "<?" inside content: a CDATA section (appended), a comment or a
 // processing instruction (skipped).
-bool read_markup(struct soap *soap, soap_wchar first, std::string &text) {
+bool read_markup(struct soap *soap, char first, std::string &text) {
   if (first == '?')
-    return skip_past(soap, "?>");
+    return read_past(soap, "?>", nullptr);
   std::string start;
-  while (start.size() < 7) {
-    const soap_wchar c = soap_get1(soap);
-    if (c == EOF) {
-      soap->error = SOAP_EOF;
-      return false;
-    }
-    start += char(c);
+  for (char c; start.size() < 7 && next_byte(soap, c);) {
+    start += c;
     if (start == "--")
-      return skip_past(soap, "-->");
+      return read_past(soap, "-->", nullptr);
   }
+  if (start.size() < 7)
+    return false;  // the stream ended
   if (start != "[CDATA[") {
     soap->error = SOAP_SYNTAX_ERROR;
     return false;
   }
-  std::string tail;
-  for (;;) {
-    const soap_wchar c = soap_get1(soap);
-    if (c == EOF) {
-      soap->error = SOAP_EOF;
-      return false;
-    }
-    text += char(c);
-    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "]]>") == 0) {
-      text.resize(text.size() - 3);
-      return true;
-    }
-  }
+  return read_past(soap, "]]>", &text);
 }
 
 }  // namespace
@@ -180,7 +169,7 @@ char *read_text_content(struct soap *soap) {
         break;
       }
       if (c == '!' || c == '?') {
-        if (!read_markup(soap, c, text))
+        if (!read_markup(soap, char(c), text))
           return nullptr;
       } else {
         // A text holds no elements.

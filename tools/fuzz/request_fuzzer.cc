@@ -12,6 +12,7 @@
 #include "soap/library/library.h"
 #include "soap/metadata/metadata.h"
 #include "tests/support/memory/soap_context.h"
+#include "tools/fuzz/contexts.h"
 #include "tools/fuzz/input.h"
 #include "tools/fuzz/walk.h"
 
@@ -23,29 +24,13 @@ using tunelark::soap::Unit;
 // The units in the order of the target selector.
 const Unit *const units[] = {&tunelark::soap::library::unit, &tunelark::soap::metadata::unit};
 
-// One context per unit and role for the life of the process, reset after each input: making
-// contexts for every input would cost more than decoding most inputs does.
+// The contexts of one unit, by role (see contexts.h).
 struct UnitContexts {
   explicit UnitContexts(const Unit &unit) : fuzzed(unit.namespaces), client(unit.namespaces), server(unit.namespaces) {}
   tunelark::test::SoapContext fuzzed;  // reads the input
   tunelark::test::SoapContext client;  // writes the decoded request again
   tunelark::test::SoapContext server;  // reads what the client wrote
 };
-
-// Never destroyed: the in-memory transport's own registry may be gone by then at exit.
-UnitContexts &contexts_of(std::size_t unit) {
-  static UnitContexts *contexts[std::size(units)];
-  if (!contexts[unit]) {
-    contexts[unit] = new UnitContexts(*units[unit]);
-  }
-  return *contexts[unit];
-}
-
-void reset(tunelark::test::SoapContext &soap) {
-  soap_destroy(soap);
-  soap_end(soap);
-  soap.transport().clear_output();
-}
 
 // Reads a whole request message of operation `op` into a new request record; null on failure.
 void *read_message(tunelark::test::SoapContext &soap, const Unit &unit, int op, std::string message, bool strict) {
@@ -114,7 +99,7 @@ void check_round_trip(UnitContexts &contexts, const Unit &unit, int op, const vo
   } result{};
   tunelark::soap::call(client, unit, op, "http://service.invalid/", nullptr, request, &result);
   const std::string message = client.transport().output_body();
-  reset(client);
+  tunelark::fuzz::reset(client);
   void *again = read_message(server, unit, op, message, false);
   if (!again) {
     std::fprintf(stderr, "the decoded request of this input, written again, failed with error %d:\n%s\n",
@@ -122,7 +107,7 @@ void check_round_trip(UnitContexts &contexts, const Unit &unit, int op, const vo
     std::abort();
   }
   tunelark::fuzz::walk_fields(unit, unit.operations[op].params, again);
-  reset(server);
+  tunelark::fuzz::reset(server);
 }
 
 }  // namespace
@@ -136,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const Unit &unit = *units[target];
   const int op = static_cast<int>(input.op % unit.operations.size());
 
-  UnitContexts &contexts = contexts_of(target);
+  UnitContexts &contexts = tunelark::fuzz::contexts_of<UnitContexts>(units, target);
   const void *request =
       read_message(contexts.fuzzed, unit, op, std::move(input.message), (input.flags & tunelark::fuzz::kStrict) != 0);
   if (request) {
@@ -145,6 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       check_round_trip(contexts, unit, op, request);
     }
   }
-  reset(contexts.fuzzed);
+  tunelark::fuzz::reset(contexts.fuzzed);
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "soap/search/search.h"
 #include "tests/support/memory/server_message.h"
 #include "tests/support/memory/soap_context.h"
+#include "tools/fuzz/contexts.h"
 #include "tools/fuzz/input.h"
 #include "tools/fuzz/walk.h"
 
@@ -34,31 +35,12 @@ const Unit *const units[] = {&tunelark::soap::accountmgmt::unit, &tunelark::soap
                              &tunelark::soap::metadata::unit, &tunelark::soap::library::unit,
                              &tunelark::soap::search::unit};
 
-// One context per unit and role for the life of the process, reset after each input as the
-// client resets its contexts between calls: making a context for every input would cost more
-// than decoding most inputs does.
+// The contexts of one unit, by role (see contexts.h).
 struct UnitContexts {
   explicit UnitContexts(const Unit &unit) : fuzzed(unit.namespaces), again(unit.namespaces) {}
   tunelark::test::SoapContext fuzzed;  // reads the input
   tunelark::test::SoapContext again;   // reads the decoded result written back
 };
-
-// Never destroyed: the in-memory transport's own registry may be gone by then at exit.
-UnitContexts &contexts_of(std::size_t unit) {
-  static UnitContexts *contexts[std::size(units)];
-  if (!contexts[unit]) {
-    contexts[unit] = new UnitContexts(*units[unit]);
-  }
-  return *contexts[unit];
-}
-
-// Releases what the last call left in a context, as the client does after each call, and what
-// was sent through it.
-void reset(tunelark::test::SoapContext &soap) {
-  soap_destroy(soap);
-  soap_end(soap);
-  soap.transport().clear_output();
-}
 
 // Storage for any result: a response record's pointer or a primitive value.
 union ResultStorage {
@@ -154,7 +136,7 @@ void check_round_trip(tunelark::test::SoapContext &again, const Unit &unit, int 
   }
   const tunelark::soap::Result &r = unit.operations[op].result;
   tunelark::fuzz::walk_value(unit, r.kind, r.nested, &copy);
-  reset(again);
+  tunelark::fuzz::reset(again);
 }
 
 // Calls getVersionString on a context that served the fuzzed call, as the client reuses its
@@ -183,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const int op = static_cast<int>(input.op % unit.operations.size());
   const tunelark::soap::Operation &operation = unit.operations[op];
 
-  UnitContexts &contexts = contexts_of(target);
+  UnitContexts &contexts = tunelark::fuzz::contexts_of<UnitContexts>(units, target);
   tunelark::test::SoapContext &soap = contexts.fuzzed;
   if (input.flags & tunelark::fuzz::kStrict) {
     soap_set_imode(soap.get(), SOAP_XML_STRICT);
@@ -202,8 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   } else {
     read_fault(soap);
   }
-  reset(soap);
+  tunelark::fuzz::reset(soap);
   check_context_recovers(soap, unit);
-  reset(soap);
+  tunelark::fuzz::reset(soap);
   return 0;
 }
