@@ -8,7 +8,8 @@
 #include <glib.h>
 
 // One initialised context; everything in it is read-only after osso_initialize.
-struct osso_context_t {
+typedef struct osso_af_context_t osso_context_t;
+struct osso_af_context_t {
   gchar *application;          // "tunelark"
   gchar *version;              // "3.3.14"
   gchar *bus_name;             // "com.sivra." + application
