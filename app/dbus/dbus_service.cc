@@ -65,25 +65,19 @@ void answer_transport_state(AppWidgets *, DBusMessageIter *reply) {
 }
 
 const ServiceMember members[] = {
-    {"tlk_launch", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_launch(w); }, nullptr},
     {"state_request", DBUS_TYPE_INVALID,
      [](AppWidgets *w, const MemberArg &) { notify_state_changed_all(w->session_bus); }, nullptr},
-    {"shuffle", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_shuffle(w); }, nullptr},
-    {"repeat", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_repeat(w); }, nullptr},
     {"playlist_data", DBUS_TYPE_INVALID,
      [](AppWidgets *w, const MemberArg &) {
        notify_playlist_data(w->osso, w->playlist_loaded);
        applet_send_album_art(w->osso);
      },
      nullptr},
-    {"volume_up", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_volume_up(w); }, nullptr},
-    {"volume_down", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_volume_down(w); }, nullptr},
     {"play", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_play(w); }, nullptr},
     {"pause", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_pause(w); }, nullptr},
     {"stop", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_stop(w); }, nullptr},
     {"prev", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_previous(w); }, nullptr},
     {"next", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_next(w); }, nullptr},
-    {"uninstall", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_quit(w); }, nullptr},
     {"set_position", DBUS_TYPE_INT32, [](AppWidgets *w, const MemberArg &a) { remote_set_position(w, a.number); },
      nullptr},
     {"get_position", DBUS_TYPE_INVALID, nullptr, [](AppWidgets *, DBusMessageIter *reply) { append_int32(reply, 0); }},

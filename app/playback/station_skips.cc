@@ -25,11 +25,11 @@ struct Release {
 
 const StationSkipClock main_loop_clock{g_timeout_add, [](guint id) { g_source_remove(id); }};
 
-// Guards skips, releases and clock.
+// Guards skips, releases and skip_clock.
 std::mutex skip_mutex;
 GHashTable *skips = nullptr;     // station id -> skips counted; NULL while signed out
 std::vector<Release *> releases;  // pending release timers
-const StationSkipClock *clock = &main_loop_clock;
+const StationSkipClock *skip_clock = &main_loop_clock;
 
 void free_release(Release *release) {
   g_free(release->station);
@@ -79,7 +79,7 @@ void station_skips_create() {
 void station_skips_destroy() {
   std::lock_guard lock(skip_mutex);
   for (Release *release : releases) {
-    clock->remove(release->timer);
+    skip_clock->remove(release->timer);
     free_release(release);
   }
   releases.clear();
@@ -90,7 +90,7 @@ void station_skips_destroy() {
 
 void station_skips_set_clock(const StationSkipClock *new_clock) {
   std::lock_guard lock(skip_mutex);
-  clock = new_clock != nullptr ? new_clock : &main_loop_clock;
+  skip_clock = new_clock != nullptr ? new_clock : &main_loop_clock;
 }
 
 void stunelark_station_skip(AppWidgets *widgets) {
@@ -109,7 +109,7 @@ void stunelark_station_skip(AppWidgets *widgets) {
     }
     if (used_up) {
       auto *release = new Release{widgets, g_strdup(station), 0};
-      release->timer = clock->add(kReleaseMs, release_station, release);
+      release->timer = skip_clock->add(kReleaseMs, release_station, release);
       releases.push_back(release);
     }
   }

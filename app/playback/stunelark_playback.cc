@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"

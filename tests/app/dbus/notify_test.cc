@@ -110,6 +110,7 @@ TEST_F(NotifyTest, StateChangedTellsStationsByTheirKind) {
            {kDidlStationClass, "b:true"}, {kDidlTrackClass, "b:false"}}) {
     set_current(item_class, "", "Sta.9");
     renderer_set_state_value(RENDERER_PAUSED);
+    settle();
     applet_->clear();
     notify_state_changed(widgets_.session_bus, kAppletService, kAppletPath);
     ASSERT_TRUE(applet_->wait_for(1));
@@ -136,7 +137,7 @@ TEST_F(NotifyTest, PlaylistDataDependsOnTheQueue) {
 
   playlist_set_count(0);
   stunelark_set_login_state(kLoginStateSignedOut);
-  for (gboolean flag : {FALSE, TRUE}) {
+  for (gboolean flag : {gboolean{FALSE}, gboolean{TRUE}}) {
     SCOPED_TRACE(flag);
     applet_->clear();
     remote_->clear();

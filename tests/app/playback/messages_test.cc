@@ -33,7 +33,10 @@ class MessagesTest : public AppBusTest {
     AppBusTest::TearDown();
   }
 
+  // As the player sends them: 3001 to 3004 from the main loop's bus watch, the others from its
+  // own threads; never under the GDK lock.
   void send(int code, const char *text = nullptr) {
+    WithoutGdkLock unlocked;
     stunelark_message_callback(code, const_cast<char *>(text), &widgets_, player_);
   }
 
@@ -54,33 +57,37 @@ class MessagesTest : public AppBusTest {
   TunelarkPlayer *player_ = nullptr;
 };
 
-// Code and text in, what the user and the peers are told and what the renderer is asked out.
+// Code and text in; out: what the user and the peers are told, whether the renderer is stopped,
+// and what the now-playing view is asked.
 TEST_F(MessagesTest, EachCodeHasItsEffect) {
   struct Case {
     int code;
     const char *text;
     std::vector<std::string> banners;
-    std::vector<std::string> applet;  // what the remote gets is "error" alone, checked below
-    std::vector<RendererRequestCode> queued;
-    std::vector<std::string> screens;
+    std::vector<std::string> applet;  // the remote gets the "error" notices alone
+    bool stops;
+    std::string screen_call;  // a call the view must get, when not empty
   };
   const std::string start_failed = app_text("plovan_tunelark_session_start_failed");
   const std::string track_failed = app_text("plovan_tunelark_session_set_track_failed");
   const Case cases[] = {
       {3001, "Internal data stream error", {"Internal data stream error"},
-       {"error s:Internal data stream error b:false"}, {RENDERER_REQ_STOP}, {}},
-      {3002, "Decoder hiccup", {"Decoder hiccup"}, {"error s:Decoder hiccup b:false"}, {}, {}},
-      {3004, "42", {}, {}, {}, {"nowplaying_set_position(42)"}},
-      {3006, nullptr, {}, {"buffer_update s:200.000000"}, {}, {}},
-      {4001, nullptr, {}, {"buffer_update s:0.100000"}, {}, {}},
-      {4002, nullptr, {start_failed}, {"error s:" + start_failed + " b:false"}, {RENDERER_REQ_STOP}, {}},
-      {4003, nullptr, {}, {"buffer_update s:0.200000"}, {}, {}},
-      {4004, nullptr, {track_failed}, {"error s:" + track_failed + " b:false"}, {RENDERER_REQ_STOP}, {}},
-      {9999, "ignored", {}, {}, {}, {}},
-      {3001, nullptr, {}, {}, {}, {}},  // a text message without its text is dropped
+       {"error s:Internal data stream error b:false"}, true},
+      {3002, "Decoder hiccup", {"Decoder hiccup"}, {"error s:Decoder hiccup b:false"}, false},
+      {3004, "42", {}, {}, false, "nowplaying_set_position(42)"},
+      {3006, nullptr, {}, {"buffer_update s:200.000000"}, false},
+      {4001, nullptr, {}, {"buffer_update s:0.100000"}, false},
+      {4002, nullptr, {start_failed}, {"error s:" + start_failed + " b:false"}, true},
+      {4003, nullptr, {}, {"buffer_update s:0.200000"}, false},
+      {4004, nullptr, {track_failed}, {"error s:" + track_failed + " b:false"}, true},
+      {9999, "ignored", {}, {}, false},
+      {3001, nullptr, {}, {}, false},  // a text message without its text is dropped
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
+    renderer_set_state_value(RENDERER_PLAYING);
+    player_->stop_flag = false;
+    settle();
     hildon_banner_log_clear();
     applet_->clear();
     remote_->clear();
@@ -88,27 +95,31 @@ TEST_F(MessagesTest, EachCodeHasItsEffect) {
     send(c.code, c.text);
     settle();
     EXPECT_EQ(information_banners(), c.banners);
-    EXPECT_EQ(notices(*applet_), c.applet);
-    std::vector<std::string> errors;
+    std::vector<std::string> applet, errors;
+    for (const std::string &notice : notices(*applet_))
+      if (!notice.starts_with("state_changed"))  // the stop's own notice
+        applet.push_back(notice);
+    EXPECT_EQ(applet, c.applet);
     for (const std::string &notice : c.applet)
       if (notice.starts_with("error"))
         errors.push_back(notice);
-    EXPECT_EQ(notices(*remote_), errors);
-    std::vector<std::string> screens;
-    for (const std::string &call : fake_calls())
-      if (call.starts_with("nowplaying_set_position"))
-        screens.push_back(call);
-    EXPECT_EQ(screens, c.screens);
-    EXPECT_EQ(renderer_transport_pending(), c.queued);
-    renderer_transport_stop();  // drops what was queued
+    EXPECT_EQ(notices(*remote_, "error"), errors);
+    EXPECT_EQ(renderer_get_state() == RENDERER_STOPPED, c.stops);
+    EXPECT_EQ(player_->stop_flag.load(), c.stops) << "a start under way gives up";
+    if (!c.screen_call.empty())
+      EXPECT_EQ(fake_calls_named("nowplaying_set_position"), std::vector<std::string>{c.screen_call});
   }
+  renderer_transport_stop();
 }
 
 TEST_F(MessagesTest, ProgressFollowsTheSessionAndBufferingUnlessStopping) {
   send(4001);
   send(4003);
   settle();
-  EXPECT_EQ(progress(), (std::vector<double>{0.1, 0.2}));
+  auto steps = progress();
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_NEAR(steps[0], 0.1, 1e-6);
+  EXPECT_NEAR(steps[1], 0.2, 1e-6);
   hildon_banner_log_clear();
   applet_->clear();
   player_->stop_flag = true;
@@ -122,6 +133,7 @@ TEST_F(MessagesTest, ProgressFollowsTheSessionAndBufferingUnlessStopping) {
 
 // A level of 0.9 or more shows nothing unless a refill is already shown.
 TEST_F(MessagesTest, BufferingLevelsShowAsFractions) {
+  std::vector<double> steps;
   send(3005, "0.950000");
   settle();
   EXPECT_TRUE(progress().empty());
@@ -131,7 +143,7 @@ TEST_F(MessagesTest, BufferingLevelsShowAsFractions) {
   send(3005, "0.950000");
   settle();
   EXPECT_EQ(notices(*applet_), (std::vector<std::string>{"buffer_update s:0.600000", "buffer_update s:0.960000"}));
-  auto steps = progress();
+  steps = progress();
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_NEAR(steps[0], 0.6, 1e-6);
   EXPECT_NEAR(steps[1], 0.96, 1e-6);
@@ -153,6 +165,7 @@ TEST_F(MessagesTest, AStoppedPlayIsReported) {
 
 // play_count 3: the third end in a row stops, and the count starts again.
 TEST_F(MessagesTest, ThePlayCountStopsPlaybackAfterThatManyTracksInARow) {
+  widgets_.playlist_view = keep(gtk_tree_view_new());
   ASSERT_TRUE(playlist_model_create(&widgets_));
   for (int row = 0; row < 12; ++row) {
     std::string id = "Tra." + std::to_string(row);

@@ -29,7 +29,9 @@ constexpr const char *kOtherClass = "object.container";
 
 enum class Op { play, stop, pause, seek, mute, volume };
 
+// As the transport thread calls them: without the GDK lock.
 gboolean run(Op op, AppWidgets *widgets) {
+  WithoutGdkLock unlocked;
   switch (op) {
     case Op::play:
       return playctl_play(widgets);
@@ -76,13 +78,13 @@ class PlayctlTest : public AppBusTest {
 
 TEST_F(PlayctlTest, EachOperationGoesWhereTheKindSays) {
   const DispatchCase cases[] = {
-      {kDidlTrackClass, Op::play, TRUE, {}, {"requested 2"}},
+      {kDidlTrackClass, Op::play, TRUE, {}, {"requested 2", "answered 2", "completed 2"}},
       {kDidlTrackClass, Op::stop, TRUE, {}, {"requested 1", "completed 1"}},
-      {kDidlTrackClass, Op::pause, TRUE, {}, {"requested 2"}},  // stopped: asks to resume
+      {kDidlTrackClass, Op::pause, TRUE, {}, {"requested 2", "answered 2", "completed 2"}},  // stopped: asks to resume
       {kDidlTrackClass, Op::seek, FALSE, {}, {}},
       {kDidlTrackClass, Op::mute, TRUE, {}, {}},
       {kDidlTrackClass, Op::volume, TRUE, {}, {}},
-      {kDidlStationClass, Op::play, TRUE, {}, {"requested 2"}},
+      {kDidlStationClass, Op::play, TRUE, {}, {"requested 2", "answered 2", "completed 2"}},
       {kAudioClass, Op::play, TRUE, {"play_media s:http://media.test/a.mp3"}, {}},
       {kAudioClass, Op::stop, TRUE, {"stop"}, {}},
       {kAudioClass, Op::pause, TRUE, {"pause"}, {}},
@@ -116,6 +118,7 @@ TEST_F(PlayctlTest, EachOperationGoesWhereTheKindSays) {
     EXPECT_EQ(policy_log(), c.policy);
     EXPECT_EQ(fake_calls_named("nowplaying_art_fullscreen").size(), c.art ? 1u : 0u);
     // The stand-in answers on the main loop: drop what a play asked before the next case.
+    WithoutGdkLock unlocked;
     stunelark_stop(&widgets_);
   }
 }

@@ -112,6 +112,7 @@ TEST_F(SkipsTest, TheFifthSkipBansTheStationForAMinute) {
 
 // Once the skips are used up, "next" leaves the station's track playing.
 TEST_F(SkipsTest, NextOnABannedStationDoesNothing) {
+  widgets_.playlist_view = keep(gtk_tree_view_new());
   ASSERT_TRUE(playlist_model_create(&widgets_));
   playlist_add_item(&widgets_, "Station", "TunelarkOnline", "Sta.9", 76, FALSE);
   playlist_add_item(&widgets_, "Track", "TunelarkOnline", "Tra.2", 72, FALSE);

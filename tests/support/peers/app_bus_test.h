@@ -17,6 +17,17 @@
 
 namespace tunelark::test {
 
+// Lets go of the GDK lock, which a test body holds as GTK's handlers do, for its lifetime: for
+// calls that the program makes on the transport thread or from main-loop callbacks, which take
+// the lock themselves.
+class WithoutGdkLock {
+ public:
+  WithoutGdkLock() { gdk_threads_leave(); }
+  ~WithoutGdkLock() { gdk_threads_enter(); }
+  WithoutGdkLock(const WithoutGdkLock &) = delete;
+  WithoutGdkLock &operator=(const WithoutGdkLock &) = delete;
+};
+
 class AppBusTest : public gtk_test::GtkTest {
  protected:
   void SetUp() override;
