@@ -1,6 +1,6 @@
 #include "app/dbus/dbus_service.h"
 
-#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include <cstring>
 
@@ -49,6 +49,12 @@ void append_media_field(DBusMessageIter *iter, const char *didl, gboolean (*read
   g_free(text);
 }
 
+// The window's own button, as if tapped, so that its banner and face follow.
+void click(GtkWidget *button) {
+  if (button != nullptr)
+    g_signal_emit_by_name(button, "clicked");
+}
+
 void answer_media_details(AppWidgets *, DBusMessageIter *reply) {
   char *didl = nullptr;
   renderer_get_media(&didl);
@@ -67,6 +73,8 @@ void answer_transport_state(AppWidgets *, DBusMessageIter *reply) {
 const ServiceMember members[] = {
     {"state_request", DBUS_TYPE_INVALID,
      [](AppWidgets *w, const MemberArg &) { notify_state_changed_all(w->session_bus); }, nullptr},
+    {"shuffle", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { click(w->shuffle_button); }, nullptr},
+    {"repeat", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { click(w->repeat_button); }, nullptr},
     {"playlist_data", DBUS_TYPE_INVALID,
      [](AppWidgets *w, const MemberArg &) {
        notify_playlist_data(w->osso, w->playlist_loaded);

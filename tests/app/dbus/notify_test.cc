@@ -12,6 +12,7 @@
 #include "app/playlist/playlist.h"
 #include "app/renderer/renderer.h"
 #include "platform/osso/osso_context.h"
+#include "tests/support/app/fake_calls.h"
 #include "tests/support/peers/app_bus_test.h"
 #include "tests/support/peers/activation_bus.h"
 #include "tests/support/peers/peer_names.h"
@@ -136,7 +137,7 @@ TEST_F(NotifyTest, PlaylistDataDependsOnTheQueue) {
   EXPECT_EQ(notices(*remote_), std::vector<std::string>{"state_changed s:playing b:true"});
 
   playlist_set_count(0);
-  stunelark_set_login_state(kLoginStateSignedOut);
+  fake_set_result("server_get_login_state", kLoginStateSignedOut);
   for (gboolean flag : {gboolean{FALSE}, gboolean{TRUE}}) {
     SCOPED_TRACE(flag);
     applet_->clear();
@@ -148,7 +149,6 @@ TEST_F(NotifyTest, PlaylistDataDependsOnTheQueue) {
     EXPECT_EQ(notices(*applet_),
               flag ? std::vector<std::string>{"playlist_data i:0 i:3"} : std::vector<std::string>{});
   }
-  stunelark_set_login_state(kLoginStateSignedIn);
 }
 
 TEST_F(NotifyTest, WithoutContextOrConnectionNothingIsSent) {
