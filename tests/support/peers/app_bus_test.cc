@@ -39,8 +39,7 @@ void AppBusTest::SetUp() {
 }
 
 void AppBusTest::TearDown() {
-  if (transport_started_)
-    renderer_transport_stop();
+  stop_transport();
   settle(50);  // idles posted by the test run before the record goes
   osso_deinitialize(widgets_.osso);
   if (widgets_.gconf != nullptr)
@@ -64,6 +63,14 @@ void AppBusTest::set_current(const std::string &item_class, const std::string &r
 void AppBusTest::start_transport() {
   ASSERT_TRUE(renderer_transport_start(&widgets_));
   transport_started_ = true;
+}
+
+void AppBusTest::stop_transport() {
+  if (!transport_started_)
+    return;
+  WithoutGdkLock unlocked;
+  renderer_transport_stop();
+  transport_started_ = false;
 }
 
 std::vector<std::string> AppBusTest::notices(BusPeer &peer, const std::string &member) {

@@ -37,8 +37,10 @@ class AppBusTest : public gtk_test::GtkTest {
   // station `parent`); "" for no media at all.
   void set_current(const std::string &item_class, const std::string &res = "http://media.test/a.mp3",
                    const std::string &parent = "");
-  // Starts the transport thread.
+  // Starts the transport thread; stops it (waiting for the running request, which may want the
+  // GDK lock) before the service client goes. TearDown stops it too.
   void start_transport();
+  void stop_transport();
 
   // Runs the main loop for a moment, so that what was posted or sent arrives.
   void settle(int ms = 100);
