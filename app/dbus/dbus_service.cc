@@ -71,6 +71,8 @@ void answer_transport_state(AppWidgets *, DBusMessageIter *reply) {
 }
 
 const ServiceMember members[] = {
+    {"tlk_launch", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_minimize_clicked(nullptr, w); },
+     nullptr},
     {"state_request", DBUS_TYPE_INVALID,
      [](AppWidgets *w, const MemberArg &) { notify_state_changed_all(w->session_bus); }, nullptr},
     {"shuffle", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { click(w->shuffle_button); }, nullptr},
@@ -81,11 +83,14 @@ const ServiceMember members[] = {
        applet_send_album_art(w->osso);
      },
      nullptr},
+    {"volume_up", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_volume_up(w); }, nullptr},
+    {"volume_down", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_volume_down(w); }, nullptr},
     {"play", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_play(w); }, nullptr},
     {"pause", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_pause(w); }, nullptr},
     {"stop", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_stop(w); }, nullptr},
     {"prev", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_previous(w); }, nullptr},
     {"next", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { remote_next(w); }, nullptr},
+    {"uninstall", DBUS_TYPE_INVALID, [](AppWidgets *w, const MemberArg &) { interface_quit(w); }, nullptr},
     {"set_position", DBUS_TYPE_INT32, [](AppWidgets *w, const MemberArg &a) { remote_set_position(w, a.number); },
      nullptr},
     {"get_position", DBUS_TYPE_INVALID, nullptr, [](AppWidgets *, DBusMessageIter *reply) { append_int32(reply, 0); }},

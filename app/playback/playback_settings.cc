@@ -53,7 +53,7 @@ void settings_load(AppWidgets *widgets, GConfClient *client) {
   read_key(client, key("remote").c_str(), GCONF_VALUE_BOOL, &remote);
   widgets->remote_enabled = remote;
   playctl_set_volume(widgets, volume);
-  // SEAM-PENDING nowplaying_set_volume(widgets, playctl_get_volume());
+  nowplaying_set_volume(widgets, playctl_get_volume());
 }
 
 void settings_save(AppWidgets *widgets, GConfClient *client) {

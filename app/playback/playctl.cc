@@ -81,7 +81,7 @@ gboolean image_show(AppWidgets *widgets) {
   gdk_threads_enter();
   char *didl = nullptr;
   renderer_get_media(&didl);
-  // SEAM-PENDING nowplaying_art_fullscreen(widgets);
+  nowplaying_art_fullscreen(widgets);
   nowplaying_post_media_changed(widgets, didl);
   g_free(didl);
   gdk_threads_leave();

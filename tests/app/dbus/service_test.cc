@@ -72,7 +72,11 @@ TEST_F(ServiceTest, EveryMemberHasItsEffectAndAnswer) {
   const std::string unknown = std::string("s:") + app_text("plovan_unknown_title") + " s:" +
                               app_text("plovan_unknown_artist");
   const Case cases[] = {
+      {"tlk_launch", {}, "interface_minimize_clicked()", {}},
       {"state_request", {}, "notice state_changed s:stopped b:false", {}},
+      {"volume_up", {}, "interface_volume_up()", {}},
+      {"volume_down", {}, "interface_volume_down()", {}},
+      {"uninstall", {}, "interface_quit()", {}},
       {"playlist_data", {}, "notice album_art b:true", {}},
       {"play", {}, "playctl_play()", {}},
       {"pause", {}, "playctl_pause()", {}},

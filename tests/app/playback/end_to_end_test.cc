@@ -14,6 +14,7 @@
 #include "client/tunelark.h"
 #include "platform/gst/audio_output.h"
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/app/fake_calls.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/media/tone_media.h"
 #include "tests/support/peers/app_bus_test.h"
@@ -79,14 +80,16 @@ class EndToEndTest : public AppBusTest {
                            20000));
   }
 
-  // Waits for the end of the first buffering, then plays on for more than a second, so that a
-  // stop has a play to report.
+  // Plays on until the player has counted two seconds, so that a stop has a play to report.
   void play_a_while() {
-    ASSERT_TRUE(spin_until([&] {
-      auto updates = notices(*applet_, "buffer_update");
-      return std::find(updates.begin(), updates.end(), "buffer_update s:200.000000") != updates.end();
-    }, 20000));
-    settle(1500);
+    ASSERT_TRUE(spin_until(
+        [&] {
+          for (const std::string &call : fake_calls_named("nowplaying_set_position"))
+            if (call != "nowplaying_set_position(0)" && call != "nowplaying_set_position(1)")
+              return true;
+          return false;
+        },
+        20000));
   }
 
   std::vector<std::string> signals(const std::string &member) {

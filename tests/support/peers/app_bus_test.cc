@@ -62,15 +62,15 @@ void AppBusTest::set_current(const std::string &item_class, const std::string &r
 
 void AppBusTest::start_transport() {
   ASSERT_TRUE(renderer_transport_start(&widgets_));
-  transport_started_ = true;
 }
 
 void AppBusTest::stop_transport() {
-  if (!transport_started_)
+  if (transport_stopped_)
     return;
+  // Also frees what was queued while no thread ran.
   WithoutGdkLock unlocked;
   renderer_transport_stop();
-  transport_started_ = false;
+  transport_stopped_ = true;
 }
 
 std::vector<std::string> AppBusTest::notices(BusPeer &peer, const std::string &member) {

@@ -38,7 +38,8 @@ class AppBusTest : public gtk_test::GtkTest {
   void set_current(const std::string &item_class, const std::string &res = "http://media.test/a.mp3",
                    const std::string &parent = "");
   // Starts the transport thread; stops it (waiting for the running request, which may want the
-  // GDK lock) before the service client goes. TearDown stops it too.
+  // GDK lock, and freeing what is still queued) before the service client goes. TearDown stops
+  // it too.
   void start_transport();
   void stop_transport();
 
@@ -55,7 +56,7 @@ class AppBusTest : public gtk_test::GtkTest {
   std::unique_ptr<BusPeer> applet_;
   std::unique_ptr<BusPeer> remote_;
   std::unique_ptr<FakeMediaServer> media_;
-  bool transport_started_ = false;
+  bool transport_stopped_ = false;
 };
 
 // A DIDL-Lite text of one item.
