@@ -66,8 +66,7 @@ void answer_media_details(AppWidgets *, DBusMessageIter *reply) {
 }
 
 void answer_transport_state(AppWidgets *, DBusMessageIter *reply) {
-  RendererState state = renderer_get_state();
-  append_string(reply, state == RENDERER_PLAYING ? "playing" : state == RENDERER_PAUSED ? "paused" : "stopped");
+  append_string(reply, dbus_state_text(renderer_get_state()));
 }
 
 const ServiceMember members[] = {
@@ -95,8 +94,7 @@ const ServiceMember members[] = {
      nullptr},
     {"get_position", DBUS_TYPE_INVALID, nullptr, [](AppWidgets *, DBusMessageIter *reply) { append_int32(reply, 0); }},
     {"set_mute", DBUS_TYPE_BOOLEAN, [](AppWidgets *w, const MemberArg &a) { remote_set_mute(w, a.flag); }, nullptr},
-    {"set_volume", DBUS_TYPE_INT32, [](AppWidgets *w, const MemberArg &a) { remote_set_volume(w, a.number); },
-     nullptr},
+    {"set_volume", DBUS_TYPE_INT32, [](AppWidgets *w, const MemberArg &a) { remote_set_volume(w, a.number); }, nullptr},
     {"get_media_details", DBUS_TYPE_INVALID, nullptr, answer_media_details},
     {"get_transport_state", DBUS_TYPE_INVALID, nullptr, answer_transport_state},
 };
@@ -130,8 +128,7 @@ void send_reply(DBusConnection *connection, DBusMessage *reply) {
 void refuse(DBusConnection *connection, DBusMessage *message, const char *member) {
   g_warning("D-Bus service: refused %s from %s", member, dbus_message_get_sender(message));
   if (!dbus_message_get_no_reply(message))
-    send_reply(connection,
-               dbus_message_new_error(message, DBUS_ERROR_ACCESS_DENIED, "Not a peer of this service"));
+    send_reply(connection, dbus_message_new_error(message, DBUS_ERROR_ACCESS_DENIED, "Not a peer of this service"));
 }
 
 void serve(DBusConnection *connection, DBusMessage *message, const ServiceMember &member, AppWidgets *widgets) {
@@ -159,6 +156,17 @@ void serve(DBusConnection *connection, DBusMessage *message, const ServiceMember
 AppWidgets *installed = nullptr;
 
 }  // namespace
+
+const char *dbus_state_text(RendererState state) {
+  switch (state) {
+    case RENDERER_PLAYING:
+      return "playing";
+    case RENDERER_PAUSED:
+      return "paused";
+    default:
+      return "stopped";
+  }
+}
 
 DBusHandlerResult dbus_service_message_filter(DBusConnection *connection, DBusMessage *message, void *data) {
   auto *widgets = static_cast<AppWidgets *>(data);

@@ -1,10 +1,11 @@
 #include "app/dbus/notify.h"
 
 #include "app/core/didl.h"
-#include "app/core/item_kind.h"
 #include "app/core/time_text.h"
 #include "app/dbus/bus_call.h"
+#include "app/dbus/dbus_service.h"
 #include "app/playback/login_state.h"
+#include "app/playback/station_kind.h"
 #include "app/playlist/playlist.h"
 #include "app/renderer/renderer.h"
 #include "platform/osso/osso_context.h"
@@ -37,25 +38,11 @@ gboolean notice_send_all(DBusConnection *connection, const char *member, std::in
   return TRUE;
 }
 
-DBusConnection *connection_of(osso_context_t *osso) { return osso_get_dbus_connection(osso); }
-
-const char *state_text(RendererState state) {
-  switch (state) {
-    case RENDERER_PLAYING:
-      return "playing";
-    case RENDERER_PAUSED:
-      return "paused";
-    default:
-      return "stopped";
-  }
+DBusConnection *connection_of(osso_context_t *osso) {
+  return osso_get_dbus_connection(osso);
 }
 
-gboolean current_is_station() {
-  int kind = renderer_get_kind();
-  return kind == ITEM_KIND_ARTIST_STATION || kind == ITEM_KIND_CHANNEL;
-}
-
-// Owned copies of one field of the DIDL-Lite text; "" when missing.
+// An owned copy of one field of the DIDL-Lite text, read as "" when missing.
 struct Field {
   char *text = nullptr;
   ~Field() { g_free(text); }
@@ -68,7 +55,9 @@ gboolean notify_close(osso_context_t *osso, const char *service, const char *pat
   return notice_send(connection_of(osso), service, path, "tunelark_close");
 }
 
-gboolean notify_close_all(osso_context_t *osso) { return notice_send_all(connection_of(osso), "tunelark_close"); }
+gboolean notify_close_all(osso_context_t *osso) {
+  return notice_send_all(connection_of(osso), "tunelark_close");
+}
 
 gboolean notify_remote_close(osso_context_t *osso) {
   notify_close(osso, kRemoteService, kRemotePath);
@@ -81,7 +70,8 @@ gboolean notify_remote_start_server(osso_context_t *osso) {
 
 gboolean notify_state_changed(DBusConnection *connection, const char *service, const char *path) {
   return notice_send(connection, service, path, "state_changed",
-                     {BusArg::string(state_text(renderer_get_state())), BusArg::boolean(current_is_station())});
+                     {BusArg::string(dbus_state_text(renderer_get_state())),
+                      BusArg::boolean(kind_is_station_track(renderer_get_kind()))});
 }
 
 gboolean notify_state_changed_all(DBusConnection *connection) {

@@ -63,8 +63,8 @@ gboolean peer_access_note(DBusMessage *message) {
       g_strcmp0(dbus_message_get_sender(message), DBUS_SERVICE_DBUS) != 0)
     return FALSE;
   const char *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
-  if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner,
-                             DBUS_TYPE_STRING, &new_owner, DBUS_TYPE_INVALID))
+  if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner, DBUS_TYPE_STRING,
+                             &new_owner, DBUS_TYPE_INVALID))
     return TRUE;
   for (WatchedPeer &peer : watched)
     if (std::strcmp(peer.name, name) == 0)

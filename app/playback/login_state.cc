@@ -8,6 +8,10 @@ std::atomic<int> login_state{kLoginStateSignedIn};
 
 }  // namespace
 
-int server_get_login_state() { return login_state; }
+int server_get_login_state() {
+  return login_state;
+}
 
-void stunelark_set_login_state(int state) { login_state = state; }
+void stunelark_set_login_state(int state) {
+  login_state = state;
+}

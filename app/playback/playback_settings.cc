@@ -16,7 +16,9 @@ namespace {
 
 constexpr char kMasterVolumeKey[] = "/apps/osso/sound/master_volume";
 
-std::string key(const char *name) { return std::string(kTunelarkGConfDir) + "/" + name; }
+std::string key(const char *name) {
+  return std::string(kTunelarkGConfDir) + "/" + name;
+}
 
 // The value of an integer or boolean key when it has one of that type.
 bool read_key(GConfClient *client, const char *name, GConfValueType type, int *value) {

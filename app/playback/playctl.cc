@@ -28,11 +28,18 @@ gboolean mute = FALSE;
 
 // The platform media server, which plays the audio items that do not come from the service.
 BusCall media_call(const char *member, bool no_reply = true, bool flush = true) {
-  return {"com.sivra.osso_media_server", "/com/sivra/osso_media_server", "com.sivra.osso_media_server.music",
-          member, no_reply, false, flush};
+  return {"com.sivra.osso_media_server",
+          "/com/sivra/osso_media_server",
+          "com.sivra.osso_media_server.music",
+          member,
+          no_reply,
+          false,
+          flush};
 }
 
-DBusConnection *media_connection(AppWidgets *widgets) { return osso_get_dbus_connection(widgets->osso); }
+DBusConnection *media_connection(AppWidgets *widgets) {
+  return osso_get_dbus_connection(widgets->osso);
+}
 
 gboolean media_play(AppWidgets *widgets) {
   char *address = nullptr;
@@ -46,9 +53,13 @@ gboolean media_play(AppWidgets *widgets) {
   return sent;
 }
 
-gboolean media_stop(AppWidgets *widgets) { return bus_call_send(media_connection(widgets), media_call("stop")); }
+gboolean media_stop(AppWidgets *widgets) {
+  return bus_call_send(media_connection(widgets), media_call("stop"));
+}
 
-gboolean media_pause(AppWidgets *widgets) { return bus_call_send(media_connection(widgets), media_call("pause")); }
+gboolean media_pause(AppWidgets *widgets) {
+  return bus_call_send(media_connection(widgets), media_call("pause"));
+}
 
 gboolean media_mute(AppWidgets *widgets, gboolean flag) {
   return bus_call_send(media_connection(widgets), media_call("mute", true, false), {BusArg::boolean(flag)});
@@ -93,10 +104,18 @@ gboolean image_stop(AppWidgets *widgets) {
   return TRUE;
 }
 
-gboolean refuse(AppWidgets *) { return FALSE; }
-gboolean accept(AppWidgets *) { return TRUE; }
-gboolean refuse_seek(AppWidgets *, int) { return FALSE; }
-gboolean refuse_volume(AppWidgets *, int) { return FALSE; }
+gboolean refuse(AppWidgets *) {
+  return FALSE;
+}
+gboolean accept(AppWidgets *) {
+  return TRUE;
+}
+gboolean refuse_seek(AppWidgets *, int) {
+  return FALSE;
+}
+gboolean refuse_volume(AppWidgets *, int) {
+  return FALSE;
+}
 
 // What each operation does for one group of kinds.
 struct KindHandlers {
@@ -130,7 +149,9 @@ const KindHandlers &handlers_for(int kind) {
   }
 }
 
-const KindHandlers &current() { return handlers_for(renderer_get_kind()); }
+const KindHandlers &current() {
+  return handlers_for(renderer_get_kind());
+}
 
 }  // namespace
 
@@ -144,9 +165,13 @@ gboolean playctl_get_mute() {
   return mute;
 }
 
-gboolean playctl_play(AppWidgets *widgets) { return widgets != nullptr && current().play(widgets); }
+gboolean playctl_play(AppWidgets *widgets) {
+  return widgets != nullptr && current().play(widgets);
+}
 
-gboolean playctl_stop(AppWidgets *widgets) { return widgets != nullptr && current().stop(widgets); }
+gboolean playctl_stop(AppWidgets *widgets) {
+  return widgets != nullptr && current().stop(widgets);
+}
 
 gboolean playctl_pause(AppWidgets *widgets) {
   if (widgets == nullptr || !current().pause(widgets))

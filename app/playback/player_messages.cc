@@ -29,7 +29,9 @@ std::atomic<AppWidgets *> app{nullptr};
 std::atomic<int> play_count{kPlayCountDefault};  // tracks in a row before playback stops itself
 std::atomic<int> play_counter{0};                // tracks ended in a row since the last user action
 
-std::string play_count_key() { return std::string(kTunelarkGConfDir) + "/play_count"; }
+std::string play_count_key() {
+  return std::string(kTunelarkGConfDir) + "/play_count";
+}
 
 // What a message handler gets.
 struct Message {
@@ -40,9 +42,13 @@ struct Message {
   void *payload;
 };
 
-void remove_progress() { banner_show_progress(-1.0, nullptr); }
+void remove_progress() {
+  banner_show_progress(-1.0, nullptr);
+}
 
-bool stopping(const Message &m) { return m.player != nullptr && m.player->stop_flag; }
+bool stopping(const Message &m) {
+  return m.player != nullptr && m.player->stop_flag;
+}
 
 void buffering_step(const Message &m, float fraction) {
   if (stopping(m))
@@ -134,9 +140,13 @@ const MessageRow message_rows[] = {
 
 }  // namespace
 
-AppWidgets *stunelark_app() { return app; }
+AppWidgets *stunelark_app() {
+  return app;
+}
 
-void stunelark_set_app(AppWidgets *widgets) { app = widgets; }
+void stunelark_set_app(AppWidgets *widgets) {
+  app = widgets;
+}
 
 void play_count_load(GConfClient *client) {
   int count = client != nullptr ? gconf_client_get_int(client, play_count_key().c_str(), nullptr) : 0;
@@ -144,7 +154,9 @@ void play_count_load(GConfClient *client) {
   play_counter = 0;
 }
 
-void stunelark_reset_play_counter() { play_counter = 0; }
+void stunelark_reset_play_counter() {
+  play_counter = 0;
+}
 
 void stunelark_get_play_count(int *count, int *maximum) {
   if (count != nullptr)

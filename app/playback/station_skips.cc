@@ -6,8 +6,8 @@
 
 #include "app/core/app_record.h"
 #include "app/core/didl.h"
-#include "app/core/item_kind.h"
 #include "app/dbus/notify.h"
+#include "app/playback/station_kind.h"
 #include "app/renderer/renderer.h"
 #include "ui/nowplaying.h"
 
@@ -27,7 +27,7 @@ const StationSkipClock main_loop_clock{g_timeout_add, [](guint id) { g_source_re
 
 // Guards skips, releases and skip_clock.
 std::mutex skip_mutex;
-GHashTable *skips = nullptr;     // station id -> skips counted; NULL while signed out
+GHashTable *skips = nullptr;      // station id -> skips counted; NULL while signed out
 std::vector<Release *> releases;  // pending release timers
 const StationSkipClock *skip_clock = &main_loop_clock;
 
@@ -121,8 +121,7 @@ void stunelark_station_skip(AppWidgets *widgets) {
 }
 
 gboolean stunelark_is_skip_enabled() {
-  int kind = renderer_get_kind();
-  if (kind != ITEM_KIND_ARTIST_STATION && kind != ITEM_KIND_CHANNEL)
+  if (!kind_is_station_track(renderer_get_kind()))
     return TRUE;
   char *station = current_station();
   if (station == nullptr)

@@ -1,6 +1,5 @@
 #include "app/playback/stunelark_playback.h"
 
-#include <gconf/gconf-client.h>
 #include <gdk/gdk.h>
 
 #include <mutex>
@@ -10,14 +9,13 @@
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
 #include "app/core/didl.h"
-#include "app/core/item_kind.h"
 #include "app/dbus/bus_call.h"
 #include "app/dbus/dbus_service.h"
 #include "app/dbus/notify.h"
 #include "app/playback/playback_glue.h"
 #include "app/playback/playctl.h"
+#include "app/playback/station_kind.h"
 #include "app/renderer/renderer.h"
-#include "client/settings.h"
 #include "client/tunelark.h"
 #include "platform/osso/osso_context.h"
 #include "ui/banner.h"
@@ -71,8 +69,8 @@ void ask_to_play(AppWidgets *widgets) {
 void release_policy(AppWidgets *widgets) {
   gdk_threads_enter();
   if (widgets->playback != nullptr)
-    pb_playback_req_completed(widgets->playback, pb_playback_req_state(widgets->playback, PB_STATE_STOP, nullptr,
-                                                                         nullptr));
+    pb_playback_req_completed(widgets->playback,
+                              pb_playback_req_state(widgets->playback, PB_STATE_STOP, nullptr, nullptr));
   gdk_threads_leave();
 }
 
@@ -113,14 +111,11 @@ gboolean send_own_pause(AppWidgets *widgets) {
                        {kServiceName, kServicePath, kServiceInterface, "pause"});
 }
 
-gboolean current_is_station() {
-  int kind = renderer_get_kind();
-  return kind == ITEM_KIND_ARTIST_STATION || kind == ITEM_KIND_CHANNEL;
-}
-
 void ignore_hint(pb_playback_t *, const int[], void *) {}
 
-gboolean progress_banner_shown() { return banner_progress_is_shown(); }
+gboolean progress_banner_shown() {
+  return banner_progress_is_shown();
+}
 
 }  // namespace
 
@@ -172,7 +167,7 @@ gboolean stunelark_play_song(AppWidgets *widgets) {
   char *didl = nullptr, *track = nullptr, *station = nullptr;
   if (renderer_get_media(&didl)) {
     didl_get_id(didl, &track);
-    if (current_is_station())
+    if (kind_is_station_track(renderer_get_kind()))
       didl_get_parent_id(didl, &station);
   }
   g_free(didl);
@@ -280,7 +275,7 @@ void stunelark_policy_cb(pb_playback_t *pb, pb_state_e requested, pb_req_t *req,
     refusal = "Play request from manager not allowed\n";
   else if (requested != PB_STATE_STOP || widgets == nullptr)
     refusal = "Unknown state\n";
-  else if (tunelark_player_is_playing() && !current_is_station())
+  else if (tunelark_player_is_playing() && !kind_is_station_track(renderer_get_kind()))
     refusal = send_own_pause(widgets) ? nullptr : kStopFailedReason;
   else if (tunelark_player_is_playing()) {
     // A station cannot be paused: it stops.

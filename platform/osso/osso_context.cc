@@ -67,4 +67,6 @@ void osso_deinitialize(osso_context_t *osso) {
   g_free(osso);
 }
 
-DBusConnection *osso_get_dbus_connection(osso_context_t *osso) { return osso != nullptr ? osso->connection : nullptr; }
+DBusConnection *osso_get_dbus_connection(osso_context_t *osso) {
+  return osso != nullptr ? osso->connection : nullptr;
+}

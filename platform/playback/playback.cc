@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <unordered_set>
 
@@ -68,13 +69,11 @@ pb_req_t *new_request(pb_playback_t *pb, pb_state_e state, PBStateReply reply_cb
   return req;
 }
 
-gboolean answer_idle(gpointer data) {
-  auto *req = static_cast<pb_req_t *>(data);
-  std::unique_lock lock(standin_mutex);
-  if (req->finished) {
-    unref(req);
-    return G_SOURCE_REMOVE;
-  }
+// What to call for a request: prepared under standin_mutex, called without it.
+using Delivery = std::function<void()>;
+
+// The answer to the program's request: the state asked for, or the next error a test set.
+Delivery prepare_answer(pb_req_t *req) {
   std::string error;
   pb_state_e granted = req->state;
   if (!next_errors.empty()) {
@@ -83,30 +82,32 @@ gboolean answer_idle(gpointer data) {
     granted = PB_STATE_NONE;
   }
   log_event(PbStandinEvent::answered, req, granted, error);
-  pb_playback_t *pb = req->pb;
-  PBStateReply reply_cb = req->reply_cb;
-  void *reply_data = req->reply_data;
-  lock.unlock();
-  if (reply_cb != nullptr)
-    reply_cb(pb, granted, granted == PB_STATE_NONE ? error.c_str() : nullptr, req, reply_data);
-  lock.lock();
-  unref(req);
-  return G_SOURCE_REMOVE;
+  if (req->reply_cb == nullptr)
+    return nullptr;
+  return [=, pb = req->pb, reply_cb = req->reply_cb, data = req->reply_data] {
+    reply_cb(pb, granted, granted == PB_STATE_NONE ? error.c_str() : nullptr, req, data);
+  };
 }
 
-gboolean ask_idle(gpointer data) {
+// The policy's own request, to the object's request callback.
+Delivery prepare_ask(pb_req_t *req) {
+  if (req->pb->request_cb == nullptr)
+    return nullptr;
+  return [req, pb = req->pb, request_cb = req->pb->request_cb, data = req->pb->request_data] {
+    request_cb(pb, req->state, req, data);
+  };
+}
+
+// On the main loop: nothing for a request that ended meanwhile; otherwise its callback, run
+// without the lock while the request is kept alive.
+template <Delivery (*prepare)(pb_req_t *)>
+gboolean deliver_idle(gpointer data) {
   auto *req = static_cast<pb_req_t *>(data);
   std::unique_lock lock(standin_mutex);
-  if (req->finished) {
-    unref(req);
-    return G_SOURCE_REMOVE;
-  }
-  pb_playback_t *pb = req->pb;
-  PBStateRequest request_cb = pb->request_cb;
-  void *request_data = pb->request_data;
+  Delivery delivery = req->finished ? nullptr : prepare(req);
   lock.unlock();
-  if (request_cb != nullptr)
-    request_cb(pb, req->state, req, request_data);
+  if (delivery)
+    delivery();
   lock.lock();
   unref(req);
   return G_SOURCE_REMOVE;
@@ -149,7 +150,7 @@ pb_req_t *pb_playback_req_state(pb_playback_t *pb, enum pb_state_e state, PBStat
   if (answers_held)
     held_answers.push_back(req);
   else
-    g_idle_add(answer_idle, req);
+    g_idle_add(deliver_idle<prepare_answer>, req);
   return req;
 }
 
@@ -205,7 +206,7 @@ void pb_standin_hold_answers(bool hold) {
   if (hold)
     return;
   for (pb_req_t *req : held_answers)
-    g_idle_add(answer_idle, req);
+    g_idle_add(deliver_idle<prepare_answer>, req);
   held_answers.clear();
 }
 
@@ -214,7 +215,7 @@ int pb_standin_ask_state(pb_state_e state) {
   for (pb_playback_t *pb : objects) {
     pb_req_t *req = new_request(pb, state, nullptr, nullptr);
     log_event(PbStandinEvent::asked, req, state);
-    g_idle_add(ask_idle, req);
+    g_idle_add(deliver_idle<prepare_ask>, req);
   }
   return static_cast<int>(objects.size());
 }

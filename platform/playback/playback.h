@@ -25,8 +25,7 @@ struct pb_req_t;
 // The policy asks the program for a state; the program completes or discards `req`.
 using PBStateRequest = void (*)(pb_playback_t *pb, enum pb_state_e requested, pb_req_t *req, void *data);
 // The answer to a request: the granted state, or PB_STATE_NONE with an error text.
-using PBStateReply = void (*)(pb_playback_t *pb, enum pb_state_e granted, const char *error, pb_req_t *req,
-                              void *data);
+using PBStateReply = void (*)(pb_playback_t *pb, enum pb_state_e granted, const char *error, pb_req_t *req, void *data);
 // Which states the policy would allow now; this stand-in has no hints to give.
 using PBStateHint = void (*)(pb_playback_t *pb, const int allowed[], void *data);
 

@@ -3,8 +3,8 @@
 
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include "app/core/didl_writer.h"
 #include "app/dbus/notify.h"
@@ -13,8 +13,8 @@
 #include "app/renderer/renderer.h"
 #include "platform/osso/osso_context.h"
 #include "tests/support/app/fake_calls.h"
-#include "tests/support/peers/app_bus_test.h"
 #include "tests/support/peers/activation_bus.h"
+#include "tests/support/peers/app_bus_test.h"
 #include "tests/support/peers/peer_names.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,15 +54,13 @@ TEST_F(NotifyTest, EverySenderReachesItsReceiversWithoutAskingForAnAnswer) {
       {"close remote", [](auto *o, auto *) { return notify_remote_close(o); }, TRUE, "", "tunelark_close"},
       {"close one", [](auto *o, auto *) { return notify_close(o, kAppletService, kAppletPath); }, TRUE,
        "tunelark_close", ""},
-      {"start server", [](auto *o, auto *) { return notify_remote_start_server(o); }, TRUE, "", "start_server",
-       true},
+      {"start server", [](auto *o, auto *) { return notify_remote_start_server(o); }, TRUE, "", "start_server", true},
       {"state", [](auto *, auto *c) { return notify_state_changed_all(c); }, TRUE, "state_changed s:playing b:true",
        "state_changed s:playing b:true"},
       {"metadata", [](auto *o, auto *) { return applet_send_metadata(o); }, TRUE,
        "metadata s:Song s:Album s:Artist s:03:05", ""},
       {"album art", [](auto *o, auto *) { return applet_send_album_art(o); }, TRUE, "album_art b:true", ""},
-      {"position", [](auto *o, auto *) { return applet_send_pos_update(o, "01:02"); }, TRUE, "pos_update s:01:02",
-       ""},
+      {"position", [](auto *o, auto *) { return applet_send_pos_update(o, "01:02"); }, TRUE, "pos_update s:01:02", ""},
       {"buffer quarter", [](auto *o, auto *) { return applet_send_buffer_update(o, 0.25f); }, TRUE,
        "buffer_update s:0.250000", ""},
       {"buffer full", [](auto *o, auto *) { return applet_send_buffer_update(o, 1.0f); }, TRUE,
@@ -107,8 +105,8 @@ TEST_F(NotifyTest, EverySenderReachesItsReceiversWithoutAskingForAnAnswer) {
 }
 
 TEST_F(NotifyTest, StateChangedTellsStationsByTheirKind) {
-  for (auto [item_class, station] : std::vector<std::pair<const char *, const char *>>{
-           {kDidlStationClass, "b:true"}, {kDidlTrackClass, "b:false"}}) {
+  for (auto [item_class, station] : std::vector<std::pair<const char *, const char *>>{{kDidlStationClass, "b:true"},
+                                                                                       {kDidlTrackClass, "b:false"}}) {
     set_current(item_class, "", "Sta.9");
     renderer_set_state_value(RENDERER_PAUSED);
     settle();
@@ -132,8 +130,8 @@ TEST_F(NotifyTest, PlaylistDataDependsOnTheQueue) {
   playlist_set_count(2);
   notify_playlist_data(osso_, FALSE);
   ASSERT_TRUE(spin_until([&] { return applet_->received().size() == 2 && remote_->received().size() == 1; }));
-  EXPECT_EQ(notices(*applet_), (std::vector<std::string>{"state_changed s:playing b:true",
-                                                        "metadata s:Song s:Album s:Artist s:03:05"}));
+  EXPECT_EQ(notices(*applet_),
+            (std::vector<std::string>{"state_changed s:playing b:true", "metadata s:Song s:Album s:Artist s:03:05"}));
   EXPECT_EQ(notices(*remote_), std::vector<std::string>{"state_changed s:playing b:true"});
 
   playlist_set_count(0);
@@ -146,8 +144,7 @@ TEST_F(NotifyTest, PlaylistDataDependsOnTheQueue) {
     ASSERT_TRUE(remote_->wait_for(1));
     settle();
     EXPECT_EQ(notices(*remote_), std::vector<std::string>{"playlist_data i:0 i:3"});
-    EXPECT_EQ(notices(*applet_),
-              flag ? std::vector<std::string>{"playlist_data i:0 i:3"} : std::vector<std::string>{});
+    EXPECT_EQ(notices(*applet_), flag ? std::vector<std::string>{"playlist_data i:0 i:3"} : std::vector<std::string>{});
   }
 }
 
@@ -190,8 +187,8 @@ TEST(NotifyActivation, OnlyStartServerStartsTheRemote) {
   ASSERT_NE(osso, nullptr);
   BusPeer watcher;
   auto has_owner = [&](const char *name) {
-    auto reply = watcher.call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner",
-                              {std::string(name)});
+    auto reply =
+        watcher.call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", {std::string(name)});
     spin_until([&] { return reply->done.load(); });
     return reply->args == std::vector<std::string>{"b:true"};
   };

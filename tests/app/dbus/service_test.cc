@@ -66,11 +66,11 @@ TEST_F(ServiceTest, EveryMemberHasItsEffectAndAnswer) {
   struct Case {
     const char *member;
     std::vector<DbusArg> args;
-    std::string effect;  // the call at the fakes, or the notice at the applet ("notice ...")
+    std::string effect;               // the call at the fakes, or the notice at the applet ("notice ...")
     std::vector<std::string> answer;  // empty: the member answers nothing
   };
-  const std::string unknown = std::string("s:") + app_text("plovan_unknown_title") + " s:" +
-                              app_text("plovan_unknown_artist");
+  const std::string unknown =
+      std::string("s:") + app_text("plovan_unknown_title") + " s:" + app_text("plovan_unknown_artist");
   const Case cases[] = {
       {"tlk_launch", {}, "interface_minimize_clicked()", {}},
       {"state_request", {}, "notice state_changed s:stopped b:false", {}},
@@ -85,8 +85,10 @@ TEST_F(ServiceTest, EveryMemberHasItsEffectAndAnswer) {
       {"set_mute", {true}, "playctl_set_mute(1)", {}},
       {"set_volume", {int32_t{120}}, "playctl_set_volume(100)", {}},
       {"get_position", {}, "", {"i:0"}},
-      {"get_media_details", {}, "", {unknown.substr(0, unknown.find(" s:")), unknown.substr(unknown.find(" s:") + 1),
-                                     "i:0", "i:2147483647"}},
+      {"get_media_details",
+       {},
+       "",
+       {unknown.substr(0, unknown.find(" s:")), unknown.substr(unknown.find(" s:") + 1), "i:0", "i:2147483647"}},
       {"get_transport_state", {}, "", {"s:stopped"}},
   };
   for (const Case &c : cases) {
@@ -193,8 +195,8 @@ TEST_F(ServiceTest, StrangersAndFormerOwnersAreRefused) {
   EXPECT_EQ(fake_calls_named("playctl_stop"), std::vector<std::string>{}) << "the stranger's stop was not run";
 
   // The program's own connection: the now-playing buttons and the policy's pause.
-  DBusMessage *stop = dbus_message_new_method_call(program_service.name, program_service.path,
-                                                   program_service.interface, "stop");
+  DBusMessage *stop =
+      dbus_message_new_method_call(program_service.name, program_service.path, program_service.interface, "stop");
   dbus_message_set_no_reply(stop, TRUE);
   dbus_connection_send(widgets_.session_bus, stop, nullptr);
   dbus_message_unref(stop);

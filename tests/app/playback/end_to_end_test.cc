@@ -43,8 +43,7 @@ class EndToEndTest : public AppBusTest {
     TunelarkSettings settings = *tunelark_settings();
     settings.catalogue_service_url = settings.secure_service_url;
     tunelark_settings_install(settings);
-    playback_->service().on_operation(
-        "getTrack", soap_response(response_body(kMetadataUrn, "getTrack", kTrackRecord)));
+    playback_->service().on_operation("getTrack", soap_response(response_body(kMetadataUrn, "getTrack", kTrackRecord)));
 
     stunelark_init(&widgets_);
     ASSERT_NE(widgets_.tunelark, nullptr);
@@ -76,8 +75,8 @@ class EndToEndTest : public AppBusTest {
   void play_queue_item() {
     renderer_request_set_media(&widgets_);
     renderer_request_play(&widgets_);
-    ASSERT_TRUE(spin_until([] { return tunelark_player_is_playing() && renderer_get_state() == RENDERER_PLAYING; },
-                           20000));
+    ASSERT_TRUE(
+        spin_until([] { return tunelark_player_is_playing() && renderer_get_state() == RENDERER_PLAYING; }, 20000));
   }
 
   // Plays on until the player has counted two seconds, so that a stop has a play to report.

@@ -11,9 +11,9 @@
 #include "client/session.h"
 #include "client/tunelark.h"
 #include "platform/hildon/hildon_banner.h"
-#include "tests/support/peers/app_bus_test.h"
 #include "tests/support/app/app_service.h"
 #include "tests/support/app/fake_calls.h"
+#include "tests/support/peers/app_bus_test.h"
 
 namespace tunelark::test {
 namespace {
@@ -52,7 +52,6 @@ class MessagesTest : public AppBusTest {
     return steps;
   }
 
-
   AppTestService service_;
   TunelarkPlayer *player_ = nullptr;
 };
@@ -66,13 +65,16 @@ TEST_F(MessagesTest, EachCodeHasItsEffect) {
     std::vector<std::string> banners;
     std::vector<std::string> applet;  // the remote gets the "error" notices alone
     bool stops;
-    std::string screen_call;  // a call the view must get, when not empty
+    std::string screen_call = {};  // a call the view must get, when not empty
   };
   const std::string start_failed = app_text("plovan_tunelark_session_start_failed");
   const std::string track_failed = app_text("plovan_tunelark_session_set_track_failed");
   const Case cases[] = {
-      {3001, "Internal data stream error", {"Internal data stream error"},
-       {"error s:Internal data stream error b:false"}, true},
+      {3001,
+       "Internal data stream error",
+       {"Internal data stream error"},
+       {"error s:Internal data stream error b:false"},
+       true},
       {3002, "Decoder hiccup", {"Decoder hiccup"}, {"error s:Decoder hiccup b:false"}, false},
       {3004, "42", {}, {}, false, "nowplaying_set_position(42)"},
       {3006, nullptr, {}, {"buffer_update s:200.000000"}, false},
@@ -106,8 +108,9 @@ TEST_F(MessagesTest, EachCodeHasItsEffect) {
     EXPECT_EQ(notices(*remote_, "error"), errors);
     EXPECT_EQ(renderer_get_state() == RENDERER_STOPPED, c.stops);
     EXPECT_EQ(player_->stop_flag.load(), c.stops) << "a start under way gives up";
-    if (!c.screen_call.empty())
+    if (!c.screen_call.empty()) {
       EXPECT_EQ(fake_calls_named("nowplaying_set_position"), std::vector<std::string>{c.screen_call});
+    }
   }
   renderer_transport_stop();
 }

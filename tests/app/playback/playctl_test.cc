@@ -12,9 +12,9 @@
 #include "app/playback/stunelark_playback.h"
 #include "app/renderer/renderer.h"
 #include "platform/osso/osso_context.h"
-#include "tests/support/peers/app_bus_test.h"
 #include "tests/support/app/app_service.h"
 #include "tests/support/app/fake_calls.h"
+#include "tests/support/peers/app_bus_test.h"
 
 namespace tunelark::test {
 namespace {
@@ -145,9 +145,10 @@ TEST_F(PlayctlTest, AMediaItemWithoutAddressIsNotFound) {
 
 TEST_F(PlayctlTest, SeekSendsMillisecondsWithinAnInt32) {
   set_current(kAudioClass);
-  for (auto [seconds, sent] : std::vector<std::pair<int, std::string>>{
-           {-5, "seek i:1 i:0"}, {2147483, "seek i:1 i:2147483000"}, {2147484, "seek i:1 i:2147483000"},
-           {INT32_MAX, "seek i:1 i:2147483000"}}) {
+  for (auto [seconds, sent] : std::vector<std::pair<int, std::string>>{{-5, "seek i:1 i:0"},
+                                                                       {2147483, "seek i:1 i:2147483000"},
+                                                                       {2147484, "seek i:1 i:2147483000"},
+                                                                       {INT32_MAX, "seek i:1 i:2147483000"}}) {
     media_->clear();
     EXPECT_TRUE(playctl_seek(&widgets_, seconds));
     EXPECT_EQ(notices(*media_), std::vector<std::string>{sent});
@@ -219,9 +220,9 @@ TEST_F(PlayctlTest, ServiceVolumeReachesThePlayer) {
 TEST_F(PlayctlTest, SettingsLoadTakesTheStoredVolumeElseTheMasterVolumeElse30) {
   struct Case {
     const char *name;
-    int volume;  // -1: unset
-    int master;  // -1: unset
-    int remote;  // -1: unset
+    int volume;              // -1: unset
+    int master;              // -1: unset
+    int remote;              // -1: unset
     bool other_key = false;  // another key of the program's directory is stored
     int expected_volume;
     int expected_remote;
@@ -253,9 +254,8 @@ TEST_F(PlayctlTest, SettingsLoadTakesTheStoredVolumeElseTheMasterVolumeElse30) {
     EXPECT_EQ(widgets_.remote_enabled, c.expected_remote);
     EXPECT_EQ(fake_calls_named("nowplaying_set_volume"),
               std::vector<std::string>{"nowplaying_set_volume(" + std::to_string(c.expected_volume) + ")"});
-    ASSERT_TRUE(spin_until([&] {
-      return gconf_client_get_int(client, "/apps/extras/tunelark/volume", nullptr) == c.expected_volume;
-    }));
+    ASSERT_TRUE(spin_until(
+        [&] { return gconf_client_get_int(client, "/apps/extras/tunelark/volume", nullptr) == c.expected_volume; }));
   }
   settings_load(nullptr, client);
   settings_load(&widgets_, nullptr);

@@ -7,8 +7,8 @@
 #include "app/playlist/playlist.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_transport.h"
-#include "tests/support/peers/app_bus_test.h"
 #include "tests/support/app/fake_calls.h"
+#include "tests/support/peers/app_bus_test.h"
 
 namespace tunelark::test {
 namespace {

@@ -79,8 +79,7 @@ TEST_F(PlaybackStandin, GrantsOnceOnTheMainLoop) {
   pb_playback_req_completed(pb_, req);  // a second end is ignored
   auto log = pb_standin_log();
   ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(events(),
-            (std::vector{PbStandinEvent::requested, PbStandinEvent::answered, PbStandinEvent::completed}));
+  EXPECT_EQ(events(), (std::vector{PbStandinEvent::requested, PbStandinEvent::answered, PbStandinEvent::completed}));
   EXPECT_EQ(log[1].state, PB_STATE_PLAY);
 }
 

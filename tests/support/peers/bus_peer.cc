@@ -6,7 +6,9 @@ namespace tunelark::test {
 
 namespace {
 
-std::string text_or_empty(const char *text) { return text != nullptr ? text : ""; }
+std::string text_or_empty(const char *text) {
+  return text != nullptr ? text : "";
+}
 
 }  // namespace
 
@@ -161,10 +163,9 @@ std::shared_ptr<const DbusReply> BusPeer::call(const std::string &destination, c
                                                const std::string &interface, const std::string &member,
                                                const std::vector<DbusArg> &args, bool no_reply, int timeout_ms) {
   auto reply = std::make_shared<DbusReply>();
-  DBusMessage *message =
-      connection_ != nullptr
-          ? dbus_message_new_method_call(destination.c_str(), path.c_str(), interface.c_str(), member.c_str())
-          : nullptr;
+  DBusMessage *message = connection_ != nullptr ? dbus_message_new_method_call(destination.c_str(), path.c_str(),
+                                                                               interface.c_str(), member.c_str())
+                                                : nullptr;
   if (message == nullptr || !append_args(message, args)) {
     ADD_FAILURE() << "cannot build the call " << member;
     if (message != nullptr)

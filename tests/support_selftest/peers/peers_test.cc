@@ -56,8 +56,8 @@ TEST_F(Peers, MediaServerRecordsCallsAndAnswersSeekOnTimeLateOrNever) {
 TEST_F(Peers, ReceiversRecordTheFlagsAndWatchedSignals) {
   BusPeer applet(applet_service.name);
   BusPeer sender;
-  DBusMessage *call = dbus_message_new_method_call(applet_service.name, applet_service.path, applet_service.interface,
-                                                   "buffer_update");
+  DBusMessage *call =
+      dbus_message_new_method_call(applet_service.name, applet_service.path, applet_service.interface, "buffer_update");
   ASSERT_TRUE(append_args(call, {std::string("0.250000")}));
   dbus_message_set_no_reply(call, TRUE);
   dbus_message_set_auto_start(call, FALSE);
