@@ -173,9 +173,14 @@ gboolean playlist_remove_selected(AppWidgets *widgets) {
     select_row(widgets, remove.select);
   }
   if (shuffle) {
+    // The current row's successor in the shuffle order takes its place (its predecessor when it
+    // was the last), so that neither the store's order nor a replay breaks the shuffle.
+    int next = remove.removed_current ? shuffle_order.peek_next() : -1;
     shuffle_order.remove(k);
-    if (remove.removed_current && shuffle_order.has_cursor()) {
-      // The shuffle cursor chose the item that takes the removed one's place.
+    if (remove.removed_current && !shuffle_order.empty()) {
+      if (next >= 0) {
+        shuffle_order.sync(next > k ? next - 1 : next, playlist_get_count());
+      }
       playlist_set_current_index(shuffle_order.current());
     }
   }
@@ -187,8 +192,7 @@ gboolean playlist_remove_selected(AppWidgets *widgets) {
     interface_go_back(widgets);
     if (widgets->current_view == INTERFACE_VIEW_PLAYING && widgets->album_button != nullptr) {
       gtk_widget_set_sensitive(widgets->album_button, FALSE);
-      plovan_button_set_image_file(PLOVAN_BUTTON(widgets->album_button),
-                                   skin_path("plv_album_ins_button.png").c_str());
+      plovan_button_set_image_file(PLOVAN_BUTTON(widgets->album_button), skin_path("plv_album_ins_button.png").c_str());
     }
     playlist_set_count(0);
   } else if (remove.removed_current) {

@@ -148,8 +148,8 @@ gboolean playlist_model_create(AppWidgets *widgets) {
   if (widgets == nullptr) {
     return FALSE;
   }
-  widgets->playlist_store = gtk_tree_store_new(PLAYLIST_COL_COUNT, G_TYPE_STRING, G_TYPE_INT, G_TYPE_STRING,
-                                               G_TYPE_STRING);
+  widgets->playlist_store =
+      gtk_tree_store_new(PLAYLIST_COL_COUNT, G_TYPE_STRING, G_TYPE_INT, G_TYPE_STRING, G_TYPE_STRING);
   if (widgets->playlist_store == nullptr || widgets->playlist_view == nullptr) {
     return FALSE;
   }
@@ -234,8 +234,8 @@ void playlist_icon_cell_data(GtkTreeViewColumn *, GtkCellRenderer *cell, GtkTree
   int kind = ITEM_KIND_NONE;
   gtk_tree_model_get(model, iter, PLAYLIST_COL_KIND, &kind, -1);
   // Icons of the kinds that are not the service's.
-  static constexpr std::array<std::pair<int, int>, 4> kind_icons = {{
-      {ITEM_KIND_IMAGE, 4}, {ITEM_KIND_AUDIO, 2}, {ITEM_KIND_VIDEO, 3}, {ITEM_KIND_PLAYLIST_FILE, 5}}};
+  static constexpr std::array<std::pair<int, int>, 4> kind_icons = {
+      {{ITEM_KIND_IMAGE, 4}, {ITEM_KIND_AUDIO, 2}, {ITEM_KIND_VIDEO, 3}, {ITEM_KIND_PLAYLIST_FILE, 5}}};
   GdkPixbuf *icon = nullptr;
   if (index == playlist_get_current_index()) {
     icon = icons_get(kIconCurrent);

@@ -95,11 +95,11 @@ void renderer_action_set_media(AppWidgets *widgets, RendererRequest *request) {
   gdk_threads_enter();
   nowplaying_show_rating(widgets, FALSE);
   gdk_threads_leave();
-  renderer_enqueue(renderer_request_new(RENDERER_REQ_LOAD_METADATA,
-                                        {.text1 = server,
-                                         .text2 = result == RESOLVE_STATION ? request->param2 : nullptr,
-                                         .text3 = track_id,
-                                         .cached = result == RESOLVE_CACHED}));
+  renderer_enqueue(
+      renderer_request_new(RENDERER_REQ_LOAD_METADATA, {.text1 = server,
+                                                        .text2 = result == RESOLVE_STATION ? request->param2 : nullptr,
+                                                        .text3 = track_id,
+                                                        .cached = result == RESOLVE_CACHED}));
   g_free(track_id);
   g_free(didl);
 }
@@ -128,8 +128,8 @@ void renderer_action_load_metadata(AppWidgets *widgets, RendererRequest *request
     renderer_get_media(&didl);
   }
   if (!cancelled(widgets)) {
-    int rating = widgets->tunelark != nullptr ? tunelark_direct_get_rating_for_track(widgets->tunelark, request->param3)
-                                              : -1;
+    int rating =
+        widgets->tunelark != nullptr ? tunelark_direct_get_rating_for_track(widgets->tunelark, request->param3) : -1;
     if (!cancelled(widgets)) {
       nowplaying_set_rating(widgets, rating);
       if (!cancelled(widgets)) {

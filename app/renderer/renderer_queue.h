@@ -1,4 +1,5 @@
-// The coalescing rule of the transport thread's queue, as a plain function over the pending list.
+// The coalescing rule of the transport thread's queue, as a plain function over the pending list
+// (the caller holds the queue's lock).
 #pragma once
 
 #include <deque>

@@ -1,5 +1,6 @@
 // Playback requests queued to the renderer's transport thread: the record, the nineteen codes and
 // the table that gives each code its coalescing priority, its first argument's kind and its action.
+// Requests are made and freed on any thread; the table is constant.
 #pragma once
 
 #include <glib.h>
@@ -46,9 +47,9 @@ struct RendererRequest {
 // The arguments of a new request; texts are copied, `info` is taken over.
 struct RendererArgs {
   const char *renderer = nullptr;
-  intptr_t number = 0;                    // param1 of SEEK, MUTE, VOLUME, RATE
-  const char *text1 = nullptr;            // param1 of SET_MEDIA, LOAD_METADATA, NEXT_INFO
-  TunelarkMeteringInfo *info = nullptr;   // param1 of REPORT
+  intptr_t number = 0;                   // param1 of SEEK, MUTE, VOLUME, RATE
+  const char *text1 = nullptr;           // param1 of SET_MEDIA, LOAD_METADATA, NEXT_INFO
+  TunelarkMeteringInfo *info = nullptr;  // param1 of REPORT
   const char *text2 = nullptr;
   const char *text3 = nullptr;
   gboolean cached = FALSE;

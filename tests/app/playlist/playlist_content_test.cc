@@ -31,7 +31,6 @@ void PrintTo(const ReadCase &c, std::ostream *out) {
   *out << c.name;
 }
 
-
 class ReadTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadTest, Restores) {

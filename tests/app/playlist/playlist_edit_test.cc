@@ -51,7 +51,6 @@ void PrintTo(const EditCase &c, std::ostream *out) {
   *out << c.name;
 }
 
-
 class EditTest : public testing::TestWithParam<EditCase> {};
 
 TEST_P(EditTest, KeepsTheCurrentRow) {
@@ -126,10 +125,10 @@ struct StepCase {
 
 TEST(Step, ByRepeatMode) {
   const StepCase cases[] = {
-      {3, 2, 1, 0, -1}, {3, 2, 1, 1, -1}, {3, 2, 1, 2, 0},  // forward from the last row
-      {3, 0, -1, 0, -1}, {3, 0, -1, 1, -1}, {3, 0, -1, 2, 2},  // back from the first row
-      {3, 0, 1, 0, 1},  {3, 1, -1, 0, 0},  {0, -1, 1, 2, -1},  // inside; no rows
-      {3, -1, 1, 0, 0},                                       // no current row: the first
+      {3, 2, 1, 0, -1},  {3, 2, 1, 1, -1},  {3, 2, 1, 2, 0},    // forward from the last row
+      {3, 0, -1, 0, -1}, {3, 0, -1, 1, -1}, {3, 0, -1, 2, 2},   // back from the first row
+      {3, 0, 1, 0, 1},   {3, 1, -1, 0, 0},  {0, -1, 1, 2, -1},  // inside; no rows
+      {3, -1, 1, 0, 0},                                         // no current row: the first
   };
   for (const StepCase &c : cases) {
     EXPECT_EQ(playlist_plan_step(c.count, c.current, c.n, c.repeat), c.expected)
@@ -141,7 +140,7 @@ TEST(Ends, WithoutShuffle) {
   struct {
     int count, current;
     bool at_start, at_end;
-  } cases[] = {{0, -1, true, true}, {1, 0, true, true}, {3, 0, true, false},
+  } cases[] = {{0, -1, true, true},  {1, 0, true, true},  {3, 0, true, false},
                {3, 1, false, false}, {3, 2, false, true}, {3, -1, true, true}};
   for (const auto &c : cases) {
     EXPECT_EQ(playlist_plan_is_at_start(c.count, c.current), c.at_start) << c.count << "/" << c.current;

@@ -30,7 +30,6 @@ void PrintTo(const CoalesceCase &c, std::ostream *out) {
   *out << c.name;
 }
 
-
 class CoalesceTest : public testing::TestWithParam<CoalesceCase> {};
 
 TEST_P(CoalesceTest, PendingAfterAdding) {

@@ -1,7 +1,9 @@
 // The renderer's state, its signals on the session bus and the volume's bounds.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "app/core/app_record.h"
 #include "app/core/item_kind.h"
@@ -58,6 +60,33 @@ TEST_F(RendererModelTest, MediaGivesKindAddressAndDuration) {
   EXPECT_FALSE(renderer_get_uri(&uri));
   EXPECT_EQ(renderer_get_kind(), ITEM_KIND_AUDIO) << "NULL keeps the kind";
   EXPECT_EQ(renderer_get_duration(), 205) << "and the duration";
+}
+
+// The transport thread stores items while other threads read them: every copy is whole.
+TEST_F(RendererModelTest, ReadersRacingTheWriterGetWholeCopies) {
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 3000; i++) {
+      renderer_set_media(i % 3 == 2 ? nullptr : i % 3 == 1 ? audio_with_res.c_str() : track_without_res.c_str());
+    }
+    done = true;
+  });
+  int reads = 0;
+  while (!done || reads == 0) {
+    char *uri = nullptr;
+    char *media = nullptr;
+    if (renderer_get_uri(&uri)) {
+      ASSERT_STREQ(uri, "http://host/a.mp3");
+    }
+    if (renderer_get_media(&media)) {
+      std::string text = media;
+      ASSERT_TRUE(text == audio_with_res || text == track_without_res);
+    }
+    g_free(uri);
+    g_free(media);
+    reads++;
+  }
+  writer.join();
 }
 
 TEST_F(RendererModelTest, AnItemItCannotPlayStopsItOnce) {

@@ -24,8 +24,8 @@ std::string names(const std::vector<RendererRequestCode> &codes) {
 class SequencingTest : public testing::Test {
  protected:
   void make_queue(int rows, int current) {
-    widgets_.playlist_store = gtk_tree_store_new(PLAYLIST_COL_COUNT, G_TYPE_STRING, G_TYPE_INT, G_TYPE_STRING,
-                                                 G_TYPE_STRING);
+    widgets_.playlist_store =
+        gtk_tree_store_new(PLAYLIST_COL_COUNT, G_TYPE_STRING, G_TYPE_INT, G_TYPE_STRING, G_TYPE_STRING);
     for (int i = 0; i < rows; i++) {
       std::string id = "Tra." + std::to_string(i);
       playlist_add_item(&widgets_, id.c_str(), "TunelarkOnline", id.c_str(), 72, FALSE);
@@ -89,7 +89,6 @@ struct AdvanceCase {
 void PrintTo(const AdvanceCase &c, std::ostream *out) {
   *out << c.name;
 }
-
 
 class AutoAdvanceTest : public SequencingTest, public testing::WithParamInterface<AdvanceCase> {};
 

@@ -22,9 +22,12 @@ class TransportTest : public testing::Test {
     fake_reset();
   }
 
-  // Holds the next playctl_stop until release() (the running request of the tests).
-  void hold_stop() {
+  // Starts the thread executing a STOP whose playctl_stop is held until release().
+  void start_with_a_running_stop() {
+    ASSERT_TRUE(renderer_transport_start(&widgets_));
     fake_set_hook("playctl_stop", [this] { release_.get_future().wait(); });
+    renderer_enqueue(request(RENDERER_REQ_STOP));
+    ASSERT_TRUE(fake_wait_for("playctl_stop()"));
   }
   void release() { release_.set_value(); }
 
@@ -37,10 +40,7 @@ class TransportTest : public testing::Test {
 };
 
 TEST_F(TransportTest, RequestsQueuedWhileOneRunsExecuteInOrder) {
-  ASSERT_TRUE(renderer_transport_start(&widgets_));
-  hold_stop();
-  renderer_enqueue(request(RENDERER_REQ_STOP));
-  ASSERT_TRUE(fake_wait_for("playctl_stop()"));
+  ASSERT_NO_FATAL_FAILURE(start_with_a_running_stop());
   fake_set_hook("playctl_stop", nullptr);
   // One tap: STOP, SET_MEDIA, PLAY, while the first STOP runs.
   renderer_enqueue(request(RENDERER_REQ_STOP));
@@ -54,14 +54,11 @@ TEST_F(TransportTest, RequestsQueuedWhileOneRunsExecuteInOrder) {
   }
   names.resize(std::min<size_t>(names.size(), 5));
   EXPECT_EQ(names, (std::vector<std::string>{"playctl_stop", "playctl_stop", "nowplaying_post_media_changed",
-                                            "nowplaying_show_rating", "playctl_play"}));
+                                             "nowplaying_show_rating", "playctl_play"}));
 }
 
 TEST_F(TransportTest, NothingRunsAfterPause) {
-  ASSERT_TRUE(renderer_transport_start(&widgets_));
-  hold_stop();
-  renderer_enqueue(request(RENDERER_REQ_STOP));
-  ASSERT_TRUE(fake_wait_for("playctl_stop()"));
+  ASSERT_NO_FATAL_FAILURE(start_with_a_running_stop());
   renderer_transport_pause();
   renderer_enqueue(request(RENDERER_REQ_PLAY_SONG));
   release();
@@ -78,10 +75,7 @@ TEST_F(TransportTest, StopWaitsForTheRunningRequestAndSendsPendingReports) {
   service.answer(kPlaybackUrn, "logMeteringInfo", "<result xsi:type=\"xsd:boolean\">true</result>");
   widgets_.tunelark = service.client();
   int live_before = renderer_request_live_count();
-  ASSERT_TRUE(renderer_transport_start(&widgets_));
-  hold_stop();
-  renderer_enqueue(request(RENDERER_REQ_STOP));
-  ASSERT_TRUE(fake_wait_for("playctl_stop()"));
+  ASSERT_NO_FATAL_FAILURE(start_with_a_running_stop());
   renderer_transport_pause();
   renderer_enqueue(request(RENDERER_REQ_PLAY));
   TunelarkMeteringInfo *info =

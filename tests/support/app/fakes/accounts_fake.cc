@@ -1,6 +1,6 @@
 // Fake of tunelark_app_accounts: the active account's key is the one a test sets.
-#include "app/accounts/account_store.h"
 #include "tests/support/app/fakes/accounts_fake.h"
+#include "app/accounts/account_store.h"
 #include "tests/support/app/fake_calls.h"
 
 namespace {
