@@ -29,6 +29,7 @@ class MessagesTest : public AppBusTest {
     player_ = widgets_.tunelark->player;
   }
   void TearDown() override {
+    stop_transport();
     stunelark_exit(&widgets_);
     AppBusTest::TearDown();
   }

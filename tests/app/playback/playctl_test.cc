@@ -69,6 +69,7 @@ class PlayctlTest : public AppBusTest {
     ASSERT_NE(widgets_.playback, nullptr);
   }
   void TearDown() override {
+    stop_transport();
     stunelark_exit(&widgets_);
     AppBusTest::TearDown();
   }
@@ -163,8 +164,12 @@ TEST_F(PlayctlTest, ASeekWithoutAnswerWithinFiveSecondsFails) {
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 4900ms);
   EXPECT_LT(waited, 5900ms);
+  // A server that never answers: the transport thread's seek says it failed.
   media_->set_seek_answer(false);
-  EXPECT_FALSE(playctl_seek(&widgets_, 3));
+  start_transport();
+  renderer_request_seek(&widgets_, 3);
+  EXPECT_TRUE(spin_until(
+      [&] { return information_banners() == std::vector<std::string>{app_text("plovan_seek_failed")}; }, 8000));
 }
 
 TEST_F(PlayctlTest, WithoutPlatformContextNothingIsSent) {
