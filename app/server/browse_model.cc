@@ -71,6 +71,11 @@ void server_icon_cell_data(GtkTreeViewColumn *, GtkCellRenderer *cell, GtkTreeMo
 
 }  // namespace
 
+GtkTreeStore *server_store_new() {
+  return gtk_tree_store_new(SERVER_COL_COUNT, G_TYPE_STRING, G_TYPE_INT, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                            G_TYPE_INT);
+}
+
 BrowseRow::BrowseRow(GtkTreeModel *model, GtkTreeIter *iter) {
   gtk_tree_model_get(model, iter, SERVER_COL_TITLE, &title, SERVER_COL_ID, &id, SERVER_COL_KIND, &kind,
                      SERVER_COL_TOTAL, &total, -1);
@@ -121,8 +126,7 @@ gboolean server_test_expand_row(GtkTreeView *, GtkTreeIter *, GtkTreePath *, gpo
 gboolean server_model_create(AppWidgets *app) {
   if (app == nullptr || app->browse_view == nullptr)
     return FALSE;
-  app->browse_store = gtk_tree_store_new(SERVER_COL_COUNT, G_TYPE_STRING, G_TYPE_INT, G_TYPE_STRING, G_TYPE_STRING,
-                                         G_TYPE_STRING, G_TYPE_INT);
+  app->browse_store = server_store_new();
   app->browse_filter =
       GTK_TREE_MODEL_FILTER(gtk_tree_model_filter_new(GTK_TREE_MODEL(app->browse_store), nullptr));
   GtkTreeView *view = GTK_TREE_VIEW(app->browse_view);

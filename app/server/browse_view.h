@@ -5,6 +5,9 @@
 
 #include "app/core/app_record.h"
 
+// A new empty store with the browse columns (ServerColumn).
+GtkTreeStore *server_store_new();
+
 // Reads the columns of a row; texts are new copies (g_free), NULL where not wanted.
 struct BrowseRow {
   gchar *title = nullptr;

@@ -50,6 +50,11 @@ const LibraryRow *library_row(int kind) {
 
 }  // namespace
 
+const char *library_request_word(int kind) {
+  const LibraryRow *row = library_row(kind);
+  return row != nullptr && stunelark_kind_library_action(kind) != LIBRARY_ACTION_NONE ? row->word : nullptr;
+}
+
 std::string library_request_notice(int kind) {
   const LibraryRow *row = library_row(kind);
   int action = stunelark_kind_library_action(kind);

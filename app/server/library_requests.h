@@ -9,6 +9,10 @@
 // result is not looked at. Worker thread.
 void library_request_run(AppWidgets *app, const ServerRequest &request);
 
-// The text announcing a change of an item of `kind` ("Adding album to your library"), empty for
-// a kind without library action. Any thread.
+// The message id of the word that names `kind` in the announcement of its change
+// ("plovan_tunelark_lib_album"), NULL for a kind without library action. Any thread.
+const char *library_request_word(int kind);
+
+// The text announcing a change of an item of `kind` ("Adding album to your library"), cut below
+// 100 bytes; empty for a kind without library action. Any thread.
 std::string library_request_notice(int kind);
