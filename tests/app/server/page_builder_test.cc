@@ -181,7 +181,7 @@ TEST_F(PageBuilderTest, EachKindMakesItsCallAndPostsItsRows) {
 }
 
 TEST_F(PageBuilderTest, KindsWithoutPageBuildNothing) {
-  for (int kind : {0, 5, 6, 11, 12, 64, 69, 70, 72, 77, ITEM_KIND_NONE}) {
+  for (int kind : {0, 5, 6, 11, 12, 64, 69, 70, 72, 77, int{ITEM_KIND_NONE}}) {
     ServerRequest request = request_for(kind, "N");
     EXPECT_EQ(build(request), 0) << kind;
     EXPECT_TRUE(children(request.path.get()).empty()) << kind;
@@ -230,19 +230,26 @@ TEST_F(PageBuilderTest, PlaylistsWithoutCategoriesAreBuiltAgainAtTheirNextOpenin
 }
 
 TEST_F(PageBuilderTest, FirstPageKindsAskNothingPastTheirFirstPage) {
-  recorder_.answer([](const RecordedCall &) { return make_list(TUNELARK_METADATA_ALBUM, 150); });
+  // Each node's whole list; anything asked after it would be a repeat.
+  std::string last_id;
+  recorder_.answer([&last_id](const RecordedCall &call) -> TunelarkMetadataList * {
+    bool repeat = call.id == last_id;
+    last_id = call.id;
+    return repeat ? nullptr : make_list(TUNELARK_METADATA_ALBUM, 150);
+  });
   for (int kind : {ITEM_KIND_ARTIST_ALBUMS, ITEM_KIND_KEY_ARTISTS, ITEM_KIND_KEY_ALBUMS,
                    ITEM_KIND_GENRE_NEW_RELEASES}) {
     SCOPED_TRACE(kind);
     size_t before = list_calls().size();
     // A whole list of 150 rows comes in one call; the page after it asks nothing.
-    ServerRequest request = request_for(kind, "G");
+    std::string id = "G" + std::to_string(kind);
+    ServerRequest request = request_for(kind, id.c_str());
     browse(request);
     EXPECT_EQ(list_calls().size(), before + 1);
     EXPECT_EQ(children(request.path.get()).size(), 150u);
     EXPECT_EQ(request.offset, 150);
     // Reopening the node asks from its 150 rows on: nothing new.
-    ServerRequest again = request_for(kind, "G", 150);
+    ServerRequest again = request_for(kind, id.c_str(), 150);
     browse(again);
     EXPECT_EQ(list_calls().size(), before + 1);
   }

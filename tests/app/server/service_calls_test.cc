@@ -148,7 +148,7 @@ TEST_F(ServiceCallsTest, LibraryChangesOfEveryKindReachTheService) {
   }
   // Kinds without library action: no notice, no request.
   hildon_banner_log_clear();
-  for (int kind : {19, 26, 74, 0, ITEM_KIND_NONE}) {
+  for (int kind : {19, 26, 74, 0, int{ITEM_KIND_NONE}}) {
     EXPECT_EQ(library_request_word(kind), nullptr) << kind;
     server_request_library(kind, "i1", "Road");
   }
