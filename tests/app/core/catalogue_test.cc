@@ -4,6 +4,10 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "app/core/app_text.h"
@@ -31,6 +35,21 @@ TEST(Catalogue, EnglishTextsOfTheBuiltCatalogue) {
   EXPECT_STREQ(app_text("plovan_tunelark_loading_info"), "Loading information\xE2\x80\xA6");
   // An id the catalogue lacks reads as itself.
   EXPECT_STREQ(app_text("plovan_no_such_message"), "plovan_no_such_message");
+
+  // Every message id that the application core's code names has its text.
+  std::regex quoted_id("\"(plovan_[a-z0-9_]+)\"");
+  int ids = 0;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(TUNELARK_SOURCE_DIR "/app")) {
+    if (!entry.is_regular_file())
+      continue;
+    std::ifstream file(entry.path());
+    std::string code((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator at(code.begin(), code.end(), quoted_id), end; at != end; ++at, ++ids) {
+      std::string id = (*at)[1];
+      EXPECT_STRNE(app_text(id.c_str()), id.c_str()) << id << " in " << entry.path();
+    }
+  }
+  EXPECT_GT(ids, 0);
   // Later tests in this process assert message ids.
   std::setlocale(LC_ALL, "C");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +97,22 @@ TEST_F(PrivateDir, PathsAreInTheHomeDirectory) {
   g_free(path);
   EXPECT_FALSE(private_dir_path(nullptr));
   EXPECT_FALSE(private_temp_dir_path(nullptr));
+}
+
+// Without HOME the path is still the user's home, never "(null)/.tunelark/" relative to the
+// working directory. A fresh process, since GLib keeps the home directory it first found.
+TEST_F(PrivateDir, WithoutHomeThePathStaysInTheUsersHome) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_unsetenv("HOME");
+        char *path = nullptr;
+        bool home_path = private_dir_path(&path) && g_path_is_absolute(path) &&
+                         std::string(path).find("(null)") == std::string::npos &&
+                         g_str_has_suffix(path, "/.tunelark/");
+        std::exit(home_path ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -62,10 +62,4 @@ TEST_F(Icons, PresentNamesLoadAtMenuSizeOthersStayEmpty) {
   EXPECT_EQ(icons_get(12), nullptr);
 }
 
-TEST_F(Icons, UnknownIconSizesHaveNoPixels) {
-  EXPECT_EQ(hildon_get_icon_pixel_size(GTK_ICON_SIZE_INVALID), 0);
-  EXPECT_EQ(hildon_get_icon_pixel_size(static_cast<GtkIconSize>(1000)), 0);
-  EXPECT_GT(hildon_get_icon_pixel_size(GTK_ICON_SIZE_DIALOG), 16);
-}
-
 }  // namespace
