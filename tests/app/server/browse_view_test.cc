@@ -156,8 +156,18 @@ TEST_F(BrowseViewTest, RemovingALibraryItemAsksFirst) {
   EXPECT_TRUE(server_take_refresh(ITEM_KIND_LIBRARY_ALBUMS));
 }
 
+// The height of the view's first row (the cells' height plus the view's fixed margins).
+int first_row_height(GtkWidget *view) {
+  GdkRectangle cell;
+  GtkTreePath *first = gtk_tree_path_new_first();
+  gtk_tree_view_get_cell_area(GTK_TREE_VIEW(view), first, nullptr, &cell);
+  gtk_tree_path_free(first);
+  return cell.height;
+}
+
 TEST_F(BrowseViewTest, TheSearchFolderHasTallRows) {
   sign_in();
+  int plain = first_row_height(app_.browse_view);
   // The service's search folder, as the catalogue names it.
   GtkTreeIter iter;
   GtkTreePath *path = gtk_tree_path_new_from_string("0:1");
@@ -165,17 +175,12 @@ TEST_F(BrowseViewTest, TheSearchFolderHasTallRows) {
   gtk_tree_store_set(app_.browse_store, &iter, SERVER_COL_TITLE, "Search", -1);
   gtk_tree_path_free(path);
   open(1, 1);
-  GdkRectangle cell;
-  GtkTreePath *first = gtk_tree_path_new_first();
-  gtk_tree_view_get_background_area(GTK_TREE_VIEW(app_.browse_view), first, nullptr, &cell);
-  EXPECT_EQ(cell.height, 47);
+  EXPECT_EQ(first_row_height(app_.browse_view) - plain, 47 - 32);
   save_screenshot(window_, "browse-search-folder.png");
   server_go_up(app_.browse_back_button, &app_);
   ASSERT_TRUE(wait_rows(6));
   settle_worker();
-  gtk_tree_view_get_background_area(GTK_TREE_VIEW(app_.browse_view), first, nullptr, &cell);
-  EXPECT_EQ(cell.height, 32);
-  gtk_tree_path_free(first);
+  EXPECT_EQ(first_row_height(app_.browse_view), plain);
 }
 
 TEST_F(BrowseViewTest, TheServiceGoingAwayStopsItsTrackAndShowsTheServers) {

@@ -63,6 +63,24 @@ class SearchDialogTest : public BrowseViewTest {
     return buttons;
   }
 
+  // Records every dialog answer: the dialog's own handler destroys it, and with it any handler a
+  // test would connect.
+  void watch_answers() {
+    guint signal = g_signal_lookup("response", GTK_TYPE_DIALOG);
+    hook_ = g_signal_add_emission_hook(
+        signal, 0,
+        +[](GSignalInvocationHint *, guint, const GValue *values, gpointer data) -> gboolean {
+          static_cast<std::vector<gint> *>(data)->push_back(g_value_get_int(&values[1]));
+          return TRUE;
+        },
+        &answers_, nullptr);
+  }
+  void TearDown() override {
+    if (hook_ != 0)
+      g_signal_remove_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), hook_);
+    BrowseViewTest::TearDown();
+  }
+
   static void press(GtkWidget *dialog, guint keyval) {
     GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
     event->key.window = GDK_WINDOW(g_object_ref(dialog->window));
@@ -71,6 +89,9 @@ class SearchDialogTest : public BrowseViewTest {
     gtk_main_do_event(event);
     gdk_event_free(event);
   }
+
+  std::vector<gint> answers_;
+  gulong hook_ = 0;
 };
 
 TEST_F(SearchDialogTest, ButtonsWaitForTextAndAnswerWithTheirSearch) {
@@ -85,16 +106,16 @@ TEST_F(SearchDialogTest, ButtonsWaitForTextAndAnswerWithTheirSearch) {
   gtk_entry_set_text(GTK_ENTRY(entry), "kind of blue");
   for (GtkWidget *button : buttons)
     EXPECT_TRUE(GTK_WIDGET_SENSITIVE(button));
+  settle();
   save_screenshot(dialog, "search-dialog.png");
   gtk_entry_set_text(GTK_ENTRY(entry), "");
   for (GtkWidget *button : buttons)
     EXPECT_FALSE(GTK_WIDGET_SENSITIVE(button));
 
-  gint answer = 0;
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog *, gint id, gint *out) { *out = id; }), &answer);
+  watch_answers();
   gtk_entry_set_text(GTK_ENTRY(entry), "kind of blue");
   g_signal_emit_by_name(buttons[1], "clicked");
-  EXPECT_EQ(answer, 12346 + 4);
+  EXPECT_EQ(answers_, std::vector<gint>{12346 + 4});
   EXPECT_FALSE(server_search_dialog_is_open());
 
   // The search folder is built again with the search.
@@ -117,10 +138,9 @@ TEST_F(SearchDialogTest, EscapeCancelsAndTheVolumeKeysPassThrough) {
   press(dialog, GDK_F8);
   EXPECT_EQ(tunelark::test::fake_calls_named("interface_volume_up").size(), 1u);
   EXPECT_EQ(tunelark::test::fake_calls_named("interface_volume_down").size(), 1u);
-  gint answer = 0;
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog *, gint id, gint *out) { *out = id; }), &answer);
+  watch_answers();
   press(dialog, GDK_Escape);
-  EXPECT_EQ(answer, GTK_RESPONSE_CANCEL);
+  EXPECT_EQ(answers_, std::vector<gint>{GTK_RESPONSE_CANCEL});
   EXPECT_FALSE(server_search_dialog_is_open());
   EXPECT_EQ(server_search_type(), SEARCH_NONE);
   settle_worker();
