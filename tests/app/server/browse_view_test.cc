@@ -202,5 +202,31 @@ TEST_F(BrowseViewTest, TheServiceGoingAwayStopsItsTrackAndShowsTheServers) {
   EXPECT_FALSE(GTK_WIDGET_SENSITIVE(app_.add_button));
 }
 
+TEST_F(BrowseViewTest, AChangeFromElsewhereReturnsALibraryListToTheLibrary) {
+  answer_catalogue(recorder_);
+  sign_in();
+  open(kLibrary, 6);
+  open(0, 2);
+  server_library_changed(&app_, TRUE);
+  ASSERT_TRUE(wait_rows(6));
+  settle_worker();
+  EXPECT_EQ(shown()[0].kind, ITEM_KIND_LIBRARY_TRACKS);
+  EXPECT_TRUE(server_take_refresh(ITEM_KIND_LIBRARY_PLAYLISTS));
+}
+
+TEST_F(BrowseViewTest, ClearingEmptiesTheListAndShowsTheServers) {
+  answer_catalogue(recorder_);
+  sign_in();
+  open(kGuide, 6);
+  server_cancel_browse(TRUE);
+  server_clear(&app_, nullptr);
+  ASSERT_TRUE(wait_rows(0));
+  settle_worker();
+  EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(app_.browse_store), nullptr), 0);
+  EXPECT_EQ(plovan_label_get_text(PLOVAN_LABEL(app_.browse_header)), std::string("plovan_server_servers"));
+  // The service comes back as after a new sign-in.
+  sign_in();
+}
+
 }  // namespace
 }  // namespace browse_test
