@@ -10,6 +10,9 @@
 
 namespace {
 
+// Folders are shown before the rows that a browse posts (at the default idle priority).
+constexpr gint kShowPriority = G_PRIORITY_HIGH_IDLE;
+
 struct RootPost {
   AppWidgets *app;
   GtkTreePath *root;    // owned; NULL for the top level
@@ -157,9 +160,11 @@ void server_open_folder(AppWidgets *app, GtkTreeModel *model, GtkTreeIter *iter,
   }
   server_cancel_browse(FALSE);
   GtkTreePath *path = gtk_tree_model_get_path(store, &store_iter);
+  // The folder is shown before its rows can arrive: the view's filter then sees them as its own
+  // rows, not as rows below one of its rows.
+  server_post_set_root(app, path, nullptr, kShowPriority, false);
   request_more(app, &store_iter, path, row, server);
   server_show_folder_title(app, row.title);
-  server_post_set_root(app, path, nullptr, G_PRIORITY_DEFAULT_IDLE, false);
   gtk_tree_path_free(path);
   g_free(server);
 }
@@ -175,8 +180,8 @@ void server_open_node(AppWidgets *app, GtkTreeIter *iter, GtkTreePath *path) {
     return;
   }
   server_show_folder_title(app, row.title);
-  request_more(app, iter, path, row, server);
   server_post_set_root(app, path, nullptr, G_PRIORITY_DEFAULT, true);
+  request_more(app, iter, path, row, server);
   g_free(server);
 }
 
@@ -206,7 +211,7 @@ void server_go_up(GtkWidget *, AppWidgets *app) {
   BrowseRow row(store, &parent);
   server_show_folder_title(app, row.title);
   GtkTreePath *parent_path = gtk_tree_model_get_path(store, &parent);
-  server_post_set_root(app, parent_path, root, G_PRIORITY_DEFAULT_IDLE, false);
+  server_post_set_root(app, parent_path, root, kShowPriority, false);
   gchar *server = nullptr;
   if (server_row_get_server(store, &parent, &server, nullptr))
     request_more(app, &parent, parent_path, row, server);
