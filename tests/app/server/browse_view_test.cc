@@ -144,6 +144,10 @@ TEST_F(BrowseViewTest, RemovingALibraryItemAsksFirst) {
   EXPECT_EQ(hildon_note_log()[0].buttons,
             (std::vector<HildonNoteButton>{{"plovan_yes", GTK_RESPONSE_YES}, {"plovan_no", GTK_RESPONSE_NO}}));
   EXPECT_EQ(shown().size(), 2u);
+  // A note closed without an answer changes nothing either.
+  hildon_note_push_answer(GTK_RESPONSE_DELETE_EVENT);
+  server_library_clicked(app_.library_button, &app_);
+  EXPECT_EQ(shown().size(), 2u);
 
   hildon_banner_log_clear();
   hildon_note_push_answer(GTK_RESPONSE_YES);

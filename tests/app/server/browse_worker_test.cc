@@ -156,5 +156,17 @@ TEST_F(BrowseWorkerTest, StoppingDropsQueuedRequestsAndEndsTheRunningBrowse) {
   gtk_tree_path_free(picks);
 }
 
+// A browse that ends forgets only its own path: a browse queued for another node meanwhile keeps
+// its claim, so that node is not queued twice (its rows would arrive twice).
+TEST(BrowsePath, ABrowseThatEndsKeepsALaterClaim) {
+  ASSERT_TRUE(browse_path_claim("0:0"));
+  ASSERT_TRUE(browse_path_claim("0:1"));
+  browse_path_release("0:0");
+  EXPECT_FALSE(browse_path_claim("0:1"));
+  browse_path_release("0:1");
+  EXPECT_TRUE(browse_path_claim("0:1"));
+  server_set_browse_path(nullptr);
+}
+
 }  // namespace
 }  // namespace browse_test
