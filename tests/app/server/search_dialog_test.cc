@@ -130,6 +130,23 @@ TEST_F(SearchDialogTest, ButtonsWaitForTextAndAnswerWithTheirSearch) {
   EXPECT_EQ(server_search_type(), SEARCH_NONE);
 }
 
+TEST_F(SearchDialogTest, ATapOnAButtonWithoutTextSaysWhy) {
+  GtkWidget *dialog = open_dialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(spin_until([&] { return GTK_WIDGET_MAPPED(dialog); }));
+  settle();
+  GtkWidget *tracks = buttons_of(dialog)[0];
+  hildon_banner_log_clear();
+  pointer_move(tracks, 20, 15);
+  pointer_button(1, true);
+  pointer_button(1, false);
+  settle();
+  spin();
+  pointer_park();
+  EXPECT_EQ(information_banners(), std::vector<std::string>{"plovan_search_string_na"});
+  EXPECT_TRUE(server_search_dialog_is_open());
+}
+
 TEST_F(SearchDialogTest, EscapeCancelsAndTheVolumeKeysPassThrough) {
   GtkWidget *dialog = open_dialog();
   ASSERT_NE(dialog, nullptr);
