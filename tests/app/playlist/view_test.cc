@@ -11,6 +11,7 @@
 #include "tests/app/playlist/queue_fixture.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/temp_dir.h"
+#include "ui/widgets/skin.h"
 
 namespace tunelark::test {
 namespace {
@@ -122,6 +123,47 @@ TEST_F(ViewTest, ASecondTapOnTheSelectedRowPlaysIt) {
   EXPECT_EQ(playlist_get_current_index(), 2);
   EXPECT_EQ(queued(), "STOP SET_MEDIA PLAY");
   EXPECT_FALSE(renderer_get_ended());
+}
+
+// The queue drawn with the skin and icons the build made, saved for a human look.
+class BuildSkinTest : public gtk_test::GtkTest {
+ protected:
+  void TearDown() override {
+    playlist_model_free(&widgets_);
+    icons_unload();
+    g_unsetenv("TUNELARK_SKIN_DIR");
+    GtkTest::TearDown();
+  }
+  AppWidgets widgets_;
+};
+
+TEST_F(BuildSkinTest, QueueScreenshot) {
+  g_setenv("TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR, TRUE);
+  gtk_icon_theme_prepend_search_path(gtk_icon_theme_get_default(), TUNELARK_BUILD_ICON_DIR);
+  icons_load();
+  widgets_.playlist_view = gtk_tree_view_new();
+  gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(widgets_.playlist_view), FALSE);
+  ASSERT_TRUE(playlist_model_create(&widgets_));
+  const struct {
+    const char *title;
+    int kind;
+  } rows[] = {{"Harbour Lights", 72}, {"Slow Rivers", 72}, {"Northern Radio", 76}, {"Café Nocturne", 75}};
+  for (const auto &row : rows) {
+    playlist_add_item(&widgets_, row.title, "TunelarkOnline", "Tra.x", row.kind, FALSE);
+  }
+  playlist_set_current_index(1);
+  GtkWidget *window = keep(gtk_test::show_in_window(widgets_.playlist_view, 319, 373));
+  // The list's ground, as the main window gives it.
+  GdkPixbuf *ground = gdk_pixbuf_new_from_file(skin_path("plv_pls_bg.png").c_str(), nullptr);
+  ASSERT_NE(ground, nullptr);
+  GdkPixmap *pixmap = nullptr;
+  gdk_pixbuf_render_pixmap_and_mask(ground, &pixmap, nullptr, 128);
+  gdk_window_set_back_pixmap(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widgets_.playlist_view)), pixmap, FALSE);
+  g_object_unref(pixmap);
+  g_object_unref(ground);
+  gtk_widget_queue_draw(widgets_.playlist_view);
+  gtk_test::settle();
+  gtk_test::save_screenshot(window, "playlist_skin.png");
 }
 
 }  // namespace
