@@ -10,6 +10,7 @@
 #include "app/server/browse_worker.h"
 #include "tests/app/server/browse_fixture.h"
 #include "tests/app/server/recording_calls.h"
+#include "tests/support/app/fake_calls.h"
 
 namespace browse_test {
 namespace {
@@ -154,6 +155,13 @@ TEST_F(BrowseWorkerTest, StoppingDropsQueuedRequestsAndEndsTheRunningBrowse) {
   server_cancel_browse(TRUE);
   gtk_tree_path_free(top);
   gtk_tree_path_free(picks);
+}
+
+TEST_F(BrowseWorkerTest, ASignInRunsOnTheWorker) {
+  tunelark::test::fake_reset();
+  server_request_login("alice", "s3cret");
+  EXPECT_TRUE(tunelark::test::fake_wait_for("stunelark_login(alice, *)"));
+  tunelark::test::fake_reset();
 }
 
 // A browse that ends forgets only its own path: a browse queued for another node meanwhile keeps
