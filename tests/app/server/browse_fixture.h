@@ -24,6 +24,16 @@ inline void PrintTo(const Row &row, std::ostream *out) {
   *out << "{\"" << row.title << "\", " << row.kind << ", \"" << row.id << "\"}";
 }
 
+// The texts of the information banners shown since the log was last cleared.
+inline std::vector<std::string> information_banners() {
+  std::vector<std::string> texts;
+  for (const auto &entry : hildon_banner_log()) {
+    if (entry.event == HildonBannerEvent::information)
+      texts.push_back(entry.text);
+  }
+  return texts;
+}
+
 class BrowseStoreTest : public gtk_test::GtkTest {
  protected:
   void SetUp() override {
@@ -67,16 +77,6 @@ class BrowseStoreTest : public gtk_test::GtkTest {
       rows.push_back({row.title != nullptr ? row.title : "", row.kind, row.id != nullptr ? row.id : ""});
     }
     return rows;
-  }
-
-  // The texts of the information banners shown since the last clear.
-  static std::vector<std::string> information_banners() {
-    std::vector<std::string> texts;
-    for (const auto &entry : hildon_banner_log()) {
-      if (entry.event == HildonBannerEvent::information)
-        texts.push_back(entry.text);
-    }
-    return texts;
   }
 
   AppWidgets app_;

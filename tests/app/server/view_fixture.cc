@@ -185,15 +185,6 @@ bool BrowseViewTest::wait_rows(size_t rows) {
   return spin_until([&] { return shown().size() == rows; }, 5000);
 }
 
-std::vector<std::string> BrowseViewTest::information_banners() {
-  std::vector<std::string> texts;
-  for (const auto &entry : hildon_banner_log()) {
-    if (entry.event == HildonBannerEvent::information)
-      texts.push_back(entry.text);
-  }
-  return texts;
-}
-
 std::vector<std::string> BrowseViewTest::queue() {
   std::vector<std::string> titles;
   GtkTreeModel *store = GTK_TREE_MODEL(app_.playlist_store);

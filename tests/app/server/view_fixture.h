@@ -35,8 +35,6 @@ class BrowseViewTest : public gtk_test::GtkTest {
   void open(int index, size_t rows);
   // Waits until the view shows `rows` rows.
   bool wait_rows(size_t rows);
-  // The texts of information banners since the last clear.
-  static std::vector<std::string> information_banners();
   // The play queue's titles.
   std::vector<std::string> queue();
   // Lets posted work and the worker finish.
