@@ -131,7 +131,7 @@ struct TestEvent {
 gboolean deliver_test_event(gpointer data) {
   auto *event = static_cast<TestEvent *>(data);
   indicate(event->osso, kIndications[event->indication], event->value);
-  g_free(event);
+  delete event;
   return FALSE;
 }
 
@@ -179,7 +179,7 @@ osso_return_t osso_display_blanking_pause(osso_context_t *osso) {
 void osso_hw_test_indicate(osso_context_t *osso, osso_hw_indication_t indication, gboolean value) {
   if (osso == nullptr || indication < OSSO_HW_SHUTDOWN || indication > OSSO_HW_SYSTEM_INACTIVITY)
     return;
-  g_idle_add(deliver_test_event, g_new(TestEvent, 1){osso, indication, value});
+  g_idle_add(deliver_test_event, new TestEvent{osso, indication, value});
 }
 
 guint osso_display_blanking_pause_count() {

@@ -2,6 +2,8 @@
 // in 800x480, with the widgets the core drives.
 #include "ui/interface.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include "app/core/app_record.h"
 #include "app/device/device_state.h"
 #include "app/dbus/notify.h"

@@ -1,7 +1,9 @@
 // The supported model, the device-state indications and the blanking pause.
 #include <gtest/gtest.h>
 
+#include <glib/gstdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
