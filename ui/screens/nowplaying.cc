@@ -172,7 +172,7 @@ GtkWidget *nowplaying_view_new(AppWidgets *app) {
   GtkWidget *row = gtk_hbox_new(FALSE, 6);
   GtkWidget *texts = gtk_vbox_new(FALSE, 0);
   GtkWidget *names = gtk_hbox_new(FALSE, 6);
-  panel = {label_new(260), label_new(160), label_new(160), label_new(70), label_new(80), label_new(80)};
+  panel = {label_new(220), label_new(130), label_new(130), label_new(70), label_new(80), label_new(80)};
   for (GtkWidget *label : {panel.title, panel.artist, panel.album})
     gtk_box_pack_start(GTK_BOX(names), label, FALSE, FALSE, 0);
   GtkWidget *status = gtk_hbox_new(FALSE, 6);
