@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -139,6 +140,10 @@ void TcpServer::accept_loop(int listener) {
       std::fprintf(stderr, "fake server: accept: %s\n", std::system_category().message(error).c_str());
       return;
     }
+    // Responses go out in several writes (a TLS record each); without this, Nagle's algorithm
+    // holds the last one back until the client's delayed acknowledgement, some 40 ms on loopback.
+    const int yes = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     join_finished_workers();
     open_sockets_.insert(socket);
     Worker &worker = workers_.emplace_back();
