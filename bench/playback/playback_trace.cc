@@ -106,7 +106,11 @@ void trace_play(BenchService &service, Messages &messages, const char *title) {
     const std::string operation = request.method == "GET" ? "GET " + request.path() : request.soap_operation();
     ranges += operation == "getEA";
     (request.tls_resumed ? resumed : full) += 1;
-    events.push_back({at, "service: " + operation + (request.tls_resumed ? " (resumed TLS)" : " (full TLS)")});
+    const double handshake_ms = double(at - steady_us(request.accepted)) / 1000.0;
+    char connection[64];
+    std::snprintf(connection, sizeof connection, " (%s TLS, %.1f ms after the connection)",
+                  request.tls_resumed ? "resumed" : "full", handshake_ms);
+    events.push_back({at, "service: " + operation + connection});
   }
   events.push_back({first_audio, "sink: first audio"});
   std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.at_us < b.at_us; });
@@ -129,8 +133,10 @@ void trace_playbin(BenchService &service, const char *title) {
   const std::vector<tunelark::test::HttpRequest> requests = server.requests();
   std::printf("\n%s\n", title);
   for (size_t i = first_request; i < requests.size(); ++i)
-    std::printf("%8.1f  service: %s %s\n", double(steady_us(requests[i].received) - start) / 1000.0,
-                requests[i].method.c_str(), requests[i].path().c_str());
+    std::printf("%8.1f  service: %s %s (%s TLS, %.1f ms after the connection)\n",
+                double(steady_us(requests[i].received) - start) / 1000.0, requests[i].method.c_str(),
+                requests[i].path().c_str(), requests[i].tls_resumed ? "resumed" : "full",
+                double(steady_us(requests[i].received) - steady_us(requests[i].accepted)) / 1000.0);
   if (first_audio)
     std::printf("%8.1f  sink: first audio\n", double(first_audio - start) / 1000.0);
   else
@@ -167,7 +173,9 @@ int main(int argc, char **argv) {
       c = char(std::toupper(static_cast<unsigned char>(c)));
     trace_play(service, messages, (name + ", first play after sign-in").c_str());
     trace_play(service, messages, (name + ", second play").c_str());
-    trace_playbin(service, (name + ", playbin").c_str());
+    BenchService reference(format.format);
+    trace_playbin(reference, (name + ", playbin, first contact with the service").c_str());
+    trace_playbin(reference, (name + ", playbin, second play").c_str());
   }
   return 0;
 }

@@ -114,6 +114,7 @@ HttpResponse FakeService::respond(const HttpRequest &request) const {
 }
 
 void FakeService::serve(int socket, unsigned number) {
+  const auto accepted = std::chrono::steady_clock::now();
   Connection connection(socket, tls_.get());
   if (!connection.handshake())
     return;
@@ -130,6 +131,7 @@ void FakeService::serve(int socket, unsigned number) {
       return;
     request->connection = number;
     request->tls_resumed = resumed;
+    request->accepted = accepted;
     request->received = std::chrono::steady_clock::now();
     record(*request);
     const HttpResponse response = respond(*request);

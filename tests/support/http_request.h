@@ -23,6 +23,7 @@ struct HttpRequest {
   std::string body;                                          // with any chunked framing removed
   unsigned connection = 0;                                   // which accepted connection carried it, counted from 1
   bool tls_resumed = false;  // its connection's TLS handshake resumed a session (false for plain HTTP)
+  std::chrono::steady_clock::time_point accepted{};  // when its connection was taken up
   std::chrono::steady_clock::time_point received{};  // when the whole request had arrived
 
   // The first header of that name (case-insensitive), if any.
