@@ -1,14 +1,18 @@
 // The joining element. A track arrives in two parts: the base stream read from the media address
 // (pad "sink_base") and the ranges fetched from the playback service (pad "sink_emb"). The element
 // sends the whole base stream downstream first, then the ranges, as one byte stream with one
-// segment, and ends the stream when the ranges end. The base stream leaves in pieces as large as
-// the queue's threshold (or whole, when smaller): the queue holds that much back and lets one
-// buffer out per buffer in, so a first buffer that carries the whole start of the track lets a
-// demultiplexer that needs several packets begin at once rather than one fetch at a time. Ranges that arrive while the
-// base stream is still coming are kept, up to what the queue needs before it plays, so that the fetches run beside the
-// base stream's download instead of after it; beyond that their streaming thread blocks in the chain function until the
-// base stream has ended. An empty base stream lets them through at once. Events of the inputs are replaced by the
+// segment, and ends the stream when the ranges end. Events of the inputs are replaced by the
 // element's own stream start, segment and end of stream.
+//
+// Ranges that arrive while the base stream is still coming are kept, up to what the queue needs
+// before it plays, so that the fetches run beside the base stream's download instead of after it;
+// beyond that their streaming thread blocks in the chain function until the base stream has
+// ended. An empty base stream lets them through at once.
+//
+// The base stream leaves in pieces as large as the queue's threshold (or whole, when smaller):
+// the queue holds that much back and then lets one buffer out per buffer in, so a first buffer
+// that carries the whole start of the track lets a demultiplexer that needs several packets
+// begin at once rather than one fetch at a time.
 
 #include "client/pipeline_join.h"
 
@@ -182,24 +186,23 @@ gboolean join_sink_event(GstPad *pad, GstObject *parent, GstEvent *event) {
   if (!end)
     return TRUE;
   if (pad == self->sink_base) {
+    // What is left of the base stream leaves before any range may.
     while (gst_adapter_available(self->base_piece) > 0 && send_base_piece(self, true) == GST_FLOW_OK) {
     }
-  }
-  g_mutex_lock(&self->lock);
-  if (pad == self->sink_base) {
+    g_mutex_lock(&self->lock);
     self->base_ended = TRUE;
     g_cond_broadcast(&self->base_ended_cond);
-  } else if (!self->base_ended) {
-    // The ranges ended before the base stream did (a fetch that failed early): the end follows
-    // the base stream and the kept ranges.
-    self->kept_eos = TRUE;
     g_mutex_unlock(&self->lock);
-    return TRUE;
   } else {
-    self->kept_eos = TRUE;  // sent by send_kept after whatever is still kept
+    g_mutex_lock(&self->lock);
+    self->kept_eos = TRUE;  // sent after whatever is still kept
+    const gboolean base_ended = self->base_ended;
+    g_mutex_unlock(&self->lock);
+    // Ranges that end before the base stream does (a fetch that failed early) end the stream
+    // after the base stream and the kept ranges: the base stream's thread sends it.
+    if (!base_ended)
+      return TRUE;
   }
-  g_mutex_unlock(&self->lock);
-  // The base stream's thread sends what was kept meanwhile; a range's end sends the rest.
   g_mutex_lock(&self->push_lock);
   send_kept(self);
   g_mutex_unlock(&self->push_lock);
