@@ -47,6 +47,30 @@ void count_played_locked(TunelarkPlayer *player, int *position) {
   player->last_position = *position;
 }
 
+// Asks a start under way to give up: counted first, so that a start which clears the flag after
+// this still sees the count change.
+void request_stop(TunelarkPlayer *player) {
+  ++player->stop_count;
+  player->stop_flag = true;
+}
+
+// True when the start that began at stop count `begun` must give up.
+bool start_abandoned(const TunelarkPlayer *player, unsigned begun) {
+  return player->stop_flag || player->stop_count != begun;
+}
+
+// Takes the pipeline and removes the timer under the player's locks, then destroys the pipeline
+// outside them. Called with start_mutex held, so no start can install a pipeline meanwhile.
+void drop_pipeline_started(TunelarkPlayer *player) {
+  TunelarkPipeline *pipeline;
+  {
+    std::lock_guard lock(player->play_mutex);
+    remove_timer_locked(player);
+    pipeline = take_pipeline_locked(player);
+  }
+  tunelark_pipeline_destroy(pipeline);
+}
+
 // Adds the one-second timer unless one runs; called with play_mutex held.
 void add_timer_locked(TunelarkPlayer *player) {
   if (player->timer_id == -1)
@@ -140,17 +164,14 @@ void tunelark_player_free(TunelarkPlayer *player) {
   if (player == nullptr)
     return;
   // A start under way gives up; its session is taken only once it has.
-  player->stop_flag = true;
-  TunelarkPipeline *pipeline;
+  request_stop(player);
   TunelarkPlaybackSession *session;
   {
     std::lock_guard start(player->start_mutex);
+    drop_pipeline_started(player);
     std::lock_guard lock(player->play_mutex);
-    remove_timer_locked(player);
-    pipeline = take_pipeline_locked(player);
     session = std::exchange(player->session, nullptr);
   }
-  tunelark_pipeline_destroy(pipeline);
   if (session != nullptr)
     tunelark_playback_session_end(session);
   wait_for_main_loop_dispatch();
@@ -216,6 +237,8 @@ int tunelark_player_counted_seconds(int last, int position) {
 int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, const char *stationId) {
   g_assert(player);
   g_assert(player->soap);
+  // Stops from here on abandon this start, also those that come while it waits for another.
+  const unsigned begun = player->stop_count;
   std::lock_guard start(player->start_mutex);
   TunelarkPipeline *previous;
   {
@@ -227,25 +250,27 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   }
   tunelark_pipeline_destroy(previous);
   player->stop_flag = false;
+  if (start_abandoned(player, begun))
+    return -1;
   TunelarkPlaybackSession *session = session_of(player);
   if (!tunelark_playback_session_start(session)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
     return -1;
   }
-  if (player->stop_flag)
+  if (start_abandoned(player, begun))
     return -1;
   tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_STARTED, nullptr);
-  if (player->stop_flag)
+  if (start_abandoned(player, begun))
     return -1;
   tunelark_playback_session_clear_track(session);
   if (!tunelark_playback_session_set_track(session, trackId, stationId)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED, nullptr);
     return -1;
   }
-  if (player->stop_flag)
+  if (start_abandoned(player, begun))
     return -1;
   tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_TRACK_SET, nullptr);
-  if (player->stop_flag)
+  if (start_abandoned(player, begun))
     return -1;
 
   TunelarkPipeline *pipeline = make_pipeline(player, session);
@@ -256,7 +281,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   tunelark_pipeline_play(pipeline);
   // A stop that came meanwhile either finds the pipeline in the record or is seen here.
   std::lock_guard lock(player->play_mutex);
-  if (player->stop_flag) {
+  if (start_abandoned(player, begun)) {
     tunelark_pipeline_destroy(pipeline);
     return -1;
   }
@@ -270,7 +295,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
 int tunelark_player_stop(TunelarkPlayer *player) {
   if (player == nullptr)
     return 0;
-  player->stop_flag = true;
+  request_stop(player);
   TunelarkPipeline *pipeline;
   TunelarkMeteringInfo *info;
   {
@@ -349,7 +374,9 @@ bool tunelark_end_playback_session(TunelarkClient *client) {
   TunelarkPlaybackSession *session;
   {
     // The stop made a start under way give up; wait until it has stopped using the session.
+    // Whatever pipeline is there now goes before the session: its chunk source uses it.
     std::lock_guard start(player->start_mutex);
+    drop_pipeline_started(player);
     std::lock_guard lock(player->play_mutex);
     session = std::exchange(player->session, nullptr);
   }

@@ -51,7 +51,10 @@ struct TunelarkPlayer {
   TunelarkPlayerMessageCallback message_callback = nullptr;  // set once
   void *message_data = nullptr;
   std::atomic<bool> stop_flag{false};  // asks a track start under way to give up
-  int timer_id = -1;                   // the one-second timer, -1 when none runs
+  // Counts the player's stops. A start compares it with the count it saw when it began, so a
+  // stop is never lost to a start that clears stop_flag after the stop set it.
+  std::atomic<unsigned> stop_count{0};
+  int timer_id = -1;  // the one-second timer, -1 when none runs
   int played_seconds = 0;
   int last_position = 0;
   bool counted_to_end = false;  // the end of the stream was counted; the clock runs on past it

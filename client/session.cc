@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "client/soap_context.h"
@@ -164,8 +165,14 @@ TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession 
     note_failure(call.get());
     return nullptr;
   }
-  auto *chunk = g_new0(TunelarkAudioChunk, 1);
   const int size = range.__ptr && range.__size > 0 ? range.__size : 0;
+  // A range longer than asked for is not the stream's next range, and the position must not
+  // overflow: either ends the stream.
+  if (size > count || size > std::numeric_limits<int>::max() - session->position) {
+    g_warning("Audio range of %d bytes refused (%d asked for at %d)", size, count, session->position);
+    return nullptr;
+  }
+  auto *chunk = g_new0(TunelarkAudioChunk, 1);
   chunk->__ptr = static_cast<unsigned char *>(g_memdup2(range.__ptr, size));
   chunk->__size = size;
   session->position += size;

@@ -2,6 +2,8 @@
 #include "client/tunelark.h"
 
 #include <glib.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <stdsoap2.h>
 
 #include <array>
@@ -21,12 +23,34 @@
 
 namespace {
 
-constexpr int kTimeout = 4;         // seconds, every context but search
-constexpr int kSearchTimeout = 34;  // seconds
+// Time bounds of a context: `timeout` for each connect, send and receive, `total` for a whole
+// call. A server that sends a byte now and then never trips the per-receive time-out; the total
+// ends such a call (and frees the context's lock, which a player stop may be waiting for). The
+// total leaves room for a few slow receives of a large list on a poor link.
+struct TimeBounds {
+  int timeout;  // seconds
+  int total;    // seconds, larger than timeout
+};
+constexpr TimeBounds kTimeBounds{4, 20};         // every context but search
+constexpr TimeBounds kSearchTimeBounds{34, 90};  // the search service answers slowly
 
-void set_timeouts(struct soap *soap, int seconds) {
-  soap->recv_timeout = soap->send_timeout = seconds;
-  soap->connect_timeout = soap->accept_timeout = seconds;
+// Size bounds of every context. The largest answers the client asks for are lists of at most a
+// few hundred rows (the 100-row searches, catalogue pages, a playlist's 100 tracks), well under
+// 1 MiB of XML, and a getEA range of 4096 bytes (5.5 KiB of base64); the longest single values
+// are biographies and reviews of some tens of KiB. A message, counted after gzip inflation,
+// may be 16 times the largest list and a value 16 times the longest text; past either the call
+// fails with SOAP_LENGTH like any failed call, instead of growing without end.
+constexpr ULONG64 kMaxMessageBytes = 16u << 20;
+constexpr long kMaxValueBytes = 1l << 20;
+
+static_assert(kTimeBounds.total > kTimeBounds.timeout && kSearchTimeBounds.total > kSearchTimeBounds.timeout);
+
+void set_bounds(struct soap *soap, TimeBounds time) {
+  soap->recv_timeout = soap->send_timeout = time.timeout;
+  soap->connect_timeout = soap->accept_timeout = time.timeout;
+  soap->transfer_timeout = time.total;
+  soap->recv_maxlength = kMaxMessageBytes;
+  soap->maxlength = kMaxValueBytes;
 }
 
 // A setting's value, or the engine's default when the setting is empty.
@@ -65,6 +89,29 @@ std::optional<std::string> decipher(const TunelarkSettings &settings, const std:
   return credential;
 }
 
+// The runtime's connect, which the host check below wraps.
+SOAP_SOCKET (*runtime_connect)(struct soap *, const char *, const char *, int) = nullptr;
+
+// Connects as the runtime does, then checks the server's certificate against the host with
+// OpenSSL's X509_check_host: the subjectAltName names when there are any, the CN only when there
+// are none (the runtime's own check falls back to the CN, and the media source would refuse such
+// a certificate). A mismatch closes the connection before any request byte is sent.
+SOAP_SOCKET connect_checking_host(struct soap *soap, const char *endpoint, const char *host, int port) {
+  const SOAP_SOCKET socket = runtime_connect(soap, endpoint, host, port);
+  if (!soap_valid_socket(socket) || soap->ssl == nullptr)
+    return socket;
+  X509 *certificate = SSL_get1_peer_certificate(soap->ssl);
+  const bool matches = certificate != nullptr && host != nullptr &&
+                       X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
+  X509_free(certificate);
+  if (matches)
+    return socket;
+  soap->socket = socket;
+  soap_force_closesock(soap);
+  soap_set_sender_error(soap, "SSL/TLS error", "The server's certificate is not for this host", SOAP_SSL_ERROR);
+  return SOAP_INVALID_SOCKET;
+}
+
 // The first context: UTF-8 strings, 4-second time-outs and the TLS client setup that every
 // copy shares. TLS always verifies the chain and the host name; the CA setting, when given,
 // replaces the system store. NULL (after a log message) when the CA file cannot be used.
@@ -73,8 +120,9 @@ struct soap *make_first_context(const TunelarkSettings &settings) {
   std::call_once(tls_once, soap_ssl_init);
   struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
   g_assert(soap);
-  set_timeouts(soap, kTimeout);
-  unsigned short flags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION;
+  set_bounds(soap, kTimeBounds);
+  // The host is checked by connect_checking_host instead of the runtime.
+  unsigned short flags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_SKIP_HOST_CHECK;
   const char *ca_file = nullptr;
   if (!settings.ca_file.empty()) {
     flags |= SOAP_SSL_NO_DEFAULT_CA_PATH;
@@ -86,15 +134,17 @@ struct soap *make_first_context(const TunelarkSettings &settings) {
     soap_free(soap);
     return nullptr;
   }
+  runtime_connect = soap->fopen;
+  soap->fopen = connect_checking_host;
   return soap;
 }
 
-// A copy of `from` with the namespace table of its service and the given time-outs.
-std::unique_ptr<TunelarkSoap> copy_context(const struct soap *from, const Namespace *namespaces, int timeout) {
+// A copy of `from` with the namespace table of its service and the given time bounds.
+std::unique_ptr<TunelarkSoap> copy_context(const struct soap *from, const Namespace *namespaces, TimeBounds time) {
   struct soap *soap = soap_copy(from);
   g_assert(soap);
   soap_set_namespaces(soap, namespaces);
-  set_timeouts(soap, timeout);
+  set_bounds(soap, time);
   return std::make_unique<TunelarkSoap>(soap);
 }
 
@@ -134,12 +184,12 @@ TunelarkClient *tunelark_init() {
   client->developerKey = std::move(*developer_key);
   client->cobrandId = std::move(*cobrand_id);
   client->metadata_soap = std::make_unique<TunelarkSoap>(first);
-  client->metadata2_soap = copy_context(first, TunelarkDirectMetadata_namespaces, kTimeout);
-  client->account_soap = copy_context(first, TunelarkDirectAccountMgmt_namespaces, kTimeout);
-  client->player_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeout);
-  client->library_soap = copy_context(first, TunelarkDirectLibrary_namespaces, kTimeout);
-  client->search_soap = copy_context(first, TunelarkDirectSearch_namespaces, kSearchTimeout);
-  client->metering_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeout);
+  client->metadata2_soap = copy_context(first, TunelarkDirectMetadata_namespaces, kTimeBounds);
+  client->account_soap = copy_context(first, TunelarkDirectAccountMgmt_namespaces, kTimeBounds);
+  client->player_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeBounds);
+  client->library_soap = copy_context(first, TunelarkDirectLibrary_namespaces, kTimeBounds);
+  client->search_soap = copy_context(first, TunelarkDirectSearch_namespaces, kSearchTimeBounds);
+  client->metering_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeBounds);
   apply_proxy(client);
   tunelark_set_metering_soap(client->metering_soap.get());
 

@@ -41,9 +41,38 @@ TunelarkHttpSource *http_source(gpointer object) {
   return reinterpret_cast<TunelarkHttpSource *>(object);
 }
 
-// Counts what the server sends and stops a transfer that grows beyond any track's size.
+bool is_https(const char *location) {
+  return location && g_ascii_strncasecmp(location, "https:", 6) == 0;
+}
+
+// True when souphttpsrc followed a redirect from an https address to one that is not https: the
+// stream would then come in clear, open to anyone on the path.
+bool redirect_downgraded(TunelarkHttpSource *self) {
+  GstQuery *query = gst_query_new_uri();
+  bool downgraded = false;
+  if (gst_element_query(self->http, query)) {
+    gchar *location = nullptr;
+    gchar *redirection = nullptr;
+    gst_query_parse_uri(query, &location);
+    gst_query_parse_uri_redirection(query, &redirection);
+    downgraded = redirection && is_https(location) && !is_https(redirection);
+    g_free(location);
+    g_free(redirection);
+  }
+  gst_query_unref(query);
+  return downgraded;
+}
+
+// Counts what the server sends and stops a transfer that grows beyond any track's size, or that
+// a redirect moved from https to plain http (checked at the first buffer, before anything plays).
 GstPadProbeReturn limit_transfer(GstPad *, GstPadProbeInfo *info, gpointer data) {
   auto *self = static_cast<TunelarkHttpSource *>(data);
+  if (self->received == 0 && redirect_downgraded(self)) {
+    GST_ELEMENT_ERROR(GST_ELEMENT(self), RESOURCE, OPEN_READ, ("A secure media address redirected to plain http."),
+                      (nullptr));
+    self->received = max_transfer_bytes + 1;  // what follows is dropped without a second error
+    return GST_PAD_PROBE_DROP;
+  }
   const guint64 received = self->received += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
   if (received <= max_transfer_bytes)
     return GST_PAD_PROBE_OK;

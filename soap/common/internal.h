@@ -58,6 +58,12 @@ int put_independent(struct soap *soap, const Unit &unit, std::span<const Field> 
 // context's id buffer on some paths, so they must not be handed that buffer itself.
 const char *element_id(struct soap *soap);
 
+// The character content of the element just opened, up to its end tag (left to be read): text,
+// CDATA sections, references resolved whole; comments skipped. Null with the context's error set
+// for a malformed reference, an element inside the text, or a text longer than soap->maxlength.
+// The runtime's own reader cuts references longer than seven characters.
+char *read_text_content(struct soap *soap);
+
 // Reads a run of "item" children into records of `record` held in place (the Apache Map).
 void *read_item_run(struct soap *soap, const Unit &unit, int record, void *value);
 

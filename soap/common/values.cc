@@ -190,7 +190,7 @@ void *read_text(struct soap *soap, Kind kind, const char *tag, char **value) {
   const int t = value_type_id(kind);
   *value = nullptr;
   if (soap->body && !soap->null) {
-    char *text = soap_string_in(soap, 1, -1, -1, nullptr);
+    char *text = read_text_content(soap);
     if (!text) {
       return nullptr;
     }

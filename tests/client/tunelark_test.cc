@@ -205,9 +205,11 @@ TEST_F(ClientCore, TransportErrorsFromRealExchanges) {
   }
 }
 
+// The host is checked against the subjectAltName names alone when there are any: a certificate
+// for other names whose CN happens to be the host's is refused too.
 TEST_F(ClientCore, TlsRefusesAnotherHostOrAnotherAuthorityBeforeSending) {
   for (const tunelark::test::CertificateFiles *identity :
-       {&certificates.other_host, &certificates.unrelated_localhost}) {
+       {&certificates.other_host, &certificates.localhost_cn_only, &certificates.unrelated_localhost}) {
     FakeService server(*identity);
     server.set_default(tunelark::test::soap_response(""));
     EXPECT_EQ(call_and_map(*client->account_soap, server.url("/account", "localhost")), TUNELARK_ERROR_NETWORK);

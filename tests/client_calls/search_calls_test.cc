@@ -162,6 +162,47 @@ TEST_F(SearchCalls, AlbumsFoundByNameNameTheirArtistAndNeedArt) {
   EXPECT_STREQ(album->shortcut, "kob");
 }
 
+// Each search by name examines at most the first 100 of 150 rows; the artist search asks for no
+// more than 100 genres.
+TEST_F(SearchCalls, SearchesByNameKeepAtMostTheFirstHundredRows) {
+  struct Case {
+    const char *operation;
+    const char *array;  // the result's array and its item type
+    const char *item;   // an item's fields, %d the row
+    TunelarkMetadataList *(*search)(TunelarkClient *, int, int, const char *);
+  };
+  const Case cases[] = {
+      {"searchTracksByName", "tracks ct:LiteTrackMetadata", "<trackId>t%d</trackId><name>N%d</name>",
+       tunelark_direct_search_tracks_by_name},
+      {"searchAlbumsByName", "albums ct:LiteAlbumMetadata",
+       "<albumId>b%d</albumId><name>N%d</name><albumArt162x162Url>http://art</albumArt162x162Url>",
+       tunelark_direct_search_albums_by_name},
+      {"searchArtistsByName", "artists ct:LiteArtistMetadata", "<artistId>a%d</artistId><name>N%d</name>",
+       tunelark_direct_search_artists_by_name},
+  };
+  std::atomic<int> genre_requests{0};
+  service.on_operation("getPrimaryGenreForArtist", [&](const HttpRequest &) {
+    ++genre_requests;
+    return soap_response(response_body(kMetadataUrn, "getPrimaryGenreForArtist", "<r><name>Pop</name></r>"));
+  });
+  for (const Case &c : cases) {
+    const std::string array = c.array;
+    const std::string name = array.substr(0, array.find(' ')), type = array.substr(array.find(' ') + 1);
+    std::string items;
+    for (int i = 0; i < 150; ++i) {
+      gchar *fields = g_strdup_printf(c.item, i, i);
+      items += std::string("<item>") + fields + "</item>";
+      g_free(fields);
+    }
+    answer(kSearchUrn, c.operation,
+           "<r><" + name + " SOAP-ENC:arrayType=\"" + type + "[150]\">" + items + "</" + name + "></r>");
+    TunelarkMetadataListPtr list(c.search(client, 0, 100, "n"));
+    ASSERT_NE(list, nullptr) << c.operation;
+    EXPECT_EQ(g_list_length(list->items), 100u) << c.operation;
+  }
+  EXPECT_EQ(genre_requests, 100);
+}
+
 TEST_F(SearchCalls, ArtistSearchAsksEachGenreAfterReleasingTheSearchContext) {
   answer(kSearchUrn, "searchArtistsByName",
          "<r><artists SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[4]\">"

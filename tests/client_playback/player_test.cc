@@ -389,6 +389,32 @@ TEST_F(Player, EndingTheSessionDuringAStart) {
   EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 1u);
 }
 
+// Signing out while the start of the next track still waits for the previous track's slow range
+// to end: the start gives up (the stop is not lost when the start clears the stop flag), the
+// session is ended only after it has, and nothing plays afterwards.
+TEST_F(Player, SigningOutWhileTheNextTrackStarts) {
+  serve_tone(ToneFormat::Mp3, 30.0);  // more than the queue holds: fetches go on while it plays
+  ASSERT_EQ(tunelark_player_play_track(player, "track-a", nullptr), 0);
+  fake.delay_ranges(1500ms);
+  std::this_thread::sleep_for(800ms);  // the queue has room again: a slow fetch is under way
+  std::future<int> next =
+      std::async(std::launch::async, [this] { return tunelark_player_play_track(player, "track-b", nullptr); });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(tunelark_end_playback_session(fake.client()));
+  EXPECT_EQ(next.get(), -1);
+  EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 1u);
+  {
+    std::lock_guard lock(player->play_mutex);
+    EXPECT_EQ(player->pipeline, nullptr);
+    EXPECT_EQ(player->session, nullptr);
+    EXPECT_EQ(player->timer_id, -1);
+  }
+  EXPECT_TRUE(tunelark_player_is_stopped());
+  const int ranges = fake.range_requests();
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_EQ(fake.range_requests(), ranges);
+}
+
 // Freeing a player from another thread while a message of its one-second tick is being received
 // on the main loop waits for that receiver, which may still use the player.
 TEST_F(Player, FreeWhileATickIsUnderWay) {
@@ -414,8 +440,9 @@ TEST_F(Player, FreeWhileATickIsUnderWay) {
   tunelark_player_free(other);
 }
 
-// With no one to receive it, a play's record is dropped by the player itself (no crash, and
-// under the sanitizers no misuse of the record).
+// With no one to receive it, a play's record is dropped by the player itself: a play was counted
+// and reported (the count starts again), and with leak checking on a record not freed fails the
+// test.
 TEST_F(Player, PlayReportWithoutReceiver) {
   serve_tone(ToneFormat::Mp3, 6.0);
   TunelarkPlayer *silent = tunelark_player_new(fake.client()->player_soap.get(), "key", "cob");
@@ -423,12 +450,79 @@ TEST_F(Player, PlayReportWithoutReceiver) {
   tunelark_player_set_volume(silent, 1.0f);
   ASSERT_EQ(tunelark_player_play_track(silent, "t", nullptr), 0);
   std::this_thread::sleep_for(2500ms);
-  int position = 0;
-  EXPECT_TRUE(tunelark_player_get_position(silent, &position));
-  EXPECT_GE(position, 1);
+  {
+    std::lock_guard lock(silent->play_mutex);
+    EXPECT_GE(silent->played_seconds, 1);
+  }
   tunelark_player_stop(silent);
+  {
+    std::lock_guard lock(silent->play_mutex);
+    EXPECT_EQ(silent->played_seconds, 0);
+  }
   tunelark_player_free(silent);
-  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 0u);
+}
+
+// Pipeline errors and warnings reach the receiver as 3001 and 3002 with their texts; the player
+// goes on.
+TEST_F(Player, PipelineErrorsAndWarningsAreReported) {
+  struct Case {
+    GstMessage *(*make)(GstObject *, GError *, const gchar *);
+    int code;
+  };
+  for (const Case &c : {Case{gst_message_new_error, TUNELARK_PLAYER_MESSAGE_ERROR},
+                        Case{gst_message_new_warning, TUNELARK_PLAYER_MESSAGE_WARNING}}) {
+    GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "cannot decode");
+    GstMessage *message = c.make(nullptr, error, "debug text");
+    EXPECT_TRUE(tunelark_player_message_handler_cb(nullptr, message, player));
+    gst_message_unref(message);
+    g_error_free(error);
+    ASSERT_FALSE(messages.list().empty());
+    EXPECT_EQ(messages.list().back(), std::make_pair(c.code, std::string("cannot decode")));
+  }
+}
+
+// When the queue runs dry again after the first cycle, buffering is reported again (3005 for
+// each buffer that enters) until it runs (3006), and then no more.
+TEST_F(Player, BufferingIsReportedAgainAfterTheQueueRunsDry) {
+  serve_tone(ToneFormat::Mp3, 30.0);  // more than the queue holds: buffers keep entering
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE));
+  TunelarkPipeline *pipeline;
+  {
+    std::lock_guard lock(player->play_mutex);
+    pipeline = player->pipeline;
+  }
+  const size_t first_cycle = messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING);
+  tunelark_player_buffer_underrun_cb(pipeline, player);  // as the queue's "underrun" signal
+  EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_BUFFERING, first_cycle + 1, 5s));
+  tunelark_player_buffer_running_cb(pipeline, player);  // as its "running" signal
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE), 2u);
+  const size_t second_cycle = messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING);
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING), second_cycle);
+  tunelark_player_buffer_running_cb(pipeline, player);  // running again without a dry queue: nothing
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE), 2u);
+  tunelark_player_stop(player);
+}
+
+// Mute reaches the playing sink and is kept off again; without a pipeline it only succeeds.
+TEST_F(Player, MuteReachesTheSink) {
+  EXPECT_TRUE(tunelark_player_set_mute(player, true));
+  serve_tone(ToneFormat::Mp3, 4.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  const auto sink_mute = [this] {
+    std::lock_guard lock(player->play_mutex);
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(player->pipeline->pipeline), "sink");
+    gboolean mute = FALSE;
+    g_object_get(sink, "mute", &mute, nullptr);
+    gst_object_unref(sink);
+    return bool(mute);
+  };
+  for (bool mute : {true, false, true}) {
+    EXPECT_TRUE(tunelark_player_set_mute(player, mute));
+    EXPECT_EQ(sink_mute(), mute);
+  }
+  tunelark_player_stop(player);
 }
 
 // Session and track failures are reported with their messages.

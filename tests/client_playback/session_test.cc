@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "client/session.h"
 #include "client/tunelark.h"
 #include "soap/playback/playback.h"
@@ -136,6 +141,85 @@ TEST_F(Session, FailedFetchGivesNothing) {
   tunelark_playback_session_free_audio(session, chunk);
   EXPECT_EQ(tunelark_playback_session_get_audio(session, 4096), nullptr);
   EXPECT_EQ(session->position, 4096);
+}
+
+// A range longer than asked for, or one that would carry the position past the largest int,
+// ends the stream and leaves the position where it was.
+TEST_F(Session, OversizedRangeOrPositionOverflowEndsTheStream) {
+  ASSERT_TRUE(tunelark_playback_session_start(session));
+  ASSERT_TRUE(tunelark_playback_session_set_track(session, "t", nullptr));
+  const auto range_of = [this](size_t bytes) {
+    gchar *encoded = g_base64_encode(std::vector<guchar>(bytes, 7).data(), bytes);
+    fake.service().on_operation(
+        "getEA", tunelark::test::soap_response("<p:getEAResponse xmlns:p=\"urn:tunelarkdirectplayback\"><r>" +
+                                               std::string(encoded) + "</r></p:getEAResponse>"));
+    g_free(encoded);
+  };
+  struct Case {
+    size_t answered;
+    int position;
+    bool accepted;
+  };
+  for (const Case &c :
+       {Case{4096, 0, true}, Case{4097, 0, false}, Case{100, INT_MAX - 100, true}, Case{101, INT_MAX - 100, false}}) {
+    range_of(c.answered);
+    session->position = c.position;
+    TunelarkAudioChunk *chunk = tunelark_playback_session_get_audio(session, 4096);
+    EXPECT_EQ(chunk != nullptr, c.accepted) << c.answered << " at " << c.position;
+    EXPECT_EQ(session->position, c.accepted ? c.position + int(c.answered) : c.position);
+    tunelark_playback_session_free_audio(session, chunk);
+  }
+}
+
+// The texts of a captured request's parameters (the children of its operation element), in the
+// order they were sent.
+std::vector<std::string> parameters_of(const tunelark::test::HttpRequest &request, const std::string &operation) {
+  const std::size_t start = request.body.find('>', request.body.find(":" + operation)) + 1;
+  static const std::regex parameter("^<([A-Za-z]\\w*)[^>]*>([^<]*)</\\1>");
+  std::vector<std::string> values;
+  std::smatch match;
+  std::string rest = request.body.substr(start);
+  while (std::regex_search(rest, match, parameter)) {
+    values.push_back(match[2]);
+    rest = match.suffix();
+  }
+  return values;
+}
+
+// Every playback request carries its values in wire order: the session's credentials where each
+// belongs, the track, the stream chosen and the range asked for.
+TEST_F(Session, RequestValuesInWireOrder) {
+  fake.set_media(std::vector<uint8_t>(5000, 7), 0.0);
+  ASSERT_TRUE(tunelark_playback_session_start(session));
+  ASSERT_TRUE(tunelark_playback_session_set_track(session, "track-9", "station-4"));
+  tunelark_playback_session_free_audio(session, tunelark_playback_session_get_audio(session, 4096));
+  tunelark_set_metering_soap(fake.client()->metering_soap.get());
+  for (const char *station : {static_cast<const char *>(nullptr), "station-4"}) {
+    TunelarkMeteringInfo *info =
+        tunelark_metering_info_new("member", "cob", station, "track-9", 30, "KBF MP3", 128, "sivra520", "key");
+    EXPECT_TRUE(tunelark_log_metering_info(info));
+    tunelark_metering_info_free(info);
+  }
+  EXPECT_TRUE(tunelark_playback_session_end(std::exchange(session, nullptr)));
+
+  using Values = std::vector<std::string>;
+  const struct {
+    const char *operation;
+    Values values;
+  } cases[] = {
+      {"startPlaybackSession", {"member", "cob", "secret", "sivra520", "key"}},
+      {"getTrackPlaybackInfos", {"track-9", "member", "cob", "sess-1", "key"}},
+      {"getEA", {"track-9", "member", "sess-1", "cob", "0", "4096", "1", "KBF MP3", "128", "key"}},
+      {"endPlaybackSession", {"member", "sivra520", "sess-1", "key"}},
+      {"logMeteringInfo", {"member", "cob", "track-9", "1001", "30", "KBF MP3", "128", "sivra520", "key"}},
+      {"logMeteringInfoForStationTrackPlay",
+       {"member", "cob", "station-4", "track-9", "1002", "30", "KBF MP3", "128", "sivra520", "key"}},
+  };
+  for (const auto &c : cases) {
+    const auto requests = fake.requests_of(c.operation);
+    ASSERT_EQ(requests.size(), 1u) << c.operation;
+    EXPECT_EQ(parameters_of(requests[0], c.operation), c.values) << c.operation;
+  }
 }
 
 // Plays are reported once each: a station's track with 1002 on the station operation, a plain

@@ -118,6 +118,11 @@ void FakeService::serve(int socket, unsigned number) {
     const HttpResponse response = respond(*request);
     if (response.delay.count() > 0 && !server_.sleep_unless_stopped(response.delay))
       return;
+    if (response.endless != Endless::none) {
+      write_endless(connection, response,
+                    [this](std::chrono::milliseconds interval) { return server_.sleep_unless_stopped(interval); });
+      return;
+    }
     const bool keep_alive = request->keep_alive() && !response.close_connection;
     if (!write_response(connection, response, keep_alive) || response.close_after)
       return;  // a cut-off response ends without a clean close

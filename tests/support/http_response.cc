@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace tunelark::test {
@@ -144,6 +145,69 @@ bool write_response(Connection &connection, const HttpResponse &response, bool k
     head += name + ": " + value + "\r\n";
   head += "\r\n";
   return connection.write(head + framed_body(response, payload));
+}
+
+namespace {
+
+// Compresses pieces into one gzip stream as they are sent.
+class GzipStream {
+ public:
+  GzipStream() { deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY); }
+  ~GzipStream() { deflateEnd(&stream_); }
+  GzipStream(const GzipStream &) = delete;
+  GzipStream &operator=(const GzipStream &) = delete;
+
+  // The compressed bytes that `data` adds (flushed, so the client can inflate them at once).
+  std::string add(std::string_view data) {
+    stream_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    stream_.avail_in = static_cast<uInt>(data.size());
+    std::string out;
+    char buffer[16384];
+    do {
+      stream_.next_out = reinterpret_cast<Bytef *>(buffer);
+      stream_.avail_out = sizeof buffer;
+      deflate(&stream_, Z_SYNC_FLUSH);
+      out.append(buffer, sizeof buffer - stream_.avail_out);
+    } while (stream_.avail_out == 0);
+    return out;
+  }
+
+ private:
+  z_stream stream_{};
+};
+
+}  // namespace
+
+void write_endless(Connection &connection, const HttpResponse &response,
+                   const std::function<bool(std::chrono::milliseconds)> &pause) {
+  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + reason_phrase(response.status) + "\r\n";
+  std::string piece = response.endless_piece;
+  std::optional<GzipStream> gzip;
+  if (response.endless == Endless::header_lines) {
+    piece = "X-Filler: " + piece + "\r\n";
+  } else {
+    if (!response.content_type.empty())
+      head += "Content-Type: " + response.content_type + "\r\n";
+    if (response.gzip) {
+      head += "Content-Encoding: gzip\r\n";
+      gzip.emplace();
+    }
+    head += "Connection: close\r\n\r\n";
+    head += gzip ? gzip->add(response.body) : response.body;
+  }
+  if (!connection.write(head))
+    return;
+  // A full-speed piece is made large, so that the limit is reached in few writes.
+  std::string batch = piece;
+  if (response.endless_interval.count() == 0)
+    while (batch.size() < 65536)
+      batch += piece;
+  for (std::size_t sent = 0; sent < response.endless_limit; sent += batch.size()) {
+    if (!connection.write(gzip ? gzip->add(batch) : batch))
+      return;
+    if (response.endless_interval.count() > 0 && !pause(response.endless_interval))
+      return;
+  }
 }
 
 }  // namespace tunelark::test

@@ -137,6 +137,8 @@ TestCertificates make_test_certificates(const std::filesystem::path &directory) 
   write_certificate(unrelated_ca.certificate.get(), files.unrelated_ca);
   files.localhost = write_identity(make_server("localhost", localhost_names, ca), directory, "localhost");
   files.other_host = write_identity(make_server("other.example", "DNS:other.example", ca), directory, "other.example");
+  files.localhost_cn_only =
+      write_identity(make_server("localhost", "DNS:other.example", ca), directory, "localhost-cn-only");
   files.unrelated_localhost =
       write_identity(make_server("localhost", localhost_names, unrelated_ca), directory, "unrelated-localhost");
   return files;

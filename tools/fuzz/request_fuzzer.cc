@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <stdsoap2.h>
@@ -11,6 +12,7 @@
 #include "soap/library/library.h"
 #include "soap/metadata/metadata.h"
 #include "tests/support/memory/soap_context.h"
+#include "tools/fuzz/contexts.h"
 #include "tools/fuzz/input.h"
 #include "tools/fuzz/walk.h"
 
@@ -22,9 +24,22 @@ using tunelark::soap::Unit;
 // The units in the order of the target selector.
 const Unit *const units[] = {&tunelark::soap::library::unit, &tunelark::soap::metadata::unit};
 
+// The contexts of one unit, by role (see contexts.h).
+struct UnitContexts {
+  explicit UnitContexts(const Unit &unit) : fuzzed(unit.namespaces), client(unit.namespaces), server(unit.namespaces) {}
+  tunelark::test::SoapContext fuzzed;  // reads the input
+  tunelark::test::SoapContext client;  // writes the decoded request again
+  tunelark::test::SoapContext server;  // reads what the client wrote
+};
+
 // Reads a whole request message of operation `op` into a new request record; null on failure.
 void *read_message(tunelark::test::SoapContext &soap, const Unit &unit, int op, std::string message, bool strict) {
-  soap_set_imode(soap.get(), SOAP_ENC_XML | (strict ? SOAP_XML_STRICT : 0));
+  soap_set_imode(soap.get(), SOAP_ENC_XML);
+  if (strict) {
+    soap_set_imode(soap.get(), SOAP_XML_STRICT);
+  } else {
+    soap_clr_imode(soap.get(), SOAP_XML_STRICT);
+  }
   soap.transport().set_input(std::move(message));
   soap_begin(soap);
   if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
@@ -74,8 +89,9 @@ bool leaves_out_a_parameter(const Unit &unit, int op, const void *request) {
 
 // Sends a decoded request again as the client would and reads what was sent: whatever decodes
 // must survive the writers and decode again (literal XML texts aside: the walk has nulled them).
-void check_round_trip(const Unit &unit, int op, const void *request) {
-  tunelark::test::SoapContext client(unit.namespaces);
+void check_round_trip(UnitContexts &contexts, const Unit &unit, int op, const void *request) {
+  tunelark::test::SoapContext &client = contexts.client;
+  tunelark::test::SoapContext &server = contexts.server;
   client.transport().respond("");
   union {
     void *pointer;
@@ -83,7 +99,7 @@ void check_round_trip(const Unit &unit, int op, const void *request) {
   } result{};
   tunelark::soap::call(client, unit, op, "http://service.invalid/", nullptr, request, &result);
   const std::string message = client.transport().output_body();
-  tunelark::test::SoapContext server(unit.namespaces);
+  tunelark::fuzz::reset(client);
   void *again = read_message(server, unit, op, message, false);
   if (!again) {
     std::fprintf(stderr, "the decoded request of this input, written again, failed with error %d:\n%s\n",
@@ -91,6 +107,7 @@ void check_round_trip(const Unit &unit, int op, const void *request) {
     std::abort();
   }
   tunelark::fuzz::walk_fields(unit, unit.operations[op].params, again);
+  tunelark::fuzz::reset(server);
 }
 
 }  // namespace
@@ -100,17 +117,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (!tunelark::fuzz::split_input(data, size, input)) {
     return 0;
   }
-  const Unit &unit = *units[input.target % std::size(units)];
+  const std::size_t target = input.target % std::size(units);
+  const Unit &unit = *units[target];
   const int op = static_cast<int>(input.op % unit.operations.size());
 
-  tunelark::test::SoapContext soap(unit.namespaces);
+  UnitContexts &contexts = tunelark::fuzz::contexts_of<UnitContexts>(units, target);
   const void *request =
-      read_message(soap, unit, op, std::move(input.message), (input.flags & tunelark::fuzz::kStrict) != 0);
+      read_message(contexts.fuzzed, unit, op, std::move(input.message), (input.flags & tunelark::fuzz::kStrict) != 0);
   if (request) {
     tunelark::fuzz::walk_fields(unit, unit.operations[op].params, request, true);
     if (!leaves_out_a_parameter(unit, op, request)) {
-      check_round_trip(unit, op, request);
+      check_round_trip(contexts, unit, op, request);
     }
   }
+  tunelark::fuzz::reset(contexts.fuzzed);
   return 0;
 }

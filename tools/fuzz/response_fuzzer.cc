@@ -21,6 +21,7 @@
 #include "soap/search/search.h"
 #include "tests/support/memory/server_message.h"
 #include "tests/support/memory/soap_context.h"
+#include "tools/fuzz/contexts.h"
 #include "tools/fuzz/input.h"
 #include "tools/fuzz/walk.h"
 
@@ -33,6 +34,13 @@ using tunelark::soap::Unit;
 const Unit *const units[] = {&tunelark::soap::accountmgmt::unit, &tunelark::soap::playback::unit,
                              &tunelark::soap::metadata::unit, &tunelark::soap::library::unit,
                              &tunelark::soap::search::unit};
+
+// The contexts of one unit, by role (see contexts.h).
+struct UnitContexts {
+  explicit UnitContexts(const Unit &unit) : fuzzed(unit.namespaces), again(unit.namespaces) {}
+  tunelark::test::SoapContext fuzzed;  // reads the input
+  tunelark::test::SoapContext again;   // reads the decoded result written back
+};
 
 // Storage for any result: a response record's pointer or a primitive value.
 union ResultStorage {
@@ -113,13 +121,12 @@ int call_operation(struct soap *soap, const Unit &unit, int op, void *result) {
 
 // Writes a decoded result back as the service would and reads it again: whatever decodes must
 // survive the writers and decode again (literal XML texts aside: the walk has nulled them).
-void check_round_trip(const Unit &unit, int op, const ResultStorage &result) {
+void check_round_trip(tunelark::test::SoapContext &again, const Unit &unit, int op, const ResultStorage &result) {
   const std::string message = tunelark::test::server_response(unit, op, &result);
   if (message.empty()) {
     std::fprintf(stderr, "the decoded result of this input could not be written\n");
     std::abort();
   }
-  tunelark::test::SoapContext again(unit.namespaces);
   again.transport().respond(message);
   ResultStorage copy{};
   if (call_operation(again, unit, op, &copy) != SOAP_OK) {
@@ -129,6 +136,7 @@ void check_round_trip(const Unit &unit, int op, const ResultStorage &result) {
   }
   const tunelark::soap::Result &r = unit.operations[op].result;
   tunelark::fuzz::walk_value(unit, r.kind, r.nested, &copy);
+  tunelark::fuzz::reset(again);
 }
 
 // Calls getVersionString on a context that served the fuzzed call, as the client reuses its
@@ -152,13 +160,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (!tunelark::fuzz::split_input(data, size, input)) {
     return 0;
   }
-  const Unit &unit = *units[input.target % std::size(units)];
+  const std::size_t target = input.target % std::size(units);
+  const Unit &unit = *units[target];
   const int op = static_cast<int>(input.op % unit.operations.size());
   const tunelark::soap::Operation &operation = unit.operations[op];
 
-  tunelark::test::SoapContext soap(unit.namespaces);
+  UnitContexts &contexts = tunelark::fuzz::contexts_of<UnitContexts>(units, target);
+  tunelark::test::SoapContext &soap = contexts.fuzzed;
   if (input.flags & tunelark::fuzz::kStrict) {
     soap_set_imode(soap.get(), SOAP_XML_STRICT);
+  } else {
+    soap_clr_imode(soap.get(), SOAP_XML_STRICT);
   }
   if (input.flags & tunelark::fuzz::kRawHttp) {
     soap.transport().set_input(std::move(input.message));
@@ -168,12 +180,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   ResultStorage result{};
   if (call_operation(soap, unit, op, &result) == SOAP_OK) {
     tunelark::fuzz::walk_value(unit, operation.result.kind, operation.result.nested, &result, true);
-    check_round_trip(unit, op, result);
+    check_round_trip(contexts.again, unit, op, result);
   } else {
     read_fault(soap);
   }
-  soap_destroy(soap);
-  soap_end(soap);
+  tunelark::fuzz::reset(soap);
   check_context_recovers(soap, unit);
+  tunelark::fuzz::reset(soap);
   return 0;
 }

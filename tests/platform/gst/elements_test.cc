@@ -8,9 +8,12 @@
 #include "platform/gst/capture.h"
 #include "platform/gst/http_source.h"
 #include "platform/gst/register.h"
+#include "tests/support/fake_service.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_certificates.h"
 
 namespace {
 
@@ -153,6 +156,36 @@ TEST_F(GstElements, NetworkSourceOpensOnlyHttpAndHttps) {
     EXPECT_EQ(result != GST_STATE_CHANGE_FAILURE, c.allowed) << (c.location ? c.location : "NULL");
     gst_element_set_state(source, GST_STATE_NULL);
     gst_object_unref(gst_object_ref_sink(source));
+  }
+}
+
+// A secure media address may redirect to another secure one, never to plain http.
+TEST_F(GstElements, NetworkSourceRefusesARedirectToPlainHttp) {
+  tunelark::test::TempDir directory;
+  const tunelark::test::TestCertificates certificates = tunelark::test::make_test_certificates(directory.path());
+  tunelark::test::FakeService secure(certificates.localhost);
+  tunelark::test::FakeService plain;
+  const std::string media(20000, 'm');
+  for (auto *service : {&secure, &plain})
+    service->on_get("/media", {.content_type = "application/octet-stream", .body = media});
+  const struct {
+    const char *name;
+    std::string target;
+    std::string result;
+  } cases[] = {
+      {"to https", secure.url("/media", "localhost"), ""},
+      {"to http", plain.url("/media"), "A secure media address redirected to plain http."},
+  };
+  for (const auto &c : cases) {
+    secure.on_get("/moved", {.status = 302, .content_type = "", .headers = {{"Location", c.target}}});
+    GstElement *pipeline = gst_pipeline_new(nullptr);
+    GstElement *source = make("gnomevfssrc");
+    GstElement *sink = make("fakesink");
+    g_object_set(source, "location", secure.url("/moved", "localhost").c_str(), "ssl-ca-file", certificates.ca.c_str(),
+                 nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
+    ASSERT_TRUE(gst_element_link(source, sink));
+    EXPECT_EQ(run(pipeline), c.result) << c.name;
   }
 }
 

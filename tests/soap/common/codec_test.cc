@@ -62,6 +62,41 @@ TEST_F(SoapCodec, NilEmptyAndMissingValues) {
   EXPECT_EQ(0, *sample().opt_flag);
 }
 
+// Character references are resolved whole, whatever their length: 1 to 4 UTF-8 bytes, decimal
+// and hexadecimal, with leading zeros, at the end of a text and in a row. A code point that XML
+// does not allow (0, a surrogate, above U+10FFFF) becomes U+FFFD and the text is kept; a
+// malformed or unknown reference, or an element inside the text, fails the call.
+TEST_F(SoapCodec, TextReferences) {
+  struct Case {
+    const char *content;
+    int error;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"&#65;&#x41;&#0000065;&#x000041;", SOAP_OK, "AAAA"},
+      {"&#233;&#xE9;&#x00E9;&#000233;", SOAP_OK, "\u00e9\u00e9\u00e9\u00e9"},
+      {"&#x263A;&#9786;&#x000263A;&#0009786;", SOAP_OK, "\u263a\u263a\u263a\u263a"},
+      {"&#x1F3B5;&#127925;&#x0001F3B5;&#0000127925;", SOAP_OK, "\U0001f3b5\U0001f3b5\U0001f3b5\U0001f3b5"},
+      {"a&#x10FFFF;", SOAP_OK, "a\U0010ffff"},
+      {"&#65536;b", SOAP_OK, "\U00010000b"},
+      {" x &amp; y &lt;&gt;&quot;&apos; ", SOAP_OK, " x & y <>\"' "},
+      {"a<![CDATA[<&#65;>]]>b<!-- c -->d", SOAP_OK, "a<&#65;>bd"},
+      {"&#0;&#xD800;&#xDFFF;&#x110000;&#99999999999999999999;", SOAP_OK, "\ufffd\ufffd\ufffd\ufffd\ufffd"},
+      {"&#x;", SOAP_SYNTAX_ERROR, nullptr},
+      {"&#12a;", SOAP_SYNTAX_ERROR, nullptr},
+      {"&nbsp;", SOAP_SYNTAX_ERROR, nullptr},
+      {"&#00000000000000000000000000000000065;", SOAP_SYNTAX_ERROR, nullptr},
+      {"a<b>c</b>", SOAP_SYNTAX_ERROR, nullptr},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(c.error, read(std::string("<r><text>") + c.content + "</text><number>5</number></r>")) << c.content;
+    if (c.error == SOAP_OK) {
+      EXPECT_STREQ(c.text, sample().text) << c.content;
+      EXPECT_EQ(5, sample().number) << c.content;
+    }
+  }
+}
+
 TEST_F(SoapCodec, BooleanTexts) {
   const struct {
     const char *text;
