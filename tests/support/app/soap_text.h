@@ -1,0 +1,17 @@
+// Hand-written SOAP response bodies and a reader of what the client sent.
+#pragma once
+
+#include <string>
+
+namespace tunelark::test {
+
+// The response Body of `operation` in service namespace `urn` around `result`, the result
+// element (read whatever its name; empty for a response without result). Prefixes declared:
+// ct (common types), pl (paged lists), besides the envelope's SOAP-ENC, xsi and xsd.
+std::string response_body(const std::string &urn, const std::string &operation, const std::string &result);
+
+// The children of the request element of a sent body as "name=text" joined by blanks; an array
+// parameter reads "name=[item,item]".
+std::string sent_parameters(const std::string &body);
+
+}  // namespace tunelark::test
