@@ -48,12 +48,18 @@ endfunction()
 
 # One test program (GoogleTest) registered with CTest; its tests run one by one so that a
 # crash or a hang names the test, each named after the program first (`ctest -R name` picks a
-# program). LABELS are CTest labels; TIMEOUT is per test in seconds.
+# program). LABELS are CTest labels; TIMEOUT is per test in seconds. ISOLATED runs every test (and
+# the listing of the tests) with a fresh HOME on a session bus of its own, for programs that use
+# GConf or the session bus: the suite otherwise shares one HOME and one bus.
 function(tunelark_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tunelark_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  if(ARG_ISOLATED)
+    # gtest_discover_tests runs the program, and each test, through the emulator.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run_isolated)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
