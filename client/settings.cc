@@ -27,6 +27,8 @@ constexpr SettingKey kSettingKeys[] = {
     {"service/ca_file", &TunelarkSettings::ca_file},
     {"web/site_url", &TunelarkSettings::web_site_url},
     {"web/offer_url", &TunelarkSettings::offer_page_url},
+    {"device/machine_id", &TunelarkSettings::machine_id},
+    {"device/interface", &TunelarkSettings::device_interface},
 };
 
 std::mutex settings_mutex;

@@ -1,5 +1,6 @@
 // The program's service settings: where the services are, the credentials and their cipher
-// key, the namespace URIs that are not fixed, the certificate authorities and the web pages.
+// key, the namespace URIs that are not fixed, the certificate authorities, the web pages and
+// the machine identifier.
 // Read from GConf under /apps/extras/tunelark (defaults in the installed schema); tests and
 // the demo install their own values instead.
 #pragma once
@@ -23,6 +24,8 @@ struct TunelarkSettings {
   std::string ca_file;         // PEM file of trusted authorities; empty: the system store
   std::string web_site_url;    // base address of the artist and album pages
   std::string offer_page_url;  // base address of the offer page
+  std::string machine_id;        // sent at sign-in; empty: a network interface's address
+  std::string device_interface;  // the interface whose address is the machine id ("wlan0")
 };
 
 // The GConf directory of the program's keys.

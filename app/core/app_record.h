@@ -1,6 +1,8 @@
 // The application record: one per run, made by main and handed to nearly every handler, idle
 // callback and timer. The application core's fields are here; the screens add their widgets.
 //
+// Made with `new AppWidgets()` (its flags shared between threads are atomics) and deleted at the
+// end of tear-down; owned strings are freed with it.
 // Threads: the fields are written on the main thread during start-up and tear-down and read by
 // every thread in between, except where a field says otherwise.
 #pragma once

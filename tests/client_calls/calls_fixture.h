@@ -9,27 +9,14 @@
 
 #include "client/metadata_records.h"
 #include "client/tunelark.h"
+#include "tests/support/app/soap_text.h"
 #include "tests/support/fake_service.h"
 
 namespace tunelark::test {
 
-// The service namespaces of the response elements.
-inline constexpr const char *kMetadataUrn = "urn:tunelarkdirectmetadata";
-inline constexpr const char *kLibraryUrn = "urn:tunelarkdirectlibrary";
-inline constexpr const char *kSearchUrn = "urn:tunelarkdirectsearch";
-
 // The demo credentials in clear, as every request carries them.
 inline constexpr const char *kDeveloperKey = "tunelark-demo-k1";
 inline constexpr const char *kCobrandId = "td001";
-
-// The response Body of `operation` in service namespace `urn` around `result`, the result
-// element (read whatever its name; empty for a response without result). Prefixes declared:
-// ct (common types), pl (paged lists), besides the envelope's SOAP-ENC, xsi and xsd.
-std::string response_body(const std::string &urn, const std::string &operation, const std::string &result);
-
-// The children of the request element of a sent body as "name=text" joined by blanks; an array
-// parameter reads "name=[item,item]".
-std::string sent_parameters(const std::string &body);
 
 // The records of a list as "name|id" texts ("letter|start" for index positions), in order.
 std::vector<std::string> rows_of(const TunelarkMetadataList *list);

@@ -3,21 +3,17 @@
 // client made from those settings with the demo credentials.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "client/settings.h"
 #include "client/tunelark.h"
+#include "tests/support/app/soap_text.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificates.h"
 
 namespace tunelark::test {
-
-// The service namespaces of the response elements.
-inline constexpr const char *kAccountUrn = "urn:tunelarkdirectaccountmgmt";
-inline constexpr const char *kMetadataUrn = "urn:tunelarkdirectmetadata";
-inline constexpr const char *kLibraryUrn = "urn:tunelarkdirectlibrary";
-inline constexpr const char *kSearchUrn = "urn:tunelarkdirectsearch";
-inline constexpr const char *kPlaybackUrn = "urn:tunelarkdirectplayback";
 
 // Installs the settings and makes the client in the constructor (ADD_FAILURE when it cannot);
 // destroys the client and forgets the settings in the destructor. Construct and destroy it on

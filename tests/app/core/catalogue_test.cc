@@ -1,0 +1,57 @@
+// The built en_GB catalogue: the texts that code compares or formats read as they must.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <libintl.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "app/core/app_text.h"
+
+namespace {
+
+TEST(Catalogue, EnglishTextsOfTheBuiltCatalogue) {
+  g_unsetenv("LANGUAGE");
+  g_unsetenv("LC_ALL");
+  g_setenv("LC_MESSAGES", "en_GB.UTF-8", TRUE);
+  ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+  ASSERT_NE(bindtextdomain(kTextDomain, TUNELARK_LOCALE_DIR), nullptr);
+  bind_textdomain_codeset(kTextDomain, "UTF-8");
+
+  // The browse view compares a folder's title with this text.
+  EXPECT_STREQ(app_text("plovan_tunelark_service_search"), "Search");
+  char *notice = g_strdup_printf(app_text("plovan_tunelark_library_add"), app_text("plovan_tunelark_lib_album"));
+  EXPECT_STREQ(notice, "Adding album to your library");
+  g_free(notice);
+  for (const char *id : {"plovan_tunelark_library_remove", "plovan_tunelark_library_delete"}) {
+    std::string text = app_text(id);
+    EXPECT_EQ(text.find("%s"), text.rfind("%s")) << id;
+    EXPECT_NE(text.find("%s"), std::string::npos) << id;
+  }
+  EXPECT_STREQ(app_text("plovan_tunelark_loading_info"), "Loading information\xE2\x80\xA6");
+  // An id the catalogue lacks reads as itself.
+  EXPECT_STREQ(app_text("plovan_no_such_message"), "plovan_no_such_message");
+
+  // Every message id that the application core's code names has its text.
+  std::regex quoted_id("\"(plovan_[a-z0-9_]+)\"");
+  int ids = 0;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(TUNELARK_SOURCE_DIR "/app")) {
+    if (!entry.is_regular_file())
+      continue;
+    std::ifstream file(entry.path());
+    std::string code((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator at(code.begin(), code.end(), quoted_id), end; at != end; ++at, ++ids) {
+      std::string id = (*at)[1];
+      EXPECT_STRNE(app_text(id.c_str()), id.c_str()) << id << " in " << entry.path();
+    }
+  }
+  EXPECT_GT(ids, 0);
+  // Later tests in this process assert message ids.
+  std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
