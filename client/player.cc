@@ -35,6 +35,18 @@ void remove_timer_locked(TunelarkPlayer *player) {
   }
 }
 
+// Adds the seconds from the last counted position to the pipeline's position now, as a tick
+// does. Called with play_mutex held, by the tick and at the end of a play (end of stream, stop):
+// the stretch after the last tick was played too, and a busy main loop may have skipped ticks.
+// Nothing counts once the end of the stream was counted, or while the pipeline is not playing.
+void count_played_locked(TunelarkPlayer *player, int *position) {
+  if (player->pipeline == nullptr || player->counted_to_end || tunelark_pipeline_get_state() != GST_STATE_PLAYING)
+    return;
+  tunelark_pipeline_get_position(player->pipeline, position);
+  player->played_seconds += tunelark_player_counted_seconds(player->last_position, *position);
+  player->last_position = *position;
+}
+
 // Adds the one-second timer unless one runs; called with play_mutex held.
 void add_timer_locked(TunelarkPlayer *player) {
   if (player->timer_id == -1)
@@ -211,6 +223,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
     previous = take_pipeline_locked(player);
     player->played_seconds = 0;
     player->last_position = 0;
+    player->counted_to_end = false;
   }
   tunelark_pipeline_destroy(previous);
   player->stop_flag = false;
@@ -263,6 +276,8 @@ int tunelark_player_stop(TunelarkPlayer *player) {
   {
     std::lock_guard lock(player->play_mutex);
     remove_timer_locked(player);
+    int position = 0;
+    count_played_locked(player, &position);
     pipeline = take_pipeline_locked(player);
     // A play is reported once: a later stop without a new play has nothing to report.
     info = tunelark_playback_session_metering_info(player->session, std::exchange(player->played_seconds, 0));
@@ -355,9 +370,17 @@ gboolean tunelark_player_message_handler_cb(GstBus *, GstMessage *message, gpoin
       gst_message_parse_warning(message, &error, &debug);
       tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_WARNING, error->message);
       break;
-    case GST_MESSAGE_EOS:
+    case GST_MESSAGE_EOS: {
+      // Waits for the player, unlike the tick: the last stretch must be counted now, before the
+      // clock runs on past the end. After the end no fetch is pending, so no one holds it long.
+      std::unique_lock lock(player->play_mutex);
+      int position = 0;
+      count_played_locked(player, &position);
+      player->counted_to_end = true;
+      lock.unlock();
       tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_EOS, nullptr);
       break;
+    }
     default:
       break;
   }
@@ -414,9 +437,10 @@ gboolean tunelark_player_update_time_cb(gpointer data) {
       player->timer_id = -1;
       return G_SOURCE_REMOVE;
     }
-    tunelark_pipeline_get_position(player->pipeline, &position);
-    player->played_seconds += tunelark_player_counted_seconds(player->last_position, position);
-    player->last_position = position;
+    if (player->counted_to_end)
+      tunelark_pipeline_get_position(player->pipeline, &position);
+    else
+      count_played_locked(player, &position);
   }
   char text[20];
   g_snprintf(text, sizeof text, "%d", position);

@@ -54,6 +54,7 @@ struct TunelarkPlayer {
   int timer_id = -1;                   // the one-second timer, -1 when none runs
   int played_seconds = 0;
   int last_position = 0;
+  bool counted_to_end = false;  // the end of the stream was counted; the clock runs on past it
   float volume = 0.0f;
 
   // Guards the member's credentials and the callback, which other threads read.
@@ -61,11 +62,11 @@ struct TunelarkPlayer {
   std::optional<std::string> logon;
   std::optional<std::string> password;
 
-  // Guards pipeline, session, timer_id, played_seconds, last_position and volume. Held while the
-  // pipeline is used; a pipeline is destroyed only after it was taken out of the record under
-  // it, so no thread touches a pipeline that another frees, and a destruction waiting for a
-  // fetch keeps no one else waiting. Never held while a message is sent, never taken on a
-  // streaming thread.
+  // Guards pipeline, session, timer_id, played_seconds, last_position, counted_to_end and volume.
+  // Held while the pipeline is used; a pipeline is destroyed only after it was taken out of the
+  // record under it, so no thread touches a pipeline that another frees, and a destruction
+  // waiting for a fetch keeps no one else waiting. Never held while a message is sent, never
+  // taken on a streaming thread.
   std::mutex play_mutex;
 
   // Held by a track start for its whole run, which uses the session outside play_mutex; the

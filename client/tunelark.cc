@@ -82,6 +82,7 @@ struct soap *make_first_context(const TunelarkSettings &settings) {
   }
   if (soap_ssl_client_context(soap, flags, nullptr, nullptr, ca_file, nullptr, nullptr) != SOAP_OK) {
     g_warning("Cannot set up TLS with the certificate-authority setting");
+    soap_end(soap);  // the fault record of the failed set-up
     soap_free(soap);
     return nullptr;
   }

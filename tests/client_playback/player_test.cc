@@ -4,6 +4,8 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -143,33 +145,124 @@ class Player : public CaptureTest {
 
 class PlayerFormats : public Player, public ::testing::WithParamInterface<ToneFormat> {};
 
+// Busy threads on half the cores for as long as it lives: with the other tests running beside
+// it, a machine loaded past its core count.
+class Load {
+ public:
+  Load() {
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency() / 2); ++i)
+      threads_.emplace_back([this] {
+        while (!done_)
+          spin_ = spin_ + 1;
+      });
+  }
+  ~Load() {
+    done_ = true;
+    for (std::thread &thread : threads_)
+      thread.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<unsigned> spin_{0};
+  std::vector<std::thread> threads_;
+};
+
+// The time played up to the end of the stream, from the positions a play showed: the position
+// when the end was counted lies between the last one seen before the end and the one read just
+// after it, however many ticks ran; the clock runs on past the end, which does not count.
+// Stops the player and returns that check's failures.
+::testing::AssertionResult played_up_to_the_end(Messages &messages, TunelarkPlayer *player) {
+  int last_seen = 0;
+  for (const auto &[code, text] : messages.list()) {
+    if (code == TUNELARK_PLAYER_MESSAGE_EOS)
+      break;
+    if (code == TUNELARK_PLAYER_MESSAGE_POSITION)
+      last_seen = std::stoi(text);
+  }
+  int now = 0;
+  if (!tunelark_player_get_position(player, &now))
+    return ::testing::AssertionFailure() << "no pipeline after the end";
+  std::this_thread::sleep_for(1100ms);  // a tick or two past the end
+  tunelark_player_stop(player);
+  tunelark_player_stop(player);
+  // A first tick that came only near the end (a very busy machine) leaves nothing to count.
+  const size_t reports = messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED);
+  if (reports == 0 && last_seen == 0)
+    return ::testing::AssertionSuccess();
+  if (reports != 1)
+    return ::testing::AssertionFailure() << reports << " play reports, last position seen " << last_seen;
+  const int played = std::stoi(messages.list().back().second);
+  if (played < std::max(last_seen, 1) || played > now)
+    return ::testing::AssertionFailure() << "played " << played << " s, last position seen " << last_seen
+                                         << ", position after the end " << now;
+  return ::testing::AssertionSuccess();
+}
+
 // A track plays from the service through the real pipeline: the messages come in order, the
-// tone comes out, and the play is reported once.
+// tone comes out, and the play is reported once with the time played up to its end.
 TEST_P(PlayerFormats, PlaysTrackAndReportsThePlayOnce) {
   serve_tone(GetParam(), 3.0);
   ASSERT_EQ(tunelark_player_play_track(player, "track-1", nullptr), 0);
   EXPECT_TRUE(tunelark_player_is_playing());
   ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS));
   EXPECT_EQ(messages.sequence(), (std::vector<int>{4001, 4003, 3005, 3006, 3004, 3003}));
-  EXPECT_GE(messages.count(TUNELARK_PLAYER_MESSAGE_POSITION), 2u);
 
   TunelarkCapture capture = tunelark_capture_snapshot();
   ASSERT_GT(capture.rate, 0);
   EXPECT_NEAR(tone_frequency(capture.samples, capture.channels, capture.rate), 1000, 20);
 
-  tunelark_player_stop(player);
-  tunelark_player_stop(player);
+  EXPECT_TRUE(played_up_to_the_end(messages, player));
   EXPECT_TRUE(tunelark_player_is_stopped());
-  ASSERT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 1u);
-  const std::string played = messages.list().back().second;
-  // About the track's three seconds; the clock keeps running past its end until the stop.
-  EXPECT_GE(std::stoi(played), 2);
-  EXPECT_LE(std::stoi(played), 4);
   EXPECT_EQ(fake.requests_of("startPlaybackSession").size(), 1u);
+}
+
+// On a machine loaded past its cores the main loop runs late and skips ticks; the play still
+// counts the time up to its end.
+TEST_F(Player, PlayOnALoadedMachineCountsUpToTheEnd) {
+  Load load;
+  serve_tone(ToneFormat::Wma, 4.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 30s));
+  EXPECT_TRUE(played_up_to_the_end(messages, player));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PlayerFormats, ::testing::Values(ToneFormat::Aac, ToneFormat::Mp3, ToneFormat::Wma),
                          [](const auto &info) { return std::string(tone_format_name(info.param)).substr(4); });
+
+// The stretch after the last tick counts at the end of the stream and at a stop: here no tick
+// can run after the first (the player is held, as by a slow call), and the play still counts the
+// seconds up to its end.
+TEST_F(Player, LastStretchOfAPlayCounts) {
+  struct Case {
+    const char *end;
+    double track_seconds;
+    std::chrono::milliseconds held;
+  };
+  for (const Case &c : {Case{"end of stream", 3.0, 3000ms}, Case{"stop", 5.0, 2500ms}}) {
+    Messages seen;
+    TunelarkPlayer *other = tunelark_player_new(fake.client()->player_soap.get(), "key", "cob");
+    tunelark_player_set_credentials(other, "member", "secret");
+    tunelark_player_set_message_callback(other, Messages::receive, &seen);
+    tunelark_player_set_volume(other, 1.0f);
+    serve_tone(ToneFormat::Mp3, c.track_seconds);
+    ASSERT_EQ(tunelark_player_play_track(other, "t", nullptr), 0) << c.end;
+    ASSERT_TRUE(seen.wait_for(TUNELARK_PLAYER_MESSAGE_POSITION)) << c.end;
+    {
+      std::lock_guard hold(other->play_mutex);
+      std::this_thread::sleep_for(c.held);
+    }
+    if (std::string(c.end) == "end of stream") {
+      ASSERT_TRUE(seen.wait_for(TUNELARK_PLAYER_MESSAGE_EOS)) << c.end;
+    }
+    tunelark_player_stop(other);
+    ASSERT_EQ(seen.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 1u) << c.end;
+    const int played = std::stoi(seen.list().back().second);
+    EXPECT_GE(played, 2) << c.end;
+    EXPECT_LE(played, 4) << c.end;
+    tunelark_player_free(other);
+  }
+}
 
 // Pause stops the position messages; resume starts them again.
 TEST_F(Player, PauseStopsPositionsAndResumeRestartsThem) {

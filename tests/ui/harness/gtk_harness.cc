@@ -33,7 +33,13 @@ class GtkEnvironment : public ::testing::Environment {
     pointer_park();
   }
 
-  void TearDown() override { gdk_threads_leave(); }
+  // The toolkit's own connection is still open here, so closing ours cannot reset the server.
+  void TearDown() override {
+    gdk_threads_leave();
+    if (keep_alive_ != nullptr)
+      XCloseDisplay(keep_alive_);
+    keep_alive_ = nullptr;
+  }
 
  private:
   // The X server resets whenever its last client leaves and refuses connections meanwhile, which

@@ -1,8 +1,8 @@
 #include "ui/widgets/plovan_animation.h"
 
 #include "tests/ui/harness/gtk_harness.h"
-#include "tests/ui/widgets/gif_writer.h"
 #include "tests/ui/widgets/palette.h"
+#include "ui/skin/gif_writer.h"
 
 namespace {
 
@@ -31,7 +31,13 @@ class AnimationTest : public GtkTest {
   // A 20 x 20 animation of red then blue, the first frame lasting `first_cs`.
   std::string animation(const std::string &name, int first_cs) {
     std::string file = skins.path(name);
-    write_gif(file, 20, 20, {{palette::red.rgb(), first_cs}, {palette::blue.rgb(), 50}});
+    auto colour = [](Rgba c) {
+      return std::array<uint8_t, 3>{static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)};
+    };
+    GifImage gif{20, 20, {colour(palette::red), colour(palette::blue)}, -1, {}};
+    gif.frames.push_back({std::vector<uint8_t>(20 * 20, 0), first_cs});
+    gif.frames.push_back({std::vector<uint8_t>(20 * 20, 1), 50});
+    gif_write(file, gif);
     return file;
   }
 
