@@ -87,11 +87,14 @@ void wait_for_main_loop_dispatch() {
   }
 }
 
-// The session of the player, made at its first play from the member's credentials.
+// The session of the player, made at its first play from the member's credentials; NULL while
+// nobody is signed in.
 TunelarkPlaybackSession *session_of(TunelarkPlayer *player) {
   std::lock_guard lock(player->play_mutex);
   if (player->session == nullptr) {
     const TunelarkPlayerCredentials member = tunelark_player_credentials(player);
+    if (!member.logon)
+      return nullptr;
     player->session =
         tunelark_playback_session_new(player->soap, player->developerKey.c_str(), player->cobrandId.c_str(),
                                       text_or_null(member.logon), text_or_null(member.password));
@@ -228,7 +231,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   tunelark_pipeline_destroy(previous);
   player->stop_flag = false;
   TunelarkPlaybackSession *session = session_of(player);
-  if (!tunelark_playback_session_start(session)) {
+  if (session == nullptr || !tunelark_playback_session_start(session)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
     return -1;
   }
@@ -340,16 +343,14 @@ bool tunelark_end_playback_session(TunelarkClient *client) {
   if (client == nullptr || client->player == nullptr)
     return false;
   TunelarkPlayer *player = client->player;
-  {
-    std::lock_guard lock(player->play_mutex);
-    if (player->session == nullptr)
-      return false;
-  }
+  // Always stopped, session or not: a start under way gives up at its next step.
   tunelark_player_stop(player);
   TunelarkPlaybackSession *session;
   {
-    // The stop made a start under way give up; wait until it has stopped using the session.
+    // Wait until no start uses the session. A start that began before the stop above may have
+    // cleared the stop flag again and be playing now: stop that too.
     std::lock_guard start(player->start_mutex);
+    tunelark_player_stop(player);
     std::lock_guard lock(player->play_mutex);
     session = std::exchange(player->session, nullptr);
   }
