@@ -58,4 +58,16 @@ struct AppWidgets {
   std::atomic<int> playlist_loaded{0};        // a restore of the saved queue was attempted
   std::atomic<int> remote_enabled{0};         // the phone remote companion is on
   gboolean play_enabled = FALSE;              // the play button may be enabled (main thread)
+
+  // Widgets of the main window that the core drives (the window builds them; main thread, or
+  // the GDK lock). Buttons are PlovanButtons.
+  GtkWidget *playlist_view = nullptr;             // GtkTreeView over playlist_store
+  GtkWidget *playlist_up_button = nullptr;
+  GtkWidget *playlist_remove_button = nullptr;
+  GtkWidget *playlist_down_button = nullptr;
+  GtkWidget *playlist_menu_clear_item = nullptr;  // the play-queue menu's "clear"
+  GtkWidget *playing_button = nullptr;            // leads to the now-playing view
+  GtkWidget *repeat_button = nullptr;
+  GtkWidget *shuffle_button = nullptr;
+  GtkWidget *album_button = nullptr;
 };

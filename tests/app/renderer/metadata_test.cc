@@ -1,0 +1,147 @@
+// SET_MEDIA and LOAD_METADATA on the transport thread against the shared test service: the
+// provisional description, then the full one with the rating and one "media_changed".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "app/core/app_record.h"
+#include "app/core/descriptions.h"
+#include "app/core/didl.h"
+#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_transport.h"
+#include "tests/support/app/app_service.h"
+#include "tests/support/app/fake_calls.h"
+#include "tests/support/app/signal_watch.h"
+#include "tests/support/app/soap_text.h"
+#include "tests/support/http_response.h"
+
+namespace tunelark::test {
+namespace {
+
+const std::string kTrackRecord =
+    "<r><trackId>Tra1</trackId><name>Night Song</name><displayArtistName>The Band</displayArtistName>"
+    "<artistId>ar1</artistId><playbackSeconds>185</playbackSeconds><trackIndex>2</trackIndex></r>";
+
+std::string title_of(const std::string &didl) {
+  char *title = nullptr;
+  didl_get_title(didl.c_str(), &title);
+  std::string text = title != nullptr ? title : "";
+  g_free(title);
+  return text;
+}
+
+std::string current_media() {
+  char *media = nullptr;
+  renderer_get_media(&media);
+  std::string text = media != nullptr ? media : "";
+  g_free(media);
+  return text;
+}
+
+class MetadataTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fake_reset();
+    widgets_.tunelark = test_.client();
+    stunelark_descriptions_create();
+    test_.answer(kLibraryUrn, "getRatingForTrack", "<r><id>Tra1</id><value>4</value></r>");
+    ASSERT_TRUE(renderer_transport_start(&widgets_));
+  }
+  void TearDown() override {
+    renderer_transport_stop();
+    stunelark_descriptions_destroy();
+    renderer_set_media(nullptr);
+    widgets_.tunelark = nullptr;
+    fake_reset();
+  }
+
+  void set_media(const char *id) {
+    renderer_enqueue(renderer_request_new(RENDERER_REQ_SET_MEDIA, {.text1 = "TunelarkOnline", .text2 = id}));
+  }
+  // Waits until the thread has executed everything queued so far.
+  void settle() {
+    size_t ticks = fake_calls_named("nowplaying_tick").size();
+    renderer_enqueue(renderer_request_new(RENDERER_REQ_PAUSE, {}));
+    for (int i = 0; i < 500 && fake_calls_named("nowplaying_tick").size() == ticks; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(fake_calls_named("nowplaying_tick").size(), ticks);
+  }
+
+  // The DIDL texts posted to the now-playing view, by title.
+  std::vector<std::string> posted_titles() {
+    std::vector<std::string> titles;
+    for (const std::string &call : fake_calls_named("nowplaying_post_media_changed")) {
+      std::string didl = call.substr(call.find('(') + 1);
+      didl.pop_back();
+      titles.push_back(title_of(didl));
+    }
+    return titles;
+  }
+
+  AppTestService test_;
+  AppWidgets widgets_;
+};
+
+TEST_F(MetadataTest, ProvisionalThenFullDescriptionRatingAndOneMediaChanged) {
+  test_.answer(kMetadataUrn, "getTrack", kTrackRecord);
+  SignalWatch watch;
+  set_media("Tra1");
+  ASSERT_TRUE(fake_wait_for("nowplaying_set_rating(4)"));
+  auto signal = watch.next();
+  ASSERT_TRUE(signal);
+  EXPECT_EQ(signal->member, "media_changed");
+  EXPECT_EQ(signal->args, (std::vector<std::string>{"Night Song", "The Band", "185", "72"}));
+  EXPECT_TRUE(watch.drain().empty()) << "one media_changed";
+  EXPECT_EQ(posted_titles(), (std::vector<std::string>{"plovan_tunelark_loading_info", "Night Song"}));
+  EXPECT_EQ(fake_calls_named("nowplaying_show_rating"), std::vector<std::string>{"nowplaying_show_rating(0)"});
+  EXPECT_EQ(title_of(current_media()), "Night Song");
+  EXPECT_EQ(renderer_get_duration(), 185);
+  EXPECT_EQ(widgets_.metadata_cancel.load(), 0);
+}
+
+TEST_F(MetadataTest, ACachedItemAnnouncesTheCurrentDescription) {
+  test_.answer(kMetadataUrn, "getTrack", kTrackRecord);
+  set_media("Tra1");
+  ASSERT_TRUE(fake_wait_for("nowplaying_set_rating(4)"));
+  settle();
+  SignalWatch watch;
+  fake_reset();
+  set_media("Tra1");
+  ASSERT_TRUE(fake_wait_for("nowplaying_set_rating(4)"));
+  auto signal = watch.next();
+  ASSERT_TRUE(signal);
+  EXPECT_EQ(signal->args, (std::vector<std::string>{"Night Song", "The Band", "185", "72"}));
+  EXPECT_EQ(test_.count("getTrack"), 1) << "the second time the cache answers";
+  EXPECT_EQ(posted_titles(), std::vector<std::string>{"Night Song"});
+}
+
+TEST_F(MetadataTest, CancelWhileTheTrackIsFetchedKeepsTheProvisionalDescription) {
+  test_.service().on_operation("getTrack", [](const HttpRequest &) {
+    HttpResponse response = soap_response(response_body(kMetadataUrn, "getTrack", kTrackRecord));
+    response.delay = std::chrono::milliseconds(700);
+    return response;
+  });
+  SignalWatch watch;
+  set_media("Tra1");
+  ASSERT_TRUE(test_.service().wait_for_requests(1, std::chrono::seconds(5)));
+  widgets_.metadata_cancel = 1;  // as a new SET_MEDIA or CLEAR_VIEW does
+  settle();
+  EXPECT_EQ(title_of(current_media()), "plovan_tunelark_loading_info");
+  EXPECT_EQ(test_.count("getRatingForTrack"), 0);
+  EXPECT_FALSE(watch.next(std::chrono::milliseconds(300)));
+}
+
+TEST_F(MetadataTest, AnItemThatCannotBeResolvedChangesNothing) {
+  test_.answer(kLibraryUrn, "getNextTrack", "");
+  renderer_set_media(nullptr);
+  set_media("Sta.9");  // a station without a next track
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_SET_MEDIA, {.text1 = "Elsewhere", .text2 = "Tra1"}));
+  settle();
+  EXPECT_EQ(current_media(), "");
+  EXPECT_TRUE(fake_calls_named("nowplaying_post_media_changed").empty());
+}
+
+}  // namespace
+}  // namespace tunelark::test

@@ -1,0 +1,56 @@
+// Recording fake of tunelark_app_playback. Results default to TRUE, volume 30, mute off.
+#include "app/playback/playctl.h"
+#include "app/playback/stunelark_playback.h"
+#include "tests/support/app/fake_calls.h"
+
+using tunelark::test::fake_record;
+using tunelark::test::fake_result;
+
+namespace {
+
+gboolean recorded(const char *name, const std::vector<std::string> &args = {}) {
+  fake_record(name, args);
+  return fake_result(name, TRUE);
+}
+
+}  // namespace
+
+gboolean playctl_play(AppWidgets *) {
+  return recorded("playctl_play");
+}
+
+gboolean playctl_stop(AppWidgets *) {
+  return recorded("playctl_stop");
+}
+
+gboolean playctl_pause(AppWidgets *) {
+  return recorded("playctl_pause");
+}
+
+gboolean playctl_seek(AppWidgets *, int seconds) {
+  return recorded("playctl_seek", {std::to_string(seconds)});
+}
+
+gboolean playctl_set_mute(AppWidgets *, gboolean mute) {
+  return recorded("playctl_set_mute", {std::to_string(mute)});
+}
+
+gboolean playctl_set_volume(AppWidgets *, int volume) {
+  return recorded("playctl_set_volume", {std::to_string(volume)});
+}
+
+int playctl_get_volume() {
+  return fake_result("playctl_get_volume", 30);
+}
+
+gboolean playctl_get_mute() {
+  return fake_result("playctl_get_mute", FALSE);
+}
+
+gboolean stunelark_play_song(AppWidgets *) {
+  return recorded("stunelark_play_song");
+}
+
+void stunelark_reset_play_counter() {
+  fake_record("stunelark_reset_play_counter");
+}
