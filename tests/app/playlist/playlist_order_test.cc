@@ -27,6 +27,9 @@ TEST(ShuffleOrder, BuildStartsWithTheCurrentRow) {
   EXPECT_EQ(order.current(), 3);
   order.build(-1, 1);
   EXPECT_EQ(order.elements(), std::vector<int>{0});
+  order.build(9, 3);  // a current index past the rows starts at the first row
+  EXPECT_EQ(order.elements().front(), 0);
+  EXPECT_TRUE(is_permutation_of_rows(order.elements(), 3));
   order.build(0, 0);
   EXPECT_TRUE(order.empty());
   EXPECT_EQ(order.current(), -1);
