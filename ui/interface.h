@@ -4,6 +4,12 @@
 #include <glib.h>
 
 struct AppWidgets;
+typedef struct _GtkWidget GtkWidget;
+
+// One volume step up or down (the hardware keys, the search dialog's F7 and F8). TRUE. Main
+// thread.
+gboolean interface_volume_up(AppWidgets *widgets);
+gboolean interface_volume_down(AppWidgets *widgets);
 
 // One volume step up or down (the hardware keys, the search dialog's F7 and F8). TRUE. Main
 // thread.
@@ -12,3 +18,10 @@ gboolean interface_volume_down(AppWidgets *widgets);
 
 // Slides back to the browse view. Main thread, under the GDK lock.
 void interface_go_back(AppWidgets *widgets);
+
+// The window's minimize button's "clicked": iconifies the main window. Main thread, under the GDK
+// lock.
+void interface_minimize_clicked(GtkWidget *button, AppWidgets *widgets);
+// Quits without asking: the transport thread takes no more requests, the member is signed out,
+// the applet and the remote are told, the main loop ends. Main thread, under the GDK lock.
+void interface_quit(AppWidgets *widgets);

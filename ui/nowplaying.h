@@ -20,3 +20,8 @@ void nowplaying_set_mute(AppWidgets *widgets, gboolean mute);
 void nowplaying_set_rating(AppWidgets *widgets, int rating);
 // Shows or hides the rating controls. Under the GDK lock.
 void nowplaying_show_rating(AppWidgets *widgets, gboolean show);
+
+// Shows the volume, 0 to 100, on the volume bar.
+void nowplaying_set_volume(AppWidgets *widgets, int volume);
+// Shows the current item's art over the whole screen. Under the GDK lock.
+void nowplaying_art_fullscreen(AppWidgets *widgets);

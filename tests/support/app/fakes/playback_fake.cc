@@ -1,5 +1,7 @@
 // Recording fake of tunelark_app_playback. Results default to TRUE, volume 30, mute off.
+#include "app/playback/login_state.h"
 #include "app/playback/playctl.h"
+#include "app/playback/station_skips.h"
 #include "app/playback/stunelark_playback.h"
 #include "tests/support/app/fake_calls.h"
 
@@ -53,4 +55,20 @@ gboolean stunelark_play_song(AppWidgets *) {
 
 void stunelark_reset_play_counter() {
   fake_record("stunelark_reset_play_counter");
+}
+
+gboolean stunelark_is_skip_enabled() {
+  return fake_result("stunelark_is_skip_enabled", TRUE);
+}
+
+void stunelark_station_skip(AppWidgets *) {
+  fake_record("stunelark_station_skip");
+}
+
+int server_get_login_state() {
+  return fake_result("server_get_login_state", 0);
+}
+
+void stunelark_set_login_state(int state) {
+  fake_record("stunelark_set_login_state", {std::to_string(state)});
 }

@@ -47,3 +47,19 @@ gboolean interface_volume_down(AppWidgets *) {
 void interface_go_back(AppWidgets *) {
   fake_record("interface_go_back");
 }
+
+void interface_minimize_clicked(GtkWidget *, AppWidgets *) {
+  fake_record("interface_minimize_clicked");
+}
+
+void interface_quit(AppWidgets *) {
+  fake_record("interface_quit");
+}
+
+void nowplaying_set_volume(AppWidgets *, int volume) {
+  fake_record("nowplaying_set_volume", {std::to_string(volume)});
+}
+
+void nowplaying_art_fullscreen(AppWidgets *) {
+  fake_record("nowplaying_art_fullscreen");
+}

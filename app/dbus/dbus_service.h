@@ -1,0 +1,26 @@
+// The program's own D-Bus service "com.sivra.tunelark" (interface of the same name, any object
+// path) on the shared session connection: the now-playing view's buttons, the desktop applet,
+// the phone remote and the audio-resource policy's pause drive playback through it. It serves
+// only its own connection and the current owners of the applet's and the remote's names; anyone
+// else is refused.
+//
+// Threads: main thread (the connection is attached to the default main loop).
+#pragma once
+
+#include <dbus/dbus.h>
+#include <glib.h>
+
+struct AppWidgets;
+
+inline constexpr const char *kServiceName = "com.sivra.tunelark";
+inline constexpr const char *kServicePath = "/com/sivra/tunelark";
+inline constexpr const char *kServiceInterface = "com.sivra.tunelark";
+
+// Installs the filter on the record's session connection (replacing one installed before) and
+// starts following the applet's and the remote's owners. FALSE without record or connection.
+gboolean dbus_service_add_filter(AppWidgets *widgets);
+// Removes it, with a pending previous/next start. FALSE without record or connection.
+gboolean dbus_service_remove_filter(AppWidgets *widgets);
+
+// The filter: serves the members of the interface; leaves other messages to other filters.
+DBusHandlerResult dbus_service_message_filter(DBusConnection *connection, DBusMessage *message, void *widgets);

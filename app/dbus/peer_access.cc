@@ -1,0 +1,85 @@
+#include "app/dbus/peer_access.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/dbus/notify.h"
+
+namespace {
+
+// The peers whose owners may call, and the unique name owning each now ("" for none).
+struct WatchedPeer {
+  const char *name;
+  std::string owner;
+};
+WatchedPeer watched[] = {{kAppletService, {}}, {kRemoteService, {}}};
+
+std::string match_rule(const char *name) {
+  return std::string("type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
+                     "',member='NameOwnerChanged',arg0='") +
+         name + "'";
+}
+
+std::string ask_owner(DBusConnection *connection, const char *name) {
+  DBusMessage *call =
+      dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetNameOwner");
+  if (call == nullptr)
+    return {};
+  dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+  DBusError error;
+  dbus_error_init(&error);
+  DBusMessage *reply = dbus_connection_send_with_reply_and_block(connection, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
+  dbus_message_unref(call);
+  std::string owner;
+  const char *unique = nullptr;
+  if (reply != nullptr && dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &unique, DBUS_TYPE_INVALID))
+    owner = unique;
+  if (reply != nullptr)
+    dbus_message_unref(reply);
+  dbus_error_free(&error);  // no owner: the usual NameHasNoOwner
+  return owner;
+}
+
+}  // namespace
+
+void peer_access_watch(DBusConnection *connection) {
+  for (WatchedPeer &peer : watched) {
+    // The rule comes first, so that no change between the question and the answer is missed.
+    dbus_bus_add_match(connection, match_rule(peer.name).c_str(), nullptr);
+    peer.owner = ask_owner(connection, peer.name);
+  }
+}
+
+void peer_access_unwatch(DBusConnection *connection) {
+  for (WatchedPeer &peer : watched) {
+    if (connection != nullptr && dbus_connection_get_is_connected(connection))
+      dbus_bus_remove_match(connection, match_rule(peer.name).c_str(), nullptr);
+    peer.owner.clear();
+  }
+}
+
+gboolean peer_access_note(DBusMessage *message) {
+  if (!dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged") ||
+      g_strcmp0(dbus_message_get_sender(message), DBUS_SERVICE_DBUS) != 0)
+    return FALSE;
+  const char *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
+  if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner,
+                             DBUS_TYPE_STRING, &new_owner, DBUS_TYPE_INVALID))
+    return TRUE;
+  for (WatchedPeer &peer : watched)
+    if (std::strcmp(peer.name, name) == 0)
+      peer.owner = new_owner;
+  return TRUE;
+}
+
+gboolean peer_access_allowed(DBusConnection *connection, const char *sender) {
+  if (sender == nullptr || *sender == '\0')
+    return FALSE;
+  const char *own = dbus_bus_get_unique_name(connection);
+  if (own != nullptr && std::strcmp(own, sender) == 0)
+    return TRUE;
+  for (const WatchedPeer &peer : watched)
+    if (!peer.owner.empty() && peer.owner == sender)
+      return TRUE;
+  return FALSE;
+}
