@@ -13,11 +13,9 @@
 
 namespace {
 
-constexpr const char *kStatusRule =
-    "type='signal',sender='" ICD_DBUS_SERVICE "',interface='" ICD_DBUS_INTERFACE "'";
-constexpr const char *kOwnerRule =
-    "type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
-    "',member='NameOwnerChanged',arg0='" ICD_DBUS_SERVICE "'";
+constexpr const char *kStatusRule = "type='signal',sender='" ICD_DBUS_SERVICE "',interface='" ICD_DBUS_INTERFACE "'";
+constexpr const char *kOwnerRule = "type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
+                                   "',member='NameOwnerChanged',arg0='" ICD_DBUS_SERVICE "'";
 
 // The unique name owning the daemon's name, empty when none (main thread).
 std::string daemon_owner;

@@ -6,10 +6,10 @@
 
 #include <atomic>
 
-#include "app/signin/account_login.h"
 #include "app/core/app_record.h"
 #include "app/network/proxy.h"
 #include "app/network/service_root.h"
+#include "app/signin/account_login.h"
 #include "app/signin/stunelark_signin.h"
 
 namespace {

@@ -15,18 +15,22 @@ constexpr const char *kServiceId = "TunelarkService";
 // Written once at start-up (main thread), read by any thread.
 std::atomic<AppWidgets *> global{nullptr};
 
-bool is_service(const char *name) { return name != nullptr && std::strcmp(name, kServiceServerName) == 0; }
+bool is_service(const char *name) {
+  return name != nullptr && std::strcmp(name, kServiceServerName) == 0;
+}
 
 }  // namespace
 
-void app_set_global(AppWidgets *widgets) { global = widgets; }
+void app_set_global(AppWidgets *widgets) {
+  global = widgets;
+}
 
 void server_list_add_service_root(const char *name) {
   AppWidgets *widgets = global;
   if (!is_service(name) || widgets == nullptr || widgets->app_mutex == nullptr)
     return;
   ServerAddRecord *record = server_add_record_new(widgets, app_text("plovan_tunelark_service_root"),
-                                                 ITEM_KIND_SERVICE_ROOT, kServiceId, name, kServiceUdn, 1);
+                                                  ITEM_KIND_SERVICE_ROOT, kServiceId, name, kServiceUdn, 1);
   g_idle_add(server_add_server_idle, record);
 }
 

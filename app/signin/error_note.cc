@@ -47,7 +47,10 @@ constexpr NoteButton kTryAgain{"plovan_tunelark_error_dialog_tryagain", ANSWER_T
 constexpr NoteButton kNone{nullptr, ANSWER_OK};
 
 constexpr ErrorNote kNotes[] = {
-    {TUNELARK_ERROR_EXPIRED, "plovan_tunelark_error_expired", {"plovan_tunelark_error_dialog_upgrade", ANSWER_UPGRADE}, kManage},
+    {TUNELARK_ERROR_EXPIRED,
+     "plovan_tunelark_error_expired",
+     {"plovan_tunelark_error_dialog_upgrade", ANSWER_UPGRADE},
+     kManage},
     {TUNELARK_ERROR_NO_CONTENT, "plovan_tunelark_error_no_content", kOk, kNone},
     {TUNELARK_ERROR_INVALID_LOGON, "plovan_acw_invalid_user_or_password", kTryAgain, kManage},
     {TUNELARK_ERROR_NETWORK, "plovan_tunelark_error_network", kTryAgain, {"plovan_cancel", ANSWER_CANCEL}},
@@ -93,9 +96,8 @@ gboolean login_idle(gpointer data) {
 gint run_note(AppWidgets *widgets, const ErrorNote &note) {
   const char *text = app_text(note.message);
   GtkWidget *dialog = hildon_note_new_confirmation_add_buttons(
-      nullptr, text, app_text(note.first.label),
-      note.first.answer, note.second.label != nullptr ? app_text(note.second.label) : nullptr, note.second.answer,
-      nullptr);
+      nullptr, text, app_text(note.first.label), note.first.answer,
+      note.second.label != nullptr ? app_text(note.second.label) : nullptr, note.second.answer, nullptr);
   notify_error_all(widgets->osso, text, TRUE);
   gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_hide(dialog);
@@ -105,7 +107,9 @@ gint run_note(AppWidgets *widgets, const ErrorNote &note) {
 
 }  // namespace
 
-void stunelark_post_error(int error) { g_idle_add(stunelark_error_idle, GINT_TO_POINTER(error)); }
+void stunelark_post_error(int error) {
+  g_idle_add(stunelark_error_idle, GINT_TO_POINTER(error));
+}
 
 gboolean stunelark_error_idle(gpointer data) {
   AppWidgets *widgets = stunelark_app();

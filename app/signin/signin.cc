@@ -29,7 +29,9 @@ std::atomic<bool> signed_in{false};
 // sign-in runs.
 std::atomic<const char *(*)()> machine_id_source{device_get_wlan_mac};
 
-bool missing(const char *text) { return text == nullptr || *text == '\0'; }
+bool missing(const char *text) {
+  return text == nullptr || *text == '\0';
+}
 
 // What every sign-out does; none of it touches the play queue or GConf.
 void end_session(AppWidgets *widgets) {

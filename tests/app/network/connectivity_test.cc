@@ -153,10 +153,11 @@ TEST_F(Connectivity, ServicePresenceChangesTheBrowseList) {
   service_presence_changed("TunelarkOnline", 0);
   service_presence_changed("TunelarkOnline", 3);
   gtk_test::spin();
-  EXPECT_EQ(network_calls(),
-            (Calls{"server_busy(1)", "server_busy(0)", "server_busy(1)",
-                   "server_post_remove_server(plovan_tunelark_service_root, TunelarkOnline, udnroot)", "server_busy(0)",
-                   "server_add_server_idle(plovan_tunelark_service_root, 7, TunelarkService, TunelarkOnline, udnroot, 1)"}));
+  EXPECT_EQ(
+      network_calls(),
+      (Calls{"server_busy(1)", "server_busy(0)", "server_busy(1)",
+             "server_post_remove_server(plovan_tunelark_service_root, TunelarkOnline, udnroot)", "server_busy(0)",
+             "server_add_server_idle(plovan_tunelark_service_root, 7, TunelarkService, TunelarkOnline, udnroot, 1)"}));
 }
 
 }  // namespace

@@ -10,19 +10,19 @@ void server_busy(AppWidgets *, gboolean up) {
 }
 
 void server_request_login(const char *user, const char *password) {
-  fake_record("server_request_login", {fake_text(user), fake_text(password)});
+  fake_record("server_request_login", {fake_text(user), password != nullptr ? "*" : "NULL"});
 }
 
-ServerAddRecord *server_add_record_new(AppWidgets *app, const char *title, int kind, const char *id,
-                                       const char *server, const char *udn, int total) {
+ServerAddRecord *server_add_record_new(AppWidgets *app, const char *title, int kind, const char *id, const char *server,
+                                       const char *udn, int total) {
   return new ServerAddRecord{app, g_strdup(title), kind, g_strdup(id), g_strdup(server), g_strdup(udn), total};
 }
 
 gboolean server_add_server_idle(gpointer data) {
   auto *record = static_cast<ServerAddRecord *>(data);
-  fake_record("server_add_server_idle", {fake_text(record->title), std::to_string(record->kind), fake_text(record->id),
-                                         fake_text(record->server), fake_text(record->udn),
-                                         std::to_string(record->total)});
+  fake_record("server_add_server_idle",
+              {fake_text(record->title), std::to_string(record->kind), fake_text(record->id), fake_text(record->server),
+               fake_text(record->udn), std::to_string(record->total)});
   g_free(record->title);
   g_free(record->id);
   g_free(record->server);
