@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "app/core/app_record.h"
+#include "app/server/server.h"
 #include "client/tunelark.h"
 
 namespace {
@@ -52,9 +53,12 @@ const char *text_or_null(const std::string &text) {
   return text.empty() ? nullptr : text.c_str();
 }
 
-// Hands the new settings to the client on the browse worker: the client waits there for each
-// context's call in progress, which the main thread must not.
-void proxy_post_apply(AppWidgets *) {}
+// Hands the new settings to the client on the browse worker, where the client may wait for each
+// context's call in progress, which the main thread must not: sign-in gives the client the kept
+// settings first, and a sign-in request without user name signs nobody in.
+void proxy_post_apply() {
+  server_request_login(nullptr, nullptr);
+}
 
 }  // namespace
 
@@ -80,7 +84,7 @@ void proxy_reload(AppWidgets *widgets) {
     kept = std::move(settings);
   }
   if (widgets != nullptr && widgets->tunelark != nullptr)
-    proxy_post_apply(widgets);
+    proxy_post_apply();
 }
 
 void proxy_changed_cb(GConfClient *, unsigned int, GConfEntry *, void *widgets) {

@@ -3,6 +3,7 @@
 // are recording fakes.
 
 #include <dbus/dbus-glib-lowlevel.h>
+#include <gconf/gconf-client.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "app/core/app_record.h"
 #include "app/network/network.h"
+#include "app/network/proxy.h"
 #include "app/network/service_root.h"
 #include "platform/icd/icd_dbus.h"
 #include "tests/support/app/fake_calls.h"
@@ -158,6 +160,32 @@ TEST_F(Connectivity, ServicePresenceChangesTheBrowseList) {
       (Calls{"server_busy(1)", "server_busy(0)", "server_busy(1)",
              "server_post_remove_server(plovan_tunelark_service_root, TunelarkOnline, udnroot)", "server_busy(0)",
              "server_add_server_idle(plovan_tunelark_service_root, 7, TunelarkService, TunelarkOnline, udnroot, 1)"}));
+}
+
+// The proxy keys are read on the main thread and handed to the client on the browse worker (an
+// empty sign-in request), again at every change.
+TEST_F(Connectivity, ProxyChangesGoToTheWorker) {
+  GConfClient *gconf = gconf_client_get_default();
+  gconf_client_set_bool(gconf, "/system/http_proxy/use_http_proxy", TRUE, nullptr);
+  gconf_client_set_string(gconf, "/system/http_proxy/host", "proxy.example", nullptr);
+  gconf_client_set_int(gconf, "/system/http_proxy/port", 8080, nullptr);
+  proxy_watch(&widgets_);
+  EXPECT_EQ(proxy_settings().host, "proxy.example");
+  EXPECT_EQ(proxy_settings().port, 8080);
+  EXPECT_EQ(fake_calls_named("server_request_login"), Calls{"server_request_login(NULL, NULL)"});
+
+  gconf_client_set_bool(gconf, "/system/http_proxy/use_authentication", TRUE, nullptr);
+  gconf_client_set_string(gconf, "/system/http_proxy/authentication_user", "ann", nullptr);
+  ASSERT_TRUE(gtk_test::spin_until([] { return proxy_settings().user == "ann"; }));
+  gtk_test::spin();
+  EXPECT_GE(fake_calls_named("server_request_login").size(), 2u);
+
+  // Off: no proxy, whatever else the keys hold.
+  gconf_client_set_bool(gconf, "/system/http_proxy/use_http_proxy", FALSE, nullptr);
+  ASSERT_TRUE(gtk_test::spin_until([] { return proxy_settings().host.empty(); }));
+  EXPECT_EQ(proxy_settings().user, "");
+  proxy_unwatch();
+  g_object_unref(gconf);
 }
 
 }  // namespace

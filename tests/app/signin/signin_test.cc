@@ -17,6 +17,7 @@
 #include "app/core/account_dir.h"
 #include "app/core/app_record.h"
 #include "app/network/network.h"
+#include "app/network/proxy.h"
 #include "app/playback/playback_glue.h"
 #include "app/signin/account_login.h"
 #include "client/settings.h"
@@ -143,6 +144,27 @@ TEST_F(SignIn, SuccessPutsTheServiceInTheList) {
   EXPECT_EQ(session_calls(), (Calls{"playlist_save()", "playlist_clear_later()", "stunelark_set_login_state(3)",
                                     "server_post_remove_server(plovan_tunelark_service_root, TunelarkOnline, udnroot)",
                                     "station_skips_destroy()", "notify_remote_close()"}));
+}
+
+// Sign-in hands the kept proxy settings to the client first, an empty request included.
+TEST_F(SignIn, ProxyReachesTheClient) {
+  GConfClient *gconf = widgets_.gconf;
+  gconf_client_set_bool(gconf, "/system/http_proxy/use_http_proxy", TRUE, nullptr);
+  gconf_client_set_string(gconf, "/system/http_proxy/host", "proxy.example", nullptr);
+  gconf_client_set_int(gconf, "/system/http_proxy/port", 3128, nullptr);
+  gconf_client_set_bool(gconf, "/system/http_proxy/use_authentication", TRUE, nullptr);
+  gconf_client_set_string(gconf, "/system/http_proxy/authentication_user", "ann", nullptr);
+  gconf_client_set_string(gconf, "/system/http_proxy/authentication_password", "pw", nullptr);
+  proxy_reload(nullptr);
+  EXPECT_TRUE(stunelark_login(&widgets_, nullptr, nullptr));
+  EXPECT_EQ(widgets_.tunelark->proxy.host, "proxy.example");
+  EXPECT_EQ(widgets_.tunelark->proxy.port, 3128);
+  EXPECT_EQ(widgets_.tunelark->proxy.user, "ann");
+  EXPECT_EQ(widgets_.tunelark->proxy.password, "pw");
+  gconf_client_set_bool(gconf, "/system/http_proxy/use_http_proxy", FALSE, nullptr);
+  proxy_reload(nullptr);
+  EXPECT_TRUE(stunelark_login(&widgets_, nullptr, nullptr));
+  EXPECT_FALSE(widgets_.tunelark->proxy.host);
 }
 
 TEST_F(SignIn, NothingToTryWithoutUserOrPassword) {
