@@ -50,13 +50,17 @@ bool from_daemon(DBusMessage *message) {
   return sender != nullptr && !daemon_owner.empty() && daemon_owner == sender;
 }
 
+// A call of the daemon's `member`, or NULL without a system bus.
+DBusMessage *daemon_call(AppWidgets *widgets, const char *member) {
+  if (widgets == nullptr || widgets->system_bus == nullptr)
+    return nullptr;
+  return dbus_message_new_method_call(ICD_DBUS_SERVICE, ICD_DBUS_PATH, ICD_DBUS_INTERFACE, member);
+}
+
 }  // namespace
 
 gboolean icd_activate(AppWidgets *widgets) {
-  if (widgets == nullptr || widgets->system_bus == nullptr)
-    return FALSE;
-  DBusMessage *call =
-      dbus_message_new_method_call(ICD_DBUS_SERVICE, ICD_DBUS_PATH, ICD_DBUS_INTERFACE, ICD_ACTIVATE_REQ);
+  DBusMessage *call = daemon_call(widgets, ICD_ACTIVATE_REQ);
   if (call == nullptr)
     return FALSE;
   const char *iap = ICD_ANY_IAP;
@@ -69,10 +73,7 @@ gboolean icd_activate(AppWidgets *widgets) {
 }
 
 gboolean icd_get_ipinfo(AppWidgets *widgets) {
-  if (widgets == nullptr || widgets->system_bus == nullptr)
-    return FALSE;
-  DBusMessage *call =
-      dbus_message_new_method_call(ICD_DBUS_SERVICE, ICD_DBUS_PATH, ICD_DBUS_INTERFACE, ICD_GET_IPINFO_REQ);
+  DBusMessage *call = daemon_call(widgets, ICD_GET_IPINFO_REQ);
   if (call == nullptr)
     return FALSE;
   DBusError error;
