@@ -95,8 +95,9 @@ gboolean login_idle(gpointer data) {
 
 gint run_note(AppWidgets *widgets, const ErrorNote &note) {
   const char *text = app_text(note.message);
+  GtkWindow *parent = widgets->main_window != nullptr ? GTK_WINDOW(widgets->main_window) : nullptr;
   GtkWidget *dialog = hildon_note_new_confirmation_add_buttons(
-      nullptr, text, app_text(note.first.label), note.first.answer,
+      parent, text, app_text(note.first.label), note.first.answer,
       note.second.label != nullptr ? app_text(note.second.label) : nullptr, note.second.answer, nullptr);
   notify_error_all(widgets->osso, text, TRUE);
   gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
