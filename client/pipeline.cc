@@ -48,17 +48,39 @@ struct SignalBinding {
 void on_queue_signal(GstElement *, gpointer binding_data) {
   auto *binding = static_cast<SignalBinding *>(binding_data);
   TunelarkPipeline *pipeline = binding->pipeline;
+  if (!binding->only_when_filled) {
+    binding->callback(pipeline, binding->data);
+    return;
+  }
   // The queue also "runs" to pass on the stream-start and segment events ahead of the first
   // buffer; buffering is done only when the threshold is reached or the stream has ended.
-  if (binding->only_when_filled && !pipeline->queue_got_eos && tunelark_pipeline_get_buffer_level(pipeline) < 1.0f)
-    return;
-  binding->callback(pipeline, binding->data);
+  std::lock_guard lock(pipeline->running_lock);
+  if (!pipeline->running_passed && (pipeline->queue_got_eos || tunelark_pipeline_get_buffer_level(pipeline) >= 1.0f)) {
+    pipeline->running_passed = TRUE;
+    binding->callback(pipeline, binding->data);
+  }
 }
 
-// Notes the end of the stream entering the queue.
+// The queue ran dry: the next "running" is passed on again.
+void on_queue_underrun(GstElement *, gpointer data) {
+  auto *pipeline = static_cast<TunelarkPipeline *>(data);
+  std::lock_guard lock(pipeline->running_lock);
+  pipeline->running_passed = FALSE;
+}
+
+// The end of the stream enters the queue: buffering is over. When the end follows the data
+// closely, the queue may have run (for the leading events) before it came and never wait
+// again, so "running" is passed on here as well.
 GstPadProbeReturn on_queue_event(GstPad *, GstPadProbeInfo *info, gpointer data) {
-  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
-    static_cast<TunelarkPipeline *>(data)->queue_got_eos = TRUE;
+  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS)
+    return GST_PAD_PROBE_OK;
+  auto *pipeline = static_cast<TunelarkPipeline *>(data);
+  std::lock_guard lock(pipeline->running_lock);
+  pipeline->queue_got_eos = TRUE;
+  if (pipeline->running_callback && !pipeline->running_passed) {
+    pipeline->running_passed = TRUE;
+    pipeline->running_callback(pipeline, pipeline->running_data);
+  }
   return GST_PAD_PROBE_OK;
 }
 
@@ -73,8 +95,14 @@ void connect_queue_signal(TunelarkPipeline *pipeline, const char *signal, Tunela
   g_return_if_fail(pipeline && pipeline->pipeline && callback);
   GstElement *queue = find(pipeline, "queue");
   g_return_if_fail(queue);
+  const bool running = std::strcmp(signal, "running") == 0;
   auto *binding = g_new(SignalBinding, 1);
-  *binding = {callback, pipeline, data, std::strcmp(signal, "running") == 0};
+  *binding = {callback, pipeline, data, running};
+  if (running) {
+    std::lock_guard lock(pipeline->running_lock);
+    pipeline->running_callback = callback;
+    pipeline->running_data = data;
+  }
   g_signal_connect_data(
       queue, signal, G_CALLBACK(on_queue_signal), binding,
       [](gpointer binding_data, GClosure *) { g_free(binding_data); }, GConnectFlags(0));
@@ -232,6 +260,8 @@ gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup) {
   }
   g_object_set(queue, "max-size-bytes", queue_max_bytes, "min-threshold-bytes", queue_min_threshold_bytes, "leaky", 0,
                nullptr);
+  // Connected before any callback of the player's, so that it runs first.
+  g_signal_connect(queue, "underrun", G_CALLBACK(on_queue_underrun), pipeline);
   GstPad *queue_sink = gst_element_get_static_pad(queue, "sink");
   gst_pad_add_probe(queue_sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, on_queue_event, pipeline, nullptr);
   gst_object_unref(queue_sink);

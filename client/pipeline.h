@@ -61,6 +61,13 @@ struct TunelarkPipeline {
   const std::atomic<bool> *cancel = nullptr;
   std::atomic<gboolean> stream_over{FALSE};    // an error or the end was posted
   std::atomic<gboolean> queue_got_eos{FALSE};  // the end of the stream has entered the queue
+  // The queue's "running" callback: passed on once after each underrun, when the queue is filled
+  // or the end of the stream enters it (whichever comes first); running_lock keeps its calls
+  // from overlapping.
+  std::mutex running_lock;
+  TunelarkPipelineCallback running_callback = nullptr;  // guarded by running_lock
+  gpointer running_data = nullptr;                      // guarded by running_lock
+  gboolean running_passed = FALSE;                      // guarded by running_lock
   gboolean bus_watched = FALSE;
 };
 

@@ -111,11 +111,14 @@ void wait_for_main_loop_dispatch() {
   }
 }
 
-// The session of the player, made at its first play from the member's credentials.
+// The session of the player, made at its first play from the member's credentials; NULL while
+// nobody is signed in.
 TunelarkPlaybackSession *session_of(TunelarkPlayer *player) {
   std::lock_guard lock(player->play_mutex);
   if (player->session == nullptr) {
     const TunelarkPlayerCredentials member = tunelark_player_credentials(player);
+    if (!member.logon)
+      return nullptr;
     player->session =
         tunelark_playback_session_new(player->soap, player->developerKey.c_str(), player->cobrandId.c_str(),
                                       text_or_null(member.logon), text_or_null(member.password));
@@ -253,7 +256,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
   TunelarkPlaybackSession *session = session_of(player);
-  if (!tunelark_playback_session_start(session)) {
+  if (session == nullptr || !tunelark_playback_session_start(session)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
     return -1;
   }
@@ -365,11 +368,7 @@ bool tunelark_end_playback_session(TunelarkClient *client) {
   if (client == nullptr || client->player == nullptr)
     return false;
   TunelarkPlayer *player = client->player;
-  {
-    std::lock_guard lock(player->play_mutex);
-    if (player->session == nullptr)
-      return false;
-  }
+  // Always stopped, session or not: a start under way gives up at its next step.
   tunelark_player_stop(player);
   TunelarkPlaybackSession *session;
   {

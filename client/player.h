@@ -126,8 +126,9 @@ TunelarkFileType tunelark_player_get_filetype(const char *format);
 // more, forward or back, are not play.
 int tunelark_player_counted_seconds(int last, int position);
 
-// Stops the player, ends the playback session on the service and forgets it (sign-out); true
-// when the service confirmed the end, false without a session. A track start under way is asked
+// Stops the player (always, with a session or without), ends the playback session on the
+// service and forgets it (sign-out); true when the service confirmed the end, false without a
+// session. A track start under way is asked
 // to give up and waited for, so a message receiver must not call this during a start's messages.
 bool tunelark_end_playback_session(TunelarkClient *client);
 

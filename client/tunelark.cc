@@ -223,6 +223,8 @@ bool tunelark_destroy(TunelarkClient *client) {
 
 void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password) {
   g_assert(client);
+  // Held across store and apply, so that two callers cannot leave the contexts with a mix.
+  std::lock_guard lock(client->proxy_mutex);
   client->proxy = TunelarkProxy{optional_text(host), port, optional_text(user), optional_text(password)};
   apply_proxy(client);
 }
@@ -251,9 +253,14 @@ TunelarkError tunelark_login(TunelarkClient *client, const char *logon, const ch
 
 void tunelark_clear_logon(TunelarkClient *client) {
   g_assert(client);
-  std::lock_guard lock(client->member_mutex);
-  client->logon.reset();
-  client->password.reset();
+  {
+    std::lock_guard lock(client->member_mutex);
+    client->logon.reset();
+    client->password.reset();
+  }
+  // The player's copies too: a start after sign-out must not play as the member who left.
+  if (client->player != nullptr)
+    tunelark_player_set_credentials(client->player, nullptr, nullptr);
 }
 
 TunelarkMember tunelark_member(TunelarkClient *client) {

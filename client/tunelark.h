@@ -60,7 +60,10 @@ struct TunelarkClient {
   std::unique_ptr<TunelarkSoap> library_soap;
   std::unique_ptr<TunelarkSoap> search_soap;
 
-  TunelarkProxy proxy;                 // main thread only
+  // Replaced by tunelark_set_proxy from any thread; guarded by proxy_mutex, which is held while
+  // the settings are applied to every context (waiting for each one's call in progress).
+  std::mutex proxy_mutex;
+  TunelarkProxy proxy;
   std::atomic<bool> buffering{false};  // kept for the application: a buffer refill is shown
   TunelarkPlayer *player = nullptr;
 };
@@ -73,7 +76,8 @@ TunelarkClient *tunelark_init();
 bool tunelark_destroy(TunelarkClient *client);
 
 // Keeps copies of the proxy settings and applies them to all seven contexts; a NULL host means
-// no proxy. Main thread.
+// no proxy. Any thread; it waits for each context's call in progress (up to the search context's
+// 34 s), so not the main thread.
 void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password);
 
 // Hands the message callback to the player; only the first one counts.
@@ -83,7 +87,7 @@ void tunelark_set_message_callback(TunelarkClient *client, TunelarkPlayerMessage
 // properties and, on success, hands logon and password to the player.
 TunelarkError tunelark_login(TunelarkClient *client, const char *logon, const char *password, const char *machineId);
 
-// Forgets the member's logon and password (sign-out).
+// Forgets the member's logon and password, the player's copies too (sign-out).
 void tunelark_clear_logon(TunelarkClient *client);
 
 // Copies of the member's logon, password and machine id.

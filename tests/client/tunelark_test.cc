@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/account.h"
@@ -232,6 +233,25 @@ std::vector<NamedContext> all_contexts(TunelarkClient *client) {
           {"metadata", client->metadata_soap.get()}, {"metadata2", client->metadata2_soap.get()},
           {"player", client->player_soap.get()},     {"metering", client->metering_soap.get()},
           {"search", client->search_soap.get()}};
+}
+
+// Sign-in sets the proxy on the browse worker while a change may set it from elsewhere: the two
+// never tear the stored settings, and every context ends with the same ones.
+TEST_F(ClientCore, ProxySetFromTwoThreadsStaysWhole) {
+  auto setter = [this](const char *host, const char *user) {
+    for (int i = 0; i < 200; i++)
+      tunelark_set_proxy(client, host, 8000 + i % 7, user, "password");
+  };
+  std::thread first(setter, "first-proxy.example.invalid", "a-rather-long-user-name-for-reallocation");
+  std::thread second(setter, "p2", nullptr);
+  first.join();
+  second.join();
+  const char *host = client->proxy.host->c_str();
+  for (const NamedContext &context : all_contexts(client)) {
+    SCOPED_TRACE(context.name);
+    EXPECT_STREQ(context.soap->context()->proxy_host, host);
+    EXPECT_EQ(context.soap->context()->proxy_port, client->proxy.port);
+  }
 }
 
 TEST_F(ClientCore, ProxyReachesEveryContext) {

@@ -415,6 +415,45 @@ TEST_F(Player, SigningOutWhileTheNextTrackStarts) {
   EXPECT_EQ(fake.range_requests(), ranges);
 }
 
+// Sign-out forgets the player's copies of the member as well: a start after it opens no session
+// as the member who left, and nothing plays.
+TEST_F(Player, NothingPlaysAfterSignOut) {
+  serve_tone(ToneFormat::Mp3, 6.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_POSITION, 1));
+  tunelark_clear_logon(fake.client());
+  EXPECT_FALSE(tunelark_player_credentials(player).logon);
+  EXPECT_TRUE(tunelark_end_playback_session(fake.client()));
+  EXPECT_TRUE(tunelark_player_is_stopped());
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED), 1u);
+  EXPECT_EQ(fake.requests_of("startPlaybackSession").size(), 1u);
+  EXPECT_TRUE(tunelark_player_is_stopped());
+  // Ending again, with no session left, still stops.
+  EXPECT_FALSE(tunelark_end_playback_session(fake.client()));
+}
+
+// A sign-out racing a start at any moment leaves the player stopped: a start that began before
+// the sign-out's stop and cleared the stop flag again is stopped once it has finished.
+TEST_F(Player, SignOutRacingAStartLeavesNothingPlaying) {
+  serve_tone(ToneFormat::Mp3, 6.0);
+  for (int delay_ms : {0, 2, 10, 30, 80, 150}) {
+    SCOPED_TRACE(delay_ms);
+    tunelark_player_set_credentials(player, "member", "secret");
+    std::thread signing_out([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      tunelark_clear_logon(fake.client());
+      tunelark_end_playback_session(fake.client());
+    });
+    tunelark_player_play_track(player, "t", nullptr);
+    signing_out.join();
+    EXPECT_TRUE(tunelark_player_is_stopped());
+    std::lock_guard lock(player->play_mutex);
+    EXPECT_EQ(player->pipeline, nullptr);
+    EXPECT_EQ(player->session, nullptr);
+  }
+}
+
 // Freeing a player from another thread while a message of its one-second tick is being received
 // on the main loop waits for that receiver, which may still use the player.
 TEST_F(Player, FreeWhileATickIsUnderWay) {

@@ -131,6 +131,25 @@ TEST_F(Session, PositionAdvancesByTheRangeAndRestarts) {
   EXPECT_EQ(positions, (std::vector<long>{0, 4096, 8192, 10000, 0}));
 }
 
+// Every call opens a connection of its own; the runtime resumes the context's TLS session, so
+// only the context's first call pays a full handshake (and a fetch after a failed one resumes too).
+TEST_F(Session, CallsAfterTheFirstResumeTheTlsSession) {
+  fake.set_media(std::vector<uint8_t>(10000, 7), 0.0);
+  fake.fail_ranges_from(1);
+  const unsigned full = fake.service().full_handshake_count();
+  const unsigned resumed = fake.service().resumed_handshake_count();
+  ASSERT_TRUE(tunelark_playback_session_start(session));
+  ASSERT_TRUE(tunelark_playback_session_set_track(session, "t", nullptr));
+  for (int i = 0; i < 3; ++i)
+    tunelark_playback_session_free_audio(session, tunelark_playback_session_get_audio(session, 4096));
+  EXPECT_EQ(fake.service().full_handshake_count() - full, 1u);
+  EXPECT_EQ(fake.service().resumed_handshake_count() - resumed, 4u);
+  const auto ranges = fake.requests_of("getEA");
+  ASSERT_EQ(ranges.size(), 3u);
+  for (const auto &request : ranges)
+    EXPECT_TRUE(request.tls_resumed);
+}
+
 TEST_F(Session, FailedFetchGivesNothing) {
   fake.set_media(std::vector<uint8_t>(10000, 7), 0.0);
   fake.fail_ranges_from(1);

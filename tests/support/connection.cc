@@ -37,6 +37,10 @@ bool Connection::handshake() {
   return done;
 }
 
+bool Connection::resumed() const {
+  return ssl_ && SSL_session_reused(ssl_.get()) == 1;
+}
+
 ssize_t Connection::read(char *buffer, std::size_t size) {
   if (ssl_) {
     std::size_t count = 0;

@@ -22,6 +22,8 @@ class Connection {
 
   // Runs the TLS handshake; true at once for plain TCP.
   bool handshake();
+  // Whether the handshake resumed an earlier TLS session (an abbreviated handshake).
+  bool resumed() const;
   // Reads what is there, up to `size` bytes: the count, 0 at the end of the stream, -1 on error.
   ssize_t read(char *buffer, std::size_t size);
   // Writes all of `data`; false when the connection failed.

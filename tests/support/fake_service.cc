@@ -73,6 +73,16 @@ bool FakeService::wait_for_requests(std::size_t count, std::chrono::milliseconds
   return arrived_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
+unsigned FakeService::full_handshake_count() const {
+  std::lock_guard lock(mutex_);
+  return full_handshakes_;
+}
+
+unsigned FakeService::resumed_handshake_count() const {
+  std::lock_guard lock(mutex_);
+  return resumed_handshakes_;
+}
+
 void FakeService::record(const HttpRequest &request) {
   {
     std::lock_guard lock(mutex_);
@@ -104,9 +114,15 @@ HttpResponse FakeService::respond(const HttpRequest &request) const {
 }
 
 void FakeService::serve(int socket, unsigned number) {
+  const auto accepted = std::chrono::steady_clock::now();
   Connection connection(socket, tls_.get());
   if (!connection.handshake())
     return;
+  const bool resumed = connection.resumed();
+  if (tls()) {
+    std::lock_guard lock(mutex_);
+    ++(resumed ? resumed_handshakes_ : full_handshakes_);
+  }
   RequestReader reader(connection);
   while (std::optional<HttpRequest> request = reader.read_head()) {
     if (request->expects_continue() && !connection.write("HTTP/1.1 100 Continue\r\n\r\n"))
@@ -114,6 +130,9 @@ void FakeService::serve(int socket, unsigned number) {
     if (!reader.read_body(*request))
       return;
     request->connection = number;
+    request->tls_resumed = resumed;
+    request->accepted = accepted;
+    request->received = std::chrono::steady_clock::now();
     record(*request);
     const HttpResponse response = respond(*request);
     if (response.delay.count() > 0 && !server_.sleep_unless_stopped(response.delay))

@@ -64,6 +64,9 @@ class FakeService {
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
   // Connections accepted so far (a keep-alive client makes fewer than its requests).
   unsigned connection_count() const { return server_.connection_count(); }
+  // Completed TLS handshakes so far: full ones, and those that resumed an earlier session.
+  unsigned full_handshake_count() const;
+  unsigned resumed_handshake_count() const;
 
   // Drops open connections and ends the threads; further connections are refused.
   void stop() { server_.stop(); }
@@ -80,6 +83,8 @@ class FakeService {
   std::map<std::string, HttpResponse, std::less<>> downloads_;
   Handler default_;
   std::vector<HttpRequest> requests_;
+  unsigned full_handshakes_ = 0;
+  unsigned resumed_handshakes_ = 0;
   TcpServer server_;  // last: its threads use everything above
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // An HTTP request as the fake service received it, and the reader that takes it off a connection.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;  // in order, values trimmed
   std::string body;                                          // with any chunked framing removed
   unsigned connection = 0;                                   // which accepted connection carried it, counted from 1
+  bool tls_resumed = false;  // its connection's TLS handshake resumed a session (false for plain HTTP)
+  std::chrono::steady_clock::time_point accepted{};  // when its connection was taken up
+  std::chrono::steady_clock::time_point received{};  // when the whole request had arrived
 
   // The first header of that name (case-insensitive), if any.
   std::optional<std::string> header(std::string_view name) const;

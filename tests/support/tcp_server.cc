@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -109,17 +110,18 @@ void TcpServer::stop() {
       ::shutdown(socket, SHUT_RDWR);
   }
   stopped_.notify_all();
+  work_.notify_all();
   for (std::thread &acceptor : acceptors_)
     if (acceptor.joinable())
       acceptor.join();
   // The acceptors are gone, so no worker is added any more.
-  std::list<Worker> workers;
+  std::vector<std::thread> workers;
   {
     std::lock_guard lock(mutex_);
-    workers.splice(workers.end(), workers_);
+    workers.swap(workers_);
   }
-  for (Worker &worker : workers)
-    worker.thread.join();
+  for (std::thread &worker : workers)
+    worker.join();
 }
 
 void TcpServer::accept_loop(int listener) {
@@ -139,35 +141,42 @@ void TcpServer::accept_loop(int listener) {
       std::fprintf(stderr, "fake server: accept: %s\n", std::system_category().message(error).c_str());
       return;
     }
-    join_finished_workers();
+    // Responses go out in several writes (a TLS record each); without this, Nagle's algorithm
+    // holds the last one back until the client's delayed acknowledgement, some 40 ms on loopback.
+    const int yes = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     open_sockets_.insert(socket);
-    Worker &worker = workers_.emplace_back();
-    const unsigned number = ++accepted_;
-    worker.thread = std::thread([this, socket, number, &worker] { serve(socket, number, worker); });
+    pending_.push_back({socket, ++accepted_});
+    // Every pending connection needs a worker of its own, so that connections may overlap.
+    if (pending_.size() > idle_)
+      workers_.emplace_back([this] { work(); });  // inherits the blocked SIGPIPE
+    else
+      work_.notify_one();
   }
 }
 
-void TcpServer::serve(int socket, unsigned number, Worker &worker) {
-  try {
-    handler_(socket, number);
-  } catch (const std::exception &error) {
-    std::fprintf(stderr, "fake server: connection %u: %s\n", number, error.what());
-  }
-  std::lock_guard lock(mutex_);
-  // Forgotten before it is closed, so stop() never shuts down a descriptor reused meanwhile.
-  open_sockets_.erase(socket);
-  ::close(socket);
-  worker.finished = true;
-}
-
-void TcpServer::join_finished_workers() {
-  for (auto it = workers_.begin(); it != workers_.end();) {
-    if (it->finished) {
-      it->thread.join();  // it has nothing left to do but return
-      it = workers_.erase(it);
-    } else {
-      ++it;
+void TcpServer::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    ++idle_;
+    work_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+    --idle_;
+    // Connections accepted before the stop are still taken: their sockets are shut down, so
+    // serving them ends at once, and closing them is this thread's job.
+    if (pending_.empty())
+      return;
+    const Pending connection = pending_.front();
+    pending_.pop_front();
+    lock.unlock();
+    try {
+      handler_(connection.socket, connection.number);
+    } catch (const std::exception &error) {
+      std::fprintf(stderr, "fake server: connection %u: %s\n", connection.number, error.what());
     }
+    lock.lock();
+    // Forgotten before it is closed, so stop() never shuts down a descriptor reused meanwhile.
+    open_sockets_.erase(connection.socket);
+    ::close(connection.socket);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <list>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -16,8 +16,10 @@ namespace tunelark::test {
 
 // Listens on 127.0.0.1 at an ephemeral port, and on [::1] at the same port when it can (clients
 // may resolve "localhost" to either), and serves each accepted connection on a thread of its
-// own, so connections may overlap. stop() (also run by the destructor) shuts every open socket
-// down, which ends blocked reads, and joins all threads.
+// own, so connections may overlap. The threads are kept and reused: a client that opens a
+// connection per request would otherwise wait for a new thread to be scheduled each time, a cost
+// of the test server that would show in every timing. stop() (also run by the destructor) shuts
+// every open socket down, which ends blocked reads, and joins all threads.
 class TcpServer {
  public:
   // Serves one connection; `number` counts accepted connections from 1. The socket is closed
@@ -37,15 +39,15 @@ class TcpServer {
   void stop();
 
  private:
-  // A connection's thread; `finished` is set under the mutex when it is about to return.
-  struct Worker {
-    std::thread thread;
-    bool finished = false;
+  // An accepted connection waiting for a thread.
+  struct Pending {
+    int socket;
+    unsigned number;
   };
 
   void accept_loop(int listener);
-  void serve(int socket, unsigned number, Worker &worker);
-  void join_finished_workers();
+  // A worker thread: serves pending connections one after another until the server stops.
+  void work();
 
   Handler handler_;
   std::vector<int> listeners_;
@@ -55,7 +57,10 @@ class TcpServer {
   bool stopping_ = false;
   unsigned accepted_ = 0;
   std::set<int> open_sockets_;
-  std::list<Worker> workers_;
+  std::deque<Pending> pending_;
+  unsigned idle_ = 0;  // workers waiting for a connection
+  std::condition_variable work_;
+  std::vector<std::thread> workers_;
   std::vector<std::thread> acceptors_;  // one per listener
 };
 

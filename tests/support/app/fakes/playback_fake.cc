@@ -1,5 +1,6 @@
 // Recording fake of tunelark_app_playback. Results default to TRUE, volume 30, mute off.
 #include "app/playback/login_state.h"
+#include "app/playback/playback_glue.h"
 #include "app/playback/playctl.h"
 #include "app/playback/station_skips.h"
 #include "app/playback/stunelark_playback.h"
@@ -71,4 +72,28 @@ int server_get_login_state() {
 
 void stunelark_set_login_state(int state) {
   fake_record("stunelark_set_login_state", {std::to_string(state)});
+}
+
+void station_skips_create() {
+  fake_record("station_skips_create");
+}
+
+void station_skips_destroy() {
+  fake_record("station_skips_destroy");
+}
+
+gboolean stunelark_stop(AppWidgets *) {
+  return recorded("stunelark_stop");
+}
+
+namespace {
+AppWidgets *glue_record = nullptr;  // the record stunelark_init would have kept (main thread)
+}  // namespace
+
+AppWidgets *stunelark_app() {
+  return glue_record;
+}
+
+void stunelark_set_app(AppWidgets *widgets) {
+  glue_record = widgets;
 }

@@ -1,0 +1,191 @@
+// Image download with libcurl. The addresses come from the service, so only http and https are
+// spoken (redirects too, and never from https down to http), certificates are verified, and
+// time and size are bounded. Every download has its own file, so overlapping downloads never
+// write into each other; the shared "album_art_image" is replaced by renaming a hard link.
+#include "app/network/album_art_download.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "app/core/app_text.h"
+#include "app/core/private_dir.h"
+#include "app/network/proxy.h"
+#include "client/settings.h"
+#include "ui/banner.h"
+
+namespace {
+
+using tunelark::app::DownloadLimits;
+
+constexpr const char *kPublishedName = "album_art_image";
+
+// Guards `limits`; tests replace them while no download runs.
+std::mutex limits_mutex;
+DownloadLimits limits;
+
+DownloadLimits current_limits() {
+  std::lock_guard lock(limits_mutex);
+  return limits;
+}
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The errors that mean the file cannot be written, for which the user is told.
+bool is_write_failure(int error) {
+  return error == ENOENT || error == ENOMEM || error == ENOSPC || error == EACCES || error == EROFS || error == EDQUOT;
+}
+
+void show_low_space() {
+  banner_show_information(app_text("plovan_low_memory_writef"));
+}
+
+// One transfer's body, written to its own file.
+struct Body {
+  FILE *file = nullptr;
+  int64_t written = 0;
+  int64_t limit = 0;
+  bool too_big = false;
+};
+
+size_t write_body(char *data, size_t size, size_t count, void *user) {
+  auto *body = static_cast<Body *>(user);
+  size_t bytes = size * count;
+  if (body->written + static_cast<int64_t>(bytes) > body->limit) {
+    body->too_big = true;
+    return 0;
+  }
+  size_t done = fwrite(data, 1, bytes, body->file);
+  body->written += static_cast<int64_t>(done);
+  return done;
+}
+
+bool starts_with_https(const char *address) {
+  return g_ascii_strncasecmp(address, "https:", 6) == 0;
+}
+
+void set_options(CURL *curl, const char *address, Body *body, const DownloadLimits &bounds, const ProxySettings &proxy,
+                 const std::string &ca_file) {
+  curl_easy_setopt(curl, CURLOPT_URL, address);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, bounds.max_redirects);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, starts_with_https(address) ? "https" : "http,https");
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca_file.empty())
+    curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, bounds.connect_timeout_s);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, bounds.low_speed_time_s);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, bounds.total_timeout_s);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.max_bytes));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+  // An empty proxy goes direct, whatever the environment says; the user and password go as
+  // they are, never joined into one text that a ":" would split.
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.host.c_str());
+  if (!proxy.host.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+    if (!proxy.user.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+    }
+  }
+}
+
+// Replaces "album_art_image" with the downloaded file: a hard link under a name of this
+// process's own, renamed over the shared name in one step.
+void publish(const char *directory, const char *file) {
+  static std::atomic<unsigned> serial{0};
+  gchar *link_path =
+      g_strdup_printf("%s/.%s.%d.%u", directory, kPublishedName, static_cast<int>(getpid()), serial.fetch_add(1));
+  gchar *published = g_build_filename(directory, kPublishedName, nullptr);
+  g_unlink(link_path);
+  if (link(file, link_path) != 0 || g_rename(link_path, published) != 0) {
+    g_message("Could not publish the downloaded image");
+    g_unlink(link_path);
+  }
+  g_free(published);
+  g_free(link_path);
+}
+
+}  // namespace
+
+namespace tunelark::app {
+
+void album_art_set_limits(const DownloadLimits *replacement) {
+  std::lock_guard lock(limits_mutex);
+  limits = replacement != nullptr ? *replacement : DownloadLimits{};
+}
+
+}  // namespace tunelark::app
+
+gboolean album_art_download(const char *address, char **path) {
+  if (address == nullptr || path == nullptr)
+    return FALSE;
+  init_curl_once();
+  CURL *curl = curl_easy_init();
+  if (curl == nullptr)
+    return FALSE;
+
+  gchar *directory = nullptr;
+  if (!private_temp_dir_path(&directory) || directory == nullptr) {
+    curl_easy_cleanup(curl);
+    return FALSE;
+  }
+  gchar *file_path = g_build_filename(directory, "album_art_image.XXXXXX", nullptr);
+  int fd = g_mkstemp_full(file_path, O_RDWR | O_CLOEXEC, 0600);
+  FILE *file = fd >= 0 ? fdopen(fd, "w+") : nullptr;
+  if (file == nullptr) {
+    int error = errno;
+    if (fd >= 0) {
+      close(fd);
+      g_unlink(file_path);
+    }
+    if (is_write_failure(error))
+      show_low_space();
+    g_free(file_path);
+    g_free(directory);
+    curl_easy_cleanup(curl);
+    return FALSE;
+  }
+
+  DownloadLimits bounds = current_limits();
+  ProxySettings proxy = proxy_settings();
+  Body body{.file = file, .limit = bounds.max_bytes};
+  set_options(curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
+  CURLcode result = curl_easy_perform(curl);
+  long status = 0;
+  bool answered = result == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
+  curl_easy_cleanup(curl);
+
+  // The body is complete only once it is flushed to the file.
+  bool written = fclose(file) == 0;
+  bool success = answered && status < 400 && written;
+  if (!success) {
+    bool write_failed = (result == CURLE_WRITE_ERROR && !body.too_big) || (answered && !written);
+    if (write_failed || result == CURLE_OUT_OF_MEMORY)
+      show_low_space();
+    g_unlink(file_path);
+    g_free(file_path);
+    g_free(directory);
+    return FALSE;
+  }
+  publish(directory, file_path);
+  g_free(directory);
+  *path = file_path;
+  return TRUE;
+}
