@@ -17,6 +17,11 @@ void interface_init_view(AppWidgets *widgets);
 // Hides what only a later state shows (the library button). Main thread.
 void interface_hide_startup_widgets(AppWidgets *widgets);
 
+// One volume step up or down (the hardware keys, the search dialog's F7 and F8). TRUE. Main
+// thread.
+gboolean interface_volume_up(AppWidgets *widgets);
+gboolean interface_volume_down(AppWidgets *widgets);
+
 // Slides back to the browse view. Main thread, under the GDK lock.
 void interface_go_back(AppWidgets *widgets);
 
