@@ -29,6 +29,7 @@ constexpr SettingKey kSettingKeys[] = {
     {"web/offer_url", &TunelarkSettings::offer_page_url},
     {"device/machine_id", &TunelarkSettings::machine_id},
     {"device/interface", &TunelarkSettings::device_interface},
+    {"device/version_file", &TunelarkSettings::version_file},
 };
 
 std::mutex settings_mutex;

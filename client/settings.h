@@ -26,6 +26,7 @@ struct TunelarkSettings {
   std::string offer_page_url;  // base address of the offer page
   std::string machine_id;        // sent at sign-in; empty: a network interface's address
   std::string device_interface;  // the interface whose address is the machine id ("wlan0")
+  std::string version_file;      // names the device model; empty: the platform's own file
 };
 
 // The GConf directory of the program's keys.

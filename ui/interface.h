@@ -1,10 +1,21 @@
-// The main window's navigation (library ui_screens).
+// The main window: its building and freeing, and its navigation (library ui_screens).
 #pragma once
 
 #include <glib.h>
 
 struct AppWidgets;
 typedef struct _GtkWidget GtkWidget;
+
+// Builds the 800x480 main window and every widget the core drives into the record; FALSE when
+// the window cannot be made. Main thread.
+gboolean interface_create_widgets(AppWidgets *widgets);
+// Destroys the main window, if any, and frees the record. NULL is accepted. Main thread, under
+// the GDK lock.
+void interface_free(AppWidgets *widgets);
+// Shows the browse view with the focus on the browse list (start-up). Main thread.
+void interface_init_view(AppWidgets *widgets);
+// Hides what only a later state shows (the library button). Main thread.
+void interface_hide_startup_widgets(AppWidgets *widgets);
 
 // One volume step up or down (the hardware keys, the search dialog's F7 and F8). TRUE. Main
 // thread.

@@ -1,0 +1,199 @@
+// Start-up in a fixed order, the main loop, and tear-down in an order that keeps the workers away
+// from freed state.
+#include <gconf/gconf-client.h>
+#include <gst/gst.h>
+#include <gtk/gtk.h>
+
+#include <new>
+
+#include "app/core/app_record.h"
+#include "app/core/app_text.h"
+#include "app/core/icons.h"
+#include "app/core/private_dir.h"
+#include "app/dbus/dbus_service.h"
+#include "app/dbus/notify.h"
+#include "app/device/device_state.h"
+#include "app/network/network.h"
+#include "app/playback/playback_settings.h"
+#include "app/playback/stunelark_playback.h"
+#include "app/playlist/playlist.h"
+#include "app/program/program.h"
+#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_transport.h"
+#include "app/server/server.h"
+#include "platform/hildon/hildon_note.h"
+#include "platform/osso/osso_device.h"
+#include "platform/theme/platform_theme.h"
+#include "ui/banner.h"
+#include "ui/interface.h"
+#include "ui/pages.h"
+#include "ui/screens/nowplaying_view.h"
+#include "ui/widgets/skin.h"
+
+namespace {
+
+constexpr char kApplication[] = "tunelark";
+constexpr char kVersion[] = "3.3.14";
+constexpr int kNoteOk = -8;
+
+// Where the installed data is; each has an environment override for runs from the build tree.
+std::string data_dir(const char *variable, const char *installed) {
+  const char *value = g_getenv(variable);
+  return value != nullptr && *value != '\0' ? value : installed;
+}
+
+// Logs `text`, frees the record with its window and gives -1.
+int fail(AppWidgets *app, const char *text) {
+  g_critical("%s", text);
+  interface_free(app);
+  return -1;
+}
+
+// The unsupported device: a note whose button ends the process; any other answer gives -1.
+int refuse_device(AppWidgets *app, int *argc, char ***argv) {
+  g_critical("Device does not support application");
+  osso_context_t *osso = osso_initialize(kApplication, kVersion, FALSE, nullptr);
+  if (osso == nullptr) {
+    delete app;
+    return -1;
+  }
+  gtk_init(argc, argv);
+  GtkWidget *note = hildon_note_new_confirmation_add_buttons(nullptr, app_text("plovan_unsupport_program"),
+                                                             app_text("plovan_ok"), kNoteOk, nullptr);
+  gint answer = gtk_dialog_run(GTK_DIALOG(note));
+  gtk_widget_destroy(note);
+  osso_deinitialize(osso);
+  delete app;
+  if (answer == kNoteOk)
+    exit(0);
+  return -1;
+}
+
+// Each module builds its part, in this order; the first to fail ends start-up with its text.
+struct BuildStep {
+  gboolean (*build)(AppWidgets *);
+  const char *failure;
+};
+const BuildStep kBuildSteps[] = {
+    {interface_create_widgets, "Unable to create UI widgets"},
+    {server_model_create, "Unable to create server model"},
+    {playlist_model_create, "Unable to create playlist model"},
+    {[](AppWidgets *a) -> gboolean { return album_view_create_model(a); }, "Unable to create album view model"},
+    {[](AppWidgets *a) -> gboolean { return artist_view2_create_model(a); }, "Unable to create artist view model"},
+    {renderer_model_create, "Unable to create renderer model"},
+    {renderer_transport_start, "Unable to create renderer transport thread"},
+    {nowplaying_init_volume, "Unable to create renderer model"},
+};
+
+// The prefix's icons join the default theme's search path.
+void add_icon_dir() {
+  std::string icons = data_dir("TUNELARK_ICON_DIR", TUNELARK_INSTALLED_ICON_DIR);
+  gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons.c_str());
+}
+
+void tear_down(AppWidgets *app) {
+  banner_set_parent_window(nullptr);
+  dbus_service_remove_filter(app);
+  // The workers take the GDK lock around their widget work: let go of it while they finish.
+  gdk_threads_leave();
+  server_model_free(app);
+  renderer_transport_stop();
+  stunelark_exit(app);
+  gdk_threads_enter();
+  icons_unload();
+  playlist_save_modes(app, app->gconf);
+  playlist_model_free(app);
+  album_view_destroy_model(app);
+  artist_view2_destroy_model(app);
+  settings_save(app, app->gconf);
+  g_object_unref(app->gconf);
+  app->gconf = nullptr;
+  network_stop(app->app_mutex);
+  app->app_mutex = nullptr;
+  notify_close_all(app->osso);
+  hw_state_unregister(app);
+  osso_hw_unset_event_cb(app->osso, nullptr);
+  osso_deinitialize(app->osso);
+  app->osso = nullptr;
+  dbus_connections_close(app);
+  renderer_model_free(app);
+  interface_free(app);
+  char *temp = nullptr;
+  if (private_temp_dir_path(&temp))
+    dir_remove_recursive(temp);
+  g_free(temp);
+}
+
+}  // namespace
+
+int tunelark_main(int argc, char **argv) {
+  auto *app = new (std::nothrow) AppWidgets();
+  if (app == nullptr) {
+    g_critical("Out of memory");
+    return -1;
+  }
+  app->device_supported = device_check_model();
+  program_prepare_catalogue(data_dir("TUNELARK_LOCALE_DIR", TUNELARK_INSTALLED_LOCALE_DIR).c_str());
+  if (!app->device_supported)
+    return refuse_device(app, &argc, &argv);
+  if (!program_prepare_private_dir()) {
+    delete app;
+    return -1;
+  }
+
+  gdk_threads_init();
+  platform_theme_add_default();
+  gtk_init(&argc, &argv);
+  gst_init(&argc, &argv);
+  add_icon_dir();
+  dbus_connections_open(app);
+  app->osso = osso_initialize(kApplication, kVersion, FALSE, nullptr);
+  if (app->osso == nullptr) {
+    dbus_connections_close(app);
+    interface_free(app);
+    return -1;
+  }
+  osso_hw_set_event_cb(app->osso, nullptr, hw_state_save_cb, app);
+
+  // From here on this thread holds the GDK lock except inside the main loop.
+  gdk_threads_enter();
+  for (const BuildStep &step : kBuildSteps) {
+    if (!step.build(app)) {
+      gdk_threads_leave();
+      return fail(app, step.failure);
+    }
+  }
+  gtk_widget_show_all(app->main_window);
+  interface_hide_startup_widgets(app);
+  app->gconf = gconf_client_get_default();
+  if (app->gconf == nullptr) {
+    gdk_threads_leave();
+    return -1;
+  }
+  playlist_load_modes(app, app->gconf);
+  interface_init_view(app);
+  settings_load(app, app->gconf);
+  icons_load();
+  if (!network_start(app)) {
+    gdk_threads_leave();
+    return fail(app, "Unable to start network");
+  }
+  if (!hw_state_register(app)) {
+    gdk_threads_leave();
+    return fail(app, "Unable to connect to DBus MCE service");
+  }
+  stunelark_init(app);
+  // A missing resource file is no error: the widgets keep their defaults.
+  gtk_rc_parse(skin_path("tunelark.rc").c_str());
+  dbus_service_add_filter(app);
+  banner_set_parent_window(app->main_window);
+
+  gtk_main();
+  tear_down(app);
+  gdk_threads_leave();
+  return 0;
+}
+
+int main(int argc, char **argv) {
+  return tunelark_main(argc, argv);
+}

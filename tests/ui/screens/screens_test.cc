@@ -1,0 +1,227 @@
+// The first main window over the real browse list, play queue and renderer: its layout, the
+// now-playing posts, the mode buttons, the volume steps, the transport buttons and quitting.
+#include <dbus/dbus.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "app/core/app_record.h"
+#include "app/core/app_text.h"
+#include "app/dbus/dbus_service.h"
+#include "app/dbus/notify.h"
+#include "app/playlist/playlist.h"
+#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_transport.h"
+#include "app/server/server.h"
+#include "platform/osso/osso_context.h"
+#include "tests/support/app/fake_calls.h"
+#include "tests/support/peers/bus_peer.h"
+#include "tests/ui/harness/gtk_harness.h"
+#include "ui/interface.h"
+#include "ui/nowplaying.h"
+#include "ui/pages.h"
+#include "ui/screens/nowplaying_view.h"
+#include "ui/widgets/plovan_button.h"
+#include "ui/widgets/plovan_label.h"
+
+namespace {
+
+using gtk_test::settle;
+using gtk_test::spin_until;
+using tunelark::test::BusPeer;
+
+const char kSong[] =
+    "<DIDL-Lite xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\" "
+    "xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\"><item id=\"Tra.1\" parentID=\"\" restricted=\"1\">"
+    "<dc:title>Harbour Lights</dc:title><upnp:artist>The Quays</upnp:artist><upnp:album>Low Tide</upnp:album>"
+    "<upnp:class>object.item.audioItem</upnp:class></item></DIDL-Lite>";
+
+// Every text the window's labels show, in widget order.
+void collect_texts(GtkWidget *widget, gpointer data) {
+  auto *texts = static_cast<std::vector<std::string> *>(data);
+  if (PLOVAN_IS_LABEL(widget))
+    texts->push_back(plovan_label_get_text(PLOVAN_LABEL(widget)));
+  else if (GTK_IS_CONTAINER(widget))
+    gtk_container_forall(GTK_CONTAINER(widget), collect_texts, data);
+}
+
+class Screens : public gtk_test::GtkTest {
+ protected:
+  void SetUp() override {
+    tunelark::test::fake_reset();
+    app_ = new AppWidgets();
+    app_->session_bus = dbus_bus_get(DBUS_BUS_SESSION, nullptr);
+    app_->osso = osso_initialize("tunelark", "3.3.14", FALSE, nullptr);
+    ASSERT_NE(app_->osso, nullptr);
+    ASSERT_TRUE(interface_create_widgets(app_));
+    ASSERT_TRUE(server_model_create(app_));
+    ASSERT_TRUE(playlist_model_create(app_));
+    ASSERT_TRUE(album_view_create_model(app_));
+    ASSERT_TRUE(artist_view2_create_model(app_));
+    ASSERT_TRUE(renderer_model_create(app_));
+    ASSERT_TRUE(renderer_transport_start(app_));
+    renderer_transport_pause();
+    gtk_widget_show_all(app_->main_window);
+    interface_hide_startup_widgets(app_);
+    interface_init_view(app_);
+    ASSERT_TRUE(spin_until([&] { return GTK_WIDGET_MAPPED(app_->main_window); }));
+    settle();
+  }
+  void TearDown() override {
+    server_model_free(app_);
+    renderer_transport_stop();
+    gtk_test::spin();
+    playlist_model_free(app_);
+    album_view_destroy_model(app_);
+    artist_view2_destroy_model(app_);
+    renderer_model_free(app_);
+    renderer_set_media(nullptr);
+    renderer_set_state_value(RENDERER_STOPPED);
+    osso_deinitialize(app_->osso);
+    dbus_connection_unref(app_->session_bus);
+    interface_free(app_);
+    gtk_test::spin();
+    tunelark::test::fake_reset();
+    GtkTest::TearDown();
+  }
+
+  std::vector<std::string> texts() {
+    std::vector<std::string> all;
+    collect_texts(app_->main_window, &all);
+    return all;
+  }
+  bool shows(const std::string &text) {
+    std::vector<std::string> all = texts();
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+
+  AppWidgets *app_ = nullptr;
+};
+
+TEST_F(Screens, ThePlainWindowShowsTheListsAndTheCurrentItem) {
+  GtkAllocation size = app_->main_window->allocation;
+  EXPECT_EQ(size.width, 800);
+  EXPECT_EQ(size.height, 480);
+  for (GtkWidget *widget : {app_->browse_view, app_->playlist_view, app_->add_button, app_->shuffle_button,
+                            app_->repeat_button, app_->playlist_up_button})
+    EXPECT_TRUE(GTK_WIDGET_MAPPED(widget));
+  EXPECT_FALSE(GTK_WIDGET_VISIBLE(app_->library_button));
+  EXPECT_EQ(app_->current_view, INTERFACE_VIEW_BROWSE);
+  EXPECT_TRUE(shows("00:00"));
+  EXPECT_TRUE(shows("stopped"));
+
+  for (const char *title : {"Harbour Lights", "Slow Rivers", "Northern Radio"})
+    playlist_add_item(app_, title, "TunelarkOnline", "Tra.x", 72, FALSE);
+  playlist_set_current_index(0);
+  // Only the newest of two posts is shown.
+  nowplaying_post_media_changed(app_, "<DIDL-Lite/>");
+  nowplaying_post_media_changed(app_, kSong);
+  nowplaying_set_position(app_, 3725);
+  nowplaying_update_buttons(app_, RENDERER_PLAYING);
+  nowplaying_set_volume(app_, 60);
+  ASSERT_TRUE(spin_until([&] { return shows("Harbour Lights"); }));
+  settle();
+  EXPECT_TRUE(shows("The Quays"));
+  EXPECT_TRUE(shows("Low Tide"));
+  EXPECT_TRUE(shows("1:02:05"));
+  EXPECT_TRUE(shows("playing"));
+  EXPECT_TRUE(shows("vol 60"));
+  EXPECT_EQ(app_->media_changed_source, 0u);
+  gtk_test::save_screenshot(app_->main_window, "first_window.png");
+
+  // A description without album and artist names them unknown.
+  nowplaying_post_media_changed(app_, "<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
+                                      "xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\"><item id=\"a\">"
+                                      "<upnp:class>object.item.audioItem</upnp:class></item></DIDL-Lite>");
+  ASSERT_TRUE(spin_until([&] { return shows(app_text("plovan_unknown_artist")); }));
+  EXPECT_TRUE(shows(app_text("plovan_unknown_album")));
+}
+
+TEST_F(Screens, ShuffleTogglesRepeatCyclesAndTheVolumeStepsWithinItsRange) {
+  playlist_set_shuffle(app_, FALSE);
+  playlist_set_repeat(app_, PLAYLIST_REPEAT_OFF);
+  g_signal_emit_by_name(app_->shuffle_button, "clicked");
+  EXPECT_TRUE(playlist_get_shuffle());
+  g_signal_emit_by_name(app_->shuffle_button, "clicked");
+  EXPECT_FALSE(playlist_get_shuffle());
+  for (int expected : {PLAYLIST_REPEAT_ONE, PLAYLIST_REPEAT_ALL, PLAYLIST_REPEAT_OFF}) {
+    g_signal_emit_by_name(app_->repeat_button, "clicked");
+    EXPECT_EQ(playlist_get_repeat(), expected);
+  }
+
+  nowplaying_set_volume(app_, 95);
+  settle();
+  EXPECT_TRUE(interface_volume_up(app_));
+  settle();
+  EXPECT_EQ(nowplaying_get_volume(), 100);
+  // Each step starts from the volume shown, as key presses come one main-loop turn apart.
+  interface_volume_down(app_);
+  settle();
+  interface_volume_down(app_);
+  settle();
+  EXPECT_EQ(nowplaying_get_volume(), 80);
+  nowplaying_set_volume(app_, 5);
+  settle();
+  interface_volume_down(app_);
+  settle();
+  EXPECT_EQ(nowplaying_get_volume(), 0);
+}
+
+// Records the members of the program's own service that reach its connection.
+DBusHandlerResult record_member(DBusConnection *, DBusMessage *message, void *data) {
+  if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL &&
+      dbus_message_has_interface(message, kServiceInterface)) {
+    static_cast<std::vector<std::string> *>(data)->push_back(dbus_message_get_member(message));
+    return DBUS_HANDLER_RESULT_HANDLED;
+  }
+  return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+}
+
+TEST_F(Screens, TransportButtonsCallTheOwnServiceAndClosingTheWindowQuits) {
+  BusPeer applet(kAppletService);
+  std::vector<std::string> members;
+  dbus_connection_add_filter(app_->session_bus, record_member, &members, nullptr);
+  std::vector<GtkWidget *> buttons;
+  // The transport buttons: the ones that name a member of the service.
+  std::function<void(GtkWidget *)> find = [&](GtkWidget *widget) {
+    if (PLOVAN_IS_BUTTON(widget) && g_object_get_data(G_OBJECT(widget), "member") != nullptr)
+      buttons.push_back(widget);
+    else if (GTK_IS_CONTAINER(widget)) {
+      GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+      for (GList *child = children; child != nullptr; child = child->next)
+        find(GTK_WIDGET(child->data));
+      g_list_free(children);
+    }
+  };
+  find(app_->main_window);
+  ASSERT_EQ(buttons.size(), 5u);
+  for (GtkWidget *button : buttons)
+    g_signal_emit_by_name(button, "clicked");
+  ASSERT_TRUE(spin_until([&] { return members.size() == 5; }));
+  dbus_connection_remove_filter(app_->session_bus, record_member, &members);
+  EXPECT_EQ(members, (std::vector<std::string>{"prev", "play", "pause", "stop", "next"}));
+
+  // Closing the window runs the quitting steps and ends the main loop.
+  g_timeout_add(50, [](gpointer window) -> gboolean {
+    GdkEvent *event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(GTK_WIDGET(window)->window));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    return FALSE;
+  }, app_->main_window);
+  guint guard = g_timeout_add(10000, [](gpointer) -> gboolean {
+    gtk_main_quit();
+    ADD_FAILURE() << "the main loop did not end";
+    return FALSE;
+  }, nullptr);
+  gtk_main();
+  g_source_remove(guard);
+  EXPECT_TRUE(GTK_IS_WIDGET(app_->main_window));
+  EXPECT_EQ(tunelark::test::fake_calls_named("stunelark_logout").size(), 1u);
+  ASSERT_TRUE(applet.wait_for(1));
+  EXPECT_EQ(applet.received()[0].member, "tunelark_close");
+}
+
+}  // namespace
