@@ -73,9 +73,17 @@ bool FakeService::wait_for_requests(std::size_t count, std::chrono::milliseconds
   return arrived_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
+void FakeService::set_recording(bool on) {
+  std::lock_guard lock(mutex_);
+  recording_ = on;
+}
+
 void FakeService::record(const HttpRequest &request) {
   {
     std::lock_guard lock(mutex_);
+    if (!recording_) {
+      return;
+    }
     requests_.push_back(request);
   }
   arrived_.notify_all();
