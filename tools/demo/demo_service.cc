@@ -1,8 +1,11 @@
 #include "tools/demo/demo_service.h"
 
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "soap/accountmgmt/accountmgmt.h"
 #include "soap/library/library.h"
@@ -24,8 +27,41 @@ using test::HttpResponse;
 const Unit *const kUnits[] = {&soap::accountmgmt::unit, &soap::playback::unit, &soap::metadata::unit,
                               &soap::library::unit, &soap::search::unit};
 
-// Writes the response message of operation `op` of `unit` for `request`.
-using Writer = std::string (*)(const Member &member, const Unit &unit, int op, const void *request);
+// The text parameter `field` of a request record; null when absent or not a text.
+const char *text_at(const Field &field, const void *request) {
+  return field.kind == Kind::String
+             ? *reinterpret_cast<char *const *>(static_cast<const char *>(request) + field.offset)
+             : nullptr;
+}
+
+// One request being answered.
+struct Call {
+  const Member &member;
+  const Catalogue &catalogue;
+  const Unit &unit;
+  int op;
+  const void *parameters;  // the request record
+};
+
+// Writes the response message of a call; empty when it cannot be written.
+using Writer = std::string (*)(const Call &call);
+
+// Texts and records that a response points at, living as long as the writer.
+class Storage {
+ public:
+  char *text(std::string value) { return texts_.emplace_back(std::move(value)).data(); }
+  // A value-initialised record: every pointer null.
+  template <class T>
+  T *record() {
+    auto made = std::make_shared<T>();
+    records_.push_back(made);
+    return made.get();
+  }
+
+ private:
+  std::deque<std::string> texts_;
+  std::vector<std::shared_ptr<void>> records_;
+};
 
 struct Answer {
   const Unit *unit;
@@ -33,27 +69,74 @@ struct Answer {
   Writer write;
 };
 
-std::string account_properties(const Member &member, const Unit &unit, int op, const void *) {
-  std::string type = "subscriber", cobrand = kCobrandId, country = "GB", logon = member.logon;
+std::string account_properties(const Call &call) {
+  Storage storage;
   AccountMetaData record{};
-  record.accountType = type.data();
-  record.cobrand = cobrand.data();
-  record.country = country.data();
-  record.userName = logon.data();
+  record.accountType = storage.text("subscriber");
+  record.cobrand = storage.text(kCobrandId);
+  record.country = storage.text("GB");
+  record.userName = storage.text(call.member.logon);
   TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{&record};
-  return test::server_response(unit, op, &response);
+  return test::server_response(call.unit, call.op, &response);
 }
 
-std::string version_string(const Member &, const Unit &unit, int op, const void *) {
-  std::string text = "tunelark-demo 1";
-  char *version = text.data();
-  return test::server_response(unit, op, &version);
+std::string version_string(const Call &call) {
+  Storage storage;
+  char *version = storage.text("tunelark-demo 1");
+  return test::server_response(call.unit, call.op, &version);
+}
+
+// The first parameter of a call whose first parameter is a text (an id).
+std::string first_text(const Call &call) {
+  const char *value = text_at(call.unit.operations[call.op].params[0], call.parameters);
+  return value != nullptr ? value : "";
+}
+
+LiteGenreMetadata *lite_genre(Storage &storage, const Catalogue &catalogue, const Genre &genre) {
+  auto *row = storage.record<LiteGenreMetadata>();
+  row->genreId = storage.text(genre.id);
+  row->name = row->displayName = storage.text(genre.name);
+  row->subGenreCount = static_cast<int>(catalogue.children(genre.id).size());
+  return row;
+}
+
+std::string genre_answer(const Call &call, const Genre *genre) {
+  if (genre == nullptr) {
+    return {};
+  }
+  Storage storage;
+  TunelarkDirectMetadata2__GenreMetadata record{};
+  record.genreId = storage.text(genre->id);
+  record.name = record.displayName = storage.text(genre->name);
+  std::vector<LiteGenreMetadata *> children;
+  for (const Genre *child : call.catalogue.children(genre->id)) {
+    children.push_back(lite_genre(storage, call.catalogue, *child));
+  }
+  record.subGenreCount = static_cast<int>(children.size());
+  ArrayOf<LiteGenreMetadata> child_array{children.data(), static_cast<int>(children.size())};
+  record.childGenres = &child_array;
+  if (const Genre *parent = call.catalogue.genre(genre->parent)) {
+    record.primaryParentGenre = lite_genre(storage, call.catalogue, *parent);
+  }
+  TunelarkDirectMetadata__getGenreResponse response{&record};
+  return test::server_response(call.unit, call.op, &response);
+}
+
+std::string root_genre(const Call &call) {
+  return genre_answer(call, &call.catalogue.root());
+}
+
+std::string genre(const Call &call) {
+  return genre_answer(call, call.catalogue.genre(first_text(call)));
 }
 
 const Answer kAnswers[] = {
     {&soap::accountmgmt::unit, soap::accountmgmt::kGetAccountProperties, account_properties},
     {&soap::accountmgmt::unit, soap::accountmgmt::kGetVersionString, version_string},
     {&soap::playback::unit, soap::playback::kGetVersionString, version_string},
+    {&soap::metadata::unit, soap::metadata::op::getVersionString, version_string},
+    {&soap::metadata::unit, soap::metadata::op::getRootGenre, root_genre},
+    {&soap::metadata::unit, soap::metadata::op::getGenre, genre},
 };
 
 const Unit *unit_at(std::string_view path) {
@@ -101,9 +184,7 @@ Check check_credentials(const Member &member, const Unit &unit, int op, const vo
         continue;
       }
       has_developer_key |= credential.expected == &developer_key;
-      const char *value = field.kind == Kind::String
-                              ? *reinterpret_cast<char *const *>(static_cast<const char *>(request) + field.offset)
-                              : nullptr;
+      const char *value = text_at(field, request);
       if (value == nullptr || *credential.expected != value) {
         if (credential.failure == Check::WrongService) {
           return Check::WrongService;
@@ -115,17 +196,18 @@ Check check_credentials(const Member &member, const Unit &unit, int op, const vo
   return has_developer_key ? result : Check::WrongService;
 }
 
+// An empty message is an unknown id or a writer's failure.
 HttpResponse envelope(std::string message) {
   if (message.empty()) {
-    return test::soap_fault("SOAP-ENV:Server", "the answer could not be written");
+    return test::soap_fault("SOAP-ENV:Server.NoContentFoundException", "no such item");
   }
   return HttpResponse{.body = std::move(message)};
 }
 
 }  // namespace
 
-DemoService::DemoService(const test::CertificateFiles &identity, Member member)
-    : member_(std::move(member)), http_(identity) {
+DemoService::DemoService(const test::CertificateFiles &identity, Member member, Catalogue catalogue)
+    : member_(std::move(member)), catalogue_(std::move(catalogue)), http_(identity) {
   http_.set_recording(false);
   http_.set_default([this](const test::HttpRequest &request) { return answer(request); });
 }
@@ -154,7 +236,7 @@ HttpResponse DemoService::answer(const test::HttpRequest &request) const {
   }
   for (const Answer &answer : kAnswers) {
     if (answer.unit == unit && answer.op == op) {
-      return envelope(answer.write(member_, *unit, op, parameters));
+      return envelope(answer.write(Call{member_, catalogue_, *unit, op, parameters}));
     }
   }
   return test::soap_fault("SOAP-ENV:Server", "not offered by the demo");

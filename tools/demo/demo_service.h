@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/fake_service.h"
+#include "tools/demo/catalogue.h"
 #include "tools/demo/member.h"
 
 namespace tunelark::demo {
@@ -14,10 +15,11 @@ inline constexpr const char *kDeveloperKey = "tunelark-demo-k1";
 inline constexpr const char *kCobrandId = "td001";
 
 // Answers on the loopback addresses at an ephemeral port from construction to destruction. Its
-// handlers run on the fake service's connection threads; the member is read-only once made.
+// handlers run on the fake service's connection threads; the member and the catalogue are
+// read-only once made.
 class DemoService {
  public:
-  DemoService(const test::CertificateFiles &identity, Member member);
+  DemoService(const test::CertificateFiles &identity, Member member, Catalogue catalogue);
   DemoService(const DemoService &) = delete;
   DemoService &operator=(const DemoService &) = delete;
 
@@ -28,6 +30,7 @@ class DemoService {
   test::HttpResponse answer(const test::HttpRequest &request) const;
 
   const Member member_;
+  const Catalogue catalogue_;
   test::FakeService http_;  // last: its threads call answer()
 };
 

@@ -1,6 +1,6 @@
 // tunelark-demo: the demo music service for the run command. Usage:
-//   tunelark-demo [--state DIR]
-// Makes the state directory's member and certificates, answers on the loopback addresses, and
+//   tunelark-demo [--state DIR] [--catalogue FILE]
+// Reads the catalogue (by default the installed one), makes the state directory's member and certificates, answers on the loopback addresses, and
 // prints one line "tunelark-demo: <base address> <CA file>" once it answers. Runs until SIGINT
 // or SIGTERM.
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "soap/common/settings.h"
 #include "tests/support/test_certificates.h"
@@ -42,11 +43,14 @@ TunelarkSoapUris schema_uris() {
 
 int main(int argc, char **argv) {
   std::filesystem::path state = default_state();
+  std::filesystem::path catalogue = TUNELARK_DEMO_CATALOGUE;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--state") == 0 && i + 1 < argc) {
       state = argv[++i];
+    } else if (std::strcmp(argv[i], "--catalogue") == 0 && i + 1 < argc) {
+      catalogue = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--state DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--state DIR] [--catalogue FILE]\n", argv[0]);
       return 2;
     }
   }
@@ -57,13 +61,14 @@ int main(int argc, char **argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   try {
+    tunelark::demo::Catalogue titles = tunelark::demo::Catalogue::load(catalogue);
     const tunelark::demo::Member member = tunelark::demo::load_member(state);
     // Test certificates last a month: made afresh at every start.
     const std::filesystem::path certificates_dir = state / "certificates";
     std::filesystem::create_directories(certificates_dir);
     const tunelark::test::TestCertificates certificates = tunelark::test::make_test_certificates(certificates_dir);
     tunelark_soap_namespaces_init(schema_uris());
-    tunelark::demo::DemoService service(certificates.localhost, member);
+    tunelark::demo::DemoService service(certificates.localhost, member, std::move(titles));
     std::printf("tunelark-demo: %s %s\n", service.base_url().c_str(), certificates.ca.c_str());
     std::fflush(stdout);
     int signal = 0;

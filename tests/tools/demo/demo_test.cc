@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "client/account.h"
+#include "client/metadata.h"
+#include "client/metadata_records.h"
 #include "client/settings.h"
 #include "client/tunelark.h"
 #include "tests/client/demo_credentials.h"
@@ -19,12 +23,28 @@ namespace {
 using tunelark::demo::DemoService;
 using tunelark::demo::Member;
 
+// "name|id" of each genre of a list, in order; the list is freed.
+std::vector<std::string> genres_of(TunelarkMetadataList *list) {
+  std::vector<std::string> rows;
+  if (list == nullptr) {
+    return rows;
+  }
+  EXPECT_EQ(TUNELARK_METADATA_GENRE, list->kind);
+  for (const GList *item = list->items; item != nullptr; item = item->next) {
+    const auto *genre = static_cast<const TunelarkGenreMetadata *>(item->data);
+    rows.push_back(std::string(genre->name) + "|" + genre->id);
+  }
+  tunelark_direct_metadata_list_free(list);
+  return rows;
+}
+
 // The demo service with a fresh state and a client whose both hosts are the demo.
 class DemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     member = tunelark::demo::load_member(directory.path() / "state");
-    service = std::make_unique<DemoService>(certificates.localhost, member);
+    service = std::make_unique<DemoService>(certificates.localhost, member,
+                                            tunelark::demo::Catalogue::load(TUNELARK_DEMO_CATALOGUE));
     TunelarkSettings settings;
     settings.secure_service_url = service->base_url();
     settings.catalogue_service_url = service->base_url();
@@ -84,6 +104,36 @@ TEST_F(DemoTest, RefusedRequestsAnswerTheFaultTheClientMaps) {
     sign_in_as(c.logon, c.password);
     client->developerKey = c.developer_key;
     EXPECT_EQ(c.expected, tunelark_direct_get_account_properties(client));
+  }
+}
+
+TEST_F(DemoTest, GenresComeFromTheCatalogueFile) {
+  EXPECT_EQ((std::vector<std::string>{"Rock & Pop|g1", "Jazz|g2", "Électronique|g3", "Folk \"Roots\"|g4"}),
+            genres_of(tunelark_direct_get_full_root_genre(client)));
+  EXPECT_EQ(std::vector<std::string>{"Bebop|g5"}, genres_of(tunelark_direct_get_subgenres(client, "g2")));
+  // A genre without sub-genres, and one the catalogue does not hold.
+  EXPECT_EQ(std::vector<std::string>{}, genres_of(tunelark_direct_get_subgenres(client, "g5")));
+  EXPECT_EQ(std::vector<std::string>{}, genres_of(tunelark_direct_get_subgenres(client, "g99")));
+}
+
+TEST(DemoCatalogue, AFaultyFileIsRefusedWithItsFault) {
+  struct Case {
+    const char *name;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"no root", "[genre a]\nname=A\nparent=b\n[genre b]\nname=B\nparent=a\n"},
+      {"two roots", "[genre a]\nname=A\n[genre b]\nname=B\n"},
+      {"unknown parent", "[genre a]\nname=A\n[genre b]\nname=B\nparent=c\n"},
+      {"nameless genre", "[genre a]\nname=A\n[genre b]\nparent=a\n"},
+      {"not a key file", "name=A\n"},
+  };
+  tunelark::test::TempDir directory;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = directory.path() / "catalogue.ini";
+    std::ofstream(file) << c.text;
+    EXPECT_THROW(tunelark::demo::Catalogue::load(file), std::runtime_error);
   }
 }
 
