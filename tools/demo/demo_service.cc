@@ -212,6 +212,14 @@ DemoService::DemoService(const test::CertificateFiles &identity, Member member, 
   http_.set_default([this](const test::HttpRequest &request) { return answer(request); });
 }
 
+std::string DemoService::base_url() const {
+  std::string url = http_.url("", "localhost");
+  if (!url.empty() && url.back() == '/') {
+    url.pop_back();
+  }
+  return url;
+}
+
 HttpResponse DemoService::answer(const test::HttpRequest &request) const {
   const Unit *unit = unit_at(request.path());
   if (unit == nullptr || request.method != "POST") {

@@ -24,7 +24,7 @@ class DemoService {
   DemoService &operator=(const DemoService &) = delete;
 
   // "https://localhost:<port>": the base address of both hosts.
-  std::string base_url() const { return http_.url("", "localhost"); }
+  std::string base_url() const;
 
  private:
   test::HttpResponse answer(const test::HttpRequest &request) const;
