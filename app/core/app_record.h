@@ -28,6 +28,15 @@ enum InterfaceView : int {
 };
 
 struct AppWidgets {
+  // The main window and the browse panel's widgets, made by the window's builder (main thread).
+  GtkWidget *main_window = nullptr;
+  GtkWidget *browse_back_button = nullptr;  // PlovanButton
+  GtkWidget *browse_header = nullptr;       // PlovanLabel: the folder's title
+  GtkWidget *browse_busy = nullptr;         // PlovanAnimation: plays while the browse worker is busy
+  GtkWidget *browse_view = nullptr;         // GtkTreeView over browse_filter
+  GtkWidget *library_button = nullptr;      // PlovanButton: add to or remove from the library
+  GtkWidget *add_button = nullptr;          // PlovanButton: add to the play queue
+
   // Lists and pages (main thread).
   GtkTreeStore *browse_store = nullptr;         // the browse list's store
   GtkTreeModelFilter *browse_filter = nullptr;  // the folder the browse view shows

@@ -34,6 +34,16 @@ void nowplaying_show_rating(AppWidgets *, gboolean show) {
   fake_record("nowplaying_show_rating", {std::to_string(show)});
 }
 
+gboolean interface_volume_up(AppWidgets *) {
+  fake_record("interface_volume_up");
+  return TRUE;
+}
+
+gboolean interface_volume_down(AppWidgets *) {
+  fake_record("interface_volume_down");
+  return TRUE;
+}
+
 void interface_go_back(AppWidgets *) {
   fake_record("interface_go_back");
 }

@@ -1,0 +1,32 @@
+// The browse worker: one plain thread that runs the pushed requests one after the other, and
+// the state it shares with the main thread (the running flag, the path of the browse last
+// queued).
+#pragma once
+
+#include <string>
+
+#include "app/core/app_record.h"
+#include "app/server/server_request.h"
+
+// Starts the thread for `app`; FALSE when it cannot be made. Main thread.
+bool browse_worker_start(AppWidgets *app);
+// Drops the queued requests, stops the running browse after its page, waits for the running
+// request and joins the thread. Main thread.
+void browse_worker_stop();
+// Queues `request` behind the others. Any thread; dropped when no worker runs.
+void browse_worker_push(ServerRequestPtr request);
+
+// TRUE while a request runs and has not been cancelled. Any thread.
+bool browse_is_active();
+// Set at the start of each request and cleared at its end (worker thread).
+void browse_set_active(bool active);
+
+// Makes `path` the path of the browse last queued; false when it already is (its browse is
+// queued or running). Any thread.
+bool browse_path_claim(const std::string &path);
+// Clears the path of the browse last queued when it is still `path`: a browse queued for another
+// node meanwhile keeps its claim. Worker thread, at the end of a browse.
+void browse_path_release(const std::string &path);
+
+// Runs one request (worker thread).
+void server_pool_worker(ServerRequest &request, AppWidgets *app);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+// Helpers of the platform's application framework.
+
+// A press on `widget` while it is insensitive shows `message` as an information banner (NULL: no
+// message any more). The text is copied.
+void hildon_helper_set_insensitive_message(GtkWidget *widget, const gchar *message);

@@ -1,0 +1,69 @@
+#include "ui/dialog_keys.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include "platform/hildon/hildon_note.h"
+#include "tests/ui/harness/gtk_harness.h"
+// After GoogleTest: X11 defines macros that clash with its names.
+#include <gdk/gdkx.h>
+
+namespace {
+
+using namespace gtk_test;
+
+struct KeyCase {
+  guint keyval;
+  guint state;
+  gboolean handled;
+};
+
+class DialogKeyPressNoTest : public GtkTest {};
+
+TEST_F(DialogKeyPressNoTest, OnlyEscapeWithoutModifiersAnswersNo) {
+  const KeyCase cases[] = {
+      {GDK_Escape, 0, TRUE},
+      {GDK_Escape, GDK_LOCK_MASK, TRUE},                  // Caps Lock
+      {GDK_Escape, GDK_MOD2_MASK, TRUE},                  // Num Lock
+      {GDK_Escape, GDK_LOCK_MASK | GDK_MOD2_MASK, TRUE},  //
+      {GDK_Escape, GDK_SHIFT_MASK, FALSE},
+      {GDK_Escape, GDK_CONTROL_MASK, FALSE},
+      {GDK_Escape, GDK_MOD1_MASK, FALSE},
+      {GDK_Escape, GDK_MOD4_MASK, FALSE},
+      {GDK_Return, 0, FALSE},
+      {GDK_n, 0, FALSE},
+  };
+  for (const KeyCase &c : cases) {
+    GtkWidget *dialog = keep(gtk_dialog_new());
+    gint response = 0;
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog *, gint id, gint *out) { *out = id; }), &response);
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = c.keyval;
+    event.state = c.state;
+    EXPECT_EQ(dialog_key_press_no(dialog, &event, nullptr), c.handled) << c.keyval << " " << c.state;
+    EXPECT_EQ(response, c.handled ? GTK_RESPONSE_NO : 0) << c.keyval << " " << c.state;
+  }
+}
+
+// Escape on a running note reaches the handler before the dialog's own Escape binding.
+TEST_F(DialogKeyPressNoTest, EscapeOnARunningNoteAnswersNo) {
+  GtkWidget *note = hildon_note_new_confirmation_add_buttons(nullptr, "Delete?", "Yes", GTK_RESPONSE_YES, "No",
+                                                             GTK_RESPONSE_NO, nullptr);
+  g_signal_connect(note, "key-press-event", G_CALLBACK(dialog_key_press_no), nullptr);
+  g_signal_connect(note, "map-event", G_CALLBACK(+[](GtkWidget *widget, GdkEvent *, gpointer) {
+                     GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
+                     event->key.window = GDK_WINDOW(g_object_ref(widget->window));
+                     event->key.send_event = TRUE;
+                     event->key.keyval = GDK_Escape;
+                     event->key.hardware_keycode =
+                         XKeysymToKeycode(GDK_WINDOW_XDISPLAY(widget->window), GDK_Escape);
+                     gdk_event_put(event);
+                     gdk_event_free(event);
+                     return FALSE;
+                   }),
+                   nullptr);
+  EXPECT_EQ(gtk_dialog_run(GTK_DIALOG(note)), GTK_RESPONSE_NO);
+  gtk_widget_destroy(note);
+}
+
+}  // namespace
