@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <glib.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -153,6 +158,35 @@ TEST(DemoMember, APasswordIsMadeOnceAndKeptForItsOwnerAlone) {
   // A member file that others may read is refused rather than used.
   ::chmod((directory.path() / "state" / "member").c_str(), 0644);
   EXPECT_THROW(tunelark::demo::load_member(directory.path() / "state"), std::runtime_error);
+}
+
+TEST(DemoProgram, PrintsItsAddressAndCaThenStopsOnSigterm) {
+  tunelark::test::TempDir directory;
+  const std::string state = (directory.path() / "state").string();
+  const char *argv[] = {TUNELARK_DEMO_PROGRAM, "--state", state.c_str(), "--catalogue", TUNELARK_DEMO_CATALOGUE,
+                        nullptr};
+  GPid pid = 0;
+  int out = -1;
+  GError *error = nullptr;
+  ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char **>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                       nullptr, &pid, nullptr, &out, nullptr, &error))
+      << error->message;
+  FILE *stream = fdopen(out, "r");
+  char line[1024] = {};
+  const bool got_line = std::fgets(line, sizeof line, stream) != nullptr;
+  std::fclose(stream);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+  g_spawn_close_pid(pid);
+  ASSERT_TRUE(got_line);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  char address[512] = {}, ca[512] = {};
+  ASSERT_EQ(2, std::sscanf(line, "tunelark-demo: %511s %511s", address, ca)) << line;
+  EXPECT_TRUE(g_str_has_prefix(address, "https://localhost:")) << address;
+  EXPECT_EQ(state + "/certificates/ca.pem", std::string(ca));
+  EXPECT_TRUE(std::filesystem::exists(ca));
 }
 
 }  // namespace
