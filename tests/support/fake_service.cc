@@ -83,9 +83,17 @@ unsigned FakeService::resumed_handshake_count() const {
   return resumed_handshakes_;
 }
 
+void FakeService::set_recording(bool on) {
+  std::lock_guard lock(mutex_);
+  recording_ = on;
+}
+
 void FakeService::record(const HttpRequest &request) {
   {
     std::lock_guard lock(mutex_);
+    if (!recording_) {
+      return;
+    }
     requests_.push_back(request);
   }
   arrived_.notify_all();

@@ -57,6 +57,10 @@ class FakeService {
   void set_default(HttpResponse response);
   void set_default(Handler handler);
 
+  // Whether requests are kept for requests() (on at start). A long-running server turns it off so
+  // that memory does not grow with every request.
+  void set_recording(bool on);
+
   // Every complete request so far, in arrival order.
   std::vector<HttpRequest> requests() const;
   std::size_t request_count() const;
@@ -82,9 +86,10 @@ class FakeService {
   std::map<std::string, Handler, std::less<>> operations_;
   std::map<std::string, HttpResponse, std::less<>> downloads_;
   Handler default_;
-  std::vector<HttpRequest> requests_;
-  unsigned full_handshakes_ = 0;
-  unsigned resumed_handshakes_ = 0;
+  std::vector<HttpRequest> requests_;  // guarded by mutex_, as are the handlers above
+  bool recording_ = true;              // guarded by mutex_
+  unsigned full_handshakes_ = 0;       // guarded by mutex_
+  unsigned resumed_handshakes_ = 0;    // guarded by mutex_
   TcpServer server_;  // last: its threads use everything above
 };
 

@@ -11,6 +11,7 @@
 
 #include "soap/library/library.h"
 #include "soap/metadata/metadata.h"
+#include "tests/support/memory/server_message.h"
 #include "tests/support/memory/soap_context.h"
 #include "tools/fuzz/contexts.h"
 #include "tools/fuzz/input.h"
@@ -31,28 +32,6 @@ struct UnitContexts {
   tunelark::test::SoapContext client;  // writes the decoded request again
   tunelark::test::SoapContext server;  // reads what the client wrote
 };
-
-// Reads a whole request message of operation `op` into a new request record; null on failure.
-void *read_message(tunelark::test::SoapContext &soap, const Unit &unit, int op, std::string message, bool strict) {
-  soap_set_imode(soap.get(), SOAP_ENC_XML);
-  if (strict) {
-    soap_set_imode(soap.get(), SOAP_XML_STRICT);
-  } else {
-    soap_clr_imode(soap.get(), SOAP_XML_STRICT);
-  }
-  soap.transport().set_input(std::move(message));
-  soap_begin(soap);
-  if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
-    return nullptr;
-  }
-  // The server's dispatcher reads the request element whatever its name.
-  void *request = tunelark::soap::read_request(soap, unit, op, nullptr, nullptr, nullptr);
-  if (!request || tunelark::soap::get_independent(soap, &unit) || soap_body_end_in(soap) ||
-      soap_envelope_end_in(soap) || soap_end_recv(soap)) {
-    return nullptr;
-  }
-  return request;
-}
 
 // Whether the client's writer leaves out one of the request's parameters: a null text, optional
 // value, record or array is absent on the wire, and the server reads parameters by position, so
@@ -100,7 +79,7 @@ void check_round_trip(UnitContexts &contexts, const Unit &unit, int op, const vo
   tunelark::soap::call(client, unit, op, "http://service.invalid/", nullptr, request, &result);
   const std::string message = client.transport().output_body();
   tunelark::fuzz::reset(client);
-  void *again = read_message(server, unit, op, message, false);
+  void *again = tunelark::test::server_request(server, unit, op, message, false);
   if (!again) {
     std::fprintf(stderr, "the decoded request of this input, written again, failed with error %d:\n%s\n",
                  server.get()->error, message.c_str());
@@ -123,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   UnitContexts &contexts = tunelark::fuzz::contexts_of<UnitContexts>(units, target);
   const void *request =
-      read_message(contexts.fuzzed, unit, op, std::move(input.message), (input.flags & tunelark::fuzz::kStrict) != 0);
+      tunelark::test::server_request(contexts.fuzzed, unit, op, std::move(input.message), (input.flags & tunelark::fuzz::kStrict) != 0);
   if (request) {
     tunelark::fuzz::walk_fields(unit, unit.operations[op].params, request, true);
     if (!leaves_out_a_parameter(unit, op, request)) {
