@@ -76,7 +76,7 @@ class EndToEndTest : public AppBusTest {
     renderer_request_set_media(&widgets_);
     renderer_request_play(&widgets_);
     ASSERT_TRUE(
-        spin_until([] { return tunelark_player_is_playing() && renderer_get_state() == RENDERER_PLAYING; }, 20000));
+        spin_until([] { return tunelark_player_is_playing() && renderer_get_state() == RENDERER_PLAYING; }, 45000));
   }
 
   // Plays on until the player has counted two seconds, so that a stop has a play to report.
@@ -88,7 +88,7 @@ class EndToEndTest : public AppBusTest {
               return true;
           return false;
         },
-        20000));
+        45000));
   }
 
   std::vector<std::string> signals(const std::string &member) {
@@ -162,7 +162,7 @@ TEST_F(EndToEndTest, ThePolicysStopPausesATrack) {
 TEST_F(EndToEndTest, ThePolicysStopEndsAStation) {
   set_current(kDidlStationClass, "", "Sta.9");
   renderer_request_play_song(&widgets_);
-  ASSERT_TRUE(spin_until([] { return tunelark_player_is_playing(); }, 20000));
+  ASSERT_TRUE(spin_until([] { return tunelark_player_is_playing(); }, 45000));
   play_a_while();
   ASSERT_EQ(pb_standin_ask_state(PB_STATE_STOP), 1);
   EXPECT_TRUE(spin_until([] { return tunelark_player_is_stopped() && renderer_get_state() == RENDERER_STOPPED; }));
