@@ -66,7 +66,7 @@ void answer_media_details(AppWidgets *, DBusMessageIter *reply) {
 }
 
 void answer_transport_state(AppWidgets *, DBusMessageIter *reply) {
-  append_string(reply, dbus_state_text(renderer_get_state()));
+  append_string(reply, renderer_state_text(renderer_get_state()));
 }
 
 const ServiceMember members[] = {
@@ -156,17 +156,6 @@ void serve(DBusConnection *connection, DBusMessage *message, const ServiceMember
 AppWidgets *installed = nullptr;
 
 }  // namespace
-
-const char *dbus_state_text(RendererState state) {
-  switch (state) {
-    case RENDERER_PLAYING:
-      return "playing";
-    case RENDERER_PAUSED:
-      return "paused";
-    default:
-      return "stopped";
-  }
-}
 
 DBusHandlerResult dbus_service_message_filter(DBusConnection *connection, DBusMessage *message, void *data) {
   auto *widgets = static_cast<AppWidgets *>(data);

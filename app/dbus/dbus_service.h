@@ -18,9 +18,6 @@ inline constexpr const char *kServiceName = "com.sivra.tunelark";
 inline constexpr const char *kServicePath = "/com/sivra/tunelark";
 inline constexpr const char *kServiceInterface = "com.sivra.tunelark";
 
-// A renderer state as the service and the notices tell it: "playing", "paused" or "stopped".
-const char *dbus_state_text(RendererState state);
-
 // Installs the filter on the record's session connection (replacing one installed before) and
 // starts following the applet's and the remote's owners. FALSE without record or connection.
 gboolean dbus_service_add_filter(AppWidgets *widgets);

@@ -70,7 +70,7 @@ gboolean notify_remote_start_server(osso_context_t *osso) {
 
 gboolean notify_state_changed(DBusConnection *connection, const char *service, const char *path) {
   return notice_send(connection, service, path, "state_changed",
-                     {BusArg::string(dbus_state_text(renderer_get_state())),
+                     {BusArg::string(renderer_state_text(renderer_get_state())),
                       BusArg::boolean(kind_is_station_track(renderer_get_kind()))});
 }
 

@@ -49,17 +49,6 @@ void post_playlist_redraw(AppWidgets *widgets) {
   }
 }
 
-const char *state_name(RendererState state) {
-  switch (state) {
-    case RENDERER_PLAYING:
-      return "playing";
-    case RENDERER_PAUSED:
-      return "paused";
-    default:
-      return "stopped";
-  }
-}
-
 // Emits `signal` with the arguments that follow (libdbus's varargs form) on the shared session
 // bus, which main keeps open; no bus, nothing.
 void emit(const char *signal, int first_type, ...) {
@@ -90,6 +79,18 @@ gboolean copy_out(const char *value, char **out) {
 }
 
 }  // namespace
+
+const char *renderer_state_text(RendererState state) {
+  switch (state) {
+    case RENDERER_PLAYING:
+      return "playing";
+    case RENDERER_PAUSED:
+      return "paused";
+    default:
+      return "stopped";
+  }
+}
+
 
 gboolean renderer_model_create(AppWidgets *) {
   return TRUE;
@@ -200,7 +201,7 @@ void renderer_set_state(AppWidgets *widgets, RendererState state) {
 }
 
 void renderer_emit_state_changed(RendererState state) {
-  const char *name = state_name(state);
+  const char *name = renderer_state_text(state);
   emit("state_changed", DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
   DBusConnection *bus = dbus_bus_get(DBUS_BUS_SESSION, nullptr);
   notify_state_changed_all(bus);

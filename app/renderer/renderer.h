@@ -27,6 +27,8 @@ gboolean renderer_get_uri(char **out);
 int renderer_get_kind();      // ITEM_KIND_NONE before any media
 int renderer_get_duration();  // seconds, 0 when the description gives none
 RendererState renderer_get_state();
+// The state as the bus and the screens name it: "playing", "paused" or "stopped". Any thread.
+const char *renderer_state_text(RendererState state);
 void renderer_set_ended(gboolean ended);
 gboolean renderer_get_ended();
 

@@ -12,6 +12,7 @@
 #include "app/core/time_text.h"
 #include "app/dbus/bus_call.h"
 #include "app/dbus/dbus_service.h"
+#include "app/renderer/renderer.h"
 #include "app/dbus/notify.h"
 #include "app/playback/playctl.h"
 #include "app/playlist/playlist.h"
@@ -118,7 +119,7 @@ gboolean post_idle(gpointer data) {
   gdk_threads_enter();
   switch (post->kind) {
     case PostKind::kButtons:
-      set_text(panel.state, dbus_state_text(static_cast<RendererState>(post->value)));
+      set_text(panel.state, renderer_state_text(static_cast<RendererState>(post->value)));
       break;
     case PostKind::kPosition:
       last_position = post->value;
@@ -190,7 +191,7 @@ GtkWidget *nowplaying_view_new(AppWidgets *app) {
     gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
   }
   set_text(panel.position, "00:00");
-  set_text(panel.state, dbus_state_text(RENDERER_STOPPED));
+  set_text(panel.state, renderer_state_text(RENDERER_STOPPED));
   return row;
 }
 
