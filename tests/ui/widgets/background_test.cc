@@ -17,7 +17,10 @@ using namespace gtk_test;
 
 TEST(SkinPath, EveryNameGoesThroughTheSkinDirectory) {
   g_unsetenv("TUNELARK_SKIN_DIR");
-  EXPECT_EQ(skin_path("plv_play.png"), "/usr/share/pixmaps/tunelark/plv_play.png");
+  std::string built_in = TUNELARK_SKIN_DIR;
+  if (built_in.back() != '/')
+    built_in += '/';
+  EXPECT_EQ(skin_path("plv_play.png"), built_in + "plv_play.png");
   g_setenv("TUNELARK_SKIN_DIR", "/tmp/skins", TRUE);
   EXPECT_EQ(skin_path("plv_play.png"), "/tmp/skins/plv_play.png");
   g_unsetenv("TUNELARK_SKIN_DIR");
