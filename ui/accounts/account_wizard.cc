@@ -77,7 +77,7 @@ void update_buttons(AccountWizard *wizard) {
   gtk_widget_set_sensitive(wizard->finish_button, buttons.finish);
   gtk_widget_set_sensitive(wizard->previous_button, buttons.previous);
   gtk_widget_set_sensitive(wizard->next_button, buttons.next);
-  switch (wizard_focus(page, gtk_widget_has_focus(wizard->password_entry),
+  switch (wizard_focus(page, gtk_widget_is_focus(wizard->password_entry),
                        gtk_widget_is_sensitive(wizard->username_entry))) {
     case WizardFocus::username:
       gtk_widget_grab_focus(wizard->username_entry);

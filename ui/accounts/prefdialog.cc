@@ -85,11 +85,11 @@ gboolean pref_dialog_hw_key_clicked(GtkWidget *, GdkEventKey *event, GtkWidget *
   if (event == nullptr || dialog == nullptr)
     return FALSE;
   GtkWidget *check = dialog_part(dialog, "checkb");
-  bool check_focused = check != nullptr && gtk_widget_has_focus(check);
+  bool check_focused = check != nullptr && gtk_widget_is_focus(check);
   switch (event->keyval) {
     case GDK_Return: {
       GtkWidget *ok = dialog_part(dialog, "ok_button");
-      if (ok != nullptr && gtk_widget_has_focus(ok))
+      if (ok != nullptr && gtk_widget_is_focus(ok))
         g_signal_emit_by_name(ok, "clicked");
       return FALSE;
     }
