@@ -23,6 +23,9 @@ constexpr const char *kAccountsDir = "/apps/extras/tunelark/accounts";
 
 void AccountDialogTest::SetUpTestSuite() {
   g_setenv("TUNELARK_LOCALE_DIR", TUNELARK_LOCALE_DIR, TRUE);
+  // The generated skin and its resource file, as the program draws them.
+  g_setenv("TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR, TRUE);
+  gtk_rc_parse(TUNELARK_BUILD_SKIN_DIR "/tunelark.rc");
   bindtextdomain(kTextDomain, TUNELARK_LOCALE_DIR);
   bind_textdomain_codeset(kTextDomain, "UTF-8");
 }

@@ -16,10 +16,17 @@
 namespace tunelark::test {
 namespace {
 
-using StartupTest = AccountDialogTest;
+class StartupTest : public AccountDialogTest {
+ protected:
+  void SetUp() override {
+    // libdbus reads the buses' addresses once, at its first connection (GConf's): the private
+    // system bus must be known before.
+    PrivateSystemBus::get();
+    AccountDialogTest::SetUp();
+  }
+};
 
 TEST_F(StartupTest, WithoutAnAccountTheWizardGreetsAndCancellingSignsNobodyIn) {
-  PrivateSystemBus::get();
   widgets_.system_bus = dbus_bus_get(DBUS_BUS_SYSTEM, nullptr);
   ASSERT_NE(widgets_.system_bus, nullptr);
   dbus_connection_set_exit_on_disconnect(widgets_.system_bus, FALSE);
@@ -40,7 +47,9 @@ TEST_F(StartupTest, WithoutAnAccountTheWizardGreetsAndCancellingSignsNobodyIn) {
     EXPECT_TRUE(gtk_test::spin_until([&] { return greeted == 1 && shown_dialog() == nullptr; }));
     gtk_test::spin();
   }
-  EXPECT_TRUE(fake_calls_named("server_request_login").empty());
+  // Only the proxy watch's empty requests, which sign nobody in.
+  for (const std::string &call : fake_calls_named("server_request_login"))
+    EXPECT_EQ(call, "server_request_login(NULL, NULL)");
   EXPECT_TRUE(stored_names().empty());
   EXPECT_EQ(active_key(), "");
 
