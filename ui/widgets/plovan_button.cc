@@ -214,9 +214,15 @@ void plovan_button_set_background_file(GtkWidget *widget, const gchar *file, gbo
 void plovan_button_set_focusable(PlovanButton *button, gboolean focusable) {
   if (button == nullptr)
     return;
-  if (focusable)
-    GTK_WIDGET_SET_FLAGS(GTK_WIDGET(button), GTK_CAN_FOCUS);
-  else
-    GTK_WIDGET_UNSET_FLAGS(GTK_WIDGET(button), GTK_CAN_FOCUS);
+  GtkWidget *widget = GTK_WIDGET(button);
+  if (focusable) {
+    GTK_WIDGET_SET_FLAGS(widget, GTK_CAN_FOCUS);
+  } else {
+    GTK_WIDGET_UNSET_FLAGS(widget, GTK_CAN_FOCUS);
+    // A button that may not have the focus gives it up.
+    GtkWidget *toplevel = gtk_widget_get_toplevel(widget);
+    if (gtk_widget_is_focus(widget) && GTK_IS_WINDOW(toplevel))
+      gtk_window_set_focus(GTK_WINDOW(toplevel), nullptr);
+  }
   gtk_widget_queue_draw(GTK_WIDGET(button));
 }
