@@ -1,7 +1,6 @@
 // The account editor: the stored accounts as radio buttons; closing it signs the chosen one in.
 // Main thread with the GDK lock held.
 #include <gconf/gconf-client.h>
-#include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
 
@@ -24,8 +23,6 @@ namespace {
 constexpr const char *kAccountData = "ace_cb_entry";
 constexpr gint kWidth = 600;
 constexpr gint kHeight = 300;
-constexpr gint kButtonWidth = 120;
-constexpr gint kButtonHeight = 35;
 constexpr gint kLabelWidth = 450;
 constexpr guint kLeftMargin = 70;
 
@@ -50,13 +47,6 @@ void on_toggled(GtkToggleButton *radio, AccountEditor *editor) {
   // The row being left reports too; only the one chosen counts.
   if (gtk_toggle_button_get_active(radio))
     account_editor_update_buttons(GTK_WIDGET(radio), editor);
-}
-
-gboolean on_key_press(GtkWidget *dialog, GdkEventKey *event, gpointer) {
-  if (event->keyval != GDK_Escape)
-    return FALSE;
-  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-  return TRUE;
 }
 
 void forget_dialog(GtkWidget *, AccountEditor *editor) {
@@ -196,7 +186,7 @@ AccountEditor *account_editor_new(AppWidgets *widgets) {
       {&AccountEditor::delete_button, "plovan_ace_delete", ACCOUNT_EDITOR_RESPONSE_DELETE, "plovan_not_available"},
   };
   for (const ButtonRow &row : rows) {
-    GtkWidget *button = dialog_add_button(editor->dialog, row.text_id, kButtonWidth, kButtonHeight, row.response);
+    GtkWidget *button = dialog_add_button(editor->dialog, row.text_id, tunelark::ui::account_button_width, tunelark::ui::account_button_height, row.response);
     tunelark::ui::dialog_button_set_insensitive_message(button, row.insensitive_id);
     editor->*row.field = button;
   }
@@ -204,7 +194,7 @@ AccountEditor *account_editor_new(AppWidgets *widgets) {
   gtk_widget_grab_default(editor->new_button);
   gtk_widget_set_sensitive(editor->edit_button, FALSE);
   gtk_widget_set_sensitive(editor->delete_button, FALSE);
-  g_signal_connect(editor->dialog, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+  tunelark::ui::dialog_answer_escape(editor->dialog, GTK_RESPONSE_CANCEL);
   gtk_widget_show_all(editor->dialog);
   return editor;
 }

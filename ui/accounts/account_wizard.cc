@@ -1,7 +1,6 @@
 // The account wizard: welcome, user name and password checked with the service, finished.
 // Main thread with the GDK lock held; the check blocks the main loop while the account context
 // (under its own lock, taken after the GDK lock) talks to the service.
-#include <gdk/gdkkeysyms.h>
 #include <stdsoap2.h>
 
 #include <cstring>
@@ -26,8 +25,6 @@ namespace {
 
 constexpr gint kWidth = 500;
 constexpr gint kHeight = 320;
-constexpr gint kButtonWidth = 120;
-constexpr gint kButtonHeight = 35;
 // Where the dialog goes while an entry is used, clear of the on-screen keyboard.
 constexpr gint kTypingX = 100;
 constexpr gint kTypingY = 2;
@@ -184,13 +181,6 @@ void on_normal_account(GtkWidget *, AccountWizard *wizard) {
   gtk_widget_grab_focus(wizard->username_entry);
 }
 
-gboolean on_key_press(GtkWidget *dialog, GdkEventKey *event, gpointer) {
-  if (event->keyval != GDK_Escape)
-    return FALSE;
-  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
-  return TRUE;
-}
-
 // A label of `width` x 30 at (x, y) on the user-information page.
 GtkWidget *place(AccountWizard *wizard, GtkWidget *widget, gint x, gint y, gint width) {
   gtk_widget_set_size_request(widget, width, 30);
@@ -220,7 +210,7 @@ void build_action_buttons(AccountWizard *wizard) {
       {&AccountWizard::cancel_button, "plovan_acw_cancel", GTK_RESPONSE_REJECT, nullptr},
   };
   for (const ButtonRow &row : rows) {
-    GtkWidget *button = dialog_add_button(wizard->dialog, row.text_id, kButtonWidth, kButtonHeight, row.response);
+    GtkWidget *button = dialog_add_button(wizard->dialog, row.text_id, tunelark::ui::account_button_width, tunelark::ui::account_button_height, row.response);
     if (row.clicked != nullptr)
       g_signal_connect(button, "clicked", G_CALLBACK(row.clicked), wizard);
     if (row.response != GTK_RESPONSE_REJECT) {
@@ -301,7 +291,7 @@ AccountWizard *account_wizard_new(AppWidgets *widgets) {
   build_welcome_page(wizard);
   build_userinfo_page(wizard);
   build_finished_page(wizard);
-  g_signal_connect(wizard->dialog, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+  tunelark::ui::dialog_answer_escape(wizard->dialog, GTK_RESPONSE_REJECT);
   return wizard;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/accounts/dialog_parts.h"
 
-#include <cstring>
+#include <gdk/gdkkeysyms.h>
 
 #include "app/core/app_text.h"
 #include "platform/hildon/hildon_helper.h"
@@ -10,7 +10,16 @@
 namespace tunelark::ui {
 
 namespace {
+
 constexpr const char *response_key = "resp";
+
+gboolean answer_escape(GtkWidget *dialog, GdkEventKey *event, gpointer response) {
+  if (event->keyval != GDK_Escape)
+    return FALSE;
+  gtk_dialog_response(GTK_DIALOG(dialog), GPOINTER_TO_INT(response));
+  return TRUE;
+}
+
 }  // namespace
 
 GtkWidget *dialog_add_button(GtkWidget *dialog, const char *text_id, gint width, gint height, gint response) {
@@ -22,6 +31,10 @@ GtkWidget *dialog_add_button(GtkWidget *dialog, const char *text_id, gint width,
     g_signal_connect(button, "clicked", G_CALLBACK(dialog_button_answer), dialog);
   }
   return button;
+}
+
+void dialog_answer_escape(GtkWidget *dialog, gint response) {
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(answer_escape), GINT_TO_POINTER(response));
 }
 
 void dialog_button_set_insensitive_message(GtkWidget *button, const char *message_id) {
