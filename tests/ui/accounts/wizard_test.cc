@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "app/accounts/account_store.h"
 #include "app/core/app_text.h"
@@ -11,6 +14,7 @@
 #include "client/settings.h"
 #include "platform/hildon/hildon_banner.h"
 #include "platform/hildon/hildon_input.h"
+#include "platform/hildon/hildon_libs_text.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/fake_service.h"
 #include "tests/ui/accounts/account_fixture.h"
@@ -282,6 +286,30 @@ TEST_F(WizardTest, TextsInAndOut) {
   g_free(username);
   g_free(email);
   account_wizard_free(wizard);
+}
+
+}  // namespace
+}  // namespace tunelark::test
+
+namespace tunelark::test {
+namespace {
+
+// Every message id that the dialogs name has its English text.
+TEST_F(AccountDialogTest, EveryMessageIdHasItsText) {
+  std::regex quoted_id("\"((plovan|ckct)_[a-z0-9_]+)\"");
+  int ids = 0;
+  for (const char *dir : {TUNELARK_SOURCE_DIR "/ui/accounts", TUNELARK_SOURCE_DIR "/platform/hildon"}) {
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+      std::ifstream file(entry.path());
+      std::string code((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator at(code.begin(), code.end(), quoted_id), end; at != end; ++at, ++ids) {
+        std::string id = (*at)[1];
+        const char *text = id.starts_with("ckct_") ? hildon_libs_text(id.c_str()) : app_text(id.c_str());
+        EXPECT_STRNE(text, id.c_str()) << id << " in " << entry.path();
+      }
+    }
+  }
+  EXPECT_GT(ids, 20);
 }
 
 }  // namespace
