@@ -130,6 +130,9 @@ gboolean on_entry_enter(GtkWidget *, GdkEventCrossing *, AccountWizard *wizard) 
 // The service's judgement of the user name and password on page 1.
 void check_account(AccountWizard *wizard) {
   using namespace tunelark::ui;
+  // Next is insensitive without both; a stray "clicked" checks nothing.
+  if (wizard->username == nullptr || wizard->password == nullptr)
+    return;
   char *email = nullptr;
   bool answered = wizard->tunelark != nullptr &&
                   tunelark_direct_verify_account(wizard->tunelark, wizard->username, wizard->password, &email);

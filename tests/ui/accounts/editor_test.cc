@@ -209,6 +209,19 @@ TEST_F(EditorTest, NewAddsARowAndEditingThePasswordSignsInAgain) {
   EXPECT_EQ(active_key(), ann);
 }
 
+TEST_F(EditorTest, ADialogDestroyedUnderTheEditorEndsIt) {
+  store("ann", "pw", nullptr, 1);
+  AccountEditor *editor = account_editor_new(&widgets_);
+  gint response = 0;
+  {
+    DialogScript script({[](GtkWidget *dialog) { gtk_widget_destroy(dialog); }});
+    response = account_editor_run(editor, &widgets_);
+  }
+  EXPECT_EQ(response, GTK_RESPONSE_NONE);
+  EXPECT_EQ(sign_calls(), Calls{}) << "nothing chosen";
+  account_editor_free(editor);
+}
+
 TEST(AccountLabel, CutAtAWholeCharacter) {
   struct Case {
     const char *username;
