@@ -95,12 +95,20 @@ gboolean account_store_save(GConfClient *client, const StoredAccount *account) {
   std::optional<std::string> sealed = tunelark::app::password_seal(account->password, account->key);
   if (!sealed)
     return FALSE;
-  gconf_client_set_string(client, entry.c_str(), account->username, nullptr);
-  gconf_client_set_string(client, (entry + "/password").c_str(), sealed->c_str(), nullptr);
-  if (account->email != nullptr)
-    gconf_client_set_string(client, (entry + "/email").c_str(), account->email, nullptr);
-  else
-    gconf_client_unset(client, (entry + "/email").c_str(), nullptr);
+  // A write GConf refuses makes the save fail: the caller must not offer the account.
+  GError *error = nullptr;
+  gconf_client_set_string(client, entry.c_str(), account->username, &error);
+  if (error == nullptr)
+    gconf_client_set_string(client, (entry + "/password").c_str(), sealed->c_str(), &error);
+  if (error == nullptr && account->email != nullptr)
+    gconf_client_set_string(client, (entry + "/email").c_str(), account->email, &error);
+  else if (error == nullptr)
+    gconf_client_unset(client, (entry + "/email").c_str(), &error);
+  if (error != nullptr) {
+    g_message("An account could not be written: %s", error->message);
+    g_error_free(error);
+    return FALSE;
+  }
   return TRUE;
 }
 

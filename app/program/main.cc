@@ -24,6 +24,7 @@
 #include "platform/hildon/hildon_note.h"
 #include "platform/osso/osso_device.h"
 #include "platform/theme/platform_theme.h"
+#include "ui/accounts.h"
 #include "ui/banner.h"
 #include "ui/interface.h"
 #include "ui/pages.h"
@@ -174,6 +175,8 @@ int tunelark_main(int argc, char **argv) {
   interface_init_view(app);
   settings_load(app, app->gconf);
   icons_load();
+  // The sign-in that the network starts may need the account wizard.
+  account_screens_install();
   if (!network_start(app)) {
     gdk_threads_leave();
     return fail(app, "Unable to start network");

@@ -15,6 +15,8 @@ constexpr gint big_label_width = 300;
 // Offset of the image while the button is held.
 constexpr gint held_dx = -2;
 constexpr gint held_dy = 2;
+// Distance of the focus frame from the button's edge.
+constexpr gint focus_inset = 2;
 
 guint clicked_signal;
 
@@ -26,12 +28,8 @@ gboolean debounce_done(gpointer data) {
   return FALSE;
 }
 
-gboolean plovan_button_expose(GtkWidget *widget, GdkEventExpose *event) {
-  PlovanButton *button = PLOVAN_BUTTON(widget);
-  if (button->image == nullptr || button->draw_enabled != 1)
-    return FALSE;
-  int width = 0, height = 0;
-  gdk_drawable_get_size(widget->window, &width, &height);
+// The image with the label over it.
+void draw_face(GtkWidget *widget, PlovanButton *button, GdkEventExpose *event, int width, int height) {
   int x = centred_origin(width, gdk_pixbuf_get_width(button->image));
   int y = centred_origin(height, gdk_pixbuf_get_height(button->image));
   if (button->pressed == 1 && button->inside == 1) {
@@ -47,6 +45,20 @@ gboolean plovan_button_expose(GtkWidget *widget, GdkEventExpose *event) {
                      GTK_WIDGET_IS_SENSITIVE(widget) ? GTK_STATE_NORMAL : GTK_STATE_INSENSITIVE, FALSE, &event->area,
                      widget, "button", x, y + (height - text_height) / 2, button->label);
   }
+}
+
+gboolean plovan_button_expose(GtkWidget *widget, GdkEventExpose *event) {
+  PlovanButton *button = PLOVAN_BUTTON(widget);
+  if (button->draw_enabled != 1)
+    return FALSE;
+  int width = 0, height = 0;
+  gdk_drawable_get_size(widget->window, &width, &height);
+  if (button->image != nullptr)
+    draw_face(widget, button, event, width, height);
+  // Keyboard users see which button the dialog's keys act on.
+  if (GTK_WIDGET_HAS_FOCUS(widget))
+    gtk_paint_focus(widget->style, widget->window, GTK_STATE_NORMAL, &event->area, widget, "button", focus_inset,
+                    focus_inset, width - 2 * focus_inset, height - 2 * focus_inset);
   return FALSE;
 }
 
@@ -197,4 +209,20 @@ void plovan_button_set_label(PlovanButton *button, const gchar *text) {
 
 void plovan_button_set_background_file(GtkWidget *widget, const gchar *file, gboolean parent_relative) {
   plovan_widget_set_background_file(widget, file, parent_relative);
+}
+
+void plovan_button_set_focusable(PlovanButton *button, gboolean focusable) {
+  if (button == nullptr)
+    return;
+  GtkWidget *widget = GTK_WIDGET(button);
+  if (focusable) {
+    GTK_WIDGET_SET_FLAGS(widget, GTK_CAN_FOCUS);
+  } else {
+    GTK_WIDGET_UNSET_FLAGS(widget, GTK_CAN_FOCUS);
+    // A button that may not have the focus gives it up.
+    GtkWidget *toplevel = gtk_widget_get_toplevel(widget);
+    if (gtk_widget_is_focus(widget) && GTK_IS_WINDOW(toplevel))
+      gtk_window_set_focus(GTK_WINDOW(toplevel), nullptr);
+  }
+  gtk_widget_queue_draw(GTK_WIDGET(button));
 }

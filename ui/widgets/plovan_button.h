@@ -42,4 +42,7 @@ void plovan_button_set_image_file(PlovanButton *button, const gchar *file);
 void plovan_button_set_pixbuf(PlovanButton *button, GdkPixbuf *pixbuf);
 void plovan_button_set_draw_enabled(PlovanButton *button, gint enabled);
 void plovan_button_set_label(PlovanButton *button, const gchar *text);
+// Lets the button take the keyboard focus (it then draws a focus frame while it has it). Buttons
+// start without; the keys themselves are the dialog's to handle.
+void plovan_button_set_focusable(PlovanButton *button, gboolean focusable);
 void plovan_button_set_background_file(GtkWidget *widget, const gchar *file, gboolean parent_relative);

@@ -218,6 +218,16 @@ void pointer_button(guint button, bool down) {
   settle();
 }
 
+void key_tap(GtkWidget *window, guint keyval) {
+  // Near the top edge's middle: inside a shaped window, clear of what its body holds.
+  pointer_move(window, window->allocation.width / 2, 4);
+  KeyCode code = XKeysymToKeycode(x_display(), keyval);
+  XTestFakeKeyEvent(x_display(), code, True, CurrentTime);
+  XTestFakeKeyEvent(x_display(), code, False, CurrentTime);
+  XSync(x_display(), False);
+  settle();
+}
+
 void pointer_park() {
   XTestFakeMotionEvent(x_display(), -1, gdk_screen_width() - 1, gdk_screen_height() - 1, CurrentTime);
   XSync(x_display(), False);

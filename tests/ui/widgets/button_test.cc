@@ -162,3 +162,43 @@ TEST_F(LabelledButtonTest, SetLabelOnPlainButtonOnlyRedraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of row `y` of a button that differ from `face`, away from its left and right edges.
+int marked_pixels(GtkWidget *button, int y, Rgb face) {
+  Snapshot shot(button->window);
+  int marked = 0;
+  for (int x = 5; x < button->allocation.width - 5; ++x)
+    marked += shot.at(x, y) == face ? 0 : 1;
+  return marked;
+}
+
+TEST_F(LabelledButtonTest, OnlyAFocusableButtonTakesTheFocusAndShowsIt) {
+  skins.add("search_dlg_empty_btn.png", 10, 10, palette::green);
+  GtkWidget *box = gtk_hbox_new(FALSE, 0);
+  GtkWidget *plain = plovan_button_new_with_label("", 100, 35, &background);
+  GtkWidget *focusable = plovan_button_new_with_label("", 100, 35, &background);
+  plovan_button_set_focusable(PLOVAN_BUTTON(focusable), TRUE);
+  gtk_box_pack_start(GTK_BOX(box), plain, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), focusable, FALSE, FALSE, 0);
+  GtkWidget *window = keep(show_in_window(box, 200, 35));
+  send_focus(window, true);
+
+  gtk_widget_grab_focus(plain);
+  EXPECT_FALSE(gtk_widget_is_focus(plain));
+  gtk_widget_grab_focus(focusable);
+  settle();
+  EXPECT_TRUE(gtk_widget_has_focus(focusable));
+  // The frame runs two pixels inside the edge; the face elsewhere is untouched.
+  EXPECT_GT(marked_pixels(focusable, 2, palette::green.rgb()), 20);
+  EXPECT_EQ(marked_pixels(focusable, 17, palette::green.rgb()), 0);
+  EXPECT_EQ(marked_pixels(plain, 2, palette::green.rgb()), 0);
+
+  plovan_button_set_focusable(PLOVAN_BUTTON(focusable), FALSE);
+  settle();
+  EXPECT_FALSE(gtk_widget_is_focus(focusable));
+  EXPECT_EQ(marked_pixels(focusable, 2, palette::green.rgb()), 0);
+}
+
+}  // namespace
