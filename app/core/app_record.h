@@ -79,4 +79,6 @@ struct AppWidgets {
   GtkWidget *repeat_button = nullptr;
   GtkWidget *shuffle_button = nullptr;
   GtkWidget *album_button = nullptr;
+  GtkWidget *main_menu = nullptr;        // GtkMenu: the main menu while one is popped up
+  GtkWidget *menu_clear_item = nullptr;  // "clear" of the current main menu, when any
 };

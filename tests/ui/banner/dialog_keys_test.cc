@@ -66,4 +66,53 @@ TEST_F(DialogKeyPressNoTest, EscapeOnARunningNoteAnswersNo) {
   gtk_widget_destroy(note);
 }
 
+class DialogKeyPressCloseTest : public GtkTest {};
+
+TEST_F(DialogKeyPressCloseTest, EscapeWithAnyModifiersAnswersClose) {
+  const KeyCase cases[] = {
+      {GDK_Escape, 0, TRUE},
+      {GDK_Escape, GDK_SHIFT_MASK, TRUE},
+      {GDK_Escape, GDK_CONTROL_MASK | GDK_MOD1_MASK, TRUE},
+      {GDK_Escape, GDK_LOCK_MASK, TRUE},
+      {GDK_Return, 0, FALSE},
+      {GDK_c, GDK_CONTROL_MASK, FALSE},
+  };
+  for (const KeyCase &c : cases) {
+    GtkWidget *dialog = keep(gtk_dialog_new());
+    gint response = 0;
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog *, gint id, gint *out) { *out = id; }), &response);
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = c.keyval;
+    event.state = c.state;
+    EXPECT_EQ(dialog_key_press_close(dialog, &event, nullptr), c.handled) << c.keyval << " " << c.state;
+    EXPECT_EQ(response, c.handled ? GTK_RESPONSE_CLOSE : 0) << c.keyval << " " << c.state;
+  }
+  GdkEventKey escape{};
+  escape.keyval = GDK_Escape;
+  EXPECT_FALSE(dialog_key_press_close(nullptr, &escape, nullptr));
+  EXPECT_FALSE(dialog_key_press_close(keep(gtk_window_new(GTK_WINDOW_TOPLEVEL)), &escape, nullptr));
+}
+
+// The dialog's own Escape binding (which answers -4) does not answer a second time.
+TEST_F(DialogKeyPressCloseTest, ARunningDialogAnswersCloseOnEscape) {
+  GtkWidget *dialog = gtk_dialog_new_with_buttons("About", nullptr, GTK_DIALOG_MODAL, "Close", GTK_RESPONSE_CLOSE, nullptr);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(dialog_key_press_close), nullptr);
+  g_signal_connect(dialog, "map-event", G_CALLBACK(+[](GtkWidget *widget, GdkEvent *, gpointer) {
+                     GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
+                     event->key.window = GDK_WINDOW(g_object_ref(widget->window));
+                     event->key.send_event = TRUE;
+                     event->key.keyval = GDK_Escape;
+                     event->key.hardware_keycode =
+                         XKeysymToKeycode(GDK_WINDOW_XDISPLAY(widget->window), GDK_Escape);
+                     gdk_event_put(event);
+                     gdk_event_free(event);
+                     return FALSE;
+                   }),
+                   nullptr);
+  gtk_widget_show_all(dialog);
+  EXPECT_EQ(gtk_dialog_run(GTK_DIALOG(dialog)), GTK_RESPONSE_CLOSE);
+  gtk_widget_destroy(dialog);
+}
+
 }  // namespace
