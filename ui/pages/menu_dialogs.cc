@@ -7,6 +7,7 @@
 #include "app/core/app_text.h"
 #include "app/dbus/bus_call.h"
 #include "app/dbus/dbus_service.h"
+#include "app/playback/stunelark_playback.h"
 #include "app/playlist/playlist.h"
 #include "platform/hildon/hildon_help.h"
 #include "platform/hildon/hildon_note.h"
@@ -50,8 +51,10 @@ const char *path_setting(const char *variable, const char *installed) {
   return value != nullptr && *value != '\0' ? value : installed;
 }
 
-// The stop as the now-playing panel's stop button sends it: through the program's own service.
+// The stop as the now-playing panel's stop button sends it: a user action, so the count of tracks
+// played in a row starts again, and the call goes through the program's own service.
 void send_stop(AppWidgets *app) {
+  stunelark_reset_play_counter();
   bus_call_send(osso_get_dbus_connection(app->osso), {kServiceName, kServicePath, kServiceInterface, "stop"});
 }
 
