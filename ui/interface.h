@@ -28,6 +28,9 @@ void interface_go_back(AppWidgets *widgets);
 // The window's minimize button's "clicked": iconifies the main window. Main thread, under the GDK
 // lock.
 void interface_minimize_clicked(GtkWidget *button, AppWidgets *widgets);
+// Every close button's "clicked" and the main menu's close item: asks before quitting. TRUE.
+// Main thread, under the GDK lock.
+gboolean interface_exit_clicked(GtkWidget *widget, AppWidgets *widgets);
 // Quits without asking: the transport thread takes no more requests, the member is signed out,
 // the applet and the remote are told, the main loop ends. Main thread, under the GDK lock.
 void interface_quit(AppWidgets *widgets);

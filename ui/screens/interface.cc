@@ -13,6 +13,7 @@
 #include "app/server/server.h"
 #include "app/signin/stunelark_signin.h"
 #include "ui/nowplaying.h"
+#include "ui/pages/main_menu.h"
 #include "ui/screens/nowplaying_view.h"
 #include "ui/widgets/plovan_animation.h"
 #include "ui/widgets/plovan_button.h"
@@ -50,14 +51,6 @@ gboolean delete_event(GtkWidget *, GdkEvent *, AppWidgets *app) {
 
 void add_clicked(GtkWidget *, AppWidgets *app) {
   server_post_add_selected(app);
-}
-
-void shuffle_clicked(GtkWidget *, AppWidgets *app) {
-  playlist_set_shuffle(app, !playlist_get_shuffle());
-}
-
-void repeat_clicked(GtkWidget *, AppWidgets *app) {
-  playlist_set_repeat(app, (playlist_get_repeat() + 1) % (PLAYLIST_REPEAT_ALL + 1));
 }
 
 void playing_clicked(GtkWidget *, AppWidgets *app) {
@@ -116,8 +109,8 @@ GtkWidget *playlist_panel(AppWidgets *app) {
       {&app->playlist_up_button, "^", G_CALLBACK(playlist_up_clicked)},
       {&app->playlist_remove_button, "x", G_CALLBACK(playlist_remove_clicked)},
       {&app->playlist_down_button, "v", G_CALLBACK(playlist_down_clicked)},
-      {&app->shuffle_button, "shuf", G_CALLBACK(shuffle_clicked)},
-      {&app->repeat_button, "rep", G_CALLBACK(repeat_clicked)},
+      {&app->shuffle_button, "shuf", G_CALLBACK(interface_shuffle_clicked)},
+      {&app->repeat_button, "rep", G_CALLBACK(interface_repeat_clicked)},
       {&app->playing_button, "now", G_CALLBACK(playing_clicked)},
   };
   for (const auto &button : kButtons) {

@@ -12,12 +12,12 @@ std::string text_or_empty(const char *text) {
 
 }  // namespace
 
-BusPeer::BusPeer(const std::string &name) {
+BusPeer::BusPeer(const std::string &name, DBusBusType bus) {
   DBusError error;
   dbus_error_init(&error);
-  connection_ = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+  connection_ = dbus_bus_get_private(bus, &error);
   if (connection_ == nullptr) {
-    ADD_FAILURE() << "no session bus: " << (error.message != nullptr ? error.message : "");
+    ADD_FAILURE() << "no bus: " << (error.message != nullptr ? error.message : "");
     dbus_error_free(&error);
     return;
   }

@@ -43,8 +43,8 @@ using DbusCallHandler = std::function<bool(DBusConnection *connection, DBusMessa
 
 class BusPeer {
  public:
-  // Connects to the session bus; owns `name` unless it is empty (a failed claim fails the test).
-  explicit BusPeer(const std::string &name = {});
+  // Connects to `bus`; owns `name` unless it is empty (a failed claim fails the test).
+  explicit BusPeer(const std::string &name = {}, DBusBusType bus = DBUS_BUS_SESSION);
   virtual ~BusPeer();
   BusPeer(const BusPeer &) = delete;
   BusPeer &operator=(const BusPeer &) = delete;

@@ -29,6 +29,20 @@ std::string describe_arg(DBusMessageIter *iter) {
       dbus_message_iter_get_basic(iter, &value);
       return "d:" + std::to_string(value);
     }
+    case DBUS_TYPE_ARRAY: {
+      if (dbus_message_iter_get_element_type(iter) != DBUS_TYPE_STRING)
+        return "?:a";
+      std::string text = "as:[";
+      DBusMessageIter item;
+      dbus_message_iter_recurse(iter, &item);
+      for (bool first = true; dbus_message_iter_get_arg_type(&item) == DBUS_TYPE_STRING; first = false) {
+        const char *value = nullptr;
+        dbus_message_iter_get_basic(&item, &value);
+        text += (first ? "" : ", ") + std::string(value);
+        dbus_message_iter_next(&item);
+      }
+      return text + "]";
+    }
     default:
       return "?:" + std::string(1, static_cast<char>(type));
   }

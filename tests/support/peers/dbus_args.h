@@ -17,7 +17,7 @@ using DbusArg = std::variant<std::string, int32_t, bool, double>;
 bool append_args(DBusMessage *message, const std::vector<DbusArg> &args);
 
 // The arguments of a message as texts with their type: "s:playing", "i:3", "b:true",
-// "d:0.250000"; a type this list does not know is "?:<type code>".
+// "d:0.250000", a string list "as:[a, b]"; a type this list does not know is "?:<type code>".
 std::vector<std::string> describe_args(DBusMessage *message);
 
 }  // namespace tunelark::test

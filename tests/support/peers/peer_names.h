@@ -17,4 +17,7 @@ inline constexpr PeerAddress remote_service{"com.sivra.tunelark_remote", "/com/s
 inline constexpr PeerAddress media_server{"com.sivra.osso_media_server", "/com/sivra/osso_media_server",
                                           "com.sivra.osso_media_server.music"};
 
+// On the system bus: the Bluetooth send-file dialog.
+inline constexpr PeerAddress send_file_dialog{"com.sivra.bt_ui", "/com/sivra/bt_ui", "com.sivra.bt_ui"};
+
 }  // namespace tunelark::test

@@ -237,9 +237,10 @@ std::string save_screenshot(GtkWidget *window, const std::string &name) {
   std::filesystem::path dir = TUNELARK_ARTIFACTS_DIR;
   std::filesystem::create_directories(dir);
   std::string path = (dir / name).string();
+  GdkWindow *drawable = window != nullptr ? window->window : gdk_get_default_root_window();
   int width = 0, height = 0;
-  gdk_drawable_get_size(window->window, &width, &height);
-  GdkPixbuf *shot = gdk_pixbuf_get_from_drawable(nullptr, window->window, nullptr, 0, 0, 0, 0, width, height);
+  gdk_drawable_get_size(drawable, &width, &height);
+  GdkPixbuf *shot = gdk_pixbuf_get_from_drawable(nullptr, drawable, nullptr, 0, 0, 0, 0, width, height);
   if (shot != nullptr) {
     gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
     g_object_unref(shot);

@@ -81,7 +81,8 @@ void key_tap(GtkWidget *window, guint keyval);
 // otherwise take the keyboard focus from it).
 void pointer_park();
 
-// Saves a window's contents as a PNG under the build folder's artifacts/, returning the path.
+// Saves a window's contents as a PNG under the build folder's artifacts/, returning the path;
+// NULL saves the whole screen (popups and dialogs over the window included).
 std::string save_screenshot(GtkWidget *window, const std::string &name);
 
 // Milliseconds from now until a pending main-loop source is due (rounded up).

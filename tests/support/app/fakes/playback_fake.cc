@@ -97,3 +97,15 @@ AppWidgets *stunelark_app() {
 void stunelark_set_app(AppWidgets *widgets) {
   glue_record = widgets;
 }
+
+void stunelark_get_play_count(int *count, int *maximum) {
+  fake_record("stunelark_get_play_count");
+  if (count != nullptr)
+    *count = fake_result("stunelark_get_play_count", 30);
+  if (maximum != nullptr)
+    *maximum = 100;
+}
+
+void stunelark_set_play_count(AppWidgets *, int count) {
+  fake_record("stunelark_set_play_count", {std::to_string(count)});
+}

@@ -63,3 +63,8 @@ void nowplaying_set_volume(AppWidgets *, int volume) {
 void nowplaying_art_fullscreen(AppWidgets *) {
   fake_record("nowplaying_art_fullscreen");
 }
+
+gboolean interface_exit_clicked(GtkWidget *, AppWidgets *) {
+  fake_record("interface_exit_clicked");
+  return TRUE;
+}
