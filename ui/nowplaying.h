@@ -5,11 +5,12 @@
 #pragma once
 
 #include <glib.h>
-#include <gtk/gtk.h>
 
 #include "app/renderer/renderer_state.h"
 
 struct AppWidgets;
+// The core includes this header without GTK.
+typedef struct _GtkWidget GtkWidget;
 
 // Posts, any thread.
 // Shows the item described by `didl` (NULL: none); only the newest pending post is applied.
