@@ -4,10 +4,14 @@
 #include "ui/widgets/plovan_album_art_load.h"
 
 #include <glib/gstdio.h>
+#include <libintl.h>
+
+#include <clocale>
 
 #include <filesystem>
 #include <string>
 
+#include "app/core/app_text.h"
 #include "app/core/private_dir.h"
 #include "platform/hildon/hildon_banner.h"
 #include "tests/support/app/app_service.h"
@@ -224,6 +228,49 @@ TEST_F(AlbumArtLoad, DestroyDuringALoadWaitsForItAndDropsTheQueue) {
       g_object_unref(other);
     }
   }
+}
+
+}  // namespace
+}  // namespace tunelark::test
+
+namespace tunelark::test {
+namespace {
+
+// The full-screen art as a user sees it: a served picture, the build's skin marks at its sides
+// and the waiting caption, in English.
+TEST_F(AlbumArtLoad, ScreenshotOfTheFullScreenArtWithItsCaption) {
+  bindtextdomain(kTextDomain, TUNELARK_LOCALE_DIR);
+  bind_textdomain_codeset(kTextDomain, "UTF-8");
+  setlocale(LC_MESSAGES, "en_GB.UTF-8");
+  GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 600, 600);
+  guchar *pixels = gdk_pixbuf_get_pixels(picture);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 600; ++x) {
+      guchar *p = pixels + y * gdk_pixbuf_get_rowstride(picture) + x * 3;
+      p[0] = static_cast<guchar>(40 + x / 4), p[1] = static_cast<guchar>(60 + y / 5), p[2] = static_cast<guchar>(160);
+    }
+  gchar *buffer = nullptr;
+  gsize size = 0;
+  gdk_pixbuf_save_to_buffer(picture, &buffer, &size, "png", nullptr, nullptr);
+  g_object_unref(picture);
+  serve("/cover.png", std::string(buffer, size));
+  g_free(buffer);
+
+  GtkWidget *full = plovan_album_art_new();
+  GtkWidget *window = keep(show_in_window(full, 800, 480));
+  GdkColor black{0, 0, 0, 0};
+  plovan_album_art_set_background_color(full, &black);
+  const std::string skin = TUNELARK_BUILD_SKIN_DIR;
+  plovan_album_art_set_left_overlay(full, (skin + "/plv_flscr_rew.png").c_str());
+  plovan_album_art_set_right_overlay(full, (skin + "/plv_flscr_fwd.png").c_str());
+  plovan_album_art_load_uri(full, url("/cover.png").c_str(), 800, 480, TRUE, PLOVAN_ALBUM_ART_LOAD_WORKER, TRUE,
+                            nullptr);
+  ASSERT_TRUE(spin_until([&] { return PLOVAN_ALBUM_ART(full)->image != nullptr; }));
+  plovan_album_art_set_caption(full, app_text("plovan_please_wait"));
+  plovan_album_art_show_caption(full, 10000);
+  settle();
+  EXPECT_EQ(gdk_pixbuf_get_height(PLOVAN_ALBUM_ART(full)->image), 480);
+  save_screenshot(window, "nowplaying_fullscreen_art.png");
 }
 
 }  // namespace

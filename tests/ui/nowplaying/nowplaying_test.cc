@@ -419,7 +419,6 @@ TEST_F(NowPlaying, FullScreenArtStepsAndReturns) {
   gtk_widget_set_sensitive(app->playing_button, TRUE);
   nowplaying_art_fullscreen(app);
   settle();
-  save_screenshot(gtk_widget_get_toplevel(art), "nowplaying_fullscreen_art.png");
 
   // A tap on either side waits for the previous or next item; the middle goes back.
   for (int x : {80, 720}) {
