@@ -14,6 +14,7 @@
 #include "app/core/app_text.h"
 #include "app/core/private_dir.h"
 #include "platform/hildon/hildon_banner.h"
+#include "tests/ui/nowplaying/banners.h"
 #include "tests/support/app/app_service.h"
 #include "tests/ui/harness/gtk_harness.h"
 #include "ui/skin/gif_writer.h"
@@ -105,15 +106,6 @@ class AlbumArtLoad : public GtkTest {
     ASSERT_TRUE(spin_until([&] { return self()->image == nullptr || gdk_pixbuf_get_width(self()->image) != 1; }));
   }
 
-  // The texts of the information banners shown so far.
-  std::vector<std::string> banners() {
-    spin();
-    std::vector<std::string> texts;
-    for (const HildonBannerLogEntry &entry : hildon_banner_log())
-      if (entry.event == HildonBannerEvent::information)
-        texts.push_back(entry.text);
-    return texts;
-  }
 
   PlovanAlbumArt *self() { return PLOVAN_ALBUM_ART(art); }
 
@@ -164,7 +156,7 @@ TEST_F(AlbumArtLoad, ServedFilesAreCheckedThenScaled) {
       EXPECT_EQ(gdk_pixbuf_get_width(self()->image), c.width);
       EXPECT_EQ(gdk_pixbuf_get_height(self()->image), c.height);
     }
-    EXPECT_EQ(banners(), c.banner != nullptr ? std::vector<std::string>{c.banner} : std::vector<std::string>{});
+    EXPECT_EQ(information_banners(), c.banner != nullptr ? std::vector<std::string>{c.banner} : std::vector<std::string>{});
     // Every load ends with the caption shown for its default time and the sensitivity asked for.
     EXPECT_EQ(self()->caption_shown, 1);
     EXPECT_GT(source_due_in_ms(self()->caption_timer), 1500);

@@ -14,6 +14,7 @@
 #include "app/playlist/playlist.h"
 #include "app/renderer/renderer.h"
 #include "platform/hildon/hildon_banner.h"
+#include "tests/ui/nowplaying/banners.h"
 #include "platform/osso/osso_context.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/peers/bus_peer.h"
@@ -181,14 +182,6 @@ class NowPlaying : public GtkTest {
     settle();
   }
 
-  std::vector<std::string> banners() {
-    spin();
-    std::vector<std::string> texts;
-    for (const HildonBannerLogEntry &entry : hildon_banner_log())
-      if (entry.event == HildonBannerEvent::information)
-        texts.push_back(entry.text);
-    return texts;
-  }
 
   SkinDir skins;
   AppWidgets *app = nullptr;
@@ -278,7 +271,7 @@ TEST_F(NowPlaying, APressWithSkipsUsedUpAndAnEmptyQueueIsAnsweredOnce) {
   nowplaying_update_buttons(app, RENDERER_STOPPED);
   nowplaying_update_buttons(app, RENDERER_STOPPED);
   drain();
-  EXPECT_EQ(banners(), std::vector<std::string>{"plovan_skip_banned"});
+  EXPECT_EQ(information_banners(), std::vector<std::string>{"plovan_skip_banned"});
   EXPECT_FALSE(app->skip_pressed);
   EXPECT_FALSE(GTK_WIDGET_SENSITIVE(app->forward_button));
   EXPECT_EQ(face(app->forward_button), "plv_fwd_btn_ins.png");
