@@ -1,0 +1,127 @@
+// The album art: a thumbnail in the panel, or the whole screen with previous and next at its
+// sides.
+#include "app/core/app_record.h"
+#include "app/core/app_text.h"
+#include "app/core/pixbuf_scale.h"
+#include "app/dbus/remote_commands.h"
+#include "app/device/device_state.h"
+#include "app/renderer/renderer.h"
+#include "ui/nowplaying.h"
+#include "ui/nowplaying/panel.h"
+#include "ui/widgets/plovan_album_art.h"
+#include "ui/widgets/skin.h"
+
+namespace {
+
+constexpr int kThumbX = 816, kThumbY = 79, kThumbSide = 155;
+constexpr int kScreenWidth = 800, kScreenHeight = 480;
+// Where the full-screen art lies while the now-playing strip button is off.
+constexpr int kFullscreenOffsetX = 349;
+constexpr int kPleaseWaitMs = 10000;
+// Taps left of this share of the width go back, right of 1 - it forward.
+constexpr double kSideShare = 0.3;
+
+// Places the art on the canvas at (x, y), `width` x `height`.
+void place(AppWidgets *app, int x, int y, int width, int height) {
+  if (app->canvas != nullptr && gtk_widget_get_parent(app->nowplaying_art) == app->canvas)
+    gtk_fixed_move(GTK_FIXED(app->canvas), app->nowplaying_art, x, y);
+  gtk_widget_set_size_request(app->nowplaying_art, width, height);
+}
+
+void set_overlays(GtkWidget *art, const char *left, const char *right, const char *corner) {
+  auto file = [](const char *name) { return name != nullptr ? skin_path(name) : std::string(); };
+  plovan_album_art_set_left_overlay(art, left != nullptr ? file(left).c_str() : nullptr);
+  plovan_album_art_set_right_overlay(art, right != nullptr ? file(right).c_str() : nullptr);
+  plovan_album_art_set_corner_overlay(art, corner != nullptr ? file(corner).c_str() : nullptr);
+}
+
+// The previous or next item, with a caption until it comes.
+void step(AppWidgets *app, void (*remote)(AppWidgets *)) {
+  if (app == nullptr || app->nowplaying_art == nullptr)
+    return;
+  plovan_album_art_set_caption(app->nowplaying_art, app_text("plovan_please_wait"));
+  plovan_album_art_show_caption(app->nowplaying_art, kPleaseWaitMs);
+  remote(app);
+}
+
+}  // namespace
+
+void nowplaying_art_thumbnail(AppWidgets *app) {
+  if (app == nullptr || app->nowplaying_art == nullptr)
+    return;
+  set_overlays(app->nowplaying_art, nullptr, nullptr, "plv_thmb_zoom.png");
+  place(app, kThumbX, kThumbY, kThumbSide, kThumbSide);
+  plovan_album_art_set_caption(app->nowplaying_art, nullptr);
+  display_blanking_pause_stop();
+  app->art_zoomed = FALSE;
+}
+
+void nowplaying_art_default(AppWidgets *app) {
+  if (app == nullptr || app->nowplaying_art == nullptr)
+    return;
+  nowplaying_art_thumbnail(app);
+  GdkPixbuf *image = gdk_pixbuf_new_from_file(skin_path("plv_art_def.png").c_str(), nullptr);
+  plovan_album_art_set_pixbuf(app->nowplaying_art, image);
+  if (image != nullptr)
+    g_object_unref(image);
+  gtk_widget_set_sensitive(app->nowplaying_art, FALSE);
+}
+
+void nowplaying_art_fullscreen(AppWidgets *app) {
+  if (app == nullptr || app->nowplaying_art == nullptr)
+    return;
+  set_overlays(app->nowplaying_art, "plv_flscr_rew.png", "plv_flscr_fwd.png", nullptr);
+  const bool strip_on = app->playing_button != nullptr && GTK_WIDGET_IS_SENSITIVE(app->playing_button);
+  place(app, strip_on ? 0 : kFullscreenOffsetX, 0, kScreenWidth, kScreenHeight);
+  gtk_widget_grab_focus(app->nowplaying_art);
+  display_blanking_pause_start(app);
+  app->art_zoomed = TRUE;
+}
+
+void nowplaying_art_clicked(AppWidgets *app, gboolean from_key) {
+  if (app == nullptr || app->nowplaying_art == nullptr)
+    return;
+  GtkWidget *art = app->nowplaying_art;
+  if (!app->art_zoomed) {
+    nowplaying_art_fullscreen(app);
+    // Loaded anew at its new size.
+    char *didl = nullptr;
+    renderer_get_media(&didl);
+    nowplaying_post_media_changed(app, didl);
+    g_free(didl);
+    return;
+  }
+  if (!from_key) {
+    int x = 0;
+    gtk_widget_get_pointer(art, &x, nullptr);
+    const int width = art->allocation.width;
+    if (x < kSideShare * width) {
+      nowplaying_art_prev(app);
+      return;
+    }
+    if (x > (1 - kSideShare) * width) {
+      nowplaying_art_next(app);
+      return;
+    }
+  }
+  nowplaying_art_thumbnail(app);
+  PlovanAlbumArt *self = PLOVAN_ALBUM_ART(art);
+  if (self->image != nullptr) {
+    GdkPixbuf *small = pixbuf_scale(self->image, kThumbSide, kThumbSide, TRUE);
+    plovan_album_art_set_pixbuf(art, small);
+    if (small != nullptr)
+      g_object_unref(small);
+  }
+}
+
+void nowplaying_art_prev(AppWidgets *app) {
+  step(app, remote_previous);
+}
+
+void nowplaying_art_next(AppWidgets *app) {
+  step(app, remote_next);
+}
+
+void nowplaying_art_button_press(GtkWidget *, AppWidgets *app) {
+  nowplaying_art_clicked(app, FALSE);
+}
