@@ -1,5 +1,7 @@
 #include "tools/demo/catalogue.h"
 
+#include "tools/demo/key_file.h"
+
 #include <glib.h>
 
 #include <functional>
@@ -10,31 +12,6 @@
 namespace tunelark::demo {
 
 namespace {
-
-struct KeyFileFree {
-  void operator()(GKeyFile *file) const { g_key_file_free(file); }
-};
-
-// The value of `key` in `group`; empty when absent.
-std::string text_of(GKeyFile *file, const char *group, const char *key) {
-  char *value = g_key_file_get_string(file, group, key, nullptr);
-  std::string text = value != nullptr ? value : "";
-  g_free(value);
-  return text;
-}
-
-// The ';'-separated values of `key`; empty when absent.
-std::vector<std::string> list_of(GKeyFile *file, const char *group, const char *key) {
-  std::vector<std::string> values;
-  gchar **items = g_key_file_get_string_list(file, group, key, nullptr, nullptr);
-  for (gchar **item = items; item != nullptr && *item != nullptr; ++item) {
-    if (**item != '\0') {
-      values.emplace_back(*item);
-    }
-  }
-  g_strfreev(items);
-  return values;
-}
 
 int number_of(GKeyFile *file, const char *group, const char *key) {
   return g_key_file_get_integer(file, group, key, nullptr);
@@ -52,14 +29,8 @@ constexpr std::string_view kArtistStationPrefix = "st-";
 }  // namespace
 
 Catalogue Catalogue::load(const std::filesystem::path &path) {
-  std::unique_ptr<GKeyFile, KeyFileFree> owner(g_key_file_new());
+  const KeyFile owner = load_key_file(path.string());
   GKeyFile *file = owner.get();
-  GError *error = nullptr;
-  if (!g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, &error)) {
-    const std::string message = path.string() + ": " + error->message;
-    g_error_free(error);
-    throw std::runtime_error(message);
-  }
   const auto fail = [&](const std::string &what) { throw std::runtime_error(path.string() + ": " + what); };
   Catalogue c;
 

@@ -1,5 +1,7 @@
 #include "tools/demo/library.h"
 
+#include "tools/demo/key_file.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -14,11 +16,6 @@ namespace {
 constexpr const char *kGroup = "library";
 constexpr const char *kRatings = "ratings";
 constexpr std::size_t kHistoryLength = 50;
-
-struct KeyFileFree {
-  void operator()(GKeyFile *file) const { g_key_file_free(file); }
-};
-using KeyFile = std::unique_ptr<GKeyFile, KeyFileFree>;
 
 // The list of each kind, by the key it has in the file.
 struct Part {
@@ -47,16 +44,6 @@ bool holds(const Catalogue &catalogue, LibraryKind kind, const std::string &id) 
   return false;
 }
 
-std::vector<std::string> list_of(GKeyFile *file, const char *group, const char *key) {
-  std::vector<std::string> values;
-  gchar **items = g_key_file_get_string_list(file, group, key, nullptr, nullptr);
-  for (gchar **item = items; item != nullptr && *item != nullptr; ++item) {
-    values.emplace_back(*item);
-  }
-  g_strfreev(items);
-  return values;
-}
-
 void set_list(GKeyFile *file, const char *group, const char *key, const std::vector<std::string> &values) {
   std::vector<const char *> texts;
   for (const std::string &value : values) {
@@ -74,13 +61,7 @@ Library::Library(std::filesystem::path file, const Catalogue &catalogue)
     items_ = {start.tracks, start.albums, start.stations, start.playlists};
     return;
   }
-  KeyFile keys(g_key_file_new());
-  GError *error = nullptr;
-  if (!g_key_file_load_from_file(keys.get(), file_.c_str(), G_KEY_FILE_NONE, &error)) {
-    const std::string message = file_.string() + ": " + error->message;
-    g_error_free(error);
-    throw std::runtime_error(message);
-  }
+  const KeyFile keys = load_key_file(file_.string());
   for (const Part &part : kParts) {
     for (const std::string &id : list_of(keys.get(), kGroup, part.key)) {
       if (holds(catalogue, part.kind, id)) {
