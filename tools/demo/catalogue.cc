@@ -44,13 +44,9 @@ Catalogue Catalogue::load(const std::filesystem::path &path) {
        }},
       {"artist ",
        [&](const char *group, const std::string &id) {
-         c.artists_[id] = {id,
-                           text_of(file, group, "name"),
-                           text_of(file, group, "genre"),
-                           text_of(file, group, "bio"),
-                           id,
-                           list_of(file, group, "influences"),
-                           list_of(file, group, "contemporaries")};
+         c.artists_[id] = {
+             id, text_of(file, group, "name"),       text_of(file, group, "genre"),         text_of(file, group, "bio"),
+             id, list_of(file, group, "influences"), list_of(file, group, "contemporaries")};
          const std::string station = std::string(kArtistStationPrefix) + id;
          c.stations_[station] = {station, c.artists_[id].name + " Radio", {id}};
        }},
@@ -98,10 +94,10 @@ Catalogue Catalogue::load(const std::filesystem::path &path) {
   }
   g_strfreev(groups);
 
-  c.lists_ = {list_of(file, "lists", "top_albums"),     list_of(file, "lists", "top_artists"),
-              list_of(file, "lists", "top_tracks"),     list_of(file, "lists", "staff_picks"),
-              list_of(file, "lists", "new_releases"),   list_of(file, "lists", "exclusives"),
-              list_of(file, "lists", "top_stations"),   list_of(file, "member", "albums_for_you"),
+  c.lists_ = {list_of(file, "lists", "top_albums"),       list_of(file, "lists", "top_artists"),
+              list_of(file, "lists", "top_tracks"),       list_of(file, "lists", "staff_picks"),
+              list_of(file, "lists", "new_releases"),     list_of(file, "lists", "exclusives"),
+              list_of(file, "lists", "top_stations"),     list_of(file, "member", "albums_for_you"),
               list_of(file, "member", "instant_playlist")};
   c.library_start_ = {list_of(file, "member", "tracks"), list_of(file, "member", "albums"),
                       list_of(file, "member", "stations"), list_of(file, "member", "playlists")};
@@ -165,8 +161,8 @@ Catalogue Catalogue::load(const std::filesystem::path &path) {
   }
   const Lists &l = c.lists_;
   const LibraryStart &m = c.library_start_;
-  for (const auto *albums : {&l.top_albums, &l.staff_picks, &l.new_releases, &l.exclusives, &l.albums_for_you,
-                             &m.albums}) {
+  for (const auto *albums :
+       {&l.top_albums, &l.staff_picks, &l.new_releases, &l.exclusives, &l.albums_for_you, &m.albums}) {
     all_known(*albums, is_album, "an album list");
   }
   all_known(l.top_artists, is_artist, "an artist list");

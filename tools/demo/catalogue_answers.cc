@@ -24,7 +24,6 @@ using StationList = TunelarkDirectMetadata3__StationMetadataList;
 
 // Selections of the catalogue.
 
-
 const Artist *artist_of(const Catalogue &c, const Album &album) {
   return c.artist(album.artist);
 }
@@ -83,9 +82,7 @@ template <class Item>
 std::vector<const Item *> ranked(const Catalogue &c, const std::vector<std::string> &chart,
                                  std::vector<const Item *> subset) {
   const std::vector<const Item *> order = items_of<Item>(c, chart);
-  const auto rank = [&](const Item *item) {
-    return std::find(order.begin(), order.end(), item) - order.begin();
-  };
+  const auto rank = [&](const Item *item) { return std::find(order.begin(), order.end(), item) - order.begin(); };
   std::stable_sort(subset.begin(), subset.end(), [&](const Item *a, const Item *b) { return rank(a) < rank(b); });
   return subset;
 }
@@ -265,8 +262,8 @@ std::string affiliated_reply(const Call &call) {
   record->followingArtists = array(where(c.artists(), [&](const Artist *a) {
     return std::find(a->influences.begin(), a->influences.end(), artist->id) != a->influences.end();
   }));
-  record->relatedProjects = array(
-      where(c.artists(), [&](const Artist *a) { return a->genre == artist->genre && a->id != artist->id; }));
+  record->relatedProjects =
+      array(where(c.artists(), [&](const Artist *a) { return a->genre == artist->genre && a->id != artist->id; }));
   return reply(call, record);
 }
 

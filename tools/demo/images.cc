@@ -45,8 +45,9 @@ std::string draw(const std::string &title, const std::string &subtitle) {
   pango_layout_set_width(layout, (kSize - 2 * kMargin) * PANGO_SCALE);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-  gchar *markup = g_markup_printf_escaped("<span size='large' weight='bold'>%s</span>\n<span size='small'>%s</span>",
-                                          title.c_str(), subtitle.c_str());
+  gchar *markup = g_markup_printf_escaped(
+      "<span font_family='Sans' size='large' weight='bold'>%s</span>\n<span font_family='Sans' size='small'>%s</span>",
+      title.c_str(), subtitle.c_str());
   pango_layout_set_markup(layout, markup, -1);
   g_free(markup);
   int width = 0, height = 0;

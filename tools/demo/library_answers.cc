@@ -53,7 +53,6 @@ Holdings holdings(const Call &call) {
   return h;
 }
 
-
 // The id parameter of the change operations, by kind.
 const char *id_parameter(LibraryKind kind) {
   switch (kind) {
@@ -123,16 +122,16 @@ const Answer kAnswers[] = {
     {&unit, lib::kGetAllArtistsInLibrary, TL_DEMO_LIST(LiteArtistMetadataList, artists, holdings(call).artists)},
     {&unit, lib::kGetAllGenresInLibrary,
      TL_DEMO_LIST(TunelarkDirectLibrary3__LiteGenreMetadataList, genres, holdings(call).genres)},
-    {&unit, lib::kGetAllTracksForAlbumInLibrary, TL_DEMO_LIST(LiteTrackMetadataList, tracks, where(holdings(call).tracks, [&](const Track *t) {
-                                                           return t->album == call.text("albumId");
-                                                         }))},
-    {&unit, lib::kGetAllAlbumsForArtistInLibrary, TL_DEMO_LIST(LiteAlbumMetadataList, albums, where(holdings(call).albums, [&](const Album *a) {
-                                                            return a->artist == call.text("artistId");
-                                                          }))},
+    {&unit, lib::kGetAllTracksForAlbumInLibrary,
+     TL_DEMO_LIST(LiteTrackMetadataList, tracks,
+                  where(holdings(call).tracks, [&](const Track *t) { return t->album == call.text("albumId"); }))},
+    {&unit, lib::kGetAllAlbumsForArtistInLibrary,
+     TL_DEMO_LIST(LiteAlbumMetadataList, albums,
+                  where(holdings(call).albums, [&](const Album *a) { return a->artist == call.text("artistId"); }))},
     {&unit, lib::kGetAllArtistsForGenreInLibrary,
-     TL_DEMO_LIST(LiteArtistMetadataList, artists, where(holdings(call).artists, [&](const Artist *a) {
-               return TL_C.within(a->genre, call.text("genreId"));
-             }))},
+     TL_DEMO_LIST(
+         LiteArtistMetadataList, artists,
+         where(holdings(call).artists, [&](const Artist *a) { return TL_C.within(a->genre, call.text("genreId")); }))},
     {&unit, lib::kGetAllStationsInLibrary,
      TL_DEMO_LIST(LiteStationMetadataList, stations, items_of<Station>(TL_C, TL_ITEMS.stations))},
     {&unit, lib::kGetPlaylistsInLibrary,

@@ -56,8 +56,8 @@ Media Media::load(const std::filesystem::path &directory, int seconds) {
       const std::filesystem::path file = directory / (name + "." + entry.name);
       if (!std::filesystem::exists(file)) {
         std::string error;
-        const std::vector<std::uint8_t> bytes = make_tone(entry.format, kBaseFrequency * (1.0 + 0.25 * (tone - 1)),
-                                                          seconds, &error);
+        const std::vector<std::uint8_t> bytes =
+            make_tone(entry.format, kBaseFrequency * (1.0 + 0.25 * (tone - 1)), seconds, &error);
         if (bytes.empty()) {
           throw std::runtime_error("cannot make " + file.string() + ": " + error);
         }
@@ -80,7 +80,8 @@ Media Media::load(const std::filesystem::path &directory, int seconds) {
         throw std::runtime_error(file.string() + " holds no tone; remove it to make it again");
       }
       const auto split = bytes.begin() + static_cast<std::ptrdiff_t>(double(bytes.size()) * kHeadPart);
-      media.tones_[name] = {std::vector<std::uint8_t>(bytes.begin(), split), std::vector<std::uint8_t>(split, bytes.end())};
+      media.tones_[name] = {std::vector<std::uint8_t>(bytes.begin(), split),
+                            std::vector<std::uint8_t>(split, bytes.end())};
     }
   }
   return media;

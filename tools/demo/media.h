@@ -59,8 +59,8 @@ class Sessions {
 
  private:
   mutable std::mutex mutex_;
-  unsigned next_session_ = 1;           // guarded by mutex_
-  std::vector<std::string> open_;       // guarded by mutex_
+  unsigned next_session_ = 1;                 // guarded by mutex_
+  std::vector<std::string> open_;             // guarded by mutex_
   std::map<std::string, std::size_t> turns_;  // guarded by mutex_: station id to next position
 };
 

@@ -98,8 +98,8 @@ std::string metering(const Call &call) {
   }
   call.demo.library.played(track);
   std::fprintf(stderr, "tunelark-demo: played %s \"%s\"%s%s for %d s as %s at %d kbit/s\n", track.c_str(),
-               played->name.c_str(), station.empty() ? "" : " on station ", station.c_str(),
-               call.number("playtime"), call.text("format").c_str(), call.number("bitrate"));
+               played->name.c_str(), station.empty() ? "" : " on station ", station.c_str(), call.number("playtime"),
+               call.text("format").c_str(), call.number("bitrate"));
   Storage storage;
   auto *result = storage.record<TunelarkDirectPlayback2__LogMeteringResult>();
   result->logged = 1;
@@ -107,12 +107,9 @@ std::string metering(const Call &call) {
 }
 
 const Answer kAnswers[] = {
-    {&unit, pb::kStartPlaybackSession, start_session},
-    {&unit, pb::kEndPlaybackSession, end_session},
-    {&unit, pb::kGetTrackPlaybackInfos, stream_infos},
-    {&unit, pb::kGetEA, audio_range},
-    {&unit, pb::kLogMeteringInfo, metering},
-    {&unit, pb::kLogMeteringInfoForStationTrackPlay, metering},
+    {&unit, pb::kStartPlaybackSession, start_session}, {&unit, pb::kEndPlaybackSession, end_session},
+    {&unit, pb::kGetTrackPlaybackInfos, stream_infos}, {&unit, pb::kGetEA, audio_range},
+    {&unit, pb::kLogMeteringInfo, metering},           {&unit, pb::kLogMeteringInfoForStationTrackPlay, metering},
 };
 
 }  // namespace

@@ -188,7 +188,7 @@ std::vector<const Item *> range_of(const Call &call, const std::vector<const Ite
   return {items.begin() + first, items.begin() + last};
 }
 
-#define TL_ITEM(Item)                                                                                         \
+#define TL_ITEM(Item)                                                                                     \
   template std::vector<const Item *> items_of<Item>(const Catalogue &, const std::vector<std::string> &); \
   template std::vector<const Item *> range_of<Item>(const Call &, const std::vector<const Item *> &);
 TL_ITEM(Track)

@@ -1,27 +1,27 @@
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <thread>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/account.h"
 #include "client/library.h"
+#include "client/metadata.h"
+#include "client/metadata_records.h"
 #include "client/player.h"
 #include "client/search.h"
 #include "client/session.h"
-#include "client/metadata.h"
-#include "client/metadata_records.h"
 #include "client/settings.h"
 #include "client/tunelark.h"
 #include "tests/client/demo_credentials.h"
@@ -411,7 +411,8 @@ TEST(DemoCatalogue, AFaultyFileIsRefusedWithItsFault) {
       {"nameless genre", "[genre a]\nname=A\n[genre b]\nparent=a\n"},
       {"album of an unknown artist", "[genre a]\nname=A\n[album x]\nname=X\nartist=nobody\ntracks=One\n"},
       {"playlist of an unknown track", "[genre a]\nname=A\n[playlist p]\nname=P\ntracks=Tranone\n"},
-      {"station with a track's id", "[genre a]\nname=A\n[artist r]\nname=R\ngenre=a\n[station Trax]\nname=S\nartists=r\n"},
+      {"station with a track's id",
+       "[genre a]\nname=A\n[artist r]\nname=R\ngenre=a\n[station Trax]\nname=S\nartists=r\n"},
       {"list of an unknown album", "[genre a]\nname=A\n[lists]\ntop_albums=none\n"},
       {"not a key file", "name=A\n"},
   };
@@ -446,8 +447,8 @@ TEST(DemoProgram, PrintsItsAddressAndCaThenStopsOnSigterm) {
   tunelark::test::TempDir directory;
   const std::string state = (directory.path() / "state").string();
   share_tones(state);
-  const char *argv[] = {TUNELARK_DEMO_PROGRAM, "--state", state.c_str(), "--catalogue", TUNELARK_DEMO_CATALOGUE,
-                        nullptr};
+  const char *argv[] = {TUNELARK_DEMO_PROGRAM,   "--state", state.c_str(), "--catalogue",
+                        TUNELARK_DEMO_CATALOGUE, nullptr};
   GPid pid = 0;
   int out = -1;
   GError *error = nullptr;
