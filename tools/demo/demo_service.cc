@@ -164,6 +164,7 @@ DemoService::DemoService(const test::CertificateFiles &identity, Member member, 
     : member_(std::move(member)),
       catalogue_(std::move(catalogue)),
       library_(state / "library", catalogue_),
+      // The tones are encoded with GStreamer, initialised first (a second call does nothing).
       media_((gst_init(nullptr, nullptr), Media::load(state / "media", kTrackSeconds))),
       images_(load_images(state / "images", catalogue_)),
       http_(identity) {
