@@ -1,8 +1,10 @@
 #include "tools/demo/demo_service.h"
 
+#include <glib.h>
+#include <gst/gst.h>
+
+#include <cstdio>
 #include <cstring>
-#include <deque>
-#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,7 +14,7 @@
 #include "soap/metadata/metadata.h"
 #include "soap/playback/playback.h"
 #include "soap/search/search.h"
-#include "tests/support/memory/server_message.h"
+#include "tools/demo/answer.h"
 
 namespace tunelark::demo {
 
@@ -34,110 +36,45 @@ const char *text_at(const Field &field, const void *request) {
              : nullptr;
 }
 
-// One request being answered.
-struct Call {
-  const Member &member;
-  const Catalogue &catalogue;
-  const Unit &unit;
-  int op;
-  const void *parameters;  // the request record
-};
-
-// Writes the response message of a call; empty when it cannot be written.
-using Writer = std::string (*)(const Call &call);
-
-// Texts and records that a response points at, living as long as the writer.
-class Storage {
- public:
-  char *text(std::string value) { return texts_.emplace_back(std::move(value)).data(); }
-  // A value-initialised record: every pointer null.
-  template <class T>
-  T *record() {
-    auto made = std::make_shared<T>();
-    records_.push_back(made);
-    return made.get();
-  }
-
- private:
-  std::deque<std::string> texts_;
-  std::vector<std::shared_ptr<void>> records_;
-};
-
-struct Answer {
-  const Unit *unit;
-  int op;
-  Writer write;
-};
-
+// Sign-in: the run command waits for this line in the demo's log.
 std::string account_properties(const Call &call) {
+  std::fprintf(stderr, "tunelark-demo: the demo member signed in\n");
   Storage storage;
-  AccountMetaData record{};
-  record.accountType = storage.text("subscriber");
-  record.cobrand = storage.text(kCobrandId);
-  record.country = storage.text("GB");
-  record.userName = storage.text(call.member.logon);
-  TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{&record};
-  return test::server_response(call.unit, call.op, &response);
+  auto *record = storage.record<AccountMetaData>();
+  record->accountType = storage.text("subscriber");
+  record->cobrand = storage.text(kCobrandId);
+  record->country = storage.text("GB");
+  record->userName = storage.text(call.demo.member.logon);
+  return reply(call, record);
 }
 
 std::string version_string(const Call &call) {
   Storage storage;
   char *version = storage.text("tunelark-demo 1");
-  return test::server_response(call.unit, call.op, &version);
+  return reply_value(call, version);
 }
 
-// The first parameter of a call whose first parameter is a text (an id).
-std::string first_text(const Call &call) {
-  const char *value = text_at(call.unit.operations[call.op].params[0], call.parameters);
-  return value != nullptr ? value : "";
-}
-
-LiteGenreMetadata *lite_genre(Storage &storage, const Catalogue &catalogue, const Genre &genre) {
-  auto *row = storage.record<LiteGenreMetadata>();
-  row->genreId = storage.text(genre.id);
-  row->name = row->displayName = storage.text(genre.name);
-  row->subGenreCount = static_cast<int>(catalogue.children(genre.id).size());
-  return row;
-}
-
-std::string genre_answer(const Call &call, const Genre *genre) {
-  if (genre == nullptr) {
-    return {};
-  }
-  Storage storage;
-  TunelarkDirectMetadata2__GenreMetadata record{};
-  record.genreId = storage.text(genre->id);
-  record.name = record.displayName = storage.text(genre->name);
-  std::vector<LiteGenreMetadata *> children;
-  for (const Genre *child : call.catalogue.children(genre->id)) {
-    children.push_back(lite_genre(storage, call.catalogue, *child));
-  }
-  record.subGenreCount = static_cast<int>(children.size());
-  ArrayOf<LiteGenreMetadata> child_array{children.data(), static_cast<int>(children.size())};
-  record.childGenres = &child_array;
-  if (const Genre *parent = call.catalogue.genre(genre->parent)) {
-    record.primaryParentGenre = lite_genre(storage, call.catalogue, *parent);
-  }
-  TunelarkDirectMetadata__getGenreResponse response{&record};
-  return test::server_response(call.unit, call.op, &response);
-}
-
-std::string root_genre(const Call &call) {
-  return genre_answer(call, &call.catalogue.root());
-}
-
-std::string genre(const Call &call) {
-  return genre_answer(call, call.catalogue.genre(first_text(call)));
-}
-
-const Answer kAnswers[] = {
+const Answer kServiceAnswers[] = {
     {&soap::accountmgmt::unit, soap::accountmgmt::kGetAccountProperties, account_properties},
     {&soap::accountmgmt::unit, soap::accountmgmt::kGetVersionString, version_string},
-    {&soap::playback::unit, soap::playback::kGetVersionString, version_string},
     {&soap::metadata::unit, soap::metadata::op::getVersionString, version_string},
-    {&soap::metadata::unit, soap::metadata::op::getRootGenre, root_genre},
-    {&soap::metadata::unit, soap::metadata::op::getGenre, genre},
+    {&soap::library::unit, soap::library::kGetVersionString, version_string},
+    {&soap::playback::unit, soap::playback::kGetVersionString, version_string},
+    {&soap::search::unit, soap::search::kGetVersionString, version_string},
 };
+
+// Every operation the demo answers; an operation of no part answers a server fault.
+const Answer *answer_for(const Unit *unit, int op) {
+  for (std::span<const Answer> part :
+       {std::span<const Answer>(kServiceAnswers), catalogue_answers(), library_answers(), playback_answers()}) {
+    for (const Answer &answer : part) {
+      if (answer.unit == unit && answer.op == op) {
+        return &answer;
+      }
+    }
+  }
+  return nullptr;
+}
 
 const Unit *unit_at(std::string_view path) {
   path = path.substr(0, path.find('?'));
@@ -204,12 +141,41 @@ HttpResponse envelope(std::string message) {
   return HttpResponse{.body = std::move(message)};
 }
 
+HttpResponse not_found() {
+  return HttpResponse{.status = 404, .content_type = "text/plain", .body = "not found\n"};
+}
+
+HttpResponse page(const std::string &title, const std::string &text) {
+  gchar *body = g_markup_printf_escaped(
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%s</title></head>"
+      "<body><h1>%s</h1><p>%s</p><p>Tunelark demo service: generated test material.</p></body></html>\n",
+      title.c_str(), title.c_str(), text.c_str());
+  HttpResponse response{.content_type = "text/html; charset=utf-8", .body = body};
+  g_free(body);
+  return response;
+}
+
+constexpr std::string_view kMedia = "/media/", kImages = "/images/", kPages = "/pages/";
+
 }  // namespace
 
-DemoService::DemoService(const test::CertificateFiles &identity, Member member, Catalogue catalogue)
-    : member_(std::move(member)), catalogue_(std::move(catalogue)), http_(identity) {
+DemoService::DemoService(const test::CertificateFiles &identity, Member member, Catalogue catalogue,
+                         const std::filesystem::path &state)
+    : member_(std::move(member)),
+      catalogue_(std::move(catalogue)),
+      library_(state / "library", catalogue_),
+      // The tones are encoded with GStreamer, initialised first (a second call does nothing).
+      media_((gst_init(nullptr, nullptr), Media::load(state / "media", kTrackSeconds))),
+      images_(load_images(state / "images", catalogue_)),
+      http_(identity) {
+  demo_ = std::make_unique<Demo>(Demo{member_, catalogue_, library_, media_, sessions_, base_url()});
   http_.set_recording(false);
   http_.set_default([this](const test::HttpRequest &request) { return answer(request); });
+}
+
+DemoService::~DemoService() {
+  // The connection threads read demo_: they end before it goes.
+  http_.stop();
 }
 
 std::string DemoService::base_url() const {
@@ -220,10 +186,41 @@ std::string DemoService::base_url() const {
   return url;
 }
 
+HttpResponse DemoService::download(const std::string &path) const {
+  if (path.starts_with(kMedia)) {
+    if (const std::vector<std::uint8_t> *head = media_.head(path.substr(kMedia.size()))) {
+      return HttpResponse{.content_type = "application/octet-stream", .body = std::string(head->begin(), head->end())};
+    }
+  } else if (path.starts_with(kImages)) {
+    const auto found = images_.find(path.substr(kImages.size()));
+    if (found != images_.end()) {
+      return HttpResponse{.content_type = "image/png", .body = found->second};
+    }
+  } else if (path == std::string(kPages) + "offer") {
+    return page("Subscribe", "The demo member's subscription never ends.");
+  } else if (path.starts_with(kPages)) {
+    // "<artist shortcut>" or "<artist shortcut>/<album shortcut>"; the shortcuts are the ids.
+    const std::string rest = path.substr(kPages.size());
+    const std::size_t slash = rest.find('/');
+    const Artist *artist = catalogue_.artist(rest.substr(0, slash));
+    const Album *album = slash != std::string::npos ? catalogue_.album(rest.substr(slash + 1)) : nullptr;
+    if (album != nullptr && artist != nullptr && album->artist == artist->id) {
+      return page(album->name, artist->name + ", " + std::to_string(album->year) + ". " + album->review);
+    }
+    if (artist != nullptr && slash == std::string::npos) {
+      return page(artist->name, artist->bio);
+    }
+  }
+  return not_found();
+}
+
 HttpResponse DemoService::answer(const test::HttpRequest &request) const {
+  if (request.method == "GET") {
+    return download(request.path());
+  }
   const Unit *unit = unit_at(request.path());
   if (unit == nullptr || request.method != "POST") {
-    return HttpResponse{.status = 404, .content_type = "text/plain", .body = "not found\n"};
+    return not_found();
   }
   const int op = operation_of(*unit, request.soap_operation());
   if (op < 0) {
@@ -242,10 +239,8 @@ HttpResponse DemoService::answer(const test::HttpRequest &request) const {
     case Check::Accepted:
       break;
   }
-  for (const Answer &answer : kAnswers) {
-    if (answer.unit == unit && answer.op == op) {
-      return envelope(answer.write(Call{member_, catalogue_, *unit, op, parameters}));
-    }
+  if (const Answer *answer = answer_for(unit, op)) {
+    return envelope(answer->write(Call{*demo_, *unit, op, parameters}));
   }
   return test::soap_fault("SOAP-ENV:Server", "not offered by the demo");
 }
