@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/pipeline_join.h"
+#include "tests/support/media/gst_environment.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "tests/client_playback/fake_playback.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/app/soap_text.h"
+#include "tests/support/media/gst_environment.h"
 #include "tests/support/media/tone_media.h"
 #include "tests/support/peers/app_bus_test.h"
 #include "tests/support/peers/peer_names.h"

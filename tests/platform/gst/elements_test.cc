@@ -8,6 +8,7 @@
 #include "platform/gst/capture.h"
 #include "platform/gst/http_source.h"
 #include "platform/gst/register.h"
+#include "tests/support/media/gst_environment.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"

@@ -8,6 +8,7 @@
 #include "platform/gst/audio_output.h"
 #include "platform/gst/capture.h"
 #include "platform/gst/register.h"
+#include "tests/support/media/gst_environment.h"
 
 class CaptureTest : public ::testing::Test {
  protected:

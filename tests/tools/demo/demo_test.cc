@@ -72,9 +72,6 @@ class DemoTest : public CaptureTest {
   static void TearDownTestSuite() {
     delete suite_directory;
     suite_directory = nullptr;
-    // GStreamer's task threads end here, not while the leak check at exit stops every thread
-    // (under load its tracer crashed on them). No later suite of this program uses GStreamer.
-    gst_deinit();
   }
 
   void SetUp() override {
