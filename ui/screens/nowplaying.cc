@@ -1,7 +1,8 @@
-// The now-playing panel in plain labels: every post goes through one idle callback that takes
-// the GDK lock, so any thread may post.
+// The now-playing panel's posts into the main window's widgets: every post goes through one idle
+// callback that takes the GDK lock, so any thread may post.
 #include "ui/nowplaying.h"
 
+#include <cmath>
 #include <mutex>
 #include <string>
 
@@ -17,18 +18,15 @@
 #include "app/playback/playctl.h"
 #include "app/playlist/playlist.h"
 #include "ui/screens/nowplaying_view.h"
+#include "ui/widgets/plovan_volume_bar.h"
+#include "ui/widgets/skin.h"
+#include "ui/window_handlers.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/plovan_label.h"
 
 namespace {
 
-// The panel's widgets; main thread (or the GDK lock).
-struct Panel {
-  GtkWidget *title, *artist, *album, *position, *state, *volume;
-};
-Panel panel;
-int shown_volume = 0;
-gboolean shown_mute = FALSE;
+constexpr const char *mute_faces[] = {"plv_npl_mute_btn_off.png", "plv_npl_mute_btn_on.png"};
 
 enum class PostKind { kButtons, kPosition, kTick, kMute, kVolume };
 
@@ -62,7 +60,7 @@ void show_field(GtkWidget *label, const char *didl, gboolean (*get)(const char *
 
 void show_media(AppWidgets *app, const char *didl) {
   if (playlist_get_count() == 0) {
-    for (GtkWidget *label : {panel.title, panel.artist, panel.album})
+    for (GtkWidget *label : {app->title_label, app->artist_label, app->album_label})
       set_text(label, "");
     notify_playlist_data(app->osso, app->playlist_loaded.load());
     return;
@@ -70,12 +68,12 @@ void show_media(AppWidgets *app, const char *didl) {
   int kind = didl != nullptr ? didl_get_kind(didl) : ITEM_KIND_NONE;
   bool media = kind == ITEM_KIND_AUDIO || stunelark_kind_is_service_item(kind);
   if (didl == nullptr) {
-    for (GtkWidget *label : {panel.title, panel.artist, panel.album})
+    for (GtkWidget *label : {app->title_label, app->artist_label, app->album_label})
       set_text(label, "");
   } else {
-    show_field(panel.title, didl, didl_get_title, "plovan_unknown_media");
-    show_field(panel.album, media ? didl : nullptr, didl_get_album, media ? "plovan_unknown_album" : "plovan_unknown_media");
-    show_field(panel.artist, media ? didl : nullptr, didl_get_artist, media ? "plovan_unknown_artist" : "plovan_unknown_media");
+    show_field(app->title_label, didl, didl_get_title, "plovan_unknown_media");
+    show_field(app->album_label, media ? didl : nullptr, didl_get_album, media ? "plovan_unknown_album" : "plovan_unknown_media");
+    show_field(app->artist_label, media ? didl : nullptr, didl_get_artist, media ? "plovan_unknown_artist" : "plovan_unknown_media");
   }
   // Stations cannot be rewound.
   notify_rew_all(app->osso, kind != ITEM_KIND_ARTIST_STATION && kind != ITEM_KIND_CHANNEL);
@@ -102,16 +100,13 @@ void show_position(AppWidgets *app, int seconds, bool tell_applet) {
   char *text = time_seconds_to_string(seconds);
   if (tell_applet)
     applet_send_pos_update(app->osso, text);
-  set_text(panel.position, text);
+  set_text(app->elapsed_label, text);
   g_free(text);
 }
 
-void show_volume() {
-  if (panel.volume == nullptr)
-    return;
-  gchar *text = shown_mute ? g_strdup("vol --") : g_strdup_printf("vol %d", shown_volume);
-  set_text(panel.volume, text);
-  g_free(text);
+void set_face(GtkWidget *button, const char *face) {
+  if (button != nullptr)
+    plovan_button_set_image_file(PLOVAN_BUTTON(button), skin_path(face).c_str());
 }
 
 gboolean post_idle(gpointer data) {
@@ -119,7 +114,8 @@ gboolean post_idle(gpointer data) {
   gdk_threads_enter();
   switch (post->kind) {
     case PostKind::kButtons:
-      set_text(panel.state, renderer_state_text(static_cast<RendererState>(post->value)));
+      set_face(post->app->play_button,
+               post->value == RENDERER_PLAYING ? "plv_pause_btn_sens.png" : "plv_play_btn_sens.png");
       break;
     case PostKind::kPosition:
       last_position = post->value;
@@ -129,12 +125,12 @@ gboolean post_idle(gpointer data) {
       show_position(post->app, last_position, false);
       break;
     case PostKind::kMute:
-      shown_mute = post->value != 0;
-      show_volume();
+      set_face(post->app->mute_button, mute_faces[post->value != 0]);
       break;
     case PostKind::kVolume:
-      shown_volume = CLAMP(post->value, 0, 100);
-      show_volume();
+      if (post->app->volume_bar != nullptr)
+        gtk_adjustment_set_value(plovan_volume_bar_get_adjustment(post->app->volume_bar),
+                                 CLAMP(post->value, 0, 100) / 100.0);
       break;
   }
   gdk_threads_leave();
@@ -148,61 +144,39 @@ void post(AppWidgets *app, PostKind kind, int value = 0) {
 }
 
 // The transport buttons drive playback through the program's own service, as the applet does.
-struct Transport {
-  const char *label;
-  const char *member;
-};
-constexpr Transport kTransport[] = {{"|<", "prev"}, {">", "play"}, {"||", "pause"}, {"[]", "stop"}, {">|", "next"}};
-
-void transport_clicked(GtkWidget *button, AppWidgets *app) {
-  const char *member = static_cast<const char *>(g_object_get_data(G_OBJECT(button), "member"));
-  if (g_strcmp0(member, "next") == 0)
-    app->skip_pressed = TRUE;
-  bus_call_send(app->session_bus, {kServiceName, kServicePath, kServiceInterface, member});
-}
-
-GtkWidget *label_new(int width) {
-  GtkWidget *label = plovan_label_new("");
-  gtk_widget_set_size_request(label, width, 28);
-  return label;
+void send(AppWidgets *app, const char *member) {
+  if (app != nullptr)
+    bus_call_send(app->session_bus, {kServiceName, kServicePath, kServiceInterface, member});
 }
 
 }  // namespace
 
-GtkWidget *nowplaying_view_new(AppWidgets *app) {
-  GtkWidget *row = gtk_hbox_new(FALSE, 6);
-  GtkWidget *texts = gtk_vbox_new(FALSE, 0);
-  GtkWidget *names = gtk_hbox_new(FALSE, 6);
-  panel = {label_new(220), label_new(130), label_new(130), label_new(70), label_new(80), label_new(80)};
-  for (GtkWidget *label : {panel.title, panel.artist, panel.album})
-    gtk_box_pack_start(GTK_BOX(names), label, FALSE, FALSE, 0);
-  GtkWidget *status = gtk_hbox_new(FALSE, 6);
-  for (GtkWidget *label : {panel.position, panel.state, panel.volume})
-    gtk_box_pack_start(GTK_BOX(status), label, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(texts), names, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(texts), status, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(row), texts, TRUE, TRUE, 0);
-  GdkColor background;
-  gdk_color_parse("#5A92A5", &background);
-  for (const Transport &transport : kTransport) {
-    GtkWidget *button = plovan_button_new_with_label(transport.label, 44, 40, &background);
-    g_object_set_data(G_OBJECT(button), "member", const_cast<char *>(transport.member));
-    g_signal_connect(button, "clicked", G_CALLBACK(transport_clicked), app);
-    gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
-  }
-  set_text(panel.position, "00:00");
-  set_text(panel.state, renderer_state_text(RENDERER_STOPPED));
-  return row;
+void nowplaying_prev(GtkWidget *, AppWidgets *app) {
+  send(app, "prev");
 }
 
-void nowplaying_view_forget() {
-  panel = {};
-  std::lock_guard lock(media_mutex);
-  pending_media.clear();
+void nowplaying_play_pause_clicked(GtkWidget *, AppWidgets *app) {
+  if (playlist_get_count() > 0)
+    send(app, renderer_get_state() != RENDERER_STOPPED ? "pause" : "play");
 }
 
-int nowplaying_get_volume() {
-  return shown_volume;
+void nowplaying_stop(GtkWidget *, AppWidgets *app) {
+  send(app, "stop");
+}
+
+void nowplaying_next(GtkWidget *, AppWidgets *app) {
+  if (app == nullptr)
+    return;
+  app->skip_pressed = TRUE;
+  send(app, "next");
+}
+
+int nowplaying_get_volume(AppWidgets *app) {
+  if (app == nullptr || app->volume_bar == nullptr)
+    return 0;
+  GtkAdjustment *adjustment = plovan_volume_bar_get_adjustment(app->volume_bar);
+  // Rounded: a value set as volume / 100 may read back a hair below it (0.58 * 100 < 58).
+  return adjustment != nullptr ? static_cast<int>(lround(gtk_adjustment_get_value(adjustment) * 100)) : 0;
 }
 
 gboolean nowplaying_init_volume(AppWidgets *app) {
