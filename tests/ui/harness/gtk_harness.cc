@@ -218,6 +218,45 @@ void pointer_button(guint button, bool down) {
   settle();
 }
 
+namespace {
+
+// The key that carries `keyval`, mapping it onto a keycode without symbols when none does.
+KeyCode keycode_for(guint keyval) {
+  Display *display = x_display();
+  KeyCode code = XKeysymToKeycode(display, keyval);
+  if (code != 0)
+    return code;
+  int low = 0, high = 0, per_key = 0;
+  XDisplayKeycodes(display, &low, &high);
+  KeySym *map = XGetKeyboardMapping(display, low, high - low + 1, &per_key);
+  for (int key = high; key >= low && code == 0; --key) {
+    bool empty = true;
+    for (int i = 0; i < per_key; ++i)
+      empty = empty && map[(key - low) * per_key + i] == NoSymbol;
+    if (empty)
+      code = static_cast<KeyCode>(key);
+  }
+  XFree(map);
+  if (code != 0) {
+    KeySym sym = keyval;
+    XChangeKeyboardMapping(display, code, 1, &sym, 1);
+    XSync(display, False);
+    settle();  // the toolkit reads the new mapping before the key arrives
+  }
+  return code;
+}
+
+}  // namespace
+
+void key_tap(guint keyval) {
+  KeyCode code = keycode_for(keyval);
+  ASSERT_NE(code, 0) << "no key for keysym " << keyval;
+  XTestFakeKeyEvent(x_display(), code, True, CurrentTime);
+  XTestFakeKeyEvent(x_display(), code, False, CurrentTime);
+  XSync(x_display(), False);
+  settle();
+}
+
 void pointer_park() {
   XTestFakeMotionEvent(x_display(), -1, gdk_screen_width() - 1, gdk_screen_height() - 1, CurrentTime);
   XSync(x_display(), False);

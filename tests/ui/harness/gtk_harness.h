@@ -74,6 +74,9 @@ void send_focus(GtkWidget *toplevel, bool in);
 // Real pointer input through the XTest extension; positions are in the widget's window.
 void pointer_move(GtkWidget *widget, int x, int y);
 void pointer_button(guint button, bool down);
+// Presses and releases the key of `keyval` through XTest, to the window that has the keyboard
+// focus; a keysym that no key carries (XF86Phone) is first given a spare keycode.
+void key_tap(guint keyval);
 // Moves the pointer to the screen's bottom-right corner, away from the test windows (which would
 // otherwise take the keyboard focus from it).
 void pointer_park();
