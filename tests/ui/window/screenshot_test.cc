@@ -2,6 +2,8 @@
 // review and sub-list pages in their places (build-test/artifacts/window-*.png).
 #include <string>
 
+#include "platform/hildon/hildon_program.h"
+#include "platform/theme/platform_theme.h"
 #include "tests/ui/window/window_fixture.h"
 #include "ui/interface.h"
 #include "ui/widgets/plovan_label.h"
@@ -11,6 +13,14 @@ namespace {
 
 using namespace gtk_test;
 
+// The stock widgets (the lists' empty rows among them) wear the platform theme, as in the
+// program; it must be a default resource file before the toolkit starts.
+const bool theme_added = [] {
+  g_setenv("TUNELARK_PLATFORM_THEME", TUNELARK_PLATFORM_THEME_SOURCE, TRUE);
+  platform_theme_add_default();
+  return true;
+}();
+
 class Screenshots : public WindowTest {
  protected:
   void SetUp() override {
@@ -18,14 +28,21 @@ class Screenshots : public WindowTest {
     g_setenv("TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR, TRUE);
     gtk_icon_theme_prepend_search_path(gtk_icon_theme_get_default(), TUNELARK_BUILD_ICON_DIR);
     build();
+    // As at start-up: the resource file is read after the build, and the skin is applied again
+    // when the window comes to the top.
     gtk_rc_parse((std::string(TUNELARK_BUILD_SKIN_DIR) + "/tunelark.rc").c_str());
+    hildon_program_set_topmost_for_test(FALSE);
+    hildon_program_set_topmost_for_test(TRUE);
     add_rows(4);
     interface_init_view(app_);
     finish_slides();
   }
   void text(GtkWidget *label, const char *words) { plovan_label_set_text(PLOVAN_LABEL(label), words); }
-  void save(InterfaceView view, const char *name) {
-    look_at(view);
+  // Slides to `view` as the strip buttons do, and saves what the window shows.
+  void save(void (*slide)(AppWidgets *, int), int step, const char *name) {
+    if (slide != nullptr)
+      slide(app_, step);
+    finish_slides();
     gtk_widget_queue_draw(app_->main_window);
     settle();
     save_screenshot(app_->main_window, name);
@@ -39,10 +56,10 @@ TEST_F(Screenshots, TheFourViewsAndTheStandInPages) {
   text(app_->album_artist_label, "The Lanterns");
   text(app_->album_name_label, "Northern Tides");
   text(app_->artist_name_label, "The Lanterns");
-  save(INTERFACE_VIEW_BROWSE, "window-browse.png");
-  save(INTERFACE_VIEW_PLAYING, "window-playing.png");
-  save(INTERFACE_VIEW_ALBUM, "window-album.png");
-  save(INTERFACE_VIEW_ARTIST, "window-artist.png");
+  save(nullptr, 0, "window-browse.png");
+  save(interface_show_view_playing, 100, "window-playing.png");
+  save(interface_show_view_album, 100, "window-album.png");
+  save(interface_show_view_artist, 100, "window-artist.png");
 
   text(app_->review_title_label, "Northern Tides");
   text(app_->review_author_label, "Reviewed by: Morwenna Hale");
@@ -50,13 +67,15 @@ TEST_F(Screenshots, TheFourViewsAndTheStandInPages) {
                                 "its debut for two guitars, a harmonium and a great deal of air.");
   gtk_fixed_move(GTK_FIXED(app_->canvas), app_->review_page, 1156, 41);
   gtk_fixed_move(GTK_FIXED(app_->canvas), app_->album_page, 3500, 41);
-  save(INTERFACE_VIEW_ALBUM, "window-review.png");
+  interface_page_skin(app_, PageSkin::review, false);
+  save(interface_show_view_album, -100, "window-review.png");
 
   text(app_->sublist_title_label, "The Lanterns");
   text(app_->sublist_heading_label, "Main Release");
   gtk_fixed_move(GTK_FIXED(app_->canvas), app_->sublist_page, 1911, 41);
   gtk_fixed_move(GTK_FIXED(app_->canvas), app_->artist_page, 4300, 41);
-  save(INTERFACE_VIEW_ARTIST, "window-sublist.png");
+  interface_artist_list_frame(app_);
+  save(interface_show_view_artist, 100, "window-sublist.png");
   g_unsetenv("TUNELARK_SKIN_DIR");
 }
 
