@@ -141,15 +141,15 @@ void right(AppWidgets *app) {
 // Escape goes up one folder per press: the window leaves it to a focused list, whose own run of
 // this handler acts.
 gboolean escape(GtkWidget *widget, AppWidgets *app) {
-  if (app->art_zoomed) {
-    if (art_visible(app))
-      nowplaying_art_thumbnail(app);
-    return FALSE;
-  }
   if (widget == app->main_window) {
     for (GtkWidget *list : {app->browse_view, app->playlist_view, app->album_tracks_view, app->sublist_view})
       if (focused(list))
         return FALSE;
+  }
+  if (app->art_zoomed) {
+    if (art_visible(app))
+      nowplaying_art_thumbnail(app);
+    return FALSE;
   }
   if (focused(app->browse_view) && app->current_view == INTERFACE_VIEW_BROWSE)
     server_go_up(app->browse_back_button, app);

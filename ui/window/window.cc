@@ -239,8 +239,6 @@ void connect(GtkWidget *widget, const WidgetRow &row, AppWidgets *app) {
       continue;
     gpointer instance = c.on_selection ? static_cast<gpointer>(gtk_tree_view_get_selection(GTK_TREE_VIEW(widget)))
                                        : static_cast<gpointer>(widget);
-    if (g_signal_lookup(c.signal, G_OBJECT_TYPE(instance)) == 0)
-      continue;  // the stand-in art has no "clicked" yet
     g_signal_connect_data(instance, c.signal, c.callback, handler_data(widget, c.data, app), nullptr,
                           c.after ? G_CONNECT_AFTER : static_cast<GConnectFlags>(0));
   }

@@ -11,6 +11,7 @@
 #include "tests/support/app/fake_calls.h"
 #include "tests/ui/window/window_fixture.h"
 #include "ui/interface.h"
+#include "ui/widgets/plovan_album_art.h"
 
 namespace window_test {
 namespace {
@@ -209,6 +210,25 @@ TEST_F(Keys, MenuFullScreenVolumeAndPhoneKeys) {
   EXPECT_FALSE(pending(RENDERER_REQ_PAUSE));
   press(phone_key);
   EXPECT_TRUE(pending(RENDERER_REQ_PAUSE));
+}
+
+TEST_F(Keys, WithTheArtZoomedTheKeysDriveTheArt) {
+  app_->art_zoomed = TRUE;
+  gtk_widget_grab_focus(app_->browse_view);
+  tunelark::test::fake_reset();
+  press(GDK_Down);
+  EXPECT_EQ(PLOVAN_ALBUM_ART(app_->nowplaying_art)->caption_shown, 1);
+  press(GDK_Left);
+  press(GDK_Right);
+  press(GDK_Escape);
+  EXPECT_EQ(tunelark::test::fake_calls(),
+            (std::vector<std::string>{"nowplaying_art_prev()", "nowplaying_art_next()", "nowplaying_art_thumbnail()"}));
+  // Without the art in sight the side keys skip tracks instead.
+  tunelark::test::fake_reset();
+  gtk_widget_hide(app_->nowplaying_art);
+  press(GDK_Left);
+  press(GDK_Right);
+  EXPECT_EQ(tunelark::test::fake_calls(), (std::vector<std::string>{"nowplaying_prev()", "nowplaying_next()"}));
 }
 
 TEST_F(Keys, TreeUtilitiesHandleMissingPiecesAndFindStrings) {
