@@ -12,7 +12,7 @@
 #include "ui/widgets/background.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/skin.h"
-#include "ui/window/page_fill.h"
+#include "ui/window/page_moves.h"
 #include "ui/window/window_table.h"
 #include "ui/window/window_timers.h"
 #include "ui/window_handlers.h"
@@ -64,12 +64,29 @@ bool confirm_exit(AppWidgets *app) {
 
 }  // namespace
 
-void interface_post_album_fill(AppWidgets *app) {
+void interface_open_album_page(AppWidgets *app) {
+  if (app->review_shown)
+    interface_review_put_back(app);
+  interface_page_skin(app, PageSkin::pages, false);
+  interface_show_view_album(app, 100);
   window_timeout_add(fill_delay_ms, interface_album_data_timeout, app);
 }
 
-void interface_post_artist_fill(AppWidgets *app) {
+void interface_open_artist_page(AppWidgets *app) {
+  if (app->sublist_shown)
+    interface_sublist_put_back(app);
+  interface_page_skin(app, PageSkin::pages, true);
+  interface_show_view_artist(app, 100);
   window_timeout_add(fill_delay_ms, interface_artist_data_timeout, app);
+}
+
+void interface_back_to_album_page(AppWidgets *app) {
+  if (app->review_shown)
+    interface_review_put_back(app);
+  interface_page_skin(app, PageSkin::pages, false);
+  interface_show_view_album(app, -100);
+  if (app->album_tracks_view != nullptr)
+    gtk_widget_grab_focus(app->album_tracks_view);
 }
 
 gboolean interface_album_data_timeout(gpointer app) {
@@ -140,11 +157,7 @@ void interface_album_button_clicked(GtkWidget *, AppWidgets *app) {
   if (app->current_view == INTERFACE_VIEW_ALBUM) {
     interface_show_view_playing(app, -100);
   } else if (app->current_view == INTERFACE_VIEW_PLAYING) {
-    if (app->review_shown)
-      interface_review_put_back(app);
-    interface_page_skin(app, PageSkin::pages, true);
-    interface_show_view_album(app, 100);
-    interface_post_album_fill(app);
+    interface_open_album_page(app);
   }
 }
 
@@ -152,19 +165,10 @@ void interface_artist_button_clicked(GtkWidget *, AppWidgets *app) {
   if (app == nullptr)
     return;
   if (app->current_view == INTERFACE_VIEW_ALBUM) {
-    if (app->sublist_shown)
-      interface_sublist_put_back(app);
-    interface_page_skin(app, PageSkin::pages, true);
-    interface_show_view_artist(app, 100);
-    interface_post_artist_fill(app);
+    interface_open_artist_page(app);
   } else if (app->current_view == INTERFACE_VIEW_ARTIST) {
     app->sublist_filling = FALSE;
-    if (app->review_shown)
-      interface_review_put_back(app);
-    interface_page_skin(app, PageSkin::pages, false);
-    interface_show_view_album(app, -100);
-    if (app->album_tracks_view != nullptr)
-      gtk_widget_grab_focus(app->album_tracks_view);
+    interface_back_to_album_page(app);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "app/server/server.h"
 #include "ui/interface.h"
 #include "ui/nowplaying.h"
-#include "ui/window/page_fill.h"
+#include "ui/window/page_moves.h"
 #include "ui/window/window_art.h"
 #include "ui/widgets/plovan_scroll_bar.h"
 #include "ui/window_handlers.h"
@@ -76,24 +76,26 @@ void activate(AppWidgets *app) {
     artist_view2_rocker_select(app);
 }
 
+// With the art zoomed the side keys page through the art, or skip tracks when it is not in sight.
+void zoomed_side(AppWidgets *app, bool next) {
+  if (art_visible(app))
+    (next ? nowplaying_art_next : nowplaying_art_prev)(app);
+  else if (next)
+    nowplaying_next(app->forward_button, app);
+  else
+    nowplaying_prev(app->rewind_button, app);
+}
+
 void left(AppWidgets *app) {
   if (app->art_zoomed) {
-    if (art_visible(app))
-      nowplaying_art_prev(app);
-    else
-      nowplaying_prev(app->rewind_button, app);
+    zoomed_side(app, false);
     return;
   }
   InterfaceView view = app->current_view;
   if (view == INTERFACE_VIEW_ALBUM) {
     interface_show_view_playing(app, -100);
   } else if (view == INTERFACE_VIEW_ARTIST) {
-    if (app->review_shown)
-      interface_review_put_back(app);
-    interface_page_skin(app, PageSkin::pages, false);
-    interface_show_view_album(app, -100);
-    if (app->album_tracks_view != nullptr)
-      gtk_widget_grab_focus(app->album_tracks_view);
+    interface_back_to_album_page(app);
   } else if (focused(app->browse_view)) {
     if (view == INTERFACE_VIEW_PLAYING)
       interface_show_view_browse(app, -100);
@@ -110,10 +112,7 @@ void left(AppWidgets *app) {
 
 void right(AppWidgets *app) {
   if (app->art_zoomed) {
-    if (art_visible(app))
-      nowplaying_art_next(app);
-    else
-      nowplaying_next(app->forward_button, app);
+    zoomed_side(app, true);
     return;
   }
   if (focused(app->browse_view)) {
@@ -122,19 +121,11 @@ void right(AppWidgets *app) {
     if (app->playing_button != nullptr && GTK_WIDGET_IS_SENSITIVE(app->playing_button)) {
       interface_show_view_playing(app, 100);
     } else if (playlist_get_count() > 0) {
-      if (app->review_shown)
-        interface_review_put_back(app);
-      interface_page_skin(app, PageSkin::pages, false);
-      interface_show_view_album(app, 100);
-      interface_post_album_fill(app);
+      interface_open_album_page(app);
     }
   } else if (app->current_view == INTERFACE_VIEW_ALBUM) {
     // The artist view follows whether or not the sub-list was shown, as its strip button does.
-    if (app->sublist_shown)
-      interface_sublist_put_back(app);
-    interface_page_skin(app, PageSkin::pages, true);
-    interface_show_view_artist(app, 100);
-    interface_post_artist_fill(app);
+    interface_open_artist_page(app);
   }
 }
 

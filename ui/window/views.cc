@@ -47,6 +47,17 @@ void grab_focus(GtkWidget *widget) {
     gtk_widget_grab_focus(widget);
 }
 
+// The play queue's top row: the window's minimize and close buttons in view 0, the menu button
+// in view 1 (where the now-playing panel has its own window buttons).
+void set_top_buttons(AppWidgets *app, bool browse) {
+  for (GtkWidget *button : {app->minimize_button, app->close_button}) {
+    set_sensitive(button, browse);
+    set_drawing(button, browse);
+  }
+  set_sensitive(app->playlist_menu_button, !browse);
+  set_drawing(app->playlist_menu_button, !browse);
+}
+
 // A strip button that leads on only while the play queue has rows.
 void set_strip_button(GtkWidget *button, const char *live, const char *dim) {
   bool rows = playlist_get_count() > 0;
@@ -111,12 +122,7 @@ gboolean browse_idle(gpointer data) {
   if (view_adjustment(app) != nullptr) {
     start_slide(app, INTERFACE_VIEW_BROWSE, slide->step);
     set_sensitive(app->add_button, false);
-    for (GtkWidget *button : {app->minimize_button, app->close_button}) {
-      set_sensitive(button, true);
-      set_drawing(button, true);
-    }
-    set_sensitive(app->playlist_menu_button, false);
-    set_drawing(app->playlist_menu_button, false);
+    set_top_buttons(app, true);
     grab_focus(app->browse_view);
   }
   gdk_threads_leave();
@@ -142,12 +148,7 @@ void interface_show_view_playing(AppWidgets *app, int step) {
   set_sensitive(app->playing_button, false);
   set_sensitive(app->add_button, false);
   set_face(app->add_button, "plv_lib_btn.png");  // in view 1 it leads back to view 0
-  for (GtkWidget *button : {app->minimize_button, app->close_button}) {
-    set_sensitive(button, false);
-    set_drawing(button, false);
-  }
-  set_sensitive(app->playlist_menu_button, true);
-  set_drawing(app->playlist_menu_button, true);
+  set_top_buttons(app, false);
   grab_focus(app->playlist_view);
 }
 

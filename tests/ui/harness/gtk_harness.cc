@@ -248,6 +248,28 @@ KeyCode keycode_for(guint keyval) {
 
 }  // namespace
 
+bool close_in_main_loop(GtkWidget *window) {
+  g_timeout_add(50, [](gpointer data) -> gboolean {
+    gdk_threads_enter();
+    GdkEvent *event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(GTK_WIDGET(data)->window));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    gdk_threads_leave();
+    return FALSE;
+  }, window);
+  bool ended = true;
+  guint guard = g_timeout_add(10000, [](gpointer data) -> gboolean {
+    *static_cast<bool *>(data) = false;
+    gtk_main_quit();
+    return FALSE;
+  }, &ended);
+  gtk_main();
+  if (ended)
+    g_source_remove(guard);
+  return ended;
+}
+
 void key_tap(guint keyval) {
   KeyCode code = keycode_for(keyval);
   ASSERT_NE(code, 0) << "no key for keysym " << keyval;

@@ -194,23 +194,7 @@ TEST_F(Screens, TransportButtonsCallTheOwnServiceAndClosingTheWindowAsksThenQuit
 
   // Closing the window asks; Yes runs the quitting steps and ends the main loop.
   hildon_note_push_answer(-8);
-  g_timeout_add(50, [](gpointer window) -> gboolean {
-    // As GDK's own event dispatch does, under the GDK lock (the note's run leaves and takes it).
-    gdk_threads_enter();
-    GdkEvent *event = gdk_event_new(GDK_DELETE);
-    event->any.window = GDK_WINDOW(g_object_ref(GTK_WIDGET(window)->window));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-    gdk_threads_leave();
-    return FALSE;
-  }, app_->main_window);
-  guint guard = g_timeout_add(10000, [](gpointer) -> gboolean {
-    gtk_main_quit();
-    ADD_FAILURE() << "the main loop did not end";
-    return FALSE;
-  }, nullptr);
-  gtk_main();
-  g_source_remove(guard);
+  EXPECT_TRUE(gtk_test::close_in_main_loop(app_->main_window)) << "the main loop did not end";
   EXPECT_TRUE(GTK_IS_WIDGET(app_->main_window));
   EXPECT_EQ(tunelark::test::fake_calls_named("stunelark_logout").size(), 1u);
   ASSERT_TRUE(applet.wait_for(1));

@@ -215,22 +215,7 @@ TEST_F(Handlers, ExitAsksAndOnlyYesQuitsInOrder) {
   // main loop ends; the window manager's close asks the same question.
   app_->sublist_filling = TRUE;
   hildon_note_push_answer(-8);
-  g_timeout_add(50, [](gpointer window) -> gboolean {
-    gdk_threads_enter();
-    GdkEvent *event = gdk_event_new(GDK_DELETE);
-    event->any.window = GDK_WINDOW(g_object_ref(GTK_WIDGET(window)->window));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-    gdk_threads_leave();
-    return FALSE;
-  }, app_->main_window);
-  guint guard = g_timeout_add(10000, [](gpointer) -> gboolean {
-    gtk_main_quit();
-    ADD_FAILURE() << "the main loop did not end";
-    return FALSE;
-  }, nullptr);
-  gtk_main();
-  g_source_remove(guard);
+  EXPECT_TRUE(gtk_test::close_in_main_loop(app_->main_window)) << "the main loop did not end";
   EXPECT_EQ(hildon_note_log().size(), 3u);
   EXPECT_FALSE(app_->sublist_filling);
   EXPECT_TRUE(GTK_IS_WIDGET(app_->main_window));  // the window goes only with tear-down
