@@ -164,45 +164,39 @@ gboolean volume_step_by(AppWidgets *app, int step) {
   return TRUE;
 }
 
+// What each hardware key does; the result says whether the key stops there.
+struct KeyAction {
+  guint keyval;
+  gboolean (*act)(GtkWidget *widget, AppWidgets *app);
+};
+
+// clang-format off
+const KeyAction key_actions[] = {
+    {GDK_Up, [](GtkWidget *, AppWidgets *a) -> gboolean { up_down(a, 0); return TRUE; }},
+    {GDK_Down, [](GtkWidget *, AppWidgets *a) -> gboolean { up_down(a, 1); return TRUE; }},
+    {GDK_Return, [](GtkWidget *, AppWidgets *a) -> gboolean { activate(a); return TRUE; }},
+    {GDK_Left, [](GtkWidget *, AppWidgets *a) -> gboolean { left(a); return TRUE; }},
+    {GDK_Right, [](GtkWidget *, AppWidgets *a) -> gboolean { right(a); return TRUE; }},
+    {GDK_Escape, escape},
+    {GDK_F4, [](GtkWidget *, AppWidgets *a) -> gboolean { interface_popup_main_menu(a); return TRUE; }},
+    {GDK_F5, [](GtkWidget *, AppWidgets *) -> gboolean { return TRUE; }},  // swallowed
+    {GDK_F6, [](GtkWidget *, AppWidgets *a) -> gboolean { zoom(a); return TRUE; }},
+    {GDK_F7, [](GtkWidget *, AppWidgets *a) { return interface_volume_up(a); }},
+    {GDK_F8, [](GtkWidget *, AppWidgets *a) { return interface_volume_down(a); }},
+    {phone_key, [](GtkWidget *, AppWidgets *a) -> gboolean { renderer_request_pause(a); return TRUE; }},
+};
+// clang-format on
+
 }  // namespace
 
 gboolean interface_key_press(GtkWidget *widget, GdkEventKey *event, AppWidgets *app) {
   if (app == nullptr || event == nullptr)
     return FALSE;
-  switch (event->keyval) {
-    case GDK_Up:
-    case GDK_Down:
-      up_down(app, event->keyval == GDK_Down);
-      return TRUE;
-    case GDK_Return:
-      activate(app);
-      return TRUE;
-    case GDK_Left:
-      left(app);
-      return TRUE;
-    case GDK_Right:
-      right(app);
-      return TRUE;
-    case GDK_Escape:
-      return escape(widget, app);
-    case GDK_F4:
-      interface_popup_main_menu(app);
-      return TRUE;
-    case GDK_F5:
-      return TRUE;
-    case GDK_F6:
-      zoom(app);
-      return TRUE;
-    case GDK_F7:
-      return interface_volume_up(app);
-    case GDK_F8:
-      return interface_volume_down(app);
-    case phone_key:
-      renderer_request_pause(app);
-      return TRUE;
-    default:
-      return FALSE;
+  for (const KeyAction &key : key_actions) {
+    if (key.keyval == event->keyval)
+      return key.act(widget, app);
   }
+  return FALSE;  // not a key of the window's: it goes on
 }
 
 gboolean interface_volume_up(AppWidgets *app) {
