@@ -27,8 +27,8 @@
 #include "ui/accounts.h"
 #include "ui/banner.h"
 #include "ui/interface.h"
+#include "ui/nowplaying.h"
 #include "ui/pages.h"
-#include "ui/screens/nowplaying_view.h"
 #include "ui/widgets/skin.h"
 
 namespace {

@@ -218,14 +218,71 @@ void pointer_button(guint button, bool down) {
   settle();
 }
 
-void key_tap(GtkWidget *window, guint keyval) {
-  // Near the top edge's middle: inside a shaped window, clear of what its body holds.
-  pointer_move(window, window->allocation.width / 2, 4);
-  KeyCode code = XKeysymToKeycode(x_display(), keyval);
+namespace {
+
+// The key that carries `keyval`, mapping it onto a keycode without symbols when none does.
+KeyCode keycode_for(guint keyval) {
+  Display *display = x_display();
+  KeyCode code = XKeysymToKeycode(display, keyval);
+  if (code != 0)
+    return code;
+  int low = 0, high = 0, per_key = 0;
+  XDisplayKeycodes(display, &low, &high);
+  KeySym *map = XGetKeyboardMapping(display, low, high - low + 1, &per_key);
+  for (int key = high; key >= low && code == 0; --key) {
+    bool empty = true;
+    for (int i = 0; i < per_key; ++i)
+      empty = empty && map[(key - low) * per_key + i] == NoSymbol;
+    if (empty)
+      code = static_cast<KeyCode>(key);
+  }
+  XFree(map);
+  if (code != 0) {
+    KeySym sym = keyval;
+    XChangeKeyboardMapping(display, code, 1, &sym, 1);
+    XSync(display, False);
+    settle();  // the toolkit reads the new mapping before the key arrives
+  }
+  return code;
+}
+
+}  // namespace
+
+bool close_in_main_loop(GtkWidget *window) {
+  g_timeout_add(50, [](gpointer data) -> gboolean {
+    gdk_threads_enter();
+    GdkEvent *event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(GTK_WIDGET(data)->window));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    gdk_threads_leave();
+    return FALSE;
+  }, window);
+  bool ended = true;
+  guint guard = g_timeout_add(10000, [](gpointer data) -> gboolean {
+    *static_cast<bool *>(data) = false;
+    gtk_main_quit();
+    return FALSE;
+  }, &ended);
+  gtk_main();
+  if (ended)
+    g_source_remove(guard);
+  return ended;
+}
+
+void key_tap(guint keyval) {
+  KeyCode code = keycode_for(keyval);
+  ASSERT_NE(code, 0) << "no key for keysym " << keyval;
   XTestFakeKeyEvent(x_display(), code, True, CurrentTime);
   XTestFakeKeyEvent(x_display(), code, False, CurrentTime);
   XSync(x_display(), False);
   settle();
+}
+
+void key_tap(GtkWidget *window, guint keyval) {
+  // Near the top edge's middle: inside a shaped window, clear of what its body holds.
+  pointer_move(window, window->allocation.width / 2, 4);
+  key_tap(keyval);
 }
 
 void pointer_park() {

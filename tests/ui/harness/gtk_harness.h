@@ -74,8 +74,16 @@ void send_focus(GtkWidget *toplevel, bool in);
 // Real pointer input through the XTest extension; positions are in the widget's window.
 void pointer_move(GtkWidget *widget, int x, int y);
 void pointer_button(guint button, bool down);
-// Presses and releases the key of `keyval` through XTest, with the pointer moved into `window` (the
-// window under the pointer has the keyboard focus), and lets the toolkit handle it.
+// Closes `window` as the window manager does (a delete event, under the GDK lock as GDK's own
+// dispatch gives it) from inside gtk_main, and runs gtk_main until a handler ends it; false when
+// it was still running after 10 s.
+bool close_in_main_loop(GtkWidget *window);
+
+// Presses and releases the key of `keyval` through XTest, to the window that has the keyboard
+// focus; a keysym that no key carries (XF86Phone) is first given a spare keycode.
+void key_tap(guint keyval);
+// The same with the pointer moved into `window` first (the window under the pointer has the
+// keyboard focus).
 void key_tap(GtkWidget *window, guint keyval);
 // Moves the pointer to the screen's bottom-right corner, away from the test windows (which would
 // otherwise take the keyboard focus from it).

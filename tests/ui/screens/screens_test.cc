@@ -1,5 +1,5 @@
-// The first main window over the real browse list, play queue and renderer: its layout, the
-// now-playing posts, the mode buttons, the volume steps, the transport buttons and quitting.
+// The screens' handlers in the main window, over the real browse list, play queue and renderer:
+// the now-playing posts, the mode buttons, the volume steps, the transport buttons and quitting.
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_transport.h"
 #include "app/server/server.h"
+#include "platform/hildon/hildon_note.h"
 #include "platform/osso/osso_context.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/peers/bus_peer.h"
@@ -22,7 +23,7 @@
 #include "ui/interface.h"
 #include "ui/nowplaying.h"
 #include "ui/pages.h"
-#include "ui/screens/nowplaying_view.h"
+#include "ui/window_handlers.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/plovan_label.h"
 
@@ -100,7 +101,7 @@ class Screens : public gtk_test::GtkTest {
   AppWidgets *app_ = nullptr;
 };
 
-TEST_F(Screens, ThePlainWindowShowsTheListsAndTheCurrentItem) {
+TEST_F(Screens, TheWindowShowsTheListsAndTheCurrentItem) {
   GtkAllocation size = app_->main_window->allocation;
   EXPECT_EQ(size.width, 800);
   EXPECT_EQ(size.height, 480);
@@ -110,7 +111,6 @@ TEST_F(Screens, ThePlainWindowShowsTheListsAndTheCurrentItem) {
   EXPECT_FALSE(GTK_WIDGET_VISIBLE(app_->library_button));
   EXPECT_EQ(app_->current_view, INTERFACE_VIEW_BROWSE);
   EXPECT_TRUE(shows("00:00"));
-  EXPECT_TRUE(shows("stopped"));
 
   for (const char *title : {"Harbour Lights", "Slow Rivers", "Northern Radio"})
     playlist_add_item(app_, title, "TunelarkOnline", "Tra.x", 72, FALSE);
@@ -126,10 +126,8 @@ TEST_F(Screens, ThePlainWindowShowsTheListsAndTheCurrentItem) {
   EXPECT_TRUE(shows("The Quays"));
   EXPECT_TRUE(shows("Low Tide"));
   EXPECT_TRUE(shows("1:02:05"));
-  EXPECT_TRUE(shows("playing"));
-  EXPECT_TRUE(shows("vol 60"));
+  EXPECT_EQ(nowplaying_get_volume(app_), 60);
   EXPECT_EQ(app_->media_changed_source, 0u);
-  gtk_test::save_screenshot(app_->main_window, "first_window.png");
 
   // A description without album and artist names them unknown.
   nowplaying_post_media_changed(app_, "<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
@@ -155,18 +153,18 @@ TEST_F(Screens, ShuffleTogglesRepeatCyclesAndTheVolumeStepsWithinItsRange) {
   settle();
   EXPECT_TRUE(interface_volume_up(app_));
   settle();
-  EXPECT_EQ(nowplaying_get_volume(), 100);
+  EXPECT_EQ(nowplaying_get_volume(app_), 100);
   // Each step starts from the volume shown, as key presses come one main-loop turn apart.
   interface_volume_down(app_);
   settle();
   interface_volume_down(app_);
   settle();
-  EXPECT_EQ(nowplaying_get_volume(), 80);
+  EXPECT_EQ(nowplaying_get_volume(app_), 80);
   nowplaying_set_volume(app_, 5);
   settle();
   interface_volume_down(app_);
   settle();
-  EXPECT_EQ(nowplaying_get_volume(), 0);
+  EXPECT_EQ(nowplaying_get_volume(app_), 0);
 }
 
 // Records the members of the program's own service that reach its connection.
@@ -179,45 +177,24 @@ DBusHandlerResult record_member(DBusConnection *, DBusMessage *message, void *da
   return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }
 
-TEST_F(Screens, TransportButtonsCallTheOwnServiceAndClosingTheWindowQuits) {
+TEST_F(Screens, TransportButtonsCallTheOwnServiceAndClosingTheWindowAsksThenQuits) {
   BusPeer applet(kAppletService);
   std::vector<std::string> members;
   dbus_connection_add_filter(app_->session_bus, record_member, &members, nullptr);
-  std::vector<GtkWidget *> buttons;
-  // The transport buttons: the ones that name a member of the service.
-  std::function<void(GtkWidget *)> find = [&](GtkWidget *widget) {
-    if (PLOVAN_IS_BUTTON(widget) && g_object_get_data(G_OBJECT(widget), "member") != nullptr)
-      buttons.push_back(widget);
-    else if (GTK_IS_CONTAINER(widget)) {
-      GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
-      for (GList *child = children; child != nullptr; child = child->next)
-        find(GTK_WIDGET(child->data));
-      g_list_free(children);
-    }
-  };
-  find(app_->main_window);
-  ASSERT_EQ(buttons.size(), 5u);
-  for (GtkWidget *button : buttons)
+  // Play sends nothing for an empty queue.
+  g_signal_emit_by_name(app_->play_button, "clicked");
+  playlist_add_item(app_, "Harbour Lights", "TunelarkOnline", "Tra.x", 72, FALSE);
+  for (GtkWidget *button : {app_->rewind_button, app_->play_button, app_->stop_button, app_->forward_button})
     g_signal_emit_by_name(button, "clicked");
-  ASSERT_TRUE(spin_until([&] { return members.size() == 5; }));
+  ASSERT_TRUE(spin_until([&] { return members.size() == 4; }));
+  settle();
   dbus_connection_remove_filter(app_->session_bus, record_member, &members);
-  EXPECT_EQ(members, (std::vector<std::string>{"prev", "play", "pause", "stop", "next"}));
+  EXPECT_EQ(members, (std::vector<std::string>{"prev", "play", "stop", "next"}));
+  EXPECT_TRUE(app_->skip_pressed);
 
-  // Closing the window runs the quitting steps and ends the main loop.
-  g_timeout_add(50, [](gpointer window) -> gboolean {
-    GdkEvent *event = gdk_event_new(GDK_DELETE);
-    event->any.window = GDK_WINDOW(g_object_ref(GTK_WIDGET(window)->window));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-    return FALSE;
-  }, app_->main_window);
-  guint guard = g_timeout_add(10000, [](gpointer) -> gboolean {
-    gtk_main_quit();
-    ADD_FAILURE() << "the main loop did not end";
-    return FALSE;
-  }, nullptr);
-  gtk_main();
-  g_source_remove(guard);
+  // Closing the window asks; Yes runs the quitting steps and ends the main loop.
+  hildon_note_push_answer(-8);
+  EXPECT_TRUE(gtk_test::close_in_main_loop(app_->main_window)) << "the main loop did not end";
   EXPECT_TRUE(GTK_IS_WIDGET(app_->main_window));
   EXPECT_EQ(tunelark::test::fake_calls_named("stunelark_logout").size(), 1u);
   ASSERT_TRUE(applet.wait_for(1));

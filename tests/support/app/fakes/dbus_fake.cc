@@ -26,3 +26,8 @@ gboolean applet_send_error_handled(osso_context_t *, gboolean handled) {
   tunelark::test::fake_record("applet_send_error_handled", {std::to_string(handled)});
   return TRUE;
 }
+
+gboolean notify_close_all(osso_context_t *) {
+  tunelark::test::fake_record("notify_close_all");
+  return TRUE;
+}

@@ -34,3 +34,39 @@ gboolean server_add_server_idle(gpointer data) {
 void server_post_remove_server(AppWidgets *, const char *title, const char *server, const char *udn) {
   fake_record("server_post_remove_server", {fake_text(title), fake_text(server), fake_text(udn)});
 }
+
+// The browse list's handlers, as the main window connects and its keys call them.
+void server_go_up(GtkWidget *, AppWidgets *) {
+  fake_record("server_go_up");
+}
+
+void server_activate_selected(AppWidgets *) {
+  fake_record("server_activate_selected");
+}
+
+gboolean server_post_add_selected(AppWidgets *) {
+  fake_record("server_post_add_selected");
+  return TRUE;
+}
+
+gboolean server_button_release(GtkWidget *, GdkEventButton *, AppWidgets *) {
+  return FALSE;
+}
+
+gboolean server_test_expand_row(GtkTreeView *, GtkTreeIter *, GtkTreePath *, gpointer) {
+  return FALSE;
+}
+
+void server_selection_changed(GtkTreeSelection *, AppWidgets *) {}
+
+void server_library_clicked(GtkWidget *, AppWidgets *) {
+  fake_record("server_library_clicked");
+}
+
+void server_cancel_browse(gboolean wait) {
+  fake_record("server_cancel_browse", {std::to_string(wait)});
+}
+
+void server_clear(AppWidgets *, GtkTreeIter *) {
+  fake_record("server_clear");
+}

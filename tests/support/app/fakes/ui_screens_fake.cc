@@ -1,7 +1,9 @@
-// Recording fake of ui_screens: the now-playing posts and the navigation.
+// Recording fake of ui_screens and ui_nowplaying: the now-playing posts and the handlers the main
+// window connects or calls (each recorded by its name; the volume getter returns the "nowplaying_get_volume"
+// result, 0 unless set).
 #include "tests/support/app/fake_calls.h"
-#include "ui/interface.h"
 #include "ui/nowplaying.h"
+#include "ui/window_handlers.h"
 
 using tunelark::test::fake_record;
 using tunelark::test::fake_text;
@@ -34,28 +36,6 @@ void nowplaying_show_rating(AppWidgets *, gboolean show) {
   fake_record("nowplaying_show_rating", {std::to_string(show)});
 }
 
-gboolean interface_volume_up(AppWidgets *) {
-  fake_record("interface_volume_up");
-  return TRUE;
-}
-
-gboolean interface_volume_down(AppWidgets *) {
-  fake_record("interface_volume_down");
-  return TRUE;
-}
-
-void interface_go_back(AppWidgets *) {
-  fake_record("interface_go_back");
-}
-
-void interface_minimize_clicked(GtkWidget *, AppWidgets *) {
-  fake_record("interface_minimize_clicked");
-}
-
-void interface_quit(AppWidgets *) {
-  fake_record("interface_quit");
-}
-
 void nowplaying_set_volume(AppWidgets *, int volume) {
   fake_record("nowplaying_set_volume", {std::to_string(volume)});
 }
@@ -64,7 +44,73 @@ void nowplaying_art_fullscreen(AppWidgets *) {
   fake_record("nowplaying_art_fullscreen");
 }
 
-gboolean interface_exit_clicked(GtkWidget *, AppWidgets *) {
-  fake_record("interface_exit_clicked");
-  return TRUE;
+namespace {
+
+void record(const char *name) {
+  fake_record(name);
 }
+
+}  // namespace
+
+void nowplaying_prev(GtkWidget *, AppWidgets *) { record("nowplaying_prev"); }
+void nowplaying_play_pause_clicked(GtkWidget *, AppWidgets *) { record("nowplaying_play_pause_clicked"); }
+void nowplaying_stop(GtkWidget *, AppWidgets *) { record("nowplaying_stop"); }
+void nowplaying_next(GtkWidget *, AppWidgets *) { record("nowplaying_next"); }
+void nowplaying_mute_clicked(GtkWidget *, AppWidgets *) { record("nowplaying_mute_clicked"); }
+void nowplaying_volume_changed(GtkWidget *, AppWidgets *) { record("nowplaying_volume_changed"); }
+void nowplaying_position_moved(GtkWidget *, AppWidgets *) { record("nowplaying_position_moved"); }
+void nowplaying_position_released(GtkWidget *, AppWidgets *) { record("nowplaying_position_released"); }
+void nowplaying_art_button_press(GtkWidget *, AppWidgets *) { record("nowplaying_art_button_press"); }
+int nowplaying_get_volume(AppWidgets *) {
+  return tunelark::test::fake_result("nowplaying_get_volume", 0);
+}
+void nowplaying_art_thumbnail(AppWidgets *) { record("nowplaying_art_thumbnail"); }
+void nowplaying_art_clicked(AppWidgets *, gboolean from_key) {
+  fake_record("nowplaying_art_clicked", {std::to_string(from_key)});
+}
+void nowplaying_art_prev(AppWidgets *) { record("nowplaying_art_prev"); }
+void nowplaying_art_next(AppWidgets *) { record("nowplaying_art_next"); }
+
+gboolean album_view_set_data_idle(gpointer) {
+  record("album_view_set_data_idle");
+  return FALSE;
+}
+gboolean artist_view2_set_data_idle(gpointer) {
+  record("artist_view2_set_data_idle");
+  return FALSE;
+}
+void album_view_rocker_select(AppWidgets *) { record("album_view_rocker_select"); }
+void artist_view2_rocker_select(AppWidgets *) { record("artist_view2_rocker_select"); }
+gboolean album_view_tree_press_event(GtkWidget *, GdkEventButton *, AppWidgets *) {
+  record("album_view_tree_press_event");
+  return FALSE;
+}
+gboolean artist_view2_tree_press_event(GtkWidget *, GdkEventButton *, AppWidgets *) {
+  record("artist_view2_tree_press_event");
+  return FALSE;
+}
+gboolean artist_view2_title_released(GtkWidget *, GdkEventButton *, AppWidgets *) {
+  record("artist_view2_title_released");
+  return FALSE;
+}
+void interface_review_button_clicked(GtkWidget *, AppWidgets *) { record("interface_review_button_clicked"); }
+gboolean interface_review_title_released(GtkWidget *, GdkEventButton *, AppWidgets *) {
+  record("interface_review_title_released");
+  return FALSE;
+}
+void interface_artist_main_clicked(GtkWidget *, AppWidgets *) { record("interface_artist_main_clicked"); }
+void interface_artist_website_clicked(GtkWidget *, AppWidgets *) { record("interface_artist_website_clicked"); }
+void interface_artist_singles_clicked(GtkWidget *, AppWidgets *) { record("interface_artist_singles_clicked"); }
+void interface_artist_contemporaries_clicked(GtkWidget *, AppWidgets *) {
+  record("interface_artist_contemporaries_clicked");
+}
+void interface_artist_compilations_clicked(GtkWidget *, AppWidgets *) {
+  record("interface_artist_compilations_clicked");
+}
+void interface_artist_influences_clicked(GtkWidget *, AppWidgets *) { record("interface_artist_influences_clicked"); }
+void interface_artist_others_clicked(GtkWidget *, AppWidgets *) { record("interface_artist_others_clicked"); }
+void interface_rate_clicked(GtkWidget *, AppWidgets *) { record("interface_rate_clicked"); }
+void interface_meta_top_clicked(GtkWidget *, AppWidgets *) { record("interface_meta_top_clicked"); }
+void interface_meta_middle_clicked(GtkWidget *, AppWidgets *) { record("interface_meta_middle_clicked"); }
+void interface_meta_bottom_clicked(GtkWidget *, AppWidgets *) { record("interface_meta_bottom_clicked"); }
+void interface_add_to_library_clicked(GtkWidget *, AppWidgets *) { record("interface_add_to_library_clicked"); }

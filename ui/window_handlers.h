@@ -1,0 +1,61 @@
+// Handlers that the main window's tables and keys connect or call, whose behaviour belongs to the
+// screens: the now-playing view (ui_nowplaying), the main menu (ui_pages) and the album and artist
+// pages (ui_screens until they have a library of their own). Tests link ui_screens_fake and
+// ui_pages_fake, which record the calls.
+//
+// Threads: main thread, from GTK's event dispatch or the window's keys, with the GDK lock held;
+// the page fills are idle callbacks that take the lock themselves.
+#pragma once
+
+#include <gtk/gtk.h>
+
+struct AppWidgets;
+
+// Main menu.
+void interface_menu_button_clicked(GtkWidget *button, AppWidgets *widgets);
+gboolean interface_popup_main_menu(AppWidgets *widgets);
+void interface_shuffle_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_repeat_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_clear_playlist_activate(GtkMenuItem *item, AppWidgets *widgets);
+
+// Now-playing panel.
+void nowplaying_prev(GtkWidget *button, AppWidgets *widgets);
+void nowplaying_play_pause_clicked(GtkWidget *button, AppWidgets *widgets);
+void nowplaying_stop(GtkWidget *button, AppWidgets *widgets);
+void nowplaying_next(GtkWidget *button, AppWidgets *widgets);
+void nowplaying_mute_clicked(GtkWidget *button, AppWidgets *widgets);
+void nowplaying_volume_changed(GtkWidget *bar, AppWidgets *widgets);
+void nowplaying_position_moved(GtkWidget *bar, AppWidgets *widgets);
+void nowplaying_position_released(GtkWidget *bar, AppWidgets *widgets);
+void nowplaying_art_button_press(GtkWidget *art, AppWidgets *widgets);
+// The volume bar's value as 0 to 100.
+int nowplaying_get_volume(AppWidgets *widgets);
+// The album art: zoomed out to the thumbnail, zoomed in (from a key or a tap), the previous and
+// next image of a picture slide show.
+void nowplaying_art_thumbnail(AppWidgets *widgets);
+void nowplaying_art_clicked(AppWidgets *widgets, gboolean from_key);
+void nowplaying_art_prev(AppWidgets *widgets);
+void nowplaying_art_next(AppWidgets *widgets);
+
+// Album and artist pages.
+gboolean album_view_set_data_idle(gpointer widgets);
+gboolean artist_view2_set_data_idle(gpointer widgets);
+void album_view_rocker_select(AppWidgets *widgets);
+void artist_view2_rocker_select(AppWidgets *widgets);
+gboolean album_view_tree_press_event(GtkWidget *view, GdkEventButton *event, AppWidgets *widgets);
+gboolean artist_view2_tree_press_event(GtkWidget *view, GdkEventButton *event, AppWidgets *widgets);
+gboolean artist_view2_title_released(GtkWidget *label, GdkEventButton *event, AppWidgets *widgets);
+void interface_review_button_clicked(GtkWidget *button, AppWidgets *widgets);
+gboolean interface_review_title_released(GtkWidget *label, GdkEventButton *event, AppWidgets *widgets);
+void interface_artist_main_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_artist_website_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_artist_singles_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_artist_contemporaries_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_artist_compilations_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_artist_influences_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_artist_others_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_rate_clicked(GtkWidget *button, AppWidgets *widgets);
+void interface_meta_top_clicked(GtkWidget *label, AppWidgets *widgets);
+void interface_meta_middle_clicked(GtkWidget *label, AppWidgets *widgets);
+void interface_meta_bottom_clicked(GtkWidget *label, AppWidgets *widgets);
+void interface_add_to_library_clicked(GtkWidget *button, AppWidgets *widgets);
