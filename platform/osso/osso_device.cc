@@ -30,10 +30,12 @@ struct Registration {
   gpointer data;
 };
 
-// Per context: its current state. Main thread only, like everything below.
+// Per context: its current state, and the unique name that owns the state daemon's name ("" for
+// none) while the context listens. Main thread only, like everything below.
 struct DeviceState {
   osso_context_t *osso;
   osso_hw_state_t state;
+  std::string daemon;
 };
 
 std::vector<Registration> registrations;
@@ -55,8 +57,14 @@ osso_hw_state_t &state_of(osso_context_t *osso) {
     if (entry.osso == osso)
       return entry.state;
   }
-  states.push_back({osso, {}});
+  states.push_back({osso, {}, {}});
   return states.back().state;
+}
+
+std::string &daemon_of(osso_context_t *osso) {
+  state_of(osso);
+  auto entry = std::find_if(states.begin(), states.end(), [osso](const DeviceState &e) { return e.osso == osso; });
+  return entry->daemon;
 }
 
 // Sets the indication and tells each registration that selects it. A callback may register or
@@ -81,8 +89,28 @@ void indicate(osso_context_t *osso, const Indication &indication, gboolean value
   }
 }
 
+// Follows the daemon's name: a NameOwnerChanged from the bus about it. TRUE when it was one.
+bool note_owner(DBusMessage *message, osso_context_t *osso) {
+  if (!dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged") ||
+      g_strcmp0(dbus_message_get_sender(message), DBUS_SERVICE_DBUS) != 0)
+    return false;
+  const char *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
+  if (dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner, DBUS_TYPE_STRING,
+                            &new_owner, DBUS_TYPE_INVALID) &&
+      strcmp(name, kOssoDeviceStateService) == 0)
+    daemon_of(osso) = new_owner;
+  return true;
+}
+
 DBusHandlerResult on_signal(DBusConnection *, DBusMessage *message, void *data) {
-  if (!dbus_message_is_signal(message, kOssoDeviceStateInterface, kOssoDeviceStateMember))
+  auto *osso = static_cast<osso_context_t *>(data);
+  // Others on this connection may follow names too: never consumed.
+  if (note_owner(message, osso) || !dbus_message_is_signal(message, kOssoDeviceStateInterface, kOssoDeviceStateMember))
+    return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+  // Only the daemon speaks for the device; a signal may also be sent to this connection alone,
+  // past the match rule, so the sender is checked here.
+  const std::string &daemon = daemon_of(osso);
+  if (daemon.empty() || g_strcmp0(dbus_message_get_sender(message), daemon.c_str()) != 0)
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
   const char *name = nullptr;
   dbus_bool_t value = FALSE;
@@ -95,14 +123,40 @@ DBusHandlerResult on_signal(DBusConnection *, DBusMessage *message, void *data) 
   }
   for (const Indication &indication : kIndications) {
     if (strcmp(indication.name, name) == 0)
-      indicate(static_cast<osso_context_t *>(data), indication, value);
+      indicate(osso, indication, value);
   }
   return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }
 
-std::string signal_rule() {
-  return std::string("type='signal',interface='") + kOssoDeviceStateInterface + "',member='" +
-         kOssoDeviceStateMember + "'";
+// The daemon's signals, and the changes of its name's owner.
+std::vector<std::string> signal_rules() {
+  return {std::string("type='signal',sender='") + kOssoDeviceStateService + "',interface='" +
+              kOssoDeviceStateInterface + "',member='" + kOssoDeviceStateMember + "'",
+          std::string("type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
+                      "',member='NameOwnerChanged',arg0='") +
+              kOssoDeviceStateService + "'"};
+}
+
+// The unique name owning the daemon's name now; "" when none. Blocks for the bus's answer.
+std::string ask_owner(DBusConnection *connection) {
+  DBusMessage *call =
+      dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetNameOwner");
+  if (call == nullptr)
+    return {};
+  const char *name = kOssoDeviceStateService;
+  dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+  DBusError error;
+  dbus_error_init(&error);
+  DBusMessage *reply = dbus_connection_send_with_reply_and_block(connection, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
+  dbus_message_unref(call);
+  std::string owner;
+  const char *unique = nullptr;
+  if (reply != nullptr && dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &unique, DBUS_TYPE_INVALID))
+    owner = unique;
+  if (reply != nullptr)
+    dbus_message_unref(reply);
+  dbus_error_free(&error);  // no owner: the usual NameHasNoOwner
+  return owner;
 }
 
 // The context listens on its connection while it has a registration.
@@ -110,14 +164,17 @@ void listen(osso_context_t *osso, bool on) {
   DBusConnection *connection = osso_get_dbus_connection(osso);
   if (connection == nullptr)
     return;
-  std::string rule = signal_rule();
   if (on) {
     dbus_connection_add_filter(connection, on_signal, osso, nullptr);
-    dbus_bus_add_match(connection, rule.c_str(), nullptr);
+    // The rules come first, so that no change between the question and the answer is missed.
+    for (const std::string &rule : signal_rules())
+      dbus_bus_add_match(connection, rule.c_str(), nullptr);
+    daemon_of(osso) = ask_owner(connection);
   } else {
     dbus_connection_remove_filter(connection, on_signal, osso);
     if (dbus_connection_get_is_connected(connection))
-      dbus_bus_remove_match(connection, rule.c_str(), nullptr);
+      for (const std::string &rule : signal_rules())
+        dbus_bus_remove_match(connection, rule.c_str(), nullptr);
     std::erase_if(states, [osso](const DeviceState &entry) { return entry.osso == osso; });
   }
 }
