@@ -2,6 +2,7 @@
 // bus running the connectivity stand-in, the fake service (all five services, test CA) named in
 // GConf, a stored account with a saved queue, and the applet, the remote and the media server
 // as recording peers. A GTK module of the test's (window_probe.cc) reports what the windows show.
+#include <dbus/dbus.h>
 #include <gconf/gconf-client.h>
 #include <glib/gstdio.h>
 #include <gst/gst.h>
@@ -19,6 +20,7 @@
 #include "app/core/account_dir.h"
 #include "app/core/private_dir.h"
 #include "client/settings.h"
+#include "platform/osso/osso_device.h"
 #include "tests/client_playback/fake_playback.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/icd/icd_process.h"
@@ -63,6 +65,39 @@ void write_settings(GConfClient *gconf, const TunelarkSettings &values) {
 
 std::string queue_key() {
   return account_directory(kAccountKey) + "/playlist_content";
+}
+
+// What the program keeps in GConf besides the queue: the modes, the volume, the remote setting.
+std::vector<std::string> kept_keys() {
+  std::vector<std::string> keys;
+  for (const char *name : {"playlist_shuffle", "playlist_repeat", "volume", "remote"})
+    keys.push_back(std::string(kTunelarkGConfDir) + "/" + name);
+  return keys;
+}
+
+bool gconf_has(GConfClient *gconf, const std::string &key) {
+  GConfValue *value = gconf_client_get(gconf, key.c_str(), nullptr);
+  if (value != nullptr)
+    gconf_value_free(value);
+  return value != nullptr;
+}
+
+// The device's state daemon: owns its bus name and says that unsaved data must be saved.
+void device_asks_to_save() {
+  DBusConnection *daemon = dbus_bus_get_private(DBUS_BUS_SESSION, nullptr);
+  ASSERT_NE(daemon, nullptr);
+  EXPECT_EQ(dbus_bus_request_name(daemon, kOssoDeviceStateService, DBUS_NAME_FLAG_DO_NOT_QUEUE, nullptr),
+            DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
+  DBusMessage *signal =
+      dbus_message_new_signal("/com/sivra/osso/device_state", kOssoDeviceStateInterface, kOssoDeviceStateMember);
+  const char *name = "save_unsaved_data";
+  dbus_bool_t on = TRUE;
+  dbus_message_append_args(signal, DBUS_TYPE_STRING, &name, DBUS_TYPE_BOOLEAN, &on, DBUS_TYPE_INVALID);
+  dbus_connection_send(daemon, signal, nullptr);
+  dbus_connection_flush(daemon);
+  dbus_message_unref(signal);
+  dbus_connection_close(daemon);
+  dbus_connection_unref(daemon);
 }
 
 // The lines of the probe's report that start with `prefix`.
@@ -252,6 +287,26 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   std::this_thread::sleep_for(300ms);
   screenshot("program_signed_in.png");
 
+  // The device asks for unsaved data: the queue, the modes and the settings are written.
+  std::vector<std::string> saved = kept_keys();
+  saved.push_back(queue_key());
+  for (const std::string &key : saved)
+    gconf_client_unset(gconf_, key.c_str(), nullptr);
+  gconf_client_suggest_sync(gconf_, nullptr);
+  device_asks_to_save();
+  for (const std::string &key : saved)
+    EXPECT_TRUE(eventually(
+        [&] {
+          gconf_client_clear_cache(gconf_);
+          return gconf_has(gconf_, key);
+        },
+        10s))
+        << key;
+  // Unset again, for the tear-down to write.
+  for (const std::string &key : saved)
+    gconf_client_unset(gconf_, key.c_str(), nullptr);
+  gconf_client_suggest_sync(gconf_, nullptr);
+
   // "play" from the applet.
   call_program("play", true);
   ASSERT_TRUE(eventually(
@@ -284,12 +339,8 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   gchar *queue = gconf_client_get_string(gconf_, queue_key().c_str(), nullptr);
   EXPECT_STREQ(queue, "0\n72\nNight Song\nTra.1");
   g_free(queue);
-  for (const char *name : {"playlist_shuffle", "playlist_repeat", "volume", "remote"}) {
-    GConfValue *value = gconf_client_get(gconf_, (std::string(kTunelarkGConfDir) + "/" + name).c_str(), nullptr);
-    EXPECT_NE(value, nullptr) << name;
-    if (value != nullptr)
-      gconf_value_free(value);
-  }
+  for (const std::string &key : kept_keys())
+    EXPECT_TRUE(gconf_has(gconf_, key)) << key;
   EXPECT_TRUE(eventually([&] { return !applet_->received("tunelark_close").empty(); }, 5s));
   EXPECT_TRUE(eventually([&] { return !remote_->received("tunelark_close").empty(); }, 5s));
   std::string operations;
