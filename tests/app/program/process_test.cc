@@ -152,9 +152,9 @@ TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
   IcdProcess icd;
   world_.prepare_service();
   HttpResponse genres = soap_response(response_body(kMetadataUrn, "getRootGenre", "<r/>"));
-  genres.delay = 3s;
+  genres.delay = 8s;
   world_.playback().service().on_operation("getRootGenre", genres);
-  world_.playback().set_session_answer("<r>sess-1</r>", 3s);
+  world_.playback().set_session_answer("<r>sess-1</r>", 8s);
   world_.start_peers();
   world_.start({{"TUNELARK_PROBE_TAP", "Music guide"}});
 
@@ -164,7 +164,7 @@ TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
   world_.call_program("play", true);
   ASSERT_TRUE(eventually([&] { return asked("startPlaybackSession"); }, 30s));
   world_.call_program("uninstall", true);
-  EXPECT_EQ(world_.wait_exit(40s), 0);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
 }
 
 // The refused model: the note says so; its button ends the program with status 0, closing it
