@@ -60,7 +60,7 @@ int run() {
   world.call_program("play", true);
   bool playing = eventually(
       [&] {
-        auto states = tunelark::test::signals_of(world.listener(), "state_changed");
+        auto states = tunelark::test::signal_texts(world.listener(), "state_changed");
         return !states.empty() && states.back() == "s:playing";
       },
       60s);

@@ -2,6 +2,8 @@
 
 #include <dbus/dbus.h>
 
+#include "platform/osso/bus_names.h"
+
 #include <algorithm>
 #include <string>
 #include <cstring>
@@ -137,28 +139,6 @@ std::vector<std::string> signal_rules() {
               kOssoDeviceStateService + "'"};
 }
 
-// The unique name owning the daemon's name now; "" when none. Blocks for the bus's answer.
-std::string ask_owner(DBusConnection *connection) {
-  DBusMessage *call =
-      dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetNameOwner");
-  if (call == nullptr)
-    return {};
-  const char *name = kOssoDeviceStateService;
-  dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
-  DBusError error;
-  dbus_error_init(&error);
-  DBusMessage *reply = dbus_connection_send_with_reply_and_block(connection, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
-  dbus_message_unref(call);
-  std::string owner;
-  const char *unique = nullptr;
-  if (reply != nullptr && dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &unique, DBUS_TYPE_INVALID))
-    owner = unique;
-  if (reply != nullptr)
-    dbus_message_unref(reply);
-  dbus_error_free(&error);  // no owner: the usual NameHasNoOwner
-  return owner;
-}
-
 // The context listens on its connection while it has a registration.
 void listen(osso_context_t *osso, bool on) {
   DBusConnection *connection = osso_get_dbus_connection(osso);
@@ -169,7 +149,7 @@ void listen(osso_context_t *osso, bool on) {
     // The rules come first, so that no change between the question and the answer is missed.
     for (const std::string &rule : signal_rules())
       dbus_bus_add_match(connection, rule.c_str(), nullptr);
-    daemon_of(osso) = ask_owner(connection);
+    daemon_of(osso) = osso_bus_name_owner(connection, kOssoDeviceStateService);
   } else {
     dbus_connection_remove_filter(connection, on_signal, osso);
     if (dbus_connection_get_is_connected(connection))

@@ -79,8 +79,8 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   icd.up();
   EXPECT_TRUE(eventually([&] { return world_.list_shows(6, "Music guide"); }, 60s));
   EXPECT_TRUE(eventually([&] { return world_.list_shows(1, "Night Song"); }, 10s));
-  ASSERT_TRUE(eventually([&] { return !signals_of(world_.listener(), "media_changed").empty(); }, 30s));
-  EXPECT_EQ(signals_of(world_.listener(), "media_changed").back(), "s:Night Song s:The Band i:185 i:72");
+  ASSERT_TRUE(eventually([&] { return !signal_texts(world_.listener(), "media_changed").empty(); }, 30s));
+  EXPECT_EQ(signal_texts(world_.listener(), "media_changed").back(), "s:Night Song s:The Band i:185 i:72");
   std::this_thread::sleep_for(300ms);
   screenshot("program_signed_in.png");
 
@@ -108,7 +108,7 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   world_.call_program("play", true);
   ASSERT_TRUE(eventually(
       [&] {
-        auto states = signals_of(world_.listener(), "state_changed");
+        auto states = signal_texts(world_.listener(), "state_changed");
         return !states.empty() && states.back() == "s:playing";
       },
       60s));

@@ -79,18 +79,6 @@ bool gconf_has(GConfClient *gconf, const std::string &key) {
   return value != nullptr;
 }
 
-std::vector<std::string> signals_of(const BusPeer &peer, const std::string &member) {
-  std::vector<std::string> texts;
-  for (const DbusMessage &message : peer.received())
-    if (message.type == DBUS_MESSAGE_TYPE_SIGNAL && message.member == member) {
-      std::string text;
-      for (const std::string &arg : message.args)
-        text += (text.empty() ? "" : " ") + arg;
-      texts.push_back(text);
-    }
-  return texts;
-}
-
 ProgramWorld::ProgramWorld() {
   PrivateSystemBus::get();
   gconf_ = gconf_client_get_default();

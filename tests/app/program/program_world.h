@@ -39,9 +39,6 @@ std::string world_queue_key();
 std::vector<std::string> world_kept_keys();
 bool gconf_has(GConfClient *gconf, const std::string &key);
 
-// The args of each signal of `member` that `peer` saw, joined by blanks.
-std::vector<std::string> signals_of(const BusPeer &peer, const std::string &member);
-
 class ProgramWorld {
  public:
   ProgramWorld();
