@@ -1,7 +1,7 @@
 // Start-up as a user meets it, one run of the whole program (program_world.h): exec to the first
 // window mapped, CONNECTED to the service's six rows shown, and the resident memory after 60 s
-// of playing an MP3 track. The window probe polls every 50 ms, so the second figure is that
-// coarse. Aims: the window within 300 ms, at most 40 MB resident while playing.
+// of playing an MP3 track. The window probe polls every 50 ms and the connectivity stand-in's
+// state is polled every 20 ms, so the second figure is that coarse. Aims: the window within 300 ms, at most 40 MB resident while playing.
 #include <glib.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/icd/icd_dbus.h"
 #include "tests/app/program/program_world.h"
 #include "tests/support/icd/icd_process.h"
 
@@ -37,7 +38,8 @@ double ms_since(gint64 start_us) {
 
 int run() {
   tunelark::test::ProgramWorld world;
-  tunelark::test::IcdProcess icd({.connected = false});
+  // The program asks for a network at start; it comes after a while, once the window is up.
+  tunelark::test::IcdProcess icd({.connected = false, .connect_delay_ms = 2000});
   world.prepare_service(double(kPlaying.count()) + 30.0);
   world.start_peers();
 
@@ -49,8 +51,11 @@ int run() {
   }
   double window_ms = double(world.mapped_at() - exec) / 1000.0;
 
+  if (!eventually([&] { return icd.state() == ICD_STATE_CONNECTED; }, 30s)) {
+    std::fprintf(stderr, "the network did not come\n");
+    return 1;
+  }
   gint64 connected = g_get_real_time();
-  icd.up();
   if (!eventually([&] { return world.list_shows(6, "Music guide"); }, 60s)) {
     std::fprintf(stderr, "the service's rows did not appear\n");
     return 1;
