@@ -130,7 +130,9 @@ void stunelark_init(AppWidgets *widgets) {
     pb_playback_set_state_hint(widgets->playback, ignore_hint, nullptr);
   }
   play_count_load(widgets->gconf);
-  tunelark_set_message_callback(widgets->tunelark, stunelark_message_callback, widgets);
+  // Without a client (unusable service settings) start-up ends; there is no player to hear.
+  if (widgets->tunelark != nullptr)
+    tunelark_set_message_callback(widgets->tunelark, stunelark_message_callback, widgets);
   tunelark_pipeline_set_hooks({playctl_get_mute, progress_banner_shown});
 }
 

@@ -186,6 +186,13 @@ int tunelark_main(int argc, char **argv) {
     return fail(app, "Unable to connect to DBus MCE service");
   }
   stunelark_init(app);
+  if (app->tunelark == nullptr) {
+    // The service settings are unusable (logged by the client): nothing could be played.
+    g_critical("Unable to create the service client");
+    tear_down(app);
+    gdk_threads_leave();
+    return -1;
+  }
   // A missing resource file is no error: the widgets keep their defaults.
   gtk_rc_parse(skin_path("tunelark.rc").c_str());
   dbus_service_add_filter(app);

@@ -13,8 +13,10 @@ gboolean dbus_connections_open(AppWidgets *widgets);
 // Releases the connections that were opened.
 void dbus_connections_close(AppWidgets *widgets);
 
-// Points LC_MESSAGES at en_GB when the language it names has no catalogue, and binds the text
-// domain to `locale_dir` in UTF-8.
+// Sets the locale from the environment (each category alone when one is not installed); when
+// gettext would find no catalogue in `locale_dir` for the messages' language, the messages
+// follow en_GB.UTF-8 instead. Binds the text domain to `locale_dir` in UTF-8 and keeps GTK from
+// setting the locale again: call it before gtk_init.
 void program_prepare_catalogue(const char *locale_dir);
 
 // Removes the private directory and makes it again, empty, with an empty "temp" inside; failures

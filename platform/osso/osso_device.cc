@@ -2,6 +2,8 @@
 
 #include <dbus/dbus.h>
 
+#include "platform/osso/bus_names.h"
+
 #include <algorithm>
 #include <string>
 #include <cstring>
@@ -30,10 +32,12 @@ struct Registration {
   gpointer data;
 };
 
-// Per context: its current state. Main thread only, like everything below.
+// Per context: its current state, and the unique name that owns the state daemon's name ("" for
+// none) while the context listens. Main thread only, like everything below.
 struct DeviceState {
   osso_context_t *osso;
   osso_hw_state_t state;
+  std::string daemon;
 };
 
 std::vector<Registration> registrations;
@@ -55,8 +59,14 @@ osso_hw_state_t &state_of(osso_context_t *osso) {
     if (entry.osso == osso)
       return entry.state;
   }
-  states.push_back({osso, {}});
+  states.push_back({osso, {}, {}});
   return states.back().state;
+}
+
+std::string &daemon_of(osso_context_t *osso) {
+  state_of(osso);
+  auto entry = std::find_if(states.begin(), states.end(), [osso](const DeviceState &e) { return e.osso == osso; });
+  return entry->daemon;
 }
 
 // Sets the indication and tells each registration that selects it. A callback may register or
@@ -81,8 +91,28 @@ void indicate(osso_context_t *osso, const Indication &indication, gboolean value
   }
 }
 
+// Follows the daemon's name: a NameOwnerChanged from the bus about it. TRUE when it was one.
+bool note_owner(DBusMessage *message, osso_context_t *osso) {
+  if (!dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged") ||
+      g_strcmp0(dbus_message_get_sender(message), DBUS_SERVICE_DBUS) != 0)
+    return false;
+  const char *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
+  if (dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner, DBUS_TYPE_STRING,
+                            &new_owner, DBUS_TYPE_INVALID) &&
+      strcmp(name, kOssoDeviceStateService) == 0)
+    daemon_of(osso) = new_owner;
+  return true;
+}
+
 DBusHandlerResult on_signal(DBusConnection *, DBusMessage *message, void *data) {
-  if (!dbus_message_is_signal(message, kOssoDeviceStateInterface, kOssoDeviceStateMember))
+  auto *osso = static_cast<osso_context_t *>(data);
+  // Others on this connection may follow names too: never consumed.
+  if (note_owner(message, osso) || !dbus_message_is_signal(message, kOssoDeviceStateInterface, kOssoDeviceStateMember))
+    return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+  // Only the daemon speaks for the device; a signal may also be sent to this connection alone,
+  // past the match rule, so the sender is checked here.
+  const std::string &daemon = daemon_of(osso);
+  if (daemon.empty() || g_strcmp0(dbus_message_get_sender(message), daemon.c_str()) != 0)
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
   const char *name = nullptr;
   dbus_bool_t value = FALSE;
@@ -95,14 +125,18 @@ DBusHandlerResult on_signal(DBusConnection *, DBusMessage *message, void *data) 
   }
   for (const Indication &indication : kIndications) {
     if (strcmp(indication.name, name) == 0)
-      indicate(static_cast<osso_context_t *>(data), indication, value);
+      indicate(osso, indication, value);
   }
   return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }
 
-std::string signal_rule() {
-  return std::string("type='signal',interface='") + kOssoDeviceStateInterface + "',member='" +
-         kOssoDeviceStateMember + "'";
+// The daemon's signals, and the changes of its name's owner.
+std::vector<std::string> signal_rules() {
+  return {std::string("type='signal',sender='") + kOssoDeviceStateService + "',interface='" +
+              kOssoDeviceStateInterface + "',member='" + kOssoDeviceStateMember + "'",
+          std::string("type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
+                      "',member='NameOwnerChanged',arg0='") +
+              kOssoDeviceStateService + "'"};
 }
 
 // The context listens on its connection while it has a registration.
@@ -110,14 +144,17 @@ void listen(osso_context_t *osso, bool on) {
   DBusConnection *connection = osso_get_dbus_connection(osso);
   if (connection == nullptr)
     return;
-  std::string rule = signal_rule();
   if (on) {
     dbus_connection_add_filter(connection, on_signal, osso, nullptr);
-    dbus_bus_add_match(connection, rule.c_str(), nullptr);
+    // The rules come first, so that no change between the question and the answer is missed.
+    for (const std::string &rule : signal_rules())
+      dbus_bus_add_match(connection, rule.c_str(), nullptr);
+    daemon_of(osso) = osso_bus_name_owner(connection, kOssoDeviceStateService);
   } else {
     dbus_connection_remove_filter(connection, on_signal, osso);
     if (dbus_connection_get_is_connected(connection))
-      dbus_bus_remove_match(connection, rule.c_str(), nullptr);
+      for (const std::string &rule : signal_rules())
+        dbus_bus_remove_match(connection, rule.c_str(), nullptr);
     std::erase_if(states, [osso](const DeviceState &entry) { return entry.osso == osso; });
   }
 }

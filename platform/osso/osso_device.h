@@ -7,7 +7,8 @@
 //
 // The signal: interface kOssoDeviceStateInterface, member "indication", arguments (string name,
 // boolean value), name one of "shutdown", "save_unsaved_data", "memory_low",
-// "system_inactivity". Other names and malformed signals are ignored.
+// "system_inactivity", sent by the connection that owns the bus name kOssoDeviceStateService
+// (the state daemon). Signals from anyone else, other names and malformed signals are ignored.
 //
 // Threads: every function here is for the main thread.
 #pragma once
@@ -16,6 +17,7 @@
 
 #include "platform/osso/osso_context.h"
 
+inline constexpr char kOssoDeviceStateService[] = "com.sivra.osso.DeviceState";
 inline constexpr char kOssoDeviceStateInterface[] = "com.sivra.osso.DeviceState";
 inline constexpr char kOssoDeviceStateMember[] = "indication";
 

@@ -92,17 +92,7 @@ class EndToEndTest : public AppBusTest {
         45000));
   }
 
-  std::vector<std::string> signals(const std::string &member) {
-    std::vector<std::string> texts;
-    for (const DbusMessage &message : listener_.received())
-      if (message.type == DBUS_MESSAGE_TYPE_SIGNAL && message.member == member) {
-        std::string text;
-        for (const std::string &arg : message.args)
-          text += (text.empty() ? "" : " ") + arg;
-        texts.push_back(text);
-      }
-    return texts;
-  }
+  std::vector<std::string> signals(const std::string &member) { return signal_texts(listener_, member); }
 
   std::unique_ptr<FakePlayback> playback_;
   BusPeer listener_;

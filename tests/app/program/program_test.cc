@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <libintl.h>
 
+#include <clocale>
+
 #include <string>
 
 #include "app/core/app_record.h"
@@ -54,38 +56,41 @@ TEST(PrivateStorage, ALeftDirectoryIsReplacedByAnEmptyOneWithAnEmptyTempAndOutsi
   g_free(outside);
 }
 
+// The messages' language as the environment names it, and the texts shown; the built catalogue
+// has en_GB only, and scripts/setup installs the en_GB.UTF-8 and C.UTF-8 locales.
 TEST(Catalogue, ALanguageWithoutACatalogueFallsBackToEnGb) {
-  gchar *locales = g_dir_make_tmp("locale-XXXXXX", nullptr);
-  std::string messages = std::string(locales) + "/en_GB/LC_MESSAGES";
-  ASSERT_EQ(g_mkdir_with_parents(messages.c_str(), 0700), 0);
-  std::string catalogue = messages + "/tunelark.mo";
-  ASSERT_TRUE(g_file_set_contents(catalogue.c_str(), "", 0, nullptr));
   struct Case {
-    const char *set;
-    const char *expected;
-  } const cases[] = {{"fr_FR", "en_GB"}, {nullptr, "en_GB"}, {"en_GB", "en_GB"}, {"../en_GB", "en_GB"}};
-  for (const Case &c : cases) {
-    if (c.set != nullptr)
-      g_setenv("LC_MESSAGES", c.set, TRUE);
+    const char *all, *messages, *language;
+    const char *expected_locale;
+  } const cases[] = {
+      {nullptr, "fr_FR.UTF-8", nullptr, "en_GB.UTF-8"},  // no catalogue, and not installed either
+      {nullptr, nullptr, nullptr, "en_GB.UTF-8"},        // nothing set: the C locale
+      {"C.UTF-8", nullptr, nullptr, "en_GB.UTF-8"},      // LC_ALL wins over LC_MESSAGES
+      {"C", "en_GB.UTF-8", nullptr, "en_GB.UTF-8"},
+      {nullptr, "../en_GB", nullptr, "en_GB.UTF-8"},
+      {nullptr, "en_GB.UTF-8", "fr:de", "en_GB.UTF-8"},  // gettext would follow LANGUAGE
+      {nullptr, "en_GB.UTF-8", nullptr, "en_GB.UTF-8"},
+  };
+  auto set = [](const char *name, const char *value) {
+    if (value != nullptr)
+      g_setenv(name, value, TRUE);
     else
-      g_unsetenv("LC_MESSAGES");
-    program_prepare_catalogue(locales);
-    EXPECT_STREQ(g_getenv("LC_MESSAGES"), c.expected) << (c.set != nullptr ? c.set : "unset");
+      g_unsetenv(name);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.messages ? c.messages : "-") + " " +
+                 (c.language ? c.language : "-"));
+    set("LC_ALL", c.all);
+    set("LC_MESSAGES", c.messages);
+    set("LANGUAGE", c.language);
+    g_setenv("LANG", "C.UTF-8", TRUE);
+    setlocale(LC_ALL, "C");
+    program_prepare_catalogue(TUNELARK_LOCALE_DIR);
+    EXPECT_STREQ(setlocale(LC_MESSAGES, nullptr), c.expected_locale);
+    EXPECT_STREQ(app_text("plovan_server_servers"), "Servers");
+    EXPECT_STREQ(textdomain(nullptr), kTextDomain);
   }
-  // A language that has its catalogue is kept.
-  std::string other = std::string(locales) + "/de_DE/LC_MESSAGES";
-  ASSERT_EQ(g_mkdir_with_parents(other.c_str(), 0700), 0);
-  ASSERT_TRUE(g_file_set_contents((other + "/tunelark.mo").c_str(), "", 0, nullptr));
-  g_setenv("LC_MESSAGES", "de_DE", TRUE);
-  program_prepare_catalogue(locales);
-  EXPECT_STREQ(g_getenv("LC_MESSAGES"), "de_DE");
-  EXPECT_STREQ(textdomain(nullptr), kTextDomain);
-  g_remove((other + "/tunelark.mo").c_str());
-  g_remove(catalogue.c_str());
-  for (const std::string &dir : {other, std::string(locales) + "/de_DE", messages, std::string(locales) + "/en_GB"})
-    g_rmdir(dir.c_str());
-  g_rmdir(locales);
-  g_free(locales);
+  setlocale(LC_ALL, "C");
 }
 
 TEST(BusConnections, WithoutASystemBusNeitherIsOpenAndClosingIsHarmless) {

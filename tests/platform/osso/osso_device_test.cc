@@ -83,20 +83,40 @@ TEST_F(OssoDevice, RegisteringTheSameMaskAgainReplacesIt) {
   EXPECT_EQ(osso_hw_unset_event_cb(osso_, nullptr), OSSO_OK);
 }
 
-// The signal another process sends, well-formed or not.
-void send_indication(const std::vector<std::pair<int, const void *>> &args) {
-  DBusConnection *sender = dbus_bus_get_private(DBUS_BUS_SESSION, nullptr);
-  ASSERT_NE(sender, nullptr);
-  DBusMessage *signal = dbus_message_new_signal("/com/sivra/osso/device_state", kOssoDeviceStateInterface,
-                                                kOssoDeviceStateMember);
-  for (auto [type, value] : args)
-    dbus_message_append_args(signal, type, value, DBUS_TYPE_INVALID);
-  dbus_connection_send(sender, signal, nullptr);
-  dbus_connection_flush(sender);
-  dbus_message_unref(signal);
-  dbus_connection_close(sender);
-  dbus_connection_unref(sender);
-}
+// Another process on the session bus; `daemon` makes it own the state daemon's name.
+class Sender {
+ public:
+  explicit Sender(bool daemon) {
+    connection_ = dbus_bus_get_private(DBUS_BUS_SESSION, nullptr);
+    if (connection_ != nullptr && daemon)
+      owns_ = dbus_bus_request_name(connection_, kOssoDeviceStateService, DBUS_NAME_FLAG_DO_NOT_QUEUE, nullptr) ==
+              DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
+  }
+  ~Sender() {
+    if (connection_ == nullptr)
+      return;
+    dbus_connection_close(connection_);
+    dbus_connection_unref(connection_);
+  }
+  bool ready(bool daemon) const { return connection_ != nullptr && owns_ == daemon; }
+
+  // The signal, well-formed or not; to one connection alone when `to` is given.
+  void indicate(const std::vector<std::pair<int, const void *>> &args, const char *to = nullptr) {
+    DBusMessage *signal = dbus_message_new_signal("/com/sivra/osso/device_state", kOssoDeviceStateInterface,
+                                                  kOssoDeviceStateMember);
+    for (auto [type, value] : args)
+      dbus_message_append_args(signal, type, value, DBUS_TYPE_INVALID);
+    if (to != nullptr)
+      dbus_message_set_destination(signal, to);
+    dbus_connection_send(connection_, signal, nullptr);
+    dbus_connection_flush(connection_);
+    dbus_message_unref(signal);
+  }
+
+ private:
+  DBusConnection *connection_ = nullptr;
+  bool owns_ = false;
+};
 
 TEST_F(OssoDevice, TheSessionBusSignalDeliversOnTheMainLoopAndIgnoresMalformedOnes) {
   Received got;
@@ -105,15 +125,54 @@ TEST_F(OssoDevice, TheSessionBusSignalDeliversOnTheMainLoopAndIgnoresMalformedOn
   const char *unknown = "battery_low";
   const char *memory = "memory_low";
   dbus_bool_t on = TRUE;
-  send_indication({{DBUS_TYPE_STRING, &unknown}, {DBUS_TYPE_BOOLEAN, &on}});
-  send_indication({{DBUS_TYPE_STRING, &memory}});
-  send_indication({{DBUS_TYPE_BOOLEAN, &on}, {DBUS_TYPE_STRING, &memory}});
-  send_indication({{DBUS_TYPE_STRING, &memory}, {DBUS_TYPE_BOOLEAN, &on}});
+  Sender daemon(true);
+  ASSERT_TRUE(daemon.ready(true));
+  daemon.indicate({{DBUS_TYPE_STRING, &unknown}, {DBUS_TYPE_BOOLEAN, &on}});
+  daemon.indicate({{DBUS_TYPE_STRING, &memory}});
+  daemon.indicate({{DBUS_TYPE_BOOLEAN, &on}, {DBUS_TYPE_STRING, &memory}});
+  daemon.indicate({{DBUS_TYPE_STRING, &memory}, {DBUS_TYPE_BOOLEAN, &on}});
   ASSERT_TRUE(spin_until([&] { return !got.states.empty(); }));
   settle();
   ASSERT_EQ(got.states.size(), 1u);
   EXPECT_TRUE(got.states[0].memory_low_ind);
   EXPECT_EQ(osso_hw_unset_event_cb(osso_, &memory_only), OSSO_OK);
+}
+
+// Only the connection owning the daemon's name speaks for the device: another connection's
+// signal, broadcast or sent to the program alone, changes nothing, before the daemon is there
+// and while it is; a daemon that comes back under a new connection is followed.
+TEST_F(OssoDevice, SignalsFromAnyoneButTheDaemonAreIgnored) {
+  Received got;
+  ASSERT_EQ(osso_hw_set_event_cb(osso_, nullptr, record, &got), OSSO_OK);
+  const char *memory = "memory_low";
+  dbus_bool_t on = TRUE;
+  const char *program = dbus_bus_get_unique_name(osso_get_dbus_connection(osso_));
+  Sender stranger(false);
+  ASSERT_TRUE(stranger.ready(false));
+  stranger.indicate({{DBUS_TYPE_STRING, &memory}, {DBUS_TYPE_BOOLEAN, &on}});
+  stranger.indicate({{DBUS_TYPE_STRING, &memory}, {DBUS_TYPE_BOOLEAN, &on}}, program);
+  {
+    Sender daemon(true);
+    ASSERT_TRUE(daemon.ready(true));
+    stranger.indicate({{DBUS_TYPE_STRING, &memory}, {DBUS_TYPE_BOOLEAN, &on}});
+    stranger.indicate({{DBUS_TYPE_STRING, &memory}, {DBUS_TYPE_BOOLEAN, &on}}, program);
+    settle();
+    EXPECT_TRUE(got.states.empty());
+    daemon.indicate({{DBUS_TYPE_STRING, &memory}, {DBUS_TYPE_BOOLEAN, &on}});
+    ASSERT_TRUE(spin_until([&] { return got.states.size() == 1; }));
+  }
+  // The daemon left; a new one takes its name.
+  settle();
+  stranger.indicate({{DBUS_TYPE_STRING, &memory}, {DBUS_TYPE_BOOLEAN, &on}}, program);
+  Sender again(true);
+  ASSERT_TRUE(again.ready(true));
+  dbus_bool_t off = FALSE;
+  again.indicate({{DBUS_TYPE_STRING, &memory}, {DBUS_TYPE_BOOLEAN, &off}});
+  ASSERT_TRUE(spin_until([&] { return got.states.size() == 2; }));
+  settle();
+  EXPECT_EQ(got.states.size(), 2u);
+  EXPECT_FALSE(got.states[1].memory_low_ind);
+  EXPECT_EQ(osso_hw_unset_event_cb(osso_, nullptr), OSSO_OK);
 }
 
 TEST_F(OssoDevice, MissingContextOrCallbackIsRefusedAndPausesAreCounted) {

@@ -200,4 +200,16 @@ std::shared_ptr<const DbusReply> BusPeer::call(const std::string &destination, c
   return reply;
 }
 
+std::vector<std::string> signal_texts(const BusPeer &peer, const std::string &member) {
+  std::vector<std::string> texts;
+  for (const DbusMessage &message : peer.received())
+    if (message.type == DBUS_MESSAGE_TYPE_SIGNAL && message.member == member) {
+      std::string text;
+      for (const std::string &arg : message.args)
+        text += (text.empty() ? "" : " ") + arg;
+      texts.push_back(text);
+    }
+  return texts;
+}
+
 }  // namespace tunelark::test

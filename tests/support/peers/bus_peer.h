@@ -96,4 +96,7 @@ class BusPeer {
   std::vector<std::thread> callers_;
 };
 
+// The arguments of each signal of `member` that `peer` received, joined by blanks.
+std::vector<std::string> signal_texts(const BusPeer &peer, const std::string &member);
+
 }  // namespace tunelark::test

@@ -1,0 +1,196 @@
+// The whole program as a process (program_world.h): sign-in when the network comes, play on the
+// applet's word, the device's save request, quitting with everything saved, quitting under
+// late answers, the refused model's note and unusable service settings.
+#include <dbus/dbus.h>
+#include <gconf/gconf-client.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/core/private_dir.h"
+#include "platform/osso/osso_device.h"
+#include "tests/app/program/program_world.h"
+#include "tests/support/app/soap_text.h"
+#include "tests/support/icd/icd_process.h"
+#include "tests/ui/harness/gtk_harness.h"
+
+namespace tunelark::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The device's state daemon: owns its bus name and says that unsaved data must be saved.
+void device_asks_to_save() {
+  DBusConnection *daemon = dbus_bus_get_private(DBUS_BUS_SESSION, nullptr);
+  ASSERT_NE(daemon, nullptr);
+  EXPECT_EQ(dbus_bus_request_name(daemon, kOssoDeviceStateService, DBUS_NAME_FLAG_DO_NOT_QUEUE, nullptr),
+            DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
+  DBusMessage *signal =
+      dbus_message_new_signal("/com/sivra/osso/device_state", kOssoDeviceStateInterface, kOssoDeviceStateMember);
+  const char *name = "save_unsaved_data";
+  dbus_bool_t on = TRUE;
+  dbus_message_append_args(signal, DBUS_TYPE_STRING, &name, DBUS_TYPE_BOOLEAN, &on, DBUS_TYPE_INVALID);
+  dbus_connection_send(daemon, signal, nullptr);
+  dbus_connection_flush(daemon);
+  dbus_message_unref(signal);
+  dbus_connection_close(daemon);
+  dbus_connection_unref(daemon);
+}
+
+// Saves the screen, where the program's window is, under the build tree's artifacts/.
+void screenshot(const std::string &name) {
+  gtk_test::settle();
+  gdk_threads_leave();
+  GdkWindow *root = gdk_get_default_root_window();
+  int width = 0, height = 0;
+  gdk_drawable_get_size(root, &width, &height);
+  GdkPixbuf *shot = gdk_pixbuf_get_from_drawable(nullptr, root, nullptr, 0, 0, 0, 0, width, height);
+  gdk_threads_enter();
+  const char *binary = g_getenv("TUNELARK_BINARY_DIR");
+  if (shot == nullptr || binary == nullptr)
+    return;
+  std::string dir = std::string(binary) + "/artifacts";
+  g_mkdir_with_parents(dir.c_str(), 0755);
+  gdk_pixbuf_save(shot, (dir + "/" + name).c_str(), "png", nullptr, nullptr);
+  g_object_unref(shot);
+}
+
+class ProgramProcess : public ::testing::Test {
+ protected:
+  ProgramWorld world_;
+};
+
+TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) {
+  IcdProcess icd({.connected = false});
+  world_.prepare_service();
+  world_.start_peers();
+  world_.start();
+
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
+  auto state = world_.call_program("get_transport_state");
+  ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
+  EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
+  EXPECT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 10s));
+
+  // The network comes: sign-in, the service's rows and the saved queue.
+  icd.up();
+  EXPECT_TRUE(eventually([&] { return world_.list_shows(6, "Music guide"); }, 60s));
+  EXPECT_TRUE(eventually([&] { return world_.list_shows(1, "Night Song"); }, 10s));
+  ASSERT_TRUE(eventually([&] { return !signal_texts(world_.listener(), "media_changed").empty(); }, 30s));
+  EXPECT_EQ(signal_texts(world_.listener(), "media_changed").back(), "s:Night Song s:The Band i:185 i:72");
+  std::this_thread::sleep_for(300ms);
+  screenshot("program_signed_in.png");
+
+  // The device asks for unsaved data: the queue, the modes and the settings are written.
+  std::vector<std::string> saved = world_kept_keys();
+  saved.push_back(world_queue_key());
+  for (const std::string &key : saved)
+    gconf_client_unset(world_.gconf(), key.c_str(), nullptr);
+  gconf_client_suggest_sync(world_.gconf(), nullptr);
+  device_asks_to_save();
+  for (const std::string &key : saved)
+    EXPECT_TRUE(eventually(
+        [&] {
+          gconf_client_clear_cache(world_.gconf());
+          return gconf_has(world_.gconf(), key);
+        },
+        10s))
+        << key;
+  // Unset again, for the tear-down to write.
+  for (const std::string &key : saved)
+    gconf_client_unset(world_.gconf(), key.c_str(), nullptr);
+  gconf_client_suggest_sync(world_.gconf(), nullptr);
+
+  // "play" from the applet.
+  world_.call_program("play", true);
+  ASSERT_TRUE(eventually(
+      [&] {
+        auto states = signal_texts(world_.listener(), "state_changed");
+        return !states.empty() && states.back() == "s:playing";
+      },
+      60s));
+  for (const char *notice : {"state_changed", "metadata", "buffer_update"})
+    EXPECT_TRUE(eventually([&] { return !world_.applet().received(notice).empty(); }, 10s)) << notice;
+  // The sound starts once the media arrives; long enough after that for a play to report.
+  ASSERT_TRUE(eventually(
+      [&] {
+        for (const HttpRequest &request : world_.playback().service().requests())
+          if (request.method == "GET")
+            return true;
+        return false;
+      },
+      60s));
+  std::this_thread::sleep_for(4s);
+
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+
+  char *temp = nullptr;
+  ASSERT_TRUE(private_temp_dir_path(&temp));
+  EXPECT_FALSE(g_file_test(temp, G_FILE_TEST_EXISTS)) << temp;
+  g_free(temp);
+  gconf_client_clear_cache(world_.gconf());
+  gchar *queue = gconf_client_get_string(world_.gconf(), world_queue_key().c_str(), nullptr);
+  EXPECT_STREQ(queue, "0\n72\nNight Song\nTra.1");
+  g_free(queue);
+  for (const std::string &key : world_kept_keys())
+    EXPECT_TRUE(gconf_has(world_.gconf(), key)) << key;
+  EXPECT_TRUE(eventually([&] { return !world_.applet().received("tunelark_close").empty(); }, 5s));
+  EXPECT_TRUE(eventually([&] { return !world_.remote().received("tunelark_close").empty(); }, 5s));
+  std::string operations;
+  for (const HttpRequest &request : world_.playback().service().requests())
+    operations += soap_body_element(request.body) + " ";
+  EXPECT_EQ(world_.playback().requests_of("logMeteringInfo").size(), 1u) << operations;
+}
+
+// Quitting while the worker waits on a browse page and the transport thread on a track's start:
+// both answers come late, and the program still ends, with status 0, once they are in.
+TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
+  IcdProcess icd;
+  world_.prepare_service();
+  HttpResponse genres = soap_response(response_body(kMetadataUrn, "getRootGenre", "<r/>"));
+  genres.delay = 8s;
+  world_.playback().service().on_operation("getRootGenre", genres);
+  world_.playback().set_session_answer("<r>sess-1</r>", 8s);
+  world_.start_peers();
+  world_.start({{"TUNELARK_PROBE_TAP", "Music guide"}});
+
+  auto asked = [&](const char *operation) { return !world_.playback().requests_of(operation).empty(); };
+  ASSERT_TRUE(eventually([&] { return asked("getRootGenre"); }, 60s));
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+  world_.call_program("play", true);
+  ASSERT_TRUE(eventually([&] { return asked("startPlaybackSession"); }, 30s));
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+}
+
+// The refused model: the note says so; its button ends the program with status 0, closing it
+// any other way with -1.
+TEST_F(ProgramProcess, AnUnsupportedModelShowsTheNoteAndEnds) {
+  std::string version = world_.directory() + "/component_version";
+  ASSERT_TRUE(g_file_set_contents(version.c_str(), "product LM-09\nhw-build 2\n", -1, nullptr));
+  struct Case {
+    const char *answer;
+    int status;
+  } const cases[] = {{"button", 0}, {"close", 255}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    world_.clear_report();
+    world_.start({{"TUNELARK_COMPONENT_VERSION", version}, {"TUNELARK_PROBE_NOTE", c.answer}});
+    EXPECT_EQ(world_.wait_exit(60s), c.status);
+    EXPECT_EQ(world_.report_lines("note "),
+              std::vector<std::string>{"note This application is not supported on this device."});
+  }
+}
+
+// Service settings that give no client (here: none at all) end start-up with -1, not a crash.
+TEST_F(ProgramProcess, UnusableServiceSettingsEndStartUpWithAnError) {
+  world_.start();
+  EXPECT_EQ(world_.wait_exit(60s), 255);
+}
+
+}  // namespace
+}  // namespace tunelark::test

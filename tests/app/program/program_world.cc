@@ -1,0 +1,206 @@
+#include "tests/app/program/program_world.h"
+
+#include <glib/gstdio.h>
+#include <gst/gst.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "app/accounts/account_store.h"
+#include "app/core/account_dir.h"
+#include "client/settings.h"
+#include "tests/support/app/soap_text.h"
+#include "tests/support/icd/system_bus.h"
+#include "tests/support/media/tone_media.h"
+#include "tests/support/peers/peer_names.h"
+
+namespace tunelark::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kTrackRecord[] =
+    "<r><trackId>Tra.1</trackId><name>Night Song</name><displayArtistName>The Band</displayArtistName>"
+    "<artistId>ar1</artistId><playbackSeconds>185</playbackSeconds><trackIndex>2</trackIndex></r>";
+
+std::string tunelark_key(const std::string &name) {
+  return std::string(kTunelarkGConfDir) + "/" + name;
+}
+
+// Every service setting under its GConf key, for the program to read at start.
+void write_settings(GConfClient *gconf, const TunelarkSettings &values) {
+  using Field = std::string TunelarkSettings::*;
+  static constexpr Field fields[] = {
+      &TunelarkSettings::secure_service_url,  &TunelarkSettings::catalogue_service_url,
+      &TunelarkSettings::developer_key,       &TunelarkSettings::cobrand_id,
+      &TunelarkSettings::cipher_key,          &TunelarkSettings::common_types_ns,
+      &TunelarkSettings::paged_list_ns,       &TunelarkSettings::cobrands_ns,
+      &TunelarkSettings::playback_records_ns, &TunelarkSettings::ca_file,
+      &TunelarkSettings::web_site_url,        &TunelarkSettings::offer_page_url,
+      &TunelarkSettings::machine_id,          &TunelarkSettings::device_interface,
+      &TunelarkSettings::version_file,
+  };
+  // The reader's own names for the fields.
+  TunelarkSettings keys = tunelark_settings_from([](const char *key) { return std::optional<std::string>(key); });
+  for (Field field : fields)
+    gconf_client_set_string(gconf, tunelark_key(keys.*field).c_str(), (values.*field).c_str(), nullptr);
+}
+
+}  // namespace
+
+bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string world_queue_key() {
+  return account_directory(kWorldAccountKey) + "/playlist_content";
+}
+
+std::vector<std::string> world_kept_keys() {
+  std::vector<std::string> keys;
+  for (const char *name : {"playlist_shuffle", "playlist_repeat", "volume", "remote"})
+    keys.push_back(tunelark_key(name));
+  return keys;
+}
+
+bool gconf_has(GConfClient *gconf, const std::string &key) {
+  GConfValue *value = gconf_client_get(gconf, key.c_str(), nullptr);
+  if (value != nullptr)
+    gconf_value_free(value);
+  return value != nullptr;
+}
+
+ProgramWorld::ProgramWorld() {
+  PrivateSystemBus::get();
+  gconf_ = gconf_client_get_default();
+  report_ = (directory_.path() / "probe-report").string();
+}
+
+ProgramWorld::~ProgramWorld() {
+  if (pid_ != 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    g_spawn_close_pid(pid_);
+  }
+  g_object_unref(gconf_);
+}
+
+void ProgramWorld::prepare_service(double seconds) {
+  gst_init(nullptr, nullptr);
+  playback_ = std::make_unique<FakePlayback>();
+  std::string error;
+  playback_->set_media(make_tone(ToneFormat::Mp3, 440, seconds, &error));
+  if (!error.empty())
+    throw std::runtime_error("no track: " + error);
+  playback_->service().on_operation("getTrack", soap_response(response_body(kMetadataUrn, "getTrack", kTrackRecord)));
+  TunelarkSettings settings = *tunelark_settings();
+  settings.catalogue_service_url = settings.secure_service_url;
+  settings.machine_id = "00:11:22:33:44:55";
+  write_settings(gconf_, settings);
+  gconf_client_set_bool(gconf_, tunelark_key("remote").c_str(), TRUE, nullptr);
+  StoredAccount account{const_cast<char *>("member"), const_cast<char *>("secret"),
+                        const_cast<char *>(kWorldAccountKey), nullptr};
+  if (!account_store_save(gconf_, &account))
+    throw std::runtime_error("the account cannot be stored");
+  account_store_set_active(gconf_, kWorldAccountKey);
+  std::string queue = std::string("0\n72\n") + kWorldTrackTitle + "\nTra.1";
+  gconf_client_set_string(gconf_, world_queue_key().c_str(), queue.c_str(), nullptr);
+  gconf_client_suggest_sync(gconf_, nullptr);
+}
+
+void ProgramWorld::start_peers() {
+  applet_ = std::make_unique<BusPeer>(applet_service.name);
+  remote_ = std::make_unique<BusPeer>(remote_service.name);
+  media_ = std::make_unique<FakeMediaServer>();
+  listener_ = std::make_unique<BusPeer>();
+  listener_->watch_signals(program_service.interface);
+}
+
+void ProgramWorld::start(const EnvVars &extra) {
+  gchar **env = g_get_environ();
+  EnvVars vars = {
+      {"TUNELARK_LOCALE_DIR", TUNELARK_LOCALE_DIR}, {"TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR},
+      {"TUNELARK_AUDIO_OUTPUT", "silent"},          {"GTK_MODULES", TUNELARK_WINDOW_PROBE},
+      {"TUNELARK_PROBE_REPORT", report_},           {"LC_ALL", "C.UTF-8"},
+  };
+  vars.insert(vars.end(), extra.begin(), extra.end());
+  for (const auto &[name, value] : vars)
+    env = g_environ_setenv(env, name.c_str(), value.c_str(), TRUE);
+  const char *argv[] = {TUNELARK_PROGRAM, nullptr};
+  GError *error = nullptr;
+  bool started = g_spawn_async(nullptr, const_cast<char **>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                               &pid_, &error);
+  g_strfreev(env);
+  if (!started) {
+    std::string text = error->message;
+    g_error_free(error);
+    throw std::runtime_error("tunelark does not start: " + text);
+  }
+}
+
+int ProgramWorld::wait_exit(std::chrono::milliseconds timeout) {
+  int status = 0;
+  bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout);
+  if (!ended) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+  }
+  g_spawn_close_pid(pid_);
+  pid_ = 0;
+  if (!ended)
+    return -1000;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+std::shared_ptr<const DbusReply> ProgramWorld::call_program(const std::string &member, bool no_reply) {
+  return applet_->call(program_service.name, program_service.path, program_service.interface, member, {}, no_reply);
+}
+
+bool ProgramWorld::name_owned() {
+  auto reply = applet_->call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner",
+                             {std::string(program_service.name)});
+  eventually([&] { return reply->done.load(); }, 5s);
+  return reply->done && reply->args == std::vector<std::string>{"b:true"};
+}
+
+std::vector<std::string> ProgramWorld::report_lines(const std::string &prefix) const {
+  std::vector<std::string> lines;
+  gchar *text = nullptr;
+  if (!g_file_get_contents(report_.c_str(), &text, nullptr, nullptr))
+    return lines;
+  gchar **split = g_strsplit(text, "\n", -1);
+  for (gchar **line = split; *line != nullptr; ++line)
+    if (g_str_has_prefix(*line, prefix.c_str()))
+      lines.emplace_back(*line);
+  g_strfreev(split);
+  g_free(text);
+  return lines;
+}
+
+bool ProgramWorld::list_shows(size_t rows, const std::string &first) const {
+  std::string wanted = " " + std::to_string(rows) + ": " + first;
+  for (const std::string &line : report_lines("list "))
+    if (line.find(wanted) != std::string::npos)
+      return true;
+  return false;
+}
+
+gint64 ProgramWorld::mapped_at() const {
+  std::vector<std::string> lines = report_lines("mapped ");
+  return lines.empty() ? 0 : g_ascii_strtoll(lines[0].c_str() + 7, nullptr, 10);
+}
+
+void ProgramWorld::clear_report() {
+  g_remove(report_.c_str());
+}
+
+}  // namespace tunelark::test

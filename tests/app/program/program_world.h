@@ -1,0 +1,92 @@
+// The world that `tunelark` runs in for the whole-program tests and the start-up benchmark: the
+// private system bus (the connectivity stand-in is the caller's, IcdProcess), the fake service
+// playing all five services with the test CA, its settings in GConf, a stored account with a
+// saved queue of one track, the applet, the remote and the media server as recording peers,
+// and the program itself, started with the build tree's data, silent sound and the window
+// probe (window_probe.cc) writing its report. Run it with its own HOME and session bus
+// (ISOLATED, tests/support/run_isolated). Make and drop it on one thread.
+#pragma once
+
+#include <gconf/gconf-client.h>
+#include <glib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/client_playback/fake_playback.h"
+#include "tests/support/peers/bus_peer.h"
+#include "tests/support/peers/fake_media_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace tunelark::test {
+
+using EnvVars = std::vector<std::pair<std::string, std::string>>;
+
+// The saved queue's track and the account it belongs to.
+inline constexpr char kWorldAccountKey[] = "member-1200000000";
+inline constexpr char kWorldTrackTitle[] = "Night Song";
+
+// Runs `done` every 20 ms until it holds or `timeout` passes; whether it held.
+bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout);
+
+// The GConf key of the stored account's saved queue, and the program's other kept keys (the
+// modes, the volume, the remote setting).
+std::string world_queue_key();
+std::vector<std::string> world_kept_keys();
+bool gconf_has(GConfClient *gconf, const std::string &key);
+
+class ProgramWorld {
+ public:
+  ProgramWorld();
+  // Kills a program still running.
+  ~ProgramWorld();
+  ProgramWorld(const ProgramWorld &) = delete;
+  ProgramWorld &operator=(const ProgramWorld &) = delete;
+
+  // The service with an MP3 track of `seconds`, its settings in GConf, the stored account with
+  // its saved queue. Throws std::runtime_error when something cannot be made.
+  void prepare_service(double seconds = 20.0);
+  // The applet, the remote and the media server; a listener for the program's signals.
+  void start_peers();
+  // Starts the program with `extra` in its environment. Throws when it cannot be started.
+  void start(const EnvVars &extra = {});
+  GPid pid() const { return pid_; }
+  // The exit status (-signal when killed by one), or -1000 when the program still runs after
+  // `timeout` (it is killed then).
+  int wait_exit(std::chrono::milliseconds timeout);
+
+  // A method call of the program's service from the applet.
+  std::shared_ptr<const DbusReply> call_program(const std::string &member, bool no_reply = false);
+  bool name_owned();
+
+  // The lines of the probe's report that start with `prefix`.
+  std::vector<std::string> report_lines(const std::string &prefix) const;
+  // Whether a list of the window shows exactly `rows` rows, the first of them `first`.
+  bool list_shows(size_t rows, const std::string &first) const;
+  // The real time in µs at which the first window was mapped; 0 before.
+  gint64 mapped_at() const;
+  // Forgets the report (before a new start).
+  void clear_report();
+
+  const std::string &directory() const { return directory_.path().native(); }
+  GConfClient *gconf() const { return gconf_; }
+  FakePlayback &playback() { return *playback_; }
+  BusPeer &applet() { return *applet_; }
+  BusPeer &remote() { return *remote_; }
+  BusPeer &listener() { return *listener_; }
+
+ private:
+  TempDir directory_;
+  GConfClient *gconf_ = nullptr;
+  std::string report_;
+  GPid pid_ = 0;
+  std::unique_ptr<FakePlayback> playback_;
+  std::unique_ptr<BusPeer> applet_, remote_, listener_;
+  std::unique_ptr<FakeMediaServer> media_;
+};
+
+}  // namespace tunelark::test

@@ -1,0 +1,175 @@
+// A GTK module that the whole-program tests load into `tunelark` (GTK_MODULES) to see and touch
+// its windows from outside: it writes what the windows show to a report file, answers the
+// platform's notes and taps a row of a list. The program itself knows nothing of it.
+//
+// Environment:
+//   TUNELARK_PROBE_REPORT    the report file, rewritten whenever it changes:
+//                              "mapped <real time in µs>"  once the first window is on screen
+//                              "list <n> <rows>: <title>|<title>|..."  per list, in widget order
+//                              "note <text>"  per note on screen
+//   TUNELARK_PROBE_NOTE      "button": a note's first button is clicked; "close": it is closed
+//   TUNELARK_PROBE_TAP       the title of a list row that is tapped (selected, then pressed) once
+//
+// Threads: the main loop only; the timer takes the GDK lock as the program's own timers do.
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr guint kPollMs = 50;
+
+// Main thread only.
+std::string report_path;
+std::string note_answer;
+std::string tap_title;
+bool tapped = false;
+gint64 mapped_at = 0;
+std::string last_report;
+
+void collect(GtkWidget *widget, std::vector<GtkWidget *> *found, GType type) {
+  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type))
+    found->push_back(widget);
+  if (GTK_IS_CONTAINER(widget)) {
+    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList *child = children; child != nullptr; child = child->next)
+      collect(GTK_WIDGET(child->data), found, type);
+    g_list_free(children);
+  }
+}
+
+// The texts of the labels under `widget`, buttons' own labels left out.
+void label_texts(GtkWidget *widget, std::string *text) {
+  if (GTK_IS_BUTTON(widget))
+    return;
+  if (GTK_IS_LABEL(widget)) {
+    *text += (text->empty() ? "" : " ") + std::string(gtk_label_get_text(GTK_LABEL(widget)));
+    return;
+  }
+  if (GTK_IS_CONTAINER(widget)) {
+    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList *child = children; child != nullptr; child = child->next)
+      label_texts(GTK_WIDGET(child->data), text);
+    g_list_free(children);
+  }
+}
+
+std::vector<std::string> row_titles(GtkTreeModel *model) {
+  std::vector<std::string> titles;
+  GtkTreeIter iter;
+  if (model == nullptr || gtk_tree_model_get_n_columns(model) < 1 ||
+      gtk_tree_model_get_column_type(model, 0) != G_TYPE_STRING)
+    return titles;
+  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+    gchar *title = nullptr;
+    gtk_tree_model_get(model, &iter, 0, &title, -1);
+    titles.push_back(title != nullptr ? title : "");
+    g_free(title);
+  }
+  return titles;
+}
+
+// Selects the row, then presses on it as a finger would.
+void tap(GtkTreeView *view, int row) {
+  GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+  gtk_tree_view_set_cursor(view, path, nullptr, FALSE);
+  GdkRectangle area;
+  gtk_tree_view_get_cell_area(view, path, nullptr, &area);
+  gtk_tree_path_free(path);
+  GdkEvent *event = gdk_event_new(GDK_BUTTON_PRESS);
+  event->button.window = GDK_WINDOW(g_object_ref(gtk_tree_view_get_bin_window(view)));
+  event->button.send_event = TRUE;
+  event->button.x = area.x + area.width / 2.0;
+  event->button.y = area.y + area.height / 2.0;
+  event->button.button = 1;
+  gtk_widget_event(GTK_WIDGET(view), event);
+  gdk_event_free(event);
+}
+
+void answer_note(GtkWidget *note) {
+  if (g_object_get_data(G_OBJECT(note), "probe-answered") != nullptr || note_answer.empty())
+    return;
+  g_object_set_data(G_OBJECT(note), "probe-answered", GINT_TO_POINTER(1));
+  if (note_answer == "close") {
+    gtk_dialog_response(GTK_DIALOG(note), GTK_RESPONSE_DELETE_EVENT);
+    return;
+  }
+  std::vector<GtkWidget *> buttons;
+  collect(GTK_DIALOG(note)->action_area, &buttons, GTK_TYPE_BUTTON);
+  if (!buttons.empty())
+    gtk_button_clicked(GTK_BUTTON(buttons.front()));
+}
+
+gboolean poll(gpointer) {
+  gdk_threads_enter();
+  std::string report;
+  if (mapped_at != 0)
+    report += "mapped " + std::to_string(mapped_at) + "\n";
+  GList *toplevels = gtk_window_list_toplevels();
+  std::vector<GtkWidget *> notes;
+  int list = 0;
+  for (GList *item = toplevels; item != nullptr; item = item->next) {
+    auto *window = GTK_WIDGET(item->data);
+    if (!GTK_WIDGET_VISIBLE(window))
+      continue;
+    if (strcmp(G_OBJECT_TYPE_NAME(window), "HildonNote") == 0) {
+      std::string text;
+      label_texts(window, &text);
+      report += "note " + text + "\n";
+      notes.push_back(window);
+      continue;
+    }
+    std::vector<GtkWidget *> views;
+    collect(window, &views, GTK_TYPE_TREE_VIEW);
+    for (GtkWidget *view : views) {
+      std::vector<std::string> titles = row_titles(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
+      std::string line = "list " + std::to_string(list++) + " " + std::to_string(titles.size()) + ":";
+      for (size_t row = 0; row < titles.size(); ++row) {
+        line += (row == 0 ? " " : "|") + titles[row];
+        if (!tapped && !tap_title.empty() && titles[row] == tap_title && GTK_WIDGET_REALIZED(view)) {
+          tapped = true;
+          tap(GTK_TREE_VIEW(view), static_cast<int>(row));
+        }
+      }
+      report += line + "\n";
+    }
+  }
+  g_list_free(toplevels);
+  if (report != last_report) {
+    last_report = report;
+    g_file_set_contents(report_path.c_str(), report.data(), static_cast<gssize>(report.size()), nullptr);
+  }
+  // Answered last: a note's answer may end the nested loop that runs this timer.
+  for (GtkWidget *note : notes)
+    answer_note(note);
+  gdk_threads_leave();
+  return TRUE;
+}
+
+// Any window's first map: the moment the program is on screen.
+gboolean on_map(GSignalInvocationHint *, guint, const GValue *params, gpointer) {
+  auto *widget = GTK_WIDGET(g_value_get_object(&params[0]));
+  if (mapped_at == 0 && GTK_IS_WINDOW(widget))
+    mapped_at = g_get_real_time();
+  return mapped_at == 0;
+}
+
+std::string env(const char *name) {
+  const char *value = g_getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
+  report_path = env("TUNELARK_PROBE_REPORT");
+  note_answer = env("TUNELARK_PROBE_NOTE");
+  tap_title = env("TUNELARK_PROBE_TAP");
+  if (report_path.empty())
+    return;
+  g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
+  g_signal_add_emission_hook(g_signal_lookup("map-event", GTK_TYPE_WIDGET), 0, on_map, nullptr, nullptr);
+  g_timeout_add(kPollMs, poll, nullptr);
+}
