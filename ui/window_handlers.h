@@ -1,7 +1,7 @@
 // Handlers that the main window's tables and keys connect or call, whose behaviour belongs to the
 // screens: the now-playing view (ui_nowplaying), the main menu (ui_pages) and the album and artist
-// pages (ui_screens until they have a library of their own). Tests link ui_screens_fake and
-// ui_pages_fake, which record the calls.
+// pages (ui_screens until they have a library of their own; declared here). Tests link
+// ui_screens_fake and ui_pages_fake, which record the calls.
 //
 // Threads: main thread, from GTK's event dispatch or the window's keys, with the GDK lock held;
 // the page fills are idle callbacks that take the lock themselves.
@@ -9,33 +9,11 @@
 
 #include <gtk/gtk.h>
 
+// The main menu's and the now-playing view's handlers are declared by their own libraries.
+#include "ui/nowplaying.h"
+#include "ui/pages/main_menu.h"
+
 struct AppWidgets;
-
-// Main menu.
-void interface_menu_button_clicked(GtkWidget *button, AppWidgets *widgets);
-gboolean interface_popup_main_menu(AppWidgets *widgets);
-void interface_shuffle_clicked(GtkWidget *button, AppWidgets *widgets);
-void interface_repeat_clicked(GtkWidget *button, AppWidgets *widgets);
-void interface_clear_playlist_activate(GtkMenuItem *item, AppWidgets *widgets);
-
-// Now-playing panel.
-void nowplaying_prev(GtkWidget *button, AppWidgets *widgets);
-void nowplaying_play_pause_clicked(GtkWidget *button, AppWidgets *widgets);
-void nowplaying_stop(GtkWidget *button, AppWidgets *widgets);
-void nowplaying_next(GtkWidget *button, AppWidgets *widgets);
-void nowplaying_mute_clicked(GtkWidget *button, AppWidgets *widgets);
-void nowplaying_volume_changed(GtkWidget *bar, AppWidgets *widgets);
-void nowplaying_position_moved(GtkWidget *bar, AppWidgets *widgets);
-void nowplaying_position_released(GtkWidget *bar, AppWidgets *widgets);
-void nowplaying_art_button_press(GtkWidget *art, AppWidgets *widgets);
-// The volume bar's value as 0 to 100.
-int nowplaying_get_volume(AppWidgets *widgets);
-// The album art: zoomed out to the thumbnail, zoomed in (from a key or a tap), the previous and
-// next image of a picture slide show.
-void nowplaying_art_thumbnail(AppWidgets *widgets);
-void nowplaying_art_clicked(AppWidgets *widgets, gboolean from_key);
-void nowplaying_art_prev(AppWidgets *widgets);
-void nowplaying_art_next(AppWidgets *widgets);
 
 // Album and artist pages.
 gboolean album_view_set_data_idle(gpointer widgets);
