@@ -173,7 +173,13 @@ gboolean playctl_stop(AppWidgets *widgets) {
   return widgets != nullptr && current().stop(widgets);
 }
 
+std::mutex &playctl_pause_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
 gboolean playctl_pause(AppWidgets *widgets) {
+  std::lock_guard lock(playctl_pause_lock());
   if (widgets == nullptr || !current().pause(widgets))
     return FALSE;
   renderer_set_state(widgets, renderer_get_state() == RENDERER_PAUSED ? RENDERER_PLAYING : RENDERER_PAUSED);

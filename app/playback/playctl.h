@@ -4,13 +4,19 @@
 
 #include <glib.h>
 
+#include <mutex>
+
 struct AppWidgets;
 
 // Starts the current item; TRUE tells the caller to mark the renderer playing.
 gboolean playctl_play(AppWidgets *widgets);
 gboolean playctl_stop(AppWidgets *widgets);
-// Pauses or resumes.
+// Pauses or resumes, then toggles the renderer's state; holds playctl_pause_lock() throughout.
 gboolean playctl_pause(AppWidgets *widgets);
+// Held by playctl_pause until its toggled state is set. The policy's refusal of a resume arrives on
+// the main loop, which takes this lock before it posts the paused state again, so that the toggle
+// cannot overwrite it. Take no GDK lock while holding it on the main thread.
+std::mutex &playctl_pause_lock();
 // FALSE when the item cannot be positioned.
 gboolean playctl_seek(AppWidgets *widgets, int seconds);
 gboolean playctl_set_mute(AppWidgets *widgets, gboolean mute);

@@ -250,9 +250,12 @@ void stunelark_request_cb(pb_playback_t *pb, pb_state_e granted, const char *, p
     return;
   TunelarkPlayer *player = player_of(widgets);
   if (granted == PB_STATE_NONE) {
-    // A refused resume leaves the track paused: the state that the pause toggled says so again.
-    if (player != nullptr && tunelark_player_is_paused())
+    // A refused resume leaves the track paused: the state that the pause toggled says so again,
+    // once the transport thread has set the toggled state (the answer may overtake it).
+    if (player != nullptr && tunelark_player_is_paused()) {
+      std::lock_guard toggled(playctl_pause_lock());
       post_state(RENDERER_PAUSED);
+    }
     else
       g_idle_add_full(G_PRIORITY_HIGH_IDLE, stop_renderer_idle, nullptr, nullptr);
     banner_show_information(kDeviceReserved);
