@@ -5,14 +5,12 @@
 
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
-#include "app/dbus/bus_call.h"
-#include "app/dbus/dbus_service.h"
-#include "app/playback/stunelark_playback.h"
 #include "app/playlist/playlist.h"
 #include "platform/hildon/hildon_help.h"
 #include "platform/hildon/hildon_note.h"
 #include "platform/osso/osso_context.h"
 #include "ui/dialog_keys.h"
+#include "ui/nowplaying.h"
 #include "ui/pages/main_menu.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/skin.h"
@@ -49,13 +47,6 @@ gint run_and_destroy(GtkWidget *dialog, GCallback keys) {
 const char *path_setting(const char *variable, const char *installed) {
   const char *value = g_getenv(variable);
   return value != nullptr && *value != '\0' ? value : installed;
-}
-
-// The stop as the now-playing panel's stop button sends it: a user action, so the count of tracks
-// played in a row starts again, and the call goes through the program's own service.
-void send_stop(AppWidgets *app) {
-  stunelark_reset_play_counter();
-  bus_call_send(osso_get_dbus_connection(app->osso), {kServiceName, kServicePath, kServiceInterface, "stop"});
 }
 
 // Asks the send-file dialog to offer the package; blocks until it answers. Errors are dropped:
@@ -110,7 +101,8 @@ void interface_clear_playlist_activate(GtkMenuItem *, AppWidgets *app) {
     gtk_widget_set_sensitive(app->album_button, FALSE);
     plovan_button_set_image_file(PLOVAN_BUTTON(app->album_button), skin_path("plv_album_ins_button.png").c_str());
   }
-  send_stop(app);
+  // The stop as the now-playing panel's stop button sends it.
+  nowplaying_stop(app->stop_button, app);
 }
 
 void interface_help_activate(GtkMenuItem *, AppWidgets *app) {
