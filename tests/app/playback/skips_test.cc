@@ -82,7 +82,8 @@ TEST_F(SkipsTest, TheFifthSkipBansTheStationForAMinute) {
   EXPECT_FALSE(stunelark_is_skip_enabled());
   ASSERT_EQ(TestClock::timers.size(), 1u);
   EXPECT_EQ(TestClock::timers[0].ms, 60000u);
-  ASSERT_TRUE(spin_until([&] { return skip_notices(*remote_).size() == 1; }));
+  // The two peers' notices arrive independently.
+  ASSERT_TRUE(spin_until([&] { return skip_notices(*remote_).size() == 1 && skip_notices(*applet_).size() == 1; }));
   EXPECT_EQ(skip_notices(*applet_), std::vector<std::string>{"skip_disabled"});
   EXPECT_EQ(skip_notices(*remote_), std::vector<std::string>{"skip_disabled"});
 
@@ -103,7 +104,7 @@ TEST_F(SkipsTest, TheFifthSkipBansTheStationForAMinute) {
   TestClock::fire_all();
   EXPECT_TRUE(stunelark_is_skip_enabled());
   EXPECT_EQ(fake_calls_named("nowplaying_update_buttons").size(), 1u);
-  ASSERT_TRUE(spin_until([&] { return skip_notices(*remote_).size() == 2; }));
+  ASSERT_TRUE(spin_until([&] { return skip_notices(*remote_).size() == 2 && skip_notices(*applet_).size() == 2; }));
   EXPECT_EQ(skip_notices(*applet_), (std::vector<std::string>{"skip_disabled", "skip_enabled"}));
   // Counting starts again.
   stunelark_station_skip(&widgets_);
