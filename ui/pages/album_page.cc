@@ -1,6 +1,5 @@
 // The album page (view 2): the current item's album with its art, label, year and tracks; a tap
 // on a track adds it to the play queue.
-#include <cstring>
 #include <string>
 
 #include "app/core/app_record.h"
@@ -21,26 +20,6 @@ using pages::Text;
 namespace {
 
 constexpr size_t kTextSize = 128;
-
-bool same_text(const char *a, const char *b) {
-  return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
-}
-
-// Whether the page already shows the album of the item: the album id it was filled for, or, for
-// an item without album id, the exact name.
-bool shows_album(AppWidgets *app, const Text &album, const Text &album_id) {
-  if (!app->album_page_filled || album == nullptr)
-    return false;
-  if (album_id != nullptr || app->album_page_id != nullptr)
-    return same_text(album_id.get(), app->album_page_id);
-  return pages::label_text(app->album_name_label) == album.get();
-}
-
-void remember_album(AppWidgets *app, bool filled, const Text &album_id) {
-  g_free(app->album_page_id);
-  app->album_page_id = album_id != nullptr ? g_strdup(album_id.get()) : nullptr;
-  app->album_page_filled = filled;
-}
 
 void focus_tracks(AppWidgets *app) {
   if (app->album_tracks_view != nullptr)
@@ -69,18 +48,10 @@ void show_album_art(AppWidgets *app) {
     gtk_image_set_from_pixbuf(GTK_IMAGE(app->album_page_art), image);
 }
 
-// The selected track's row, when the list has one.
-bool selected_track(AppWidgets *app, GtkTreeIter *iter) {
-  if (app->album_tracks_view == nullptr)
-    return false;
-  GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(app->album_tracks_view));
-  return gtk_tree_selection_get_selected(selection, nullptr, iter);
-}
-
 // Adds the selected track to the play queue, tells so, and moves the selection to the next row.
 void queue_selected_track(AppWidgets *app) {
   GtkTreeIter iter;
-  if (!selected_track(app, &iter))
+  if (!pages::selected_row(app->album_tracks_view, &iter))
     return;
   GtkTreeModel *model = GTK_TREE_MODEL(app->album_view_model);
   gchar *name = nullptr, *id = nullptr;
@@ -129,7 +100,7 @@ gboolean album_view_set_data_idle(gpointer data) {
   Text didl = pages::current_description();
   Text album = pages::didl_part(didl, didl_get_album);
   Text album_id = pages::didl_part(didl, didl_get_album_id);
-  if (shows_album(app, album, album_id)) {
+  if (pages::shows_item(app->album_page_filled, app->album_page_id, app->album_name_label, album, album_id)) {
     gboolean empty = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(app->album_view_model), nullptr) == 0;
     if (empty && album_id != nullptr && app->tunelark != nullptr) {
       gdk_threads_leave();
@@ -150,7 +121,7 @@ gboolean album_view_set_data_idle(gpointer data) {
   pages::set_label(app->album_artist_label, artist != nullptr ? artist.get() : app_text("plovan_unknown_artist"));
   show_album_art(app);
   gtk_tree_store_clear(app->album_view_model);
-  remember_album(app, didl != nullptr, album_id);
+  pages::remember_item(&app->album_page_id, &app->album_page_filled, didl != nullptr, album_id);
   if (didl == nullptr || album_id == nullptr || app->tunelark == nullptr) {
     gdk_threads_leave();
     return FALSE;
@@ -173,20 +144,7 @@ gboolean album_view_set_data_idle(gpointer data) {
 }
 
 gboolean album_view_tree_press_event(GtkWidget *view, GdkEventButton *event, AppWidgets *app) {
-  if (app == nullptr || event == nullptr)
-    return FALSE;
-  GtkTreeIter selected;
-  if (!selected_track(app, &selected))
-    return FALSE;
-  GtkTreePath *pressed = nullptr;
-  if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(event->x), int(event->y), &pressed, nullptr, nullptr,
-                                     nullptr))
-    return FALSE;
-  GtkTreePath *path = gtk_tree_model_get_path(GTK_TREE_MODEL(app->album_view_model), &selected);
-  bool on_selected = gtk_tree_path_compare(path, pressed) == 0;
-  gtk_tree_path_free(path);
-  gtk_tree_path_free(pressed);
-  if (!on_selected)
+  if (app == nullptr || !pages::press_on_selected_row(GTK_TREE_VIEW(view), event))
     return FALSE;
   queue_selected_track(app);
   return TRUE;

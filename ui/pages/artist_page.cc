@@ -1,6 +1,5 @@
 // The artist page (view 3): the current item's artist with picture, primary genre, album count
 // and biography.
-#include <cstring>
 #include <string>
 
 #include "app/core/app_record.h"
@@ -17,23 +16,6 @@ namespace {
 
 constexpr int kBioMinHeight = 104, kBioWidth = 701;
 constexpr int kImageWidth = 232, kImageHeight = 155;
-
-// Whether the page already shows the item's artist: the artist id it was filled for, or, for an
-// item without artist id, the exact name.
-bool shows_artist(AppWidgets *app, const Text &artist, const Text &artist_id) {
-  if (!app->artist_page_filled || artist == nullptr)
-    return false;
-  if (artist_id != nullptr || app->artist_page_id != nullptr)
-    return artist_id != nullptr && app->artist_page_id != nullptr &&
-           std::strcmp(artist_id.get(), app->artist_page_id) == 0;
-  return pages::label_text(app->artist_name_label) == artist.get();
-}
-
-void remember_artist(AppWidgets *app, bool filled, const Text &artist_id) {
-  g_free(app->artist_page_id);
-  app->artist_page_id = artist_id != nullptr ? g_strdup(artist_id.get()) : nullptr;
-  app->artist_page_filled = filled;
-}
 
 // The artist's picture from the service; NULL when it cannot be had.
 GdkPixbuf *fetch_artist_image(AppWidgets *app, const char *artist_id) {
@@ -75,12 +57,12 @@ gboolean artist_view2_set_data_idle(gpointer data) {
   Text didl = pages::current_description();
   Text artist = pages::didl_part(didl, didl_get_artist);
   Text artist_id = pages::didl_part(didl, didl_get_artist_id);
-  if (shows_artist(app, artist, artist_id)) {
+  if (pages::shows_item(app->artist_page_filled, app->artist_page_id, app->artist_name_label, artist, artist_id)) {
     gdk_threads_leave();
     return FALSE;
   }
   pages::set_label(app->artist_name_label, artist != nullptr ? artist.get() : app_text("plovan_unknown_artist"));
-  remember_artist(app, didl != nullptr, artist_id);
+  pages::remember_item(&app->artist_page_id, &app->artist_page_filled, didl != nullptr, artist_id);
   if (didl == nullptr || artist_id == nullptr || app->tunelark == nullptr) {
     gdk_threads_leave();
     return FALSE;

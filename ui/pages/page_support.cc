@@ -3,6 +3,8 @@
 #include <dbus/dbus.h>
 #include <glib/gstdio.h>
 
+#include <cstring>
+
 #include "app/core/app_record.h"
 #include "app/core/text.h"
 #include "app/network/album_art_download.h"
@@ -31,6 +33,40 @@ Text didl_part(const Text &didl, gboolean (*accessor)(const char *, char **)) {
     return nullptr;
   }
   return Text(part);
+}
+
+bool shows_item(gboolean filled, const char *filled_id, GtkWidget *name_label, const Text &name, const Text &id) {
+  if (!filled || name == nullptr)
+    return false;
+  if (id != nullptr || filled_id != nullptr)
+    return id != nullptr && filled_id != nullptr && std::strcmp(id.get(), filled_id) == 0;
+  return label_text(name_label) == name.get();
+}
+
+void remember_item(char **filled_id, gboolean *filled, bool now_filled, const Text &id) {
+  g_free(*filled_id);
+  *filled_id = id != nullptr ? g_strdup(id.get()) : nullptr;
+  *filled = now_filled;
+}
+
+bool selected_row(GtkWidget *view, GtkTreeIter *iter) {
+  return view != nullptr && gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), nullptr, iter);
+}
+
+bool press_on_selected_row(GtkTreeView *view, const GdkEventButton *event) {
+  GtkTreeModel *model = nullptr;
+  GtkTreeIter selected;
+  if (view == nullptr || event == nullptr ||
+      !gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view), &model, &selected))
+    return false;
+  GtkTreePath *pressed = nullptr;
+  if (!gtk_tree_view_get_path_at_pos(view, int(event->x), int(event->y), &pressed, nullptr, nullptr, nullptr))
+    return false;
+  GtkTreePath *path = gtk_tree_model_get_path(model, &selected);
+  bool on_selected = gtk_tree_path_compare(path, pressed) == 0;
+  gtk_tree_path_free(path);
+  gtk_tree_path_free(pressed);
+  return on_selected;
 }
 
 std::string label_text(GtkWidget *label) {

@@ -24,6 +24,17 @@ Text current_description();
 // empty or the part is missing or empty.
 Text didl_part(const Text &didl, gboolean (*accessor)(const char *, char **));
 
+// Whether a page filled (`filled`) for the item with id `filled_id` shows the item named `name`
+// with id `id`: ids decide; an item without id is compared by its whole name with `name_label`.
+bool shows_item(gboolean filled, const char *filled_id, GtkWidget *name_label, const Text &name, const Text &id);
+// Remembers what a page was filled for.
+void remember_item(char **filled_id, gboolean *filled, bool now_filled, const Text &id);
+
+// The selected row of the list `view` (NULL accepted), when it has one.
+bool selected_row(GtkWidget *view, GtkTreeIter *iter);
+// Whether a press falls on the selected row of `view`.
+bool press_on_selected_row(GtkTreeView *view, const GdkEventButton *event);
+
 // A PlovanLabel's text ("" for NULL) and setting it (nothing for a NULL label).
 std::string label_text(GtkWidget *label);
 void set_label(GtkWidget *label, const char *text);

@@ -35,18 +35,11 @@ void open_service_item_address(AppWidgets *app, gboolean (*accessor)(const char 
     open_item_address(app, accessor);
 }
 
-bool selected_row(AppWidgets *app, GtkTreeIter *iter) {
-  if (app->sublist_view == nullptr)
-    return false;
-  return gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(app->sublist_view)), nullptr,
-                                         iter);
-}
-
 }  // namespace
 
 void artist_view2_open_web_page(AppWidgets *app) {
   GtkTreeIter iter;
-  if (app == nullptr || app->artist_view2_model == nullptr || !selected_row(app, &iter))
+  if (app == nullptr || app->artist_view2_model == nullptr || !pages::selected_row(app->sublist_view, &iter))
     return;
   gchar *path = nullptr;
   gint link = ARTIST_VIEW2_LINK_ALBUM;
@@ -66,18 +59,7 @@ void artist_view2_open_web_page(AppWidgets *app) {
 }
 
 gboolean artist_view2_tree_press_event(GtkWidget *view, GdkEventButton *event, AppWidgets *app) {
-  GtkTreeIter selected;
-  if (app == nullptr || event == nullptr || !selected_row(app, &selected))
-    return FALSE;
-  GtkTreePath *pressed = nullptr;
-  if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(event->x), int(event->y), &pressed, nullptr, nullptr,
-                                     nullptr))
-    return FALSE;
-  GtkTreePath *path = gtk_tree_model_get_path(GTK_TREE_MODEL(app->artist_view2_model), &selected);
-  bool on_selected = gtk_tree_path_compare(path, pressed) == 0;
-  gtk_tree_path_free(path);
-  gtk_tree_path_free(pressed);
-  if (!on_selected)
+  if (app == nullptr || !pages::press_on_selected_row(GTK_TREE_VIEW(view), event))
     return FALSE;
   artist_view2_open_web_page(app);
   return TRUE;

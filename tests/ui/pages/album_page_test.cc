@@ -86,17 +86,8 @@ class AlbumPage : public WindowPagesTest {
     gtk_tree_path_free(path);
     return row;
   }
-  // A press in the middle of `row`, as the list's window reports it.
   gboolean press_row(int row) {
-    GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
-    GdkRectangle area;
-    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(app_->album_tracks_view), path, nullptr, &area);
-    gtk_tree_path_free(path);
-    GdkEventButton event{};
-    event.type = GDK_BUTTON_PRESS;
-    event.button = 1;
-    event.x = area.x + 100;
-    event.y = area.y + area.height / 2;
+    GdkEventButton event = press_on_row(app_->album_tracks_view, row);
     return album_view_tree_press_event(app_->album_tracks_view, &event, app_);
   }
   // The play queue's rows as "title|kind|id|server".

@@ -42,15 +42,7 @@ class Links : public WindowPagesTest {
     gtk_tree_path_free(path);
   }
   gboolean press_row(int row) {
-    GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
-    GdkRectangle area;
-    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(app_->sublist_view), path, nullptr, &area);
-    gtk_tree_path_free(path);
-    GdkEventButton event{};
-    event.type = GDK_BUTTON_PRESS;
-    event.button = 1;
-    event.x = 300;
-    event.y = area.y + area.height / 2;
+    GdkEventButton event = press_on_row(app_->sublist_view, row);
     return artist_view2_tree_press_event(app_->sublist_view, &event, app_);
   }
   // The addresses the browser was asked to open since the last look.

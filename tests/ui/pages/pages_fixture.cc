@@ -1,9 +1,6 @@
 #include "tests/ui/pages/pages_fixture.h"
 
 #include <dbus/dbus.h>
-#include <libintl.h>
-
-#include <clocale>
 
 #include "app/core/app_text.h"
 #include "app/core/didl_writer.h"
@@ -19,6 +16,7 @@
 #include "platform/osso/osso_rpc.h"
 #include "platform/theme/platform_theme.h"
 #include "tests/support/app/fake_calls.h"
+#include "tests/ui/pages/built_texts.h"
 #include "ui/interface.h"
 #include "ui/pages.h"
 #include "ui/widgets/plovan_label.h"
@@ -66,13 +64,7 @@ std::string png_bytes(int width, int height, guint32 rgba) {
 }
 
 void WindowPagesTest::SetUp() {
-  g_unsetenv("LANGUAGE");
-  g_unsetenv("LC_ALL");
-  g_setenv("LC_MESSAGES", "en_GB.UTF-8", TRUE);
-  std::setlocale(LC_ALL, "");
-  bindtextdomain(kTextDomain, TUNELARK_LOCALE_DIR);
-  bind_textdomain_codeset(kTextDomain, "UTF-8");
-  g_setenv("TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR, TRUE);
+  use_built_texts_and_skin();
   // The busy signs' animation comes from the icon theme.
   static const bool icons_added = [] {
     gtk_icon_theme_prepend_search_path(gtk_icon_theme_get_default(), TUNELARK_BUILD_ICON_DIR);
@@ -196,6 +188,19 @@ std::string WindowPagesTest::serve(const std::string &path, const std::string &b
                                                .body = body,
                                                .delay = std::chrono::milliseconds(delay_ms)});
   return service_.service().url(path, "localhost");
+}
+
+GdkEventButton WindowPagesTest::press_on_row(GtkWidget *view, int row) {
+  GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+  GdkRectangle area;
+  gtk_tree_view_get_cell_area(GTK_TREE_VIEW(view), path, nullptr, &area);
+  gtk_tree_path_free(path);
+  GdkEventButton event{};
+  event.type = GDK_BUTTON_PRESS;
+  event.button = 1;
+  event.x = area.x + 100;
+  event.y = area.y + area.height / 2;
+  return event;
 }
 
 void WindowPagesTest::finish_slides() {

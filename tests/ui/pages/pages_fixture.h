@@ -44,6 +44,9 @@ class WindowPagesTest : public gtk_test::GtkTest {
   // Serves `body` as it stands at `path`, optionally after `delay_ms`; its address.
   std::string serve(const std::string &path, const std::string &body, int delay_ms = 0);
 
+  // A button-1 press in the middle of `row` of the list `view`, as the list's window reports it.
+  static GdkEventButton press_on_row(GtkWidget *view, int row);
+
   // Slides to `view` as the strip buttons do and waits until the slide and page timeouts ended.
   void finish_slides();
   void save(const char *name);
