@@ -54,13 +54,7 @@ char *or_null(const std::string &text) {
 std::string png_bytes(int width, int height, guint32 rgba) {
   GdkPixbuf *image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
   gdk_pixbuf_fill(image, rgba);
-  gchar *buffer = nullptr;
-  gsize size = 0;
-  gdk_pixbuf_save_to_buffer(image, &buffer, &size, "png", nullptr, nullptr);
-  g_object_unref(image);
-  std::string bytes(buffer, size);
-  g_free(buffer);
-  return bytes;
+  return gtk_test::encode_image(image);
 }
 
 void WindowPagesTest::SetUp() {
