@@ -1,7 +1,7 @@
 // Handlers that the main window's tables and keys connect or call, whose behaviour belongs to the
-// screens: the now-playing view (ui_nowplaying), the main menu (ui_pages) and the album and artist
-// pages (ui_screens until they have a library of their own; declared here). Tests link
-// ui_screens_fake and ui_pages_fake, which record the calls.
+// screens: the now-playing view (ui_nowplaying), the main menu and the album and artist pages
+// (ui_pages; the pages' handlers are declared here). Tests link ui_nowplaying_fake and
+// ui_pages_fake, which record the calls.
 //
 // Threads: main thread, from GTK's event dispatch or the window's keys, with the GDK lock held;
 // the page fills are idle callbacks that take the lock themselves.

@@ -220,6 +220,11 @@ struct AppWidgets {
   gboolean sublist_filling = FALSE;         // a sub-list fill may go on; cleared to stop it
   gboolean review_shown = FALSE;            // the review page stands in for the album page
   gboolean sublist_shown = FALSE;           // the sub-list page stands in for the artist page
+  char *album_page_id = nullptr;            // the album the album page was filled for (owned)
+  char *artist_page_id = nullptr;           // the artist the artist page was filled for (owned)
+  gboolean album_page_filled = FALSE;       // the album page shows an item (its id may be NULL)
+  gboolean artist_page_filled = FALSE;      // the artist page likewise
+  guint sublist_generation = 0;             // counts sub-list fills; only the newest goes on
   GdkPixbuf *rating_images[4] = {};         // no rating off/on, empty star, full star (owned)
   GtkWidget *rating_buttons[6] = {};        // [0] no rating, [1..5] the stars
   GtkWidget *rate_label = nullptr;

@@ -4,5 +4,8 @@
 #include <glib/gi18n.h>
 
 const char *app_text(const char *id) {
+  // gettext answers "" with the catalogue's header, which is no text of ours.
+  if (id == nullptr || *id == '\0')
+    return "";
   return g_dgettext(kTextDomain, id);
 }

@@ -7,5 +7,5 @@
 // The program's text domain.
 inline constexpr const char *kTextDomain = "tunelark";
 
-// The translation of message id `id` (not to be freed). Any thread.
+// The translation of message id `id` (not to be freed); "" for NULL and "". Any thread.
 const char *app_text(const char *id);

@@ -3,7 +3,7 @@
 #include "app/core/app_text.h"
 #include "app/core/item_kind.h"
 #include "app/core/item_title.h"
-#include "app/server/bounded_text.h"
+#include "app/core/bounded_text.h"
 #include "app/server/browse_view.h"
 #include "app/server/refresh_flags.h"
 #include "app/server/server.h"

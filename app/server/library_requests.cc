@@ -1,7 +1,7 @@
 #include "app/server/library_requests.h"
 
 #include "app/core/app_text.h"
-#include "app/server/bounded_text.h"
+#include "app/core/bounded_text.h"
 #include "app/server/browse_worker.h"
 #include "app/server/server.h"
 #include "client/library.h"

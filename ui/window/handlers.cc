@@ -90,12 +90,12 @@ void interface_back_to_album_page(AppWidgets *app) {
 }
 
 gboolean interface_album_data_timeout(gpointer app) {
-  g_idle_add(album_view_set_data_idle, app);
+  window_idle_add(album_view_set_data_idle, app);
   return FALSE;
 }
 
 gboolean interface_artist_data_timeout(gpointer app) {
-  g_idle_add(artist_view2_set_data_idle, app);
+  window_idle_add(artist_view2_set_data_idle, app);
   return FALSE;
 }
 

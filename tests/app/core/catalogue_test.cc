@@ -35,6 +35,9 @@ TEST(Catalogue, EnglishTextsOfTheBuiltCatalogue) {
   EXPECT_STREQ(app_text("plovan_tunelark_loading_info"), "Loading information\xE2\x80\xA6");
   // An id the catalogue lacks reads as itself.
   EXPECT_STREQ(app_text("plovan_no_such_message"), "plovan_no_such_message");
+  // An empty id is no lookup: gettext would answer with the catalogue's header.
+  EXPECT_STREQ(app_text(""), "");
+  EXPECT_STREQ(app_text(nullptr), "");
 
   // Every message id that the application core's code names has its text.
   std::regex quoted_id("\"(plovan_[a-z0-9_]+)\"");

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/server/bounded_text.h"
+#include "app/core/bounded_text.h"
 #include "app/server/browse_builder.h"
 #include "app/server/browse_worker.h"
 #include "app/server/library_requests.h"

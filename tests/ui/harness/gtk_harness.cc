@@ -313,6 +313,16 @@ gint64 source_due_in_ms(guint id) {
   return (due + 999) / 1000;
 }
 
+std::string encode_image(GdkPixbuf *image, const char *type) {
+  gchar *buffer = nullptr;
+  gsize size = 0;
+  bool saved = gdk_pixbuf_save_to_buffer(image, &buffer, &size, type, nullptr, nullptr);
+  g_object_unref(image);
+  std::string bytes = saved ? std::string(buffer, size) : std::string();
+  g_free(buffer);
+  return bytes;
+}
+
 void write_png(const std::string &path, int width, int height, const std::function<Rgba(int, int)> &paint, bool alpha) {
   GdkPixbuf *image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, width, height);
   int channels = alpha ? 4 : 3;

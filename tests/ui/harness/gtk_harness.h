@@ -101,6 +101,10 @@ gint64 source_due_in_ms(guint id);
 void write_png(const std::string &path, int width, int height, const std::function<Rgba(int, int)> &paint,
                bool alpha = true);
 
+// `image` encoded by GdkPixbuf's saver for `type` ("png", "jpeg", "bmp"); takes the image's
+// reference. Empty when the saver fails.
+std::string encode_image(GdkPixbuf *image, const char *type = "png");
+
 // A temporary skin directory, made the program's skin directory while it lives.
 class SkinDir {
  public:

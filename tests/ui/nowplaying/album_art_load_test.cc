@@ -36,13 +36,8 @@ GdkPixbuf *flat(int width, int height, Rgba colour) {
 
 // A flat image encoded by GdkPixbuf's saver for `type` ("png", "jpeg", "bmp").
 std::string encoded(int width, int height, Rgba colour, const char *type) {
-  GdkPixbuf *image = flat(width, height, colour);
-  gchar *buffer = nullptr;
-  gsize size = 0;
-  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(image, &buffer, &size, type, nullptr, nullptr)) << type;
-  g_object_unref(image);
-  std::string bytes(buffer, size);
-  g_free(buffer);
+  std::string bytes = encode_image(flat(width, height, colour), type);
+  EXPECT_FALSE(bytes.empty()) << type;
   return bytes;
 }
 
@@ -66,13 +61,8 @@ std::string cut_png() {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 600; ++x)
       pixels[y * gdk_pixbuf_get_rowstride(image) + x] = static_cast<guchar>((x * 7919 + y * 104729) % 251);
-  gchar *buffer = nullptr;
-  gsize size = 0;
-  gdk_pixbuf_save_to_buffer(image, &buffer, &size, "png", nullptr, nullptr);
-  g_object_unref(image);
-  std::string bytes(buffer, size / 2);
-  g_free(buffer);
-  return bytes;
+  std::string bytes = encode_image(image);
+  return bytes.substr(0, bytes.size() / 2);
 }
 
 // A 155 x 155 art in a window of its own, with a caption, over the shared test service.
@@ -241,12 +231,7 @@ TEST_F(AlbumArtLoad, ScreenshotOfTheFullScreenArtWithItsCaption) {
       guchar *p = pixels + y * gdk_pixbuf_get_rowstride(picture) + x * 3;
       p[0] = static_cast<guchar>(40 + x / 4), p[1] = static_cast<guchar>(60 + y / 5), p[2] = static_cast<guchar>(160);
     }
-  gchar *buffer = nullptr;
-  gsize size = 0;
-  gdk_pixbuf_save_to_buffer(picture, &buffer, &size, "png", nullptr, nullptr);
-  g_object_unref(picture);
-  serve("/cover.png", std::string(buffer, size));
-  g_free(buffer);
+  serve("/cover.png", encode_image(picture));
 
   GtkWidget *full = plovan_album_art_new();
   GtkWidget *window = keep(show_in_window(full, 800, 480));

@@ -42,13 +42,7 @@ std::string cover_png() {
       guchar *p = pixels + y * gdk_pixbuf_get_rowstride(picture) + x * 3;
       p[0] = static_cast<guchar>(200 - x / 3), p[1] = static_cast<guchar>(90 + y / 4), p[2] = 40;
     }
-  gchar *buffer = nullptr;
-  gsize size = 0;
-  gdk_pixbuf_save_to_buffer(picture, &buffer, &size, "png", nullptr, nullptr);
-  g_object_unref(picture);
-  std::string body(buffer, size);
-  g_free(buffer);
-  return body;
+  return encode_image(picture);
 }
 
 class NowPlayingEndToEnd : public AppBusTest {

@@ -1,9 +1,5 @@
 #include "tests/ui/pages/menu_fixture.h"
 
-#include <libintl.h>
-
-#include <clocale>
-
 #include "app/core/app_text.h"
 #include "app/dbus/dbus_service.h"
 #include "app/playlist/playlist.h"
@@ -11,6 +7,7 @@
 #include "platform/hildon/hildon_help.h"
 #include "platform/hildon/hildon_note.h"
 #include "tests/support/app/fake_calls.h"
+#include "tests/ui/pages/built_texts.h"
 #include "ui/pages/main_menu.h"
 #include "ui/widgets/plovan_button.h"
 // After GoogleTest: X11 defines macros that clash with its names.
@@ -64,13 +61,7 @@ gboolean poll_dialog(gpointer data) {
 }  // namespace
 
 void MenuTest::SetUp() {
-  g_unsetenv("LANGUAGE");
-  g_unsetenv("LC_ALL");
-  g_setenv("LC_MESSAGES", "en_GB.UTF-8", TRUE);
-  std::setlocale(LC_ALL, "");
-  bindtextdomain(kTextDomain, TUNELARK_LOCALE_DIR);
-  bind_textdomain_codeset(kTextDomain, "UTF-8");
-  g_setenv("TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR, TRUE);
+  use_built_texts_and_skin();
   AppBusTest::SetUp();
   hildon_note_log_clear();
   hildon_note_clear_answers();

@@ -20,6 +20,7 @@
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/peers/bus_peer.h"
 #include "tests/ui/harness/gtk_harness.h"
+#include "tests/ui/pages/pages_fixture.h"
 #include "ui/interface.h"
 #include "ui/nowplaying.h"
 #include "ui/pages.h"
@@ -39,67 +40,7 @@ const char kSong[] =
     "<dc:title>Harbour Lights</dc:title><upnp:artist>The Quays</upnp:artist><upnp:album>Low Tide</upnp:album>"
     "<upnp:class>object.item.audioItem</upnp:class></item></DIDL-Lite>";
 
-// Every text the window's labels show, in widget order.
-void collect_texts(GtkWidget *widget, gpointer data) {
-  auto *texts = static_cast<std::vector<std::string> *>(data);
-  if (PLOVAN_IS_LABEL(widget))
-    texts->push_back(plovan_label_get_text(PLOVAN_LABEL(widget)));
-  else if (GTK_IS_CONTAINER(widget))
-    gtk_container_forall(GTK_CONTAINER(widget), collect_texts, data);
-}
-
-class Screens : public gtk_test::GtkTest {
- protected:
-  void SetUp() override {
-    tunelark::test::fake_reset();
-    app_ = new AppWidgets();
-    app_->session_bus = dbus_bus_get(DBUS_BUS_SESSION, nullptr);
-    app_->osso = osso_initialize("tunelark", "3.3.14", FALSE, nullptr);
-    ASSERT_NE(app_->osso, nullptr);
-    ASSERT_TRUE(interface_create_widgets(app_));
-    ASSERT_TRUE(server_model_create(app_));
-    ASSERT_TRUE(playlist_model_create(app_));
-    ASSERT_TRUE(album_view_create_model(app_));
-    ASSERT_TRUE(artist_view2_create_model(app_));
-    ASSERT_TRUE(renderer_model_create(app_));
-    ASSERT_TRUE(renderer_transport_start(app_));
-    renderer_transport_pause();
-    gtk_widget_show_all(app_->main_window);
-    interface_hide_startup_widgets(app_);
-    interface_init_view(app_);
-    ASSERT_TRUE(spin_until([&] { return GTK_WIDGET_MAPPED(app_->main_window); }));
-    settle();
-  }
-  void TearDown() override {
-    server_model_free(app_);
-    renderer_transport_stop();
-    gtk_test::spin();
-    playlist_model_free(app_);
-    album_view_destroy_model(app_);
-    artist_view2_destroy_model(app_);
-    renderer_model_free(app_);
-    renderer_set_media(nullptr);
-    renderer_set_state_value(RENDERER_STOPPED);
-    osso_deinitialize(app_->osso);
-    dbus_connection_unref(app_->session_bus);
-    interface_free(app_);
-    gtk_test::spin();
-    tunelark::test::fake_reset();
-    GtkTest::TearDown();
-  }
-
-  std::vector<std::string> texts() {
-    std::vector<std::string> all;
-    collect_texts(app_->main_window, &all);
-    return all;
-  }
-  bool shows(const std::string &text) {
-    std::vector<std::string> all = texts();
-    return std::find(all.begin(), all.end(), text) != all.end();
-  }
-
-  AppWidgets *app_ = nullptr;
-};
+class Screens : public tunelark::test::WindowPagesTest {};
 
 TEST_F(Screens, TheWindowShowsTheListsAndTheCurrentItem) {
   GtkAllocation size = app_->main_window->allocation;

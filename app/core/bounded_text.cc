@@ -1,4 +1,4 @@
-#include "app/server/bounded_text.h"
+#include "app/core/bounded_text.h"
 
 #include <glib.h>
 

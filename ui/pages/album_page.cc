@@ -1,0 +1,156 @@
+// The album page (view 2): the current item's album with its art, label, year and tracks; a tap
+// on a track adds it to the play queue.
+#include <string>
+
+#include "app/core/app_record.h"
+#include "app/core/app_text.h"
+#include "app/core/didl.h"
+#include "app/playlist/playlist.h"
+#include "app/core/bounded_text.h"
+#include "client/metadata.h"
+#include "ui/banner.h"
+#include "ui/interface.h"
+#include "ui/pages.h"
+#include "ui/pages/page_support.h"
+#include "ui/widgets/plovan_album_art.h"
+#include "ui/window_handlers.h"
+
+using pages::Text;
+
+namespace {
+
+constexpr size_t kTextSize = 128;
+
+void focus_tracks(AppWidgets *app) {
+  if (app->album_tracks_view != nullptr)
+    gtk_widget_grab_focus(app->album_tracks_view);
+}
+
+void show_album_details(AppWidgets *app, const char *record_label, int year) {
+  std::string label = format_bounded("Record label: %s", record_label != nullptr ? record_label : "Not available",
+                                     kTextSize);
+  pages::set_label(app->album_record_label, label.c_str());
+  if (year == -1) {
+    pages::set_label(app->album_release_label, "Originally released: Not available");
+  } else {
+    gchar *release = g_strdup_printf("Originally released: %d", year);
+    pages::set_label(app->album_release_label, release);
+    g_free(release);
+  }
+}
+
+// The now-playing art's picture, shown on the page too.
+void show_album_art(AppWidgets *app) {
+  if (app->nowplaying_art == nullptr || app->album_page_art == nullptr)
+    return;
+  GdkPixbuf *image = PLOVAN_ALBUM_ART(app->nowplaying_art)->image;
+  if (image != nullptr)
+    gtk_image_set_from_pixbuf(GTK_IMAGE(app->album_page_art), image);
+}
+
+// Adds the selected track to the play queue, tells so, and moves the selection to the next row.
+void queue_selected_track(AppWidgets *app) {
+  GtkTreeIter iter;
+  if (!pages::selected_row(app->album_tracks_view, &iter))
+    return;
+  GtkTreeModel *model = GTK_TREE_MODEL(app->album_view_model);
+  gchar *name = nullptr, *id = nullptr;
+  gtk_tree_model_get(model, &iter, ALBUM_VIEW_COL_NAME, &name, ALBUM_VIEW_COL_ID, &id, -1);
+  if (playlist_add_item(app, name, "TunelarkOnline", id, 72, TRUE))
+    banner_show_information(format_bounded("%s is added to playlist", name, kTextSize).c_str());
+  g_free(name);
+  g_free(id);
+  if (!gtk_tree_model_iter_next(model, &iter))
+    return;
+  GtkTreeView *view = GTK_TREE_VIEW(app->album_tracks_view);
+  gtk_tree_selection_select_iter(gtk_tree_view_get_selection(view), &iter);
+  GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
+  gtk_tree_view_scroll_to_cell(view, path, nullptr, TRUE, 0.5, 0.5);
+  gtk_tree_path_free(path);
+}
+
+}  // namespace
+
+void album_view_set_tracks_in_album(AppWidgets *app, TunelarkMetadataList *tracks) {
+  if (tracks == nullptr)
+    return;
+  if (app != nullptr && app->album_view_model != nullptr) {
+    GtkTreeIter iter;
+    for (const GList *node = tracks->items; node != nullptr; node = node->next) {
+      const auto *track = static_cast<const TunelarkTrackMetadata *>(node->data);
+      if (track == nullptr || track->name == nullptr || track->id == nullptr)
+        continue;
+      gtk_tree_store_append(app->album_view_model, &iter, nullptr);
+      gtk_tree_store_set(app->album_view_model, &iter, ALBUM_VIEW_COL_NAME, track->name, ALBUM_VIEW_COL_ID,
+                         track->id, -1);
+    }
+    GtkTreeModel *model = GTK_TREE_MODEL(app->album_view_model);
+    if (app->album_tracks_view != nullptr && gtk_tree_model_get_iter_first(model, &iter))
+      gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(app->album_tracks_view)), &iter);
+    focus_tracks(app);
+  }
+  tunelark_direct_metadata_list_free(tracks);
+}
+
+gboolean album_view_set_data_idle(gpointer data) {
+  auto *app = static_cast<AppWidgets *>(data);
+  if (app == nullptr || app->album_view_model == nullptr)
+    return FALSE;
+  gdk_threads_enter();
+  Text didl = pages::current_description();
+  Text album = pages::didl_part(didl, didl_get_album);
+  Text album_id = pages::didl_part(didl, didl_get_album_id);
+  if (pages::shows_item(app->album_page_filled, app->album_page_id, app->album_name_label, album, album_id)) {
+    gboolean empty = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(app->album_view_model), nullptr) == 0;
+    if (empty && album_id != nullptr && app->tunelark != nullptr) {
+      gdk_threads_leave();
+      TunelarkMetadataList *tracks = tunelark_direct_get_tracks_for_album(app->tunelark, album_id.get());
+      gdk_threads_enter();
+      if (tracks != nullptr && tracks->items != nullptr)
+        album_view_set_tracks_in_album(app, tracks);
+      else
+        tunelark_direct_metadata_list_free(tracks);
+    }
+    focus_tracks(app);
+    gdk_threads_leave();
+    return FALSE;
+  }
+
+  pages::set_label(app->album_name_label, album != nullptr ? album.get() : app_text("plovan_unknown_album"));
+  Text artist = pages::didl_part(didl, didl_get_artist);
+  pages::set_label(app->album_artist_label, artist != nullptr ? artist.get() : app_text("plovan_unknown_artist"));
+  show_album_art(app);
+  gtk_tree_store_clear(app->album_view_model);
+  pages::remember_item(&app->album_page_id, &app->album_page_filled, didl != nullptr, album_id);
+  if (didl == nullptr || album_id == nullptr || app->tunelark == nullptr) {
+    gdk_threads_leave();
+    return FALSE;
+  }
+
+  gdk_threads_leave();
+  char *record_label = nullptr;
+  int year = -1;
+  TunelarkMetadataList *tracks =
+      tunelark_direct_get_album_info_and_tracks_for_album(app->tunelark, album_id.get(), &record_label, &year);
+  gdk_threads_enter();
+  show_album_details(app, record_label, year);
+  g_free(record_label);
+  if (tracks != nullptr && tracks->items != nullptr)
+    album_view_set_tracks_in_album(app, tracks);
+  else
+    tunelark_direct_metadata_list_free(tracks);
+  gdk_threads_leave();
+  return FALSE;
+}
+
+gboolean album_view_tree_press_event(GtkWidget *view, GdkEventButton *event, AppWidgets *app) {
+  if (app == nullptr || !pages::press_on_selected_row(GTK_TREE_VIEW(view), event))
+    return FALSE;
+  queue_selected_track(app);
+  return TRUE;
+}
+
+void album_view_rocker_select(AppWidgets *app) {
+  if (app != nullptr)
+    queue_selected_track(app);
+}

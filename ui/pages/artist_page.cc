@@ -1,0 +1,92 @@
+// The artist page (view 3): the current item's artist with picture, primary genre, album count
+// and biography.
+#include <string>
+
+#include "app/core/app_record.h"
+#include "app/core/app_text.h"
+#include "app/core/didl.h"
+#include "app/core/bounded_text.h"
+#include "client/metadata.h"
+#include "ui/pages/page_support.h"
+#include "ui/window_handlers.h"
+
+using pages::Text;
+
+namespace {
+
+constexpr int kBioMinHeight = 104, kBioWidth = 701;
+constexpr int kImageWidth = 232, kImageHeight = 155;
+
+// The artist's picture from the service; NULL when it cannot be had.
+GdkPixbuf *fetch_artist_image(AppWidgets *app, const char *artist_id) {
+  char *address = nullptr;
+  tunelark_direct_get_image_for_artist(app->tunelark, artist_id, 155, 155, &address);
+  GdkPixbuf *image = pages::downloaded_image(address, kImageWidth, kImageHeight);
+  g_free(address);
+  return image;
+}
+
+// Shows `image`, or the default picture kept on the widget; takes `image`.
+void show_artist_image(AppWidgets *app, GdkPixbuf *image) {
+  if (app->artist_image != nullptr) {
+    GdkPixbuf *shown =
+        image != nullptr ? image : static_cast<GdkPixbuf *>(g_object_get_data(G_OBJECT(app->artist_image), "pixbuf_art"));
+    gtk_image_set_from_pixbuf(GTK_IMAGE(app->artist_image), shown);
+  }
+  if (image != nullptr)
+    g_object_unref(image);
+}
+
+std::string available_text(int album_count) {
+  if (album_count == -1)
+    return "Available on Tunelark: information not available";
+  gchar *text = g_strdup_printf(album_count == 1 ? "Available on Tunelark: %d album" : "Available on Tunelark: %d albums",
+                                album_count);
+  std::string result(text);
+  g_free(text);
+  return result;
+}
+
+}  // namespace
+
+gboolean artist_view2_set_data_idle(gpointer data) {
+  auto *app = static_cast<AppWidgets *>(data);
+  if (app == nullptr)
+    return FALSE;
+  gdk_threads_enter();
+  Text didl = pages::current_description();
+  Text artist = pages::didl_part(didl, didl_get_artist);
+  Text artist_id = pages::didl_part(didl, didl_get_artist_id);
+  if (pages::shows_item(app->artist_page_filled, app->artist_page_id, app->artist_name_label, artist, artist_id)) {
+    gdk_threads_leave();
+    return FALSE;
+  }
+  pages::set_label(app->artist_name_label, artist != nullptr ? artist.get() : app_text("plovan_unknown_artist"));
+  pages::remember_item(&app->artist_page_id, &app->artist_page_filled, didl != nullptr, artist_id);
+  if (didl == nullptr || artist_id == nullptr || app->tunelark == nullptr) {
+    gdk_threads_leave();
+    return FALSE;
+  }
+
+  // The service calls and the download block; the widgets are set under the lock after each.
+  gdk_threads_leave();
+  GdkPixbuf *image = fetch_artist_image(app, artist_id.get());
+  const char *genre = tunelark_direct_get_primary_genre_for_artist(app->tunelark, artist_id.get());
+  std::string genre_text = genre != nullptr ? format_bounded("Primary genre: %s", genre, 128) : std::string();
+  char *bio = nullptr;
+  int album_count = -1;
+  tunelark_direct_get_artist_info(app->tunelark, artist_id.get(), &bio, &album_count);
+  Text owned_bio(bio);
+
+  gdk_threads_enter();
+  show_artist_image(app, image);
+  if (genre != nullptr)
+    pages::set_label(app->artist_genre_label, genre_text.c_str());
+  pages::set_label(app->artist_available_label, available_text(album_count).c_str());
+  if (bio == nullptr)
+    pages::set_label(app->artist_bio_label, "");
+  else
+    pages::set_long_text(app->artist_bio_label, bio, kBioMinHeight, kBioWidth);
+  gdk_threads_leave();
+  return FALSE;
+}

@@ -1,0 +1,132 @@
+#include "ui/pages/page_support.h"
+
+#include <dbus/dbus.h>
+#include <glib/gstdio.h>
+
+#include <cstring>
+
+#include "app/core/app_record.h"
+#include "app/core/text.h"
+#include "app/network/album_art_download.h"
+#include "app/renderer/renderer.h"
+#include "platform/osso/osso_rpc.h"
+#include "ui/pages.h"
+#include "ui/widgets/image_load_checked.h"
+#include "ui/widgets/plovan_label.h"
+#include "ui/window/window_table.h"
+
+namespace pages {
+
+Text current_description() {
+  char *didl = nullptr;
+  if (!renderer_get_media(&didl)) {
+    g_free(didl);
+    return nullptr;
+  }
+  return Text(didl);
+}
+
+Text didl_part(const Text &didl, gboolean (*accessor)(const char *, char **)) {
+  char *part = nullptr;
+  if (didl == nullptr || !accessor(didl.get(), &part) || part == nullptr || *part == '\0') {
+    g_free(part);
+    return nullptr;
+  }
+  return Text(part);
+}
+
+bool shows_item(gboolean filled, const char *filled_id, GtkWidget *name_label, const Text &name, const Text &id) {
+  if (!filled || name == nullptr)
+    return false;
+  if (id != nullptr || filled_id != nullptr)
+    return id != nullptr && filled_id != nullptr && std::strcmp(id.get(), filled_id) == 0;
+  return label_text(name_label) == name.get();
+}
+
+void remember_item(char **filled_id, gboolean *filled, bool now_filled, const Text &id) {
+  g_free(*filled_id);
+  *filled_id = id != nullptr ? g_strdup(id.get()) : nullptr;
+  *filled = now_filled;
+}
+
+bool selected_row(GtkWidget *view, GtkTreeIter *iter) {
+  return view != nullptr && gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), nullptr, iter);
+}
+
+bool press_on_selected_row(GtkTreeView *view, const GdkEventButton *event) {
+  GtkTreeModel *model = nullptr;
+  GtkTreeIter selected;
+  if (view == nullptr || event == nullptr ||
+      !gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view), &model, &selected))
+    return false;
+  GtkTreePath *pressed = nullptr;
+  if (!gtk_tree_view_get_path_at_pos(view, int(event->x), int(event->y), &pressed, nullptr, nullptr, nullptr))
+    return false;
+  GtkTreePath *path = gtk_tree_model_get_path(model, &selected);
+  bool on_selected = gtk_tree_path_compare(path, pressed) == 0;
+  gtk_tree_path_free(path);
+  gtk_tree_path_free(pressed);
+  return on_selected;
+}
+
+std::string label_text(GtkWidget *label) {
+  const gchar *text = label != nullptr ? plovan_label_get_text(PLOVAN_LABEL(label)) : nullptr;
+  return text != nullptr ? text : "";
+}
+
+void set_label(GtkWidget *label, const char *text) {
+  if (label != nullptr)
+    plovan_label_set_text(PLOVAN_LABEL(label), text != nullptr ? text : "");
+}
+
+void set_long_text(GtkWidget *label, const char *text, int threshold, int width) {
+  if (label == nullptr)
+    return;
+  GdkColor black = {0, 0, 0, 0};
+  plovan_label_set_color(PLOVAN_LABEL(label), &black);
+  Text plain(text_strip_markup(text));
+  set_label(label, plain.get());
+  int height = page_text_height(plain.get());
+  if (height > threshold)
+    gtk_widget_set_size_request(label, width, height);
+}
+
+GdkPixbuf *downloaded_image(const char *address, int width, int height) {
+  char *file = nullptr;
+  if (address == nullptr || *address == '\0' || !album_art_download(address, &file))
+    return nullptr;
+  GdkPixbuf *image = image_load_checked(file, width, height, TRUE, nullptr);
+  g_unlink(file);
+  g_free(file);
+  return image;
+}
+
+void open_address(AppWidgets *widgets, const char *address) {
+  if (address == nullptr || *address == '\0')
+    return;
+  osso_rpc_t retval;
+  if (osso_rpc_run_with_defaults(widgets->osso, "osso_browser", "open_new_window", &retval, DBUS_TYPE_STRING,
+                                 address, DBUS_TYPE_INVALID) != OSSO_OK)
+    g_message("The browser could not open a page");
+}
+
+void run_pending_events() {
+  // GTK 2.24 releases the GDK lock while an iteration runs and takes it back after.
+  while (gtk_events_pending())
+    gtk_main_iteration();
+}
+
+void move_page(AppWidgets *widgets, GtkWidget *page, int x) {
+  if (page != nullptr && widgets->canvas != nullptr)
+    gtk_fixed_move(GTK_FIXED(widgets->canvas), page, x, window::pages_y);
+}
+
+}  // namespace pages
+
+int page_text_height(const char *text) {
+  constexpr gint64 kMaxHeight = 32767;
+  if (text == nullptr)
+    return 30;
+  gint64 height = gint64(strlen(text)) * 100 / 240 + gint64(text_count_lines(text)) * 30 + 30;
+  return static_cast<int>(MIN(height, kMaxHeight));
+}

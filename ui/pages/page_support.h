@@ -1,0 +1,58 @@
+// What the album and artist pages share: the current item's description and its parts, label
+// texts, pictures from the service, the browser, and letting GTK run during a long fill.
+// Main thread, with the GDK lock held.
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+
+struct AppWidgets;
+
+namespace pages {
+
+struct GFree {
+  void operator()(void *text) const { g_free(text); }
+};
+using Text = std::unique_ptr<char, GFree>;
+
+// The renderer's description of the current item; empty when there is none.
+Text current_description();
+// One part of `didl` read by a description accessor (didl_get_album, ...); empty when `didl` is
+// empty or the part is missing or empty.
+Text didl_part(const Text &didl, gboolean (*accessor)(const char *, char **));
+
+// Whether a page filled (`filled`) for the item with id `filled_id` shows the item named `name`
+// with id `id`: ids decide; an item without id is compared by its whole name with `name_label`.
+bool shows_item(gboolean filled, const char *filled_id, GtkWidget *name_label, const Text &name, const Text &id);
+// Remembers what a page was filled for.
+void remember_item(char **filled_id, gboolean *filled, bool now_filled, const Text &id);
+
+// The selected row of the list `view` (NULL accepted), when it has one.
+bool selected_row(GtkWidget *view, GtkTreeIter *iter);
+// Whether a press falls on the selected row of `view`.
+bool press_on_selected_row(GtkTreeView *view, const GdkEventButton *event);
+
+// A PlovanLabel's text ("" for NULL) and setting it (nothing for a NULL label).
+std::string label_text(GtkWidget *label);
+void set_label(GtkWidget *label, const char *text);
+// Sets `label` to `text` without markup, in black, and at least `threshold` pixels high: taller,
+// `width` wide, when the text needs it (page_text_height).
+void set_long_text(GtkWidget *label, const char *text, int threshold, int width);
+
+// The image at `address` fetched over http(s), checked and scaled to fit `width` x `height`
+// (keeping its aspect); NULL when there is no address or it cannot be fetched or read.
+GdkPixbuf *downloaded_image(const char *address, int width, int height);
+
+// Asks the platform's browser to open `address`; nothing for NULL or "".
+void open_address(AppWidgets *widgets, const char *address);
+
+// Lets GTK handle the pending events (a fill's page shows, a tap can stop it).
+void run_pending_events();
+
+// Moves a page on the window's canvas.
+void move_page(AppWidgets *widgets, GtkWidget *page, int x);
+
+}  // namespace pages

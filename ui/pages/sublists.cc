@@ -1,0 +1,187 @@
+// The artist page's sub-lists: the artist's albums of one type, or the artists related to it, in
+// place of the artist page, filled row by row while the screen stays live.
+#include "app/core/app_record.h"
+#include "app/core/didl.h"
+#include "client/metadata.h"
+#include "ui/interface.h"
+#include "ui/pages.h"
+#include "ui/pages/page_support.h"
+#include "ui/widgets/plovan_animation.h"
+#include "ui/widgets/plovan_button.h"
+#include "ui/widgets/skin.h"
+#include "ui/window/window_table.h"
+#include "ui/window_handlers.h"
+
+namespace {
+
+constexpr int kRowImageSide = 120;
+
+enum class Related { none, contemporaries, influences };
+
+// The six list buttons of the artist page: the button, its normal face, the list's heading, and
+// what it lists (albums of a type, or related artists).
+struct SubList {
+  GtkWidget *AppWidgets::*button;
+  const char *face;
+  const char *heading;
+  int album_type;
+  Related related;
+};
+
+constexpr SubList kSubLists[] = {
+    {&AppWidgets::artist_main_button, "plv_artist_view_main.png", "Main Release", 0, Related::none},
+    {&AppWidgets::artist_singles_button, "plv_artist_view_single_ep.png", "Single & EP's", 1, Related::none},
+    {&AppWidgets::artist_compilations_button, "plv_artist_view_comp.png", "Compilations", 2, Related::none},
+    {&AppWidgets::artist_others_button, "plv_artist_view_others.png", "Other", 3, Related::none},
+    {&AppWidgets::artist_contemporaries_button, "plv_artist_view_contemp.png", "Contemporaries", -1,
+     Related::contemporaries},
+    {&AppWidgets::artist_influences_button, "plv_artist_view_infl.png", "Influences", -1, Related::influences},
+};
+
+// One fill of the sub-list. It goes on while the sub-list may fill and no newer fill has begun
+// (a list opened during this fill's nested event handling replaces it).
+struct Fill {
+  AppWidgets *app;
+  guint generation;
+  bool going() const { return app->sublist_filling && app->sublist_generation == generation; }
+};
+
+Fill begin_fill(AppWidgets *app) {
+  app->sublist_filling = TRUE;
+  return {app, ++app->sublist_generation};
+}
+
+// Empties the list and lets it show empty; the current item's artist id, or empty when there is
+// none or the fill was stopped meanwhile.
+pages::Text start_list(const Fill &fill) {
+  if (!fill.going())
+    return nullptr;
+  gtk_tree_store_clear(fill.app->artist_view2_model);
+  pages::run_pending_events();
+  if (!fill.going())
+    return nullptr;
+  pages::Text didl = pages::current_description();
+  return pages::didl_part(didl, didl_get_artist_id);
+}
+
+// After each row: lets GTK run and tells whether to go on.
+bool next_row(const Fill &fill) {
+  pages::run_pending_events();
+  return fill.going();
+}
+
+void fill_albums(const Fill &fill, int album_type) {
+  AppWidgets *app = fill.app;
+  pages::Text artist_id = start_list(fill);
+  if (artist_id == nullptr || app->tunelark == nullptr)
+    return;
+  TunelarkMetadataListPtr albums(tunelark_direct_get_albums_for_artist(app->tunelark, artist_id.get()));
+  if (albums == nullptr)
+    return;
+  for (const GList *node = albums->items; node != nullptr && fill.going(); node = node->next) {
+    const auto *album = static_cast<const TunelarkAlbumMetadata *>(node->data);
+    if (album == nullptr || album->album_type != album_type)
+      continue;
+    artist_view2_append_row(app, album->name, album->art_url, album->shortcut, ARTIST_VIEW2_LINK_ALBUM);
+    if (!next_row(fill))
+      break;
+  }
+}
+
+void fill_artists(const Fill &fill, Related related) {
+  AppWidgets *app = fill.app;
+  pages::Text artist_id = start_list(fill);
+  if (artist_id == nullptr || app->tunelark == nullptr)
+    return;
+  TunelarkMetadataListPtr artists(related == Related::contemporaries
+                                      ? tunelark_direct_get_contemporary_artists_for_artist(app->tunelark,
+                                                                                            artist_id.get())
+                                      : tunelark_direct_get_influencing_artists_for_artist(app->tunelark,
+                                                                                           artist_id.get()));
+  if (artists == nullptr)
+    return;
+  for (const GList *node = artists->items; node != nullptr && fill.going(); node = node->next) {
+    const auto *artist = static_cast<const TunelarkArtistMetadata *>(node->data);
+    if (artist == nullptr || artist->id == nullptr)
+      continue;
+    char *address = nullptr;
+    tunelark_direct_get_image_for_artist(app->tunelark, artist->id, kRowImageSide, kRowImageSide, &address);
+    artist_view2_append_row(app, artist->name, address, artist->shortcut, ARTIST_VIEW2_LINK_ARTIST);
+    g_free(address);
+    if (!next_row(fill))
+      break;
+  }
+}
+
+// The end of a fill: unless a newer fill owns the page, the busy sign stops; the list takes the
+// focus unless the fill was stopped.
+void finish(const Fill &fill) {
+  if (fill.app->sublist_generation != fill.generation)
+    return;
+  plovan_animation_set_playing(fill.app->sublist_busy, FALSE);
+  if (fill.app->sublist_filling && fill.app->sublist_view != nullptr)
+    gtk_widget_grab_focus(fill.app->sublist_view);
+}
+
+void open_sublist(AppWidgets *app, const SubList &list) {
+  if (app == nullptr || app->artist_view2_model == nullptr)
+    return;
+  if (GtkWidget *button = app->*list.button)
+    plovan_button_set_image_file(PLOVAN_BUTTON(button), skin_path(list.face).c_str());
+  pages::set_label(app->sublist_title_label, pages::label_text(app->artist_name_label).c_str());
+  pages::set_label(app->sublist_heading_label, list.heading);
+  interface_artist_list_frame(app);
+  pages::move_page(app, app->artist_page, window::artist_page_hidden_x);
+  pages::move_page(app, app->sublist_page, window::artist_page_x);
+  plovan_animation_set_playing(app->sublist_busy, TRUE);
+
+  Fill fill = begin_fill(app);
+  app->sublist_shown = TRUE;
+  pages::run_pending_events();  // the page shows before the blocking calls
+  if (list.related == Related::none)
+    fill_albums(fill, list.album_type);
+  else
+    fill_artists(fill, list.related);
+  finish(fill);
+}
+
+}  // namespace
+
+void artist_view2_fill_albums(AppWidgets *app, int album_type) {
+  if (app == nullptr || app->artist_view2_model == nullptr)
+    return;
+  Fill fill = begin_fill(app);
+  fill_albums(fill, album_type);
+  finish(fill);
+}
+
+gboolean artist_view2_append_row(AppWidgets *app, const char *name, const char *image_address, const char *path,
+                                 int link) {
+  if (app == nullptr || app->artist_view2_model == nullptr || name == nullptr)
+    return FALSE;
+  GdkPixbuf *image = pages::downloaded_image(image_address, kRowImageSide, kRowImageSide);
+  if (image == nullptr)
+    return FALSE;
+  GtkTreeIter iter;
+  gtk_tree_store_append(app->artist_view2_model, &iter, nullptr);
+  gtk_tree_store_set(app->artist_view2_model, &iter, ARTIST_VIEW2_COL_IMAGE, image, ARTIST_VIEW2_COL_NAME, name,
+                     ARTIST_VIEW2_COL_PATH, path, ARTIST_VIEW2_COL_LINK, link, -1);
+  g_object_unref(image);
+  return TRUE;
+}
+
+void interface_artist_main_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[0]); }
+void interface_artist_singles_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[1]); }
+void interface_artist_compilations_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[2]); }
+void interface_artist_others_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[3]); }
+void interface_artist_contemporaries_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[4]); }
+void interface_artist_influences_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[5]); }
+
+gboolean artist_view2_title_released(GtkWidget *, GdkEventButton *, AppWidgets *app) {
+  if (app == nullptr)
+    return FALSE;
+  app->sublist_filling = FALSE;
+  interface_sublist_put_back(app);
+  interface_page_skin(app, PageSkin::pages, true);
+  return FALSE;
+}
