@@ -61,7 +61,8 @@ Catalogue Catalogue::load(const std::filesystem::path &path) {
                   text_of(file, group, "reviewer"),
                   id,
                   number_of(file, group, "year"),
-                  {}};
+                  {},
+                  number_of(file, group, "type")};
          int index = 0;
          for (const std::string &name : list_of(file, group, "tracks")) {
            const std::string track = std::string(kTrackPrefix) + id + "-" + std::to_string(++index);
@@ -145,6 +146,7 @@ Catalogue Catalogue::load(const std::filesystem::path &path) {
   for (const auto &[id, album] : c.albums_) {
     need(!album.name.empty(), "album " + id + " has no name");
     need(is_artist(album.artist) != nullptr, "album " + id + " has an unknown artist");
+    need(album.type >= 0 && album.type <= 3, "album " + id + " has an unknown type");
     need(!album.tracks.empty(), "album " + id + " has no tracks");
   }
   for (const auto &[id, track] : c.tracks_) {

@@ -34,6 +34,7 @@ struct Album {
   std::string shortcut;
   int year = 0;
   std::vector<std::string> tracks;  // track ids, in order
+  int type = 0;  // 0 main release, 1 single or EP, 2 compilation, 3 other
 };
 
 // Every track lasts as long as the demo's tones.

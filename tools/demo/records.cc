@@ -79,7 +79,7 @@ LiteAlbumMetadata *lite_album(Storage &storage, const Demo &demo, const Album &a
   row->albumId = storage.text(album.id);
   row->name = row->displayName = storage.text(album.name);
   row->albumArt162x162Url = storage.text(image_url(demo, "album", album.id));
-  row->albumType = storage.value(1);
+  row->albumType = storage.value(album.type);
   row->primaryArtistDisplayName = storage.text(artist.name);
   row->primaryArtistId = storage.text(artist.id);
   row->releaseYear = storage.value(album.year);

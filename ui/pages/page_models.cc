@@ -92,16 +92,17 @@ void album_columns(GtkWidget *view) {
   gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
 }
 
-// The sub-list: each row's picture, then its name.
+// The sub-list: each row's picture (up to 120 px, 15 px in), then its name (from 150 px). A cell
+// draws only inside its own width, so the picture's cell holds the picture and its pad whole.
 void sublist_columns(GtkWidget *view) {
   GtkTreeViewColumn *column = gtk_tree_view_column_new();
   gtk_tree_view_column_set_spacing(column, 1);
   gtk_tree_view_column_set_expand(column, FALSE);
-  GtkCellRenderer *picture = icon_cell({0, 15, 120, 140, "plv_artist_view2_fcs_act.png", nullptr});
+  GtkCellRenderer *picture = icon_cell({0, 15, 135, 140, "plv_artist_view2_fcs_act.png", nullptr});
   gtk_tree_view_column_pack_start(column, picture, FALSE);
   gtk_tree_view_column_add_attribute(column, picture, "pixbuf", ARTIST_VIEW2_COL_IMAGE);
   GtkCellRenderer *name =
-      text_cell(view, {120, 30, 580, 140, "plv_artist_view2_fcs_act_2.png", "plv_artist_view2_fcs_psv_2.png"});
+      text_cell(view, {135, 15, 565, 140, "plv_artist_view2_fcs_act_2.png", "plv_artist_view2_fcs_psv_2.png"});
   gtk_tree_view_column_pack_start(column, name, TRUE);
   gtk_tree_view_column_set_cell_data_func(column, name, plain_text_cell, GINT_TO_POINTER(ARTIST_VIEW2_COL_NAME),
                                           nullptr);

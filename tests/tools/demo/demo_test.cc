@@ -203,6 +203,18 @@ bool contains(const std::vector<std::string> &ids, const std::string &id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+TEST_F(DemoTest, AnArtistsAlbumsCarryTheirTypes) {
+  // The artist page lists main releases (0) and singles and EPs (1) apart.
+  TunelarkMetadataListPtr albums(tunelark_direct_get_albums_for_artist(client, "ar01"));
+  ASSERT_NE(albums, nullptr);
+  std::vector<std::string> types;
+  for (const GList *item = albums->items; item != nullptr; item = item->next) {
+    const auto *album = static_cast<const TunelarkAlbumMetadata *>(item->data);
+    types.push_back(std::string(album->id) + "=" + std::to_string(album->album_type));
+  }
+  EXPECT_EQ((std::vector<std::string>{"al01=0", "al02=1"}), types);
+}
+
 TEST_F(DemoTest, EveryListTheBrowseTreeAsksForHasRows) {
   struct Case {
     const char *name;
@@ -410,6 +422,8 @@ TEST(DemoCatalogue, AFaultyFileIsRefusedWithItsFault) {
       {"unknown parent", "[genre a]\nname=A\n[genre b]\nname=B\nparent=c\n"},
       {"nameless genre", "[genre a]\nname=A\n[genre b]\nparent=a\n"},
       {"album of an unknown artist", "[genre a]\nname=A\n[album x]\nname=X\nartist=nobody\ntracks=One\n"},
+      {"album of an unknown type",
+       "[genre a]\nname=A\n[artist r]\nname=R\ngenre=a\n[album x]\nname=X\nartist=r\ntype=4\ntracks=One\n"},
       {"playlist of an unknown track", "[genre a]\nname=A\n[playlist p]\nname=P\ntracks=Tranone\n"},
       {"station with a track's id",
        "[genre a]\nname=A\n[artist r]\nname=R\ngenre=a\n[station Trax]\nname=S\nartists=r\n"},
