@@ -1,9 +1,9 @@
 // The library and add buttons: their faces follow the selected row; the library button adds the
 // row to the member's library or, once confirmed, removes it.
 #include "app/core/app_text.h"
+#include "app/core/bounded_text.h"
 #include "app/core/item_kind.h"
 #include "app/core/item_title.h"
-#include "app/core/bounded_text.h"
 #include "app/server/browse_view.h"
 #include "app/server/refresh_flags.h"
 #include "app/server/server.h"

@@ -4,9 +4,9 @@
 
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
+#include "app/core/bounded_text.h"
 #include "app/core/didl.h"
 #include "app/playlist/playlist.h"
-#include "app/core/bounded_text.h"
 #include "client/metadata.h"
 #include "ui/banner.h"
 #include "ui/interface.h"
@@ -27,8 +27,8 @@ void focus_tracks(AppWidgets *app) {
 }
 
 void show_album_details(AppWidgets *app, const char *record_label, int year) {
-  std::string label = format_bounded("Record label: %s", record_label != nullptr ? record_label : "Not available",
-                                     kTextSize);
+  std::string label =
+      format_bounded("Record label: %s", record_label != nullptr ? record_label : "Not available", kTextSize);
   pages::set_label(app->album_record_label, label.c_str());
   if (year == -1) {
     pages::set_label(app->album_release_label, "Originally released: Not available");
@@ -81,8 +81,8 @@ void album_view_set_tracks_in_album(AppWidgets *app, TunelarkMetadataList *track
       if (track == nullptr || track->name == nullptr || track->id == nullptr)
         continue;
       gtk_tree_store_append(app->album_view_model, &iter, nullptr);
-      gtk_tree_store_set(app->album_view_model, &iter, ALBUM_VIEW_COL_NAME, track->name, ALBUM_VIEW_COL_ID,
-                         track->id, -1);
+      gtk_tree_store_set(app->album_view_model, &iter, ALBUM_VIEW_COL_NAME, track->name, ALBUM_VIEW_COL_ID, track->id,
+                         -1);
     }
     GtkTreeModel *model = GTK_TREE_MODEL(app->album_view_model);
     if (app->album_tracks_view != nullptr && gtk_tree_model_get_iter_first(model, &iter))

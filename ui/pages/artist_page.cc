@@ -4,8 +4,8 @@
 
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
-#include "app/core/didl.h"
 #include "app/core/bounded_text.h"
+#include "app/core/didl.h"
 #include "client/metadata.h"
 #include "ui/pages/page_support.h"
 #include "ui/window_handlers.h"
@@ -29,8 +29,9 @@ GdkPixbuf *fetch_artist_image(AppWidgets *app, const char *artist_id) {
 // Shows `image`, or the default picture kept on the widget; takes `image`.
 void show_artist_image(AppWidgets *app, GdkPixbuf *image) {
   if (app->artist_image != nullptr) {
-    GdkPixbuf *shown =
-        image != nullptr ? image : static_cast<GdkPixbuf *>(g_object_get_data(G_OBJECT(app->artist_image), "pixbuf_art"));
+    GdkPixbuf *shown = image != nullptr
+                           ? image
+                           : static_cast<GdkPixbuf *>(g_object_get_data(G_OBJECT(app->artist_image), "pixbuf_art"));
     gtk_image_set_from_pixbuf(GTK_IMAGE(app->artist_image), shown);
   }
   if (image != nullptr)
@@ -40,8 +41,8 @@ void show_artist_image(AppWidgets *app, GdkPixbuf *image) {
 std::string available_text(int album_count) {
   if (album_count == -1)
     return "Available on Tunelark: information not available";
-  gchar *text = g_strdup_printf(album_count == 1 ? "Available on Tunelark: %d album" : "Available on Tunelark: %d albums",
-                                album_count);
+  gchar *text = g_strdup_printf(
+      album_count == 1 ? "Available on Tunelark: %d album" : "Available on Tunelark: %d albums", album_count);
   std::string result(text);
   g_free(text);
   return result;

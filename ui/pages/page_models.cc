@@ -87,8 +87,7 @@ void album_columns(GtkWidget *view) {
   gtk_tree_view_column_pack_start(column, plus, FALSE);
   GtkCellRenderer *name = text_cell(view, {40, 10, 289, 32, "plv_srv_fcs_act_2.png", "plv_srv_fcs_psv_2.png"});
   gtk_tree_view_column_pack_start(column, name, TRUE);
-  gtk_tree_view_column_set_cell_data_func(column, name, plain_text_cell, GINT_TO_POINTER(ALBUM_VIEW_COL_NAME),
-                                          nullptr);
+  gtk_tree_view_column_set_cell_data_func(column, name, plain_text_cell, GINT_TO_POINTER(ALBUM_VIEW_COL_NAME), nullptr);
   gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
 }
 

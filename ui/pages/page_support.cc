@@ -50,7 +50,8 @@ void remember_item(char **filled_id, gboolean *filled, bool now_filled, const Te
 }
 
 bool selected_row(GtkWidget *view, GtkTreeIter *iter) {
-  return view != nullptr && gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), nullptr, iter);
+  return view != nullptr &&
+         gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), nullptr, iter);
 }
 
 bool press_on_selected_row(GtkTreeView *view, const GdkEventButton *event) {
@@ -105,8 +106,8 @@ void open_address(AppWidgets *widgets, const char *address) {
   if (address == nullptr || *address == '\0')
     return;
   osso_rpc_t retval;
-  if (osso_rpc_run_with_defaults(widgets->osso, "osso_browser", "open_new_window", &retval, DBUS_TYPE_STRING,
-                                 address, DBUS_TYPE_INVALID) != OSSO_OK)
+  if (osso_rpc_run_with_defaults(widgets->osso, "osso_browser", "open_new_window", &retval, DBUS_TYPE_STRING, address,
+                                 DBUS_TYPE_INVALID) != OSSO_OK)
     g_message("The browser could not open a page");
 }
 

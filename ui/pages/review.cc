@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/core/app_record.h"
-#include "app/core/didl.h"
 #include "app/core/bounded_text.h"
+#include "app/core/didl.h"
 #include "client/metadata.h"
 #include "ui/banner.h"
 #include "ui/interface.h"

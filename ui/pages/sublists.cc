@@ -93,11 +93,10 @@ void fill_artists(const Fill &fill, Related related) {
   pages::Text artist_id = start_list(fill);
   if (artist_id == nullptr || app->tunelark == nullptr)
     return;
-  TunelarkMetadataListPtr artists(related == Related::contemporaries
-                                      ? tunelark_direct_get_contemporary_artists_for_artist(app->tunelark,
-                                                                                            artist_id.get())
-                                      : tunelark_direct_get_influencing_artists_for_artist(app->tunelark,
-                                                                                           artist_id.get()));
+  TunelarkMetadataListPtr artists(
+      related == Related::contemporaries
+          ? tunelark_direct_get_contemporary_artists_for_artist(app->tunelark, artist_id.get())
+          : tunelark_direct_get_influencing_artists_for_artist(app->tunelark, artist_id.get()));
   if (artists == nullptr)
     return;
   for (const GList *node = artists->items; node != nullptr && fill.going(); node = node->next) {
@@ -170,12 +169,24 @@ gboolean artist_view2_append_row(AppWidgets *app, const char *name, const char *
   return TRUE;
 }
 
-void interface_artist_main_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[0]); }
-void interface_artist_singles_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[1]); }
-void interface_artist_compilations_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[2]); }
-void interface_artist_others_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[3]); }
-void interface_artist_contemporaries_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[4]); }
-void interface_artist_influences_clicked(GtkWidget *, AppWidgets *app) { open_sublist(app, kSubLists[5]); }
+void interface_artist_main_clicked(GtkWidget *, AppWidgets *app) {
+  open_sublist(app, kSubLists[0]);
+}
+void interface_artist_singles_clicked(GtkWidget *, AppWidgets *app) {
+  open_sublist(app, kSubLists[1]);
+}
+void interface_artist_compilations_clicked(GtkWidget *, AppWidgets *app) {
+  open_sublist(app, kSubLists[2]);
+}
+void interface_artist_others_clicked(GtkWidget *, AppWidgets *app) {
+  open_sublist(app, kSubLists[3]);
+}
+void interface_artist_contemporaries_clicked(GtkWidget *, AppWidgets *app) {
+  open_sublist(app, kSubLists[4]);
+}
+void interface_artist_influences_clicked(GtkWidget *, AppWidgets *app) {
+  open_sublist(app, kSubLists[5]);
+}
 
 gboolean artist_view2_title_released(GtkWidget *, GdkEventButton *, AppWidgets *app) {
   if (app == nullptr)

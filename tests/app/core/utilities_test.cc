@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "app/core/bounded_text.h"
 #include "app/core/item_kind.h"
 #include "app/core/item_title.h"
 #include "app/core/pixbuf_scale.h"
@@ -93,6 +94,27 @@ TEST(ItemTitle, RankAndSecondLineGo) {
                         {ITEM_KIND_CHANNEL, nullptr, "(null)"}}) {
     EXPECT_EQ(take(server_item_title(c.kind, c.title)), c.cleaned) << c.kind;
   }
+}
+
+TEST(BoundedText, CutsBelowTheBoundAtACharacterBoundary) {
+  struct Case {
+    const char *format;
+    const char *value;
+    size_t size;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Remove %s?", "Blue", 100, "Remove Blue?"},
+      {"%s", "abcdef", 4, "abc"},
+      {"%s", "ab\xC3\xA9", 4, "ab"},               // "é" would straddle the bound
+      {"%s", "ab\xC3\xA9", 5, "ab\xC3\xA9"},      // it fits
+      {"%s!", "\xE2\x82\xAC\xE2\x82\xAC", 6, "\xE2\x82\xAC"},  // "€€!" into 5 bytes
+      {"[%s]", nullptr, 100, "[]"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(format_bounded(c.format, c.value, c.size), c.expected) << c.format << " " << c.size;
+  std::string long_title(300, 'x');
+  EXPECT_EQ(format_bounded("%s", long_title.c_str(), 100).size(), 99u);
 }
 
 }  // namespace

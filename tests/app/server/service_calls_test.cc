@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "app/core/bounded_text.h"
 #include "app/server/browse_builder.h"
 #include "app/server/browse_worker.h"
 #include "app/server/library_requests.h"
@@ -156,27 +155,6 @@ TEST_F(ServiceCallsTest, LibraryChangesOfEveryKindReachTheService) {
   spin();
   EXPECT_TRUE(information_banners().empty());
   EXPECT_EQ(static_cast<int>(test_.service().requests().size()), sent);
-}
-
-TEST(BoundedText, CutsBelowTheBoundAtACharacterBoundary) {
-  struct Case {
-    const char *format;
-    const char *value;
-    size_t size;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"Remove %s?", "Blue", 100, "Remove Blue?"},
-      {"%s", "abcdef", 4, "abc"},
-      {"%s", "ab\xC3\xA9", 4, "ab"},               // "é" would straddle the bound
-      {"%s", "ab\xC3\xA9", 5, "ab\xC3\xA9"},      // it fits
-      {"%s!", "\xE2\x82\xAC\xE2\x82\xAC", 6, "\xE2\x82\xAC"},  // "€€!" into 5 bytes
-      {"[%s]", nullptr, 100, "[]"},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(format_bounded(c.format, c.value, c.size), c.expected) << c.format << " " << c.size;
-  std::string long_title(300, 'x');
-  EXPECT_EQ(format_bounded("%s", long_title.c_str(), 100).size(), 99u);
 }
 
 }  // namespace

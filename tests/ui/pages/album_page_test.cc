@@ -33,8 +33,8 @@ std::string tracks_xml(const Tracks &tracks) {
   std::string items;
   for (const auto &[id, name] : tracks)
     items += "<item><trackId>" + escaped(id) + "</trackId><name>" + escaped(name) + "</name></item>";
-  return "<trackMetadatas SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[" + std::to_string(tracks.size()) + "]\">" +
-         items + "</trackMetadatas>";
+  return "<trackMetadatas SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[" + std::to_string(tracks.size()) + "]\">" + items +
+         "</trackMetadatas>";
 }
 
 const Tracks kThreeTracks = {{"t1", "Slack Water"}, {"t2", "Spring Tide"}, {"t3", "Ebb"}};
@@ -67,7 +67,8 @@ class AlbumPage : public WindowPagesTest {
     std::vector<std::string> names;
     GtkTreeModel *model = GTK_TREE_MODEL(app_->album_view_model);
     GtkTreeIter iter;
-    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
       gchar *name = nullptr;
       gtk_tree_model_get(model, &iter, column, &name, -1);
       names.emplace_back(name != nullptr ? name : "");
@@ -95,7 +96,8 @@ class AlbumPage : public WindowPagesTest {
     std::vector<std::string> items;
     GtkTreeModel *model = GTK_TREE_MODEL(app_->playlist_store);
     GtkTreeIter iter;
-    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
       gchar *title = nullptr, *id = nullptr, *server = nullptr;
       gint kind = 0;
       gtk_tree_model_get(model, &iter, PLAYLIST_COL_TITLE, &title, PLAYLIST_COL_KIND, &kind, PLAYLIST_COL_ID, &id,
@@ -181,13 +183,9 @@ TEST_F(AlbumPage, ThePageKnowsItsAlbumByIdAndOtherwiseByItsWholeName) {
   };
   // The placeholder "Album name" begins with "Album"; "Help!" begins with "Help".
   const Step steps[] = {
-      {"Album", "al-a", 1, "Album"},
-      {"Help!", "al-h1", 2, "Help!"},
-      {"Help", "al-h2", 3, "Help"},
-      {"Help", "al-h2", 3, "Help"},
-      {"Help!", "", 3, "Help!"},  // no id: the name decides, and nothing can be fetched
-      {"Help", "", 3, "Help"},
-      {"Help", "", 3, "Help"},
+      {"Album", "al-a", 1, "Album"}, {"Help!", "al-h1", 2, "Help!"}, {"Help", "al-h2", 3, "Help"},
+      {"Help", "al-h2", 3, "Help"},  {"Help!", "", 3, "Help!"},  // no id: the name decides, and nothing can be fetched
+      {"Help", "", 3, "Help"},       {"Help", "", 3, "Help"},
   };
   for (const Step &step : steps) {
     SCOPED_TRACE(std::string(step.album) + " " + step.album_id);

@@ -44,8 +44,8 @@ std::string albums_xml(const std::vector<Album> &albums) {
   std::string items;
   for (const Album &a : albums)
     items += "<item><albumId>" + a.id + "</albumId><name>" + escaped(a.name) + "</name><albumArt162x162Url>" +
-             escaped(a.art) + "</albumArt162x162Url><albumType>" + std::to_string(a.type) +
-             "</albumType><shortcut>" + a.shortcut + "</shortcut></item>";
+             escaped(a.art) + "</albumArt162x162Url><albumType>" + std::to_string(a.type) + "</albumType><shortcut>" +
+             a.shortcut + "</shortcut></item>";
   return "<albums SOAP-ENC:arrayType=\"ct:LiteAlbumMetadata[" + std::to_string(albums.size()) + "]\">" + items +
          "</albums>";
 }
@@ -55,8 +55,8 @@ std::string artists_xml(const char *element, const std::vector<Artist> &artists)
   for (const Artist &a : artists)
     items += "<item><artistId>" + a.id + "</artistId><name>" + escaped(a.name) + "</name><shortcut>" + a.shortcut +
              "</shortcut></item>";
-  return std::string("<") + element + " SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[" +
-         std::to_string(artists.size()) + "]\">" + items + "</" + element + ">";
+  return std::string("<") + element + " SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[" + std::to_string(artists.size()) +
+         "]\">" + items + "</" + element + ">";
 }
 
 class ArtistPage : public WindowPagesTest {
@@ -67,12 +67,10 @@ class ArtistPage : public WindowPagesTest {
     service_.service().on_operation("getImageForArtist", [this](const HttpRequest &request) {
       std::string body = request.body;
       size_t start = body.find("<artistId>");
-      std::string id = start == std::string::npos
-                           ? ""
-                           : body.substr(start + 10, body.find("</artistId>") - start - 10);
-      return soap_response(response_body(kMetadataUrn, "getImageForArtist",
-                                         "<r><url>" + service_.service().url("/artist/" + id + ".png", "localhost") +
-                                             "</url></r>"));
+      std::string id = start == std::string::npos ? "" : body.substr(start + 10, body.find("</artistId>") - start - 10);
+      return soap_response(
+          response_body(kMetadataUrn, "getImageForArtist",
+                        "<r><url>" + service_.service().url("/artist/" + id + ".png", "localhost") + "</url></r>"));
     });
   }
   void answer_artist(const std::string &bio, const std::vector<Album> &albums, bool with_albums = true) {
@@ -286,7 +284,8 @@ TEST_F(ArtistPage, MainReleasesListTheFirstTypesAlbumsThatHaveAPicture) {
 
 TEST_F(ArtistPage, RelatedArtistsAreListedWithTheirPictures) {
   answer("getAffiliatedArtists",
-         "<r>" + artists_xml("contemporaryArtists", {{"c1", "Cove Singers", "covesingers"}, {"c2", "No Face", "noface"}}) +
+         "<r>" +
+             artists_xml("contemporaryArtists", {{"c1", "Cove Singers", "covesingers"}, {"c2", "No Face", "noface"}}) +
              artists_xml("influencingArtists", {{"i1", "Old Salt", "oldsalt"}}) + "</r>");
   serve_image("/artist/c1.png", 120, 120);
   serve_image("/artist/i1.png", 60, 120);

@@ -102,8 +102,8 @@ TEST_F(Links, TheNowPlayingLabelsLinkOnlyAServiceItemsAlbumAndArtist) {
   g_signal_emit_by_name(app_->album_label, "clicked");
   g_signal_emit_by_name(app_->artist_label, "clicked");
   g_signal_emit_by_name(app_->artist_website_button, "clicked");
-  EXPECT_EQ(opened(), (std::vector<std::string>{std::string(kSite) + "thequays/lowtide", std::string(kSite) + "thequays",
-                                                std::string(kSite) + "thequays"}));
+  EXPECT_EQ(opened(), (std::vector<std::string>{std::string(kSite) + "thequays/lowtide",
+                                                std::string(kSite) + "thequays", std::string(kSite) + "thequays"}));
 
   // An item without album address: the album label does nothing.
   TrackFixture single;
@@ -166,9 +166,10 @@ TEST_F(Links, ThePlusButtonsAddTheTrackOrItsAlbumToTheLibrary) {
   single.album_id = "";
   play(single);
   g_signal_emit_by_name(app_->add_album_button, "clicked");
-  renderer_set_media("<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
-                     "xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\"><item id=\"f1\"><upnp:class>"
-                     "object.item.audioItem</upnp:class></item></DIDL-Lite>");
+  renderer_set_media(
+      "<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
+      "xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\"><item id=\"f1\"><upnp:class>"
+      "object.item.audioItem</upnp:class></item></DIDL-Lite>");
   g_signal_emit_by_name(app_->add_track_button, "clicked");
   settle();
   EXPECT_TRUE(information_banners().empty());

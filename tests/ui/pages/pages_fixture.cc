@@ -178,9 +178,8 @@ std::string WindowPagesTest::serve_image(const std::string &path, int width, int
 }
 
 std::string WindowPagesTest::serve(const std::string &path, const std::string &body, int delay_ms) {
-  service_.service().on_get(path, HttpResponse{.content_type = "image/png",
-                                               .body = body,
-                                               .delay = std::chrono::milliseconds(delay_ms)});
+  service_.service().on_get(
+      path, HttpResponse{.content_type = "image/png", .body = body, .delay = std::chrono::milliseconds(delay_ms)});
   return service_.service().url(path, "localhost");
 }
 
