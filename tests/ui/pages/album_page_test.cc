@@ -22,13 +22,6 @@ using gtk_test::settle;
 using gtk_test::spin_until;
 using Tracks = std::vector<std::pair<std::string, std::string>>;  // {id, name}
 
-std::string escaped(const std::string &text) {
-  gchar *xml = g_markup_escape_text(text.c_str(), -1);
-  std::string result(xml);
-  g_free(xml);
-  return result;
-}
-
 std::string tracks_xml(const Tracks &tracks) {
   std::string items;
   for (const auto &[id, name] : tracks)
@@ -113,12 +106,6 @@ class AlbumPage : public WindowPagesTest {
     gint width = 0, height = 0;
     gtk_widget_get_size_request(widget, &width, &height);
     return height;
-  }
-  int page_x(GtkWidget *page) {
-    GValue x = G_VALUE_INIT;
-    g_value_init(&x, G_TYPE_INT);
-    gtk_container_child_get_property(GTK_CONTAINER(app_->canvas), page, "x", &x);
-    return g_value_get_int(&x);
   }
 };
 

@@ -33,13 +33,6 @@ struct Artist {
   std::string id, name, shortcut;
 };
 
-std::string escaped(const std::string &text) {
-  gchar *xml = g_markup_escape_text(text.c_str(), -1);
-  std::string result(xml);
-  g_free(xml);
-  return result;
-}
-
 std::string albums_xml(const std::vector<Album> &albums) {
   std::string items;
   for (const Album &a : albums)
@@ -134,12 +127,6 @@ class ArtistPage : public WindowPagesTest {
         new Wait{std::move(ready), std::move(act)}, [](gpointer data) { delete static_cast<Wait *>(data); }));
   }
   std::vector<guint> waits_;
-  int page_x(GtkWidget *page) {
-    GValue x = G_VALUE_INIT;
-    g_value_init(&x, G_TYPE_INT);
-    gtk_container_child_get_property(GTK_CONTAINER(app_->canvas), page, "x", &x);
-    return g_value_get_int(&x);
-  }
   // Five albums of type 0, each picture served after `delay_ms`.
   std::vector<Album> slow_albums(int delay_ms) {
     std::vector<Album> albums;

@@ -57,6 +57,13 @@ std::string png_bytes(int width, int height, guint32 rgba) {
   return gtk_test::encode_image(image);
 }
 
+std::string escaped(const std::string &text) {
+  gchar *xml = g_markup_escape_text(text.c_str(), -1);
+  std::string result(xml);
+  g_free(xml);
+  return result;
+}
+
 void WindowPagesTest::SetUp() {
   use_built_texts_and_skin();
   // The busy signs' animation comes from the icon theme.
@@ -194,6 +201,13 @@ GdkEventButton WindowPagesTest::press_on_row(GtkWidget *view, int row) {
   event.x = area.x + 100;
   event.y = area.y + area.height / 2;
   return event;
+}
+
+int WindowPagesTest::page_x(GtkWidget *page) {
+  GValue x = G_VALUE_INIT;
+  g_value_init(&x, G_TYPE_INT);
+  gtk_container_child_get_property(GTK_CONTAINER(app_->canvas), page, "x", &x);
+  return g_value_get_int(&x);
 }
 
 void WindowPagesTest::finish_slides() {

@@ -47,6 +47,9 @@ class WindowPagesTest : public gtk_test::GtkTest {
   // A button-1 press in the middle of `row` of the list `view`, as the list's window reports it.
   static GdkEventButton press_on_row(GtkWidget *view, int row);
 
+  // Where `page` stands on the window's canvas.
+  int page_x(GtkWidget *page);
+
   // Slides to `view` as the strip buttons do and waits until the slide and page timeouts ended.
   void finish_slides();
   void save(const char *name);
@@ -54,6 +57,9 @@ class WindowPagesTest : public gtk_test::GtkTest {
   AppTestService service_;
   AppWidgets *app_ = nullptr;
 };
+
+// `text` escaped for a hand-written catalogue answer.
+std::string escaped(const std::string &text);
 
 // A PNG of one colour.
 std::string png_bytes(int width, int height, guint32 rgba);
