@@ -122,10 +122,8 @@ TEST_F(DeviceState, InactivityComesAndGoesWithItsIndicationOnlyWhileRegistered) 
   // The settings' own registration, as the program makes it beside this one, counts the saves.
   int saves = 0;
   const osso_hw_state_t save_only = {FALSE, TRUE, FALSE, FALSE};
-  ASSERT_EQ(osso_hw_set_event_cb(
-                app_.osso, &save_only, +[](osso_hw_state_t *, gpointer count) { ++*static_cast<int *>(count); },
-                &saves),
-            OSSO_OK);
+  auto count = [](osso_hw_state_t *, gpointer counter) { ++*static_cast<int *>(counter); };
+  ASSERT_EQ(osso_hw_set_event_cb(app_.osso, &save_only, count, &saves), OSSO_OK);
   EXPECT_EQ(inactivity_get(), 0);
   osso_hw_test_indicate(app_.osso, OSSO_HW_SYSTEM_INACTIVITY, TRUE);
   settle();
