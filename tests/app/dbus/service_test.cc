@@ -12,6 +12,7 @@
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/peers/app_bus_test.h"
 #include "tests/support/peers/peer_names.h"
+#include "tests/support/warning_counter.h"
 
 namespace tunelark::test {
 namespace {
@@ -192,19 +193,6 @@ TEST_F(ServiceTest, MalformedAndForeignCallsChangeNothing) {
   settle(300);
   EXPECT_EQ(fake_calls(), std::vector<std::string>{});
 }
-
-// Counts the warnings logged in the default domain while it lives.
-class WarningCounter {
- public:
-  WarningCounter() { id_ = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, count, &count_); }
-  ~WarningCounter() { g_log_remove_handler(nullptr, id_); }
-  int count() const { return count_; }
-
- private:
-  static void count(const gchar *, GLogLevelFlags, const gchar *, gpointer data) { ++*static_cast<int *>(data); }
-  guint id_;
-  int count_ = 0;
-};
 
 // Only the program itself and the current owners of the applet's and the remote's names may call.
 TEST_F(ServiceTest, StrangersAndFormerOwnersAreRefused) {
