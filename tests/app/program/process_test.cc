@@ -169,6 +169,29 @@ TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
 
+// Quitting while the transport thread waits on a track's details, whose answer it then shows
+// under the GDK lock: no list lets go of its model before that answer is in (both workers are
+// stopped before any widget work of the tear-down).
+TEST_F(ProgramProcess, TearDownTouchesNoListBeforeTheTransportThreadEnds) {
+  constexpr auto kDelay = 8s;
+  IcdProcess icd;
+  world_.prepare_service();
+  HttpResponse track = soap_response(response_body(kMetadataUrn, "getTrack", kWorldTrackRecord));
+  track.delay = kDelay;
+  world_.playback().service().on_operation("getTrack", track);
+  world_.start_peers();
+  world_.start();
+
+  ASSERT_TRUE(eventually([&] { return !world_.playback().requests_of("getTrack").empty(); }, 60s));
+  gint64 asked = g_get_real_time();
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+  ASSERT_NE(world_.unset_at(), 0);
+  // The answer left the service no earlier than a poll (20 ms) before `asked`, plus the delay.
+  EXPECT_GE(world_.unset_at(), asked + std::chrono::microseconds(kDelay - 500ms).count());
+}
+
 // The refused model: the note says so; its button ends the program with status 0, closing it
 // any other way with -1.
 TEST_F(ProgramProcess, AnUnsupportedModelShowsTheNoteAndEnds) {
