@@ -22,7 +22,7 @@ struct MemberArg {
 };
 
 // One member of the interface: the argument it reads (DBUS_TYPE_INVALID: none), what it does
-// (NULL: nothing) and the values of its answer (NULL: no answer).
+// (NULL: nothing) and the values of its answer (NULL: an empty one).
 struct ServiceMember {
   const char *member;
   int arg_type;
@@ -125,24 +125,35 @@ void send_reply(DBusConnection *connection, DBusMessage *reply) {
   dbus_message_unref(reply);
 }
 
-void refuse(DBusConnection *connection, DBusMessage *message, const char *member) {
-  g_warning("D-Bus service: refused %s from %s", member, dbus_message_get_sender(message));
+// A caller that waits for an answer gets this error at once; one that asked for none, nothing.
+void send_error(DBusConnection *connection, DBusMessage *message, const char *name, const char *text) {
   if (!dbus_message_get_no_reply(message))
-    send_reply(connection, dbus_message_new_error(message, DBUS_ERROR_ACCESS_DENIED, "Not a peer of this service"));
+    send_reply(connection, dbus_message_new_error(message, name, text));
+}
+
+void refuse(DBusConnection *connection, DBusMessage *message, const char *member) {
+  const char *sender = dbus_message_get_sender(message);
+  // Once per caller: any client of the bus could otherwise fill the log.
+  if (peer_access_first_refusal(connection, sender))
+    g_warning("D-Bus service: refused %s from %s", member, sender != nullptr ? sender : "(nobody)");
+  send_error(connection, message, DBUS_ERROR_ACCESS_DENIED, "Not a peer of this service");
 }
 
 void serve(DBusConnection *connection, DBusMessage *message, const ServiceMember &member, AppWidgets *widgets) {
   MemberArg arg;
-  if (!read_arg(message, member.arg_type, &arg))
+  if (!read_arg(message, member.arg_type, &arg)) {
+    send_error(connection, message, DBUS_ERROR_INVALID_ARGS, "The argument is missing or of another type");
     return;
+  }
   // The handlers touch widgets and the play queue; GTK does not lock D-Bus callbacks for us.
   gdk_threads_enter();
   if (member.effect != nullptr)
     member.effect(widgets, arg);
+  // A caller that waits gets a return, empty for a member that only acts.
   DBusMessage *reply = nullptr;
-  if (member.answer != nullptr && !dbus_message_get_no_reply(message)) {
+  if (!dbus_message_get_no_reply(message)) {
     reply = dbus_message_new_method_return(message);
-    if (reply != nullptr) {
+    if (reply != nullptr && member.answer != nullptr) {
       DBusMessageIter iter;
       dbus_message_iter_init_append(reply, &iter);
       member.answer(widgets, &iter);
@@ -159,7 +170,7 @@ AppWidgets *installed = nullptr;
 
 DBusHandlerResult dbus_service_message_filter(DBusConnection *connection, DBusMessage *message, void *data) {
   auto *widgets = static_cast<AppWidgets *>(data);
-  if (peer_access_note(message))
+  if (peer_access_note(connection, message))
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
   const char *interface = dbus_message_get_interface(message);
   if (interface == nullptr || std::strcmp(interface, kServiceInterface) != 0 || widgets == nullptr)

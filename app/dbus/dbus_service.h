@@ -2,7 +2,8 @@
 // path) on the shared session connection: the now-playing view's buttons, the desktop applet,
 // the phone remote and the audio-resource policy's pause drive playback through it. It serves
 // only its own connection and the current owners of the applet's and the remote's names; anyone
-// else is refused.
+// else is refused. A call that expects a reply always gets one: its values, an empty return, or
+// an error (wrong arguments, refused).
 //
 // Threads: main thread (the connection is attached to the default main loop).
 #pragma once

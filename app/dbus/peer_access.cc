@@ -1,6 +1,8 @@
 #include "app/dbus/peer_access.h"
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "app/dbus/notify.h"
@@ -15,10 +17,23 @@ struct WatchedPeer {
 };
 WatchedPeer watched[] = {{kAppletService, {}}, {kRemoteService, {}}};
 
-std::string match_rule(const char *name) {
+// The unique names refused so far that are still connected, oldest first: each is logged once.
+// Followed through their NameOwnerChanged and forgotten when they leave; the bound keeps a caller
+// that makes connection after connection from growing it.
+constexpr size_t kMaxRefused = 64;
+std::deque<std::string> refused;
+
+std::string match_rule(const std::string &name) {
   return std::string("type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
                      "',member='NameOwnerChanged',arg0='") +
          name + "'";
+}
+
+// Stops following a refused peer. Without a reply asked for, so that the main loop never waits.
+void forget_refused(DBusConnection *connection, std::deque<std::string>::iterator peer) {
+  if (connection != nullptr && dbus_connection_get_is_connected(connection))
+    dbus_bus_remove_match(connection, match_rule(*peer).c_str(), nullptr);
+  refused.erase(peer);
 }
 
 }  // namespace
@@ -37,9 +52,11 @@ void peer_access_unwatch(DBusConnection *connection) {
       dbus_bus_remove_match(connection, match_rule(peer.name).c_str(), nullptr);
     peer.owner.clear();
   }
+  while (!refused.empty())
+    forget_refused(connection, refused.begin());
 }
 
-gboolean peer_access_note(DBusMessage *message) {
+gboolean peer_access_note(DBusConnection *connection, DBusMessage *message) {
   if (!dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged") ||
       g_strcmp0(dbus_message_get_sender(message), DBUS_SERVICE_DBUS) != 0)
     return FALSE;
@@ -50,7 +67,27 @@ gboolean peer_access_note(DBusMessage *message) {
   for (WatchedPeer &peer : watched)
     if (std::strcmp(peer.name, name) == 0)
       peer.owner = new_owner;
+  auto gone = std::find(refused.begin(), refused.end(), name);
+  if (gone != refused.end() && *new_owner == '\0')
+    forget_refused(connection, gone);
   return TRUE;
+}
+
+gboolean peer_access_first_refusal(DBusConnection *connection, const char *sender) {
+  std::string peer = sender != nullptr ? sender : "";
+  if (std::find(refused.begin(), refused.end(), peer) != refused.end())
+    return FALSE;
+  if (refused.size() == kMaxRefused)
+    forget_refused(connection, refused.begin());
+  refused.push_back(peer);
+  // A unique name is never reused: its owner's going is what tells that the peer left.
+  if (!peer.empty())
+    dbus_bus_add_match(connection, match_rule(peer).c_str(), nullptr);
+  return TRUE;
+}
+
+size_t peer_access_refused_count() {
+  return refused.size();
 }
 
 gboolean peer_access_allowed(DBusConnection *connection, const char *sender) {

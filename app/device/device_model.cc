@@ -1,5 +1,6 @@
 // The one refused model is named in the component-version file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,13 +21,15 @@ gboolean device_check_model() {
   std::string path = tunelark_settings()->version_file;
   if (path.empty())
     path = osso_component_version_file();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO or a device named here would hold start-up for ever.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     g_warning("Error opening version file");
     return FALSE;
   }
   char buffer[kVersionBytes];
-  ssize_t length = read(fd, buffer, sizeof buffer);
+  struct stat status;
+  ssize_t length = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? read(fd, buffer, sizeof buffer) : -1;
   close(fd);
   if (length < 1) {
     g_warning("Error reading version file");

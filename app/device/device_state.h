@@ -10,7 +10,7 @@ struct AppWidgets;
 struct osso_hw_state_t;
 
 // TRUE when the component-version file (the setting device/version_file, else the platform's)
-// could be read and its first 256 bytes do not name the refused model.
+// is a regular file that could be read and its first 256 bytes do not name the refused model.
 gboolean device_check_model();
 
 // Registers hw_state_changed for memory-low and inactivity with the record's platform context.

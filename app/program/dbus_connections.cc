@@ -26,13 +26,10 @@ DBusConnection *open_bus(DBusBusType type) {
 gboolean dbus_connections_open(AppWidgets *app) {
   if (app == nullptr)
     return FALSE;
-  app->system_bus = nullptr;
-  app->session_bus = nullptr;
+  // Each alone: the own service and the peers live on the session bus whatever the system bus does.
   app->system_bus = open_bus(DBUS_BUS_SYSTEM);
-  if (app->system_bus == nullptr)
-    return FALSE;
   app->session_bus = open_bus(DBUS_BUS_SESSION);
-  return app->session_bus != nullptr;
+  return app->system_bus != nullptr && app->session_bus != nullptr;
 }
 
 void dbus_connections_close(AppWidgets *app) {

@@ -20,7 +20,10 @@
 #include "app/program/program.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_transport.h"
+#include "app/server/browse_worker.h"
 #include "app/server/server.h"
+#include "app/signin/stunelark_signin.h"
+#include "client/soap_error.h"
 #include "platform/hildon/hildon_note.h"
 #include "platform/osso/osso_device.h"
 #include "platform/theme/platform_theme.h"
@@ -41,13 +44,6 @@ constexpr int kNoteOk = -8;
 std::string data_dir(const char *variable, const char *installed) {
   const char *value = g_getenv(variable);
   return value != nullptr && *value != '\0' ? value : installed;
-}
-
-// Logs `text`, frees the record with its window and gives -1.
-int fail(AppWidgets *app, const char *text) {
-  g_critical("%s", text);
-  interface_free(app);
-  return -1;
 }
 
 // The unsupported device: a note whose button ends the process; any other answer gives -1.
@@ -92,22 +88,27 @@ void add_icon_dir() {
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons.c_str());
 }
 
+// Ends whatever start-up has built, in an order that keeps the workers away from freed state;
+// every step is harmless for a part that was never built. Main thread, holding the GDK lock.
 void tear_down(AppWidgets *app) {
   banner_set_parent_window(nullptr);
   dbus_service_remove_filter(app);
-  // The workers take the GDK lock around their widget work: let go of it while they finish.
+  // Both workers take the GDK lock around their widget work: let go of it while they finish,
+  // and touch the browse list only once neither runs.
   gdk_threads_leave();
-  server_model_free(app);
+  browse_worker_stop();
   renderer_transport_stop();
   stunelark_exit(app);
   gdk_threads_enter();
+  server_model_free(app);
   icons_unload();
   playlist_save_modes(app, app->gconf);
   playlist_model_free(app);
   album_view_destroy_model(app);
   artist_view2_destroy_model(app);
   settings_save(app, app->gconf);
-  g_object_unref(app->gconf);
+  if (app->gconf != nullptr)
+    g_object_unref(app->gconf);
   app->gconf = nullptr;
   network_stop(app->app_mutex);
   app->app_mutex = nullptr;
@@ -123,6 +124,16 @@ void tear_down(AppWidgets *app) {
   if (private_temp_dir_path(&temp))
     dir_remove_recursive(temp);
   g_free(temp);
+}
+
+// Logs `text` (NULL: nothing), ends what start-up has built and gives -1. Main thread, holding
+// the GDK lock, which it lets go.
+int fail(AppWidgets *app, const char *text) {
+  if (text != nullptr)
+    g_critical("%s", text);
+  tear_down(app);
+  gdk_threads_leave();
+  return -1;
 }
 
 }  // namespace
@@ -159,39 +170,33 @@ int tunelark_main(int argc, char **argv) {
   // From here on this thread holds the GDK lock except inside the main loop.
   gdk_threads_enter();
   for (const BuildStep &step : kBuildSteps) {
-    if (!step.build(app)) {
-      gdk_threads_leave();
+    if (!step.build(app))
       return fail(app, step.failure);
-    }
   }
   gtk_widget_show_all(app->main_window);
   interface_hide_startup_widgets(app);
   app->gconf = gconf_client_get_default();
-  if (app->gconf == nullptr) {
-    gdk_threads_leave();
-    return -1;
-  }
+  if (app->gconf == nullptr)
+    return fail(app, nullptr);
   playlist_load_modes(app, app->gconf);
   interface_init_view(app);
   settings_load(app, app->gconf);
   icons_load();
   // The sign-in that the network starts may need the account wizard.
   account_screens_install();
-  if (!network_start(app)) {
-    gdk_threads_leave();
+  if (!network_start(app))
     return fail(app, "Unable to start network");
-  }
-  if (!hw_state_register(app)) {
-    gdk_threads_leave();
+  if (!hw_state_register(app))
     return fail(app, "Unable to connect to DBus MCE service");
-  }
   stunelark_init(app);
   if (app->tunelark == nullptr) {
-    // The service settings are unusable (logged by the client): nothing could be played.
+    // The service settings are unusable (logged by the client): nothing could be played. A user
+    // without a terminal learns it from the sign-in's note, which takes the lock itself.
     g_critical("Unable to create the service client");
-    tear_down(app);
     gdk_threads_leave();
-    return -1;
+    stunelark_error_idle(GINT_TO_POINTER(TUNELARK_ERROR_UNKNOWN));
+    gdk_threads_enter();
+    return fail(app, nullptr);
   }
   // A missing resource file is no error: the widgets keep their defaults.
   gtk_rc_parse(skin_path("tunelark.rc").c_str());

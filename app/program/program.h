@@ -7,8 +7,8 @@
 struct AppWidgets;
 
 // The shared system and session connections, each attached to the default main loop, into the
-// record; FALSE at the first that cannot be had (a failed system bus leaves the session bus
-// unopened).
+// record (NULL for one that cannot be had; the other is opened all the same); FALSE unless both
+// were had.
 gboolean dbus_connections_open(AppWidgets *widgets);
 // Releases the connections that were opened.
 void dbus_connections_close(AppWidgets *widgets);
@@ -19,8 +19,9 @@ void dbus_connections_close(AppWidgets *widgets);
 // setting the locale again: call it before gtk_init.
 void program_prepare_catalogue(const char *locale_dir);
 
-// Removes the private directory and makes it again, empty, with an empty "temp" inside; failures
-// are logged and start-up goes on. FALSE only when the path cannot be made.
+// Removes the private directory and makes it again, empty and private to the user (0700), with an
+// empty "temp" of the same mode inside; failures are logged and start-up goes on. FALSE only when
+// the path cannot be made.
 gboolean program_prepare_private_dir();
 
 // Runs the program; 0 after a normal run, -1 when start-up fails.

@@ -17,6 +17,8 @@ namespace {
 // The locale the C library ships with scripts/setup; its catalogue is the one always installed.
 constexpr char kFallbackLocale[] = "en_GB.UTF-8";
 
+constexpr int kPrivateMode = 0700;
+
 // The categories set one by one when the environment names a locale that is not installed for
 // one of them, so that the others still apply.
 constexpr int kCategories[] = {LC_CTYPE, LC_NUMERIC, LC_TIME, LC_COLLATE, LC_MONETARY, LC_MESSAGES};
@@ -84,7 +86,8 @@ gboolean program_prepare_private_dir() {
     return FALSE;
   }
   dir_remove_recursive(path);
-  if (g_mkdir(path, 0775) != 0) {
+  // Private to the user, as the account key's folder is.
+  if (g_mkdir(path, kPrivateMode) != 0) {
     int error = errno;
     if (error == ENOSPC)
       g_critical("Not enough space to create private storage dir %s", path);
@@ -99,7 +102,7 @@ gboolean program_prepare_private_dir() {
     g_critical("Out of memory");
     return TRUE;
   }
-  if (g_mkdir(temp, 0775) != 0)
+  if (g_mkdir(temp, kPrivateMode) != 0)
     g_critical("Could not create private storage dir %s", temp);
   g_free(temp);
   return TRUE;

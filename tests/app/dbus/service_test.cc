@@ -5,12 +5,14 @@
 #include "app/core/app_text.h"
 #include "app/core/didl_writer.h"
 #include "app/dbus/dbus_service.h"
+#include "app/dbus/peer_access.h"
 #include "app/dbus/remote_commands.h"
 #include "app/playlist/playlist.h"
 #include "app/renderer/renderer.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/peers/app_bus_test.h"
 #include "tests/support/peers/peer_names.h"
+#include "tests/support/warning_counter.h"
 
 namespace tunelark::test {
 namespace {
@@ -42,10 +44,11 @@ class ServiceTest : public AppBusTest {
     playlist_model_free(&widgets_);
   }
 
-  // A call from `peer` to the program's service; with `answer` false nobody waits for a reply.
+  // A call from `peer` to the program's service; with `answer` false nobody waits for a reply. A
+  // caller that waits is answered within a second, or the reply says NoReply.
   std::shared_ptr<const DbusReply> call(BusPeer &peer, const std::string &member, const std::vector<DbusArg> &args = {},
                                         bool answer = true, const char *interface = program_service.interface) {
-    auto reply = peer.call(program_service.name, program_service.path, interface, member, args, !answer, 3000);
+    auto reply = peer.call(program_service.name, program_service.path, interface, member, args, !answer, 1000);
     EXPECT_TRUE(spin_until([&] { return reply->done.load(); }));
     return reply;
   }
@@ -67,7 +70,7 @@ TEST_F(ServiceTest, EveryMemberHasItsEffectAndAnswer) {
     const char *member;
     std::vector<DbusArg> args;
     std::string effect;               // the call at the fakes, or the notice at the applet ("notice ...")
-    std::vector<std::string> answer;  // empty: the member answers nothing
+    std::vector<std::string> answer;  // empty: an empty return
   };
   const std::string unknown =
       std::string("s:") + app_text("plovan_unknown_title") + " s:" + app_text("plovan_unknown_artist");
@@ -97,7 +100,7 @@ TEST_F(ServiceTest, EveryMemberHasItsEffectAndAnswer) {
     settle(50);
     fake_reset();
     applet_->clear();
-    auto reply = call(*applet_, c.member, c.args, !c.answer.empty());
+    auto reply = call(*applet_, c.member, c.args);
     EXPECT_EQ(reply->error, "");
     EXPECT_EQ(reply->args, c.answer);
     if (c.effect.starts_with("notice ")) {
@@ -167,10 +170,22 @@ TEST_F(ServiceTest, NextOnAStationCountsASkip) {
   EXPECT_EQ(fake_calls(), std::vector<std::string>{});
 }
 
+// A wrong argument is refused at once as InvalidArgs (nothing when no answer is asked for).
 TEST_F(ServiceTest, MalformedAndForeignCallsChangeNothing) {
-  call(*applet_, "set_volume", {std::string("loud")}, false);
-  call(*applet_, "set_position", {}, false);
-  call(*applet_, "set_mute", {int32_t{1}}, false);
+  struct Case {
+    const char *member;
+    std::vector<DbusArg> args;
+  } const malformed[] = {
+      {"set_volume", {std::string("loud")}},
+      {"set_position", {std::string("10")}},
+      {"set_position", {}},
+      {"set_mute", {int32_t{1}}},
+  };
+  for (const Case &c : malformed) {
+    SCOPED_TRACE(c.member);
+    EXPECT_EQ(call(*applet_, c.member, c.args)->error, DBUS_ERROR_INVALID_ARGS);
+    call(*applet_, c.member, c.args, false);
+  }
   auto other = call(*applet_, "play", {}, true, "com.sivra.other");
   EXPECT_EQ(other->error, DBUS_ERROR_UNKNOWN_METHOD) << "another interface is left to others";
   auto unknown = call(*applet_, "dance");
@@ -181,9 +196,21 @@ TEST_F(ServiceTest, MalformedAndForeignCallsChangeNothing) {
 
 // Only the program itself and the current owners of the applet's and the remote's names may call.
 TEST_F(ServiceTest, StrangersAndFormerOwnersAreRefused) {
-  BusPeer stranger;
-  EXPECT_EQ(call(stranger, "get_transport_state")->error, DBUS_ERROR_ACCESS_DENIED);
-  call(stranger, "stop", {}, false);
+  WarningCounter warnings;
+  {
+    // However often a stranger calls, its refusal is logged once; it is forgotten when it leaves.
+    BusPeer stranger;
+    EXPECT_EQ(call(stranger, "get_transport_state")->error, DBUS_ERROR_ACCESS_DENIED);
+    call(stranger, "stop", {}, false);
+    for (int again = 0; again < 5; ++again)
+      EXPECT_EQ(call(stranger, "play")->error, DBUS_ERROR_ACCESS_DENIED);
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(peer_access_refused_count(), 1u);
+  }
+  EXPECT_TRUE(spin_until([] { return peer_access_refused_count() == 0; })) << "a stranger that left is kept";
+  BusPeer another;
+  EXPECT_EQ(call(another, "pause")->error, DBUS_ERROR_ACCESS_DENIED);
+  EXPECT_EQ(warnings.count(), 2);
   EXPECT_EQ(call(*remote_, "get_position")->args, std::vector<std::string>{"i:0"});
 
   // The applet gives its name up; whoever has it next is served instead.
@@ -193,6 +220,7 @@ TEST_F(ServiceTest, StrangersAndFormerOwnersAreRefused) {
   EXPECT_TRUE(spin_until([&] { return call(new_applet, "get_position")->error.empty(); }));
   settle(200);
   EXPECT_EQ(fake_calls_named("playctl_stop"), std::vector<std::string>{}) << "the stranger's stop was not run";
+  EXPECT_EQ(fake_calls_named("playctl_play"), std::vector<std::string>{});
 
   // The program's own connection: the now-playing buttons and the policy's pause.
   DBusMessage *stop =

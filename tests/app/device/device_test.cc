@@ -1,6 +1,7 @@
 // The supported model, the device-state indications and the blanking pause.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,18 @@ TEST(DeviceCheckModel, TheRefusedModelInTheFirst256BytesEmptyAndUnreadableFilesA
     EXPECT_FALSE(device_check_model()) << "a directory";
     g_rmdir(directory.path().c_str());
   }
+  {
+    // Only a regular file counts. A FIFO without writer would hold start-up for ever.
+    VersionFile fifo;
+    ASSERT_EQ(mkfifo(fifo.path().c_str(), 0600), 0);
+    EXPECT_FALSE(device_check_model()) << "a FIFO without writer";
+    // With a supported model's text waiting in it, a read would succeed.
+    int writer = open(fifo.path().c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "product LM-12\n", 14), 14);
+    EXPECT_FALSE(device_check_model()) << "a FIFO with a writer";
+    close(writer);
+  }
 }
 
 TEST(DeviceCheckModel, WithoutTheSettingThePlatformsFileNamesASupportedModel) {
@@ -106,14 +119,25 @@ class DeviceState : public testing::Test {
 
 TEST_F(DeviceState, InactivityComesAndGoesWithItsIndicationOnlyWhileRegistered) {
   ASSERT_TRUE(hw_state_register(&app_));
+  // The settings' own registration, as the program makes it beside this one, counts the saves.
+  int saves = 0;
+  const osso_hw_state_t save_only = {FALSE, TRUE, FALSE, FALSE};
+  auto count = [](osso_hw_state_t *, gpointer counter) { ++*static_cast<int *>(counter); };
+  ASSERT_EQ(osso_hw_set_event_cb(app_.osso, &save_only, count, &saves), OSSO_OK);
   EXPECT_EQ(inactivity_get(), 0);
   osso_hw_test_indicate(app_.osso, OSSO_HW_SYSTEM_INACTIVITY, TRUE);
   settle();
   EXPECT_EQ(inactivity_get(), 1);
-  // Save-unsaved-data is not this registration's.
+  // Save-unsaved-data is not this registration's. The window takes the flag down (its topmost
+  // state came back): a delivery here would raise it again from the platform's state, which still
+  // says inactive.
+  inactivity_leave(&app_);
   osso_hw_test_indicate(app_.osso, OSSO_HW_SAVE_UNSAVED_DATA, TRUE);
   settle();
-  EXPECT_EQ(inactivity_get(), 1);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(inactivity_get(), 0);
+  EXPECT_EQ(osso_hw_unset_event_cb(app_.osso, &save_only), OSSO_OK);
+  inactivity_enter(&app_);
   osso_hw_test_indicate(app_.osso, OSSO_HW_SYSTEM_INACTIVITY, FALSE);
   settle();
   EXPECT_EQ(inactivity_get(), 0);

@@ -1,6 +1,7 @@
 // The whole program as a process (program_world.h): sign-in when the network comes, play on the
 // applet's word, the device's save request, quitting with everything saved, quitting under
-// late answers, the refused model's note and unusable service settings.
+// late answers, the refused model's note, unusable service settings, start-up without GConf and
+// without a system bus.
 #include <dbus/dbus.h>
 #include <gconf/gconf-client.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/core/private_dir.h"
+#include "client/settings.h"
 #include "platform/osso/osso_device.h"
 #include "tests/app/program/program_world.h"
 #include "tests/support/app/soap_text.h"
@@ -167,6 +169,29 @@ TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
 
+// Quitting while the transport thread waits on a track's details, whose answer it then shows
+// under the GDK lock: no list lets go of its model before that answer is in (both workers are
+// stopped before any widget work of the tear-down).
+TEST_F(ProgramProcess, TearDownTouchesNoListBeforeTheTransportThreadEnds) {
+  constexpr auto kDelay = 8s;
+  IcdProcess icd;
+  world_.prepare_service();
+  HttpResponse track = soap_response(response_body(kMetadataUrn, "getTrack", kWorldTrackRecord));
+  track.delay = kDelay;
+  world_.playback().service().on_operation("getTrack", track);
+  world_.start_peers();
+  world_.start();
+
+  ASSERT_TRUE(eventually([&] { return !world_.playback().requests_of("getTrack").empty(); }, 60s));
+  gint64 asked = g_get_real_time();
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+  ASSERT_NE(world_.unset_at(), 0);
+  // The answer left the service no earlier than a poll (20 ms) before `asked`, plus the delay.
+  EXPECT_GE(world_.unset_at(), asked + std::chrono::microseconds(kDelay - 500ms).count());
+}
+
 // The refused model: the note says so; its button ends the program with status 0, closing it
 // any other way with -1.
 TEST_F(ProgramProcess, AnUnsupportedModelShowsTheNoteAndEnds) {
@@ -186,10 +211,56 @@ TEST_F(ProgramProcess, AnUnsupportedModelShowsTheNoteAndEnds) {
   }
 }
 
-// Service settings that give no client (here: none at all) end start-up with -1, not a crash.
-TEST_F(ProgramProcess, UnusableServiceSettingsEndStartUpWithAnError) {
-  world_.start();
+// Service settings that give no client end start-up with -1, not a crash, once the user has
+// been told by the unknown-error note (no terminal shows the log).
+TEST_F(ProgramProcess, UnusableServiceSettingsShowTheErrorNoteAndEndStartUp) {
+  const std::string ca_key = std::string(kTunelarkGConfDir) + "/service/ca_file";
+  const std::string missing_ca = world_.directory() + "/no-such-ca.pem";
+  struct Case {
+    const char *what;
+    bool service;         // the test service's settings are written
+    const char *ca_file;  // then the CA setting is replaced; NULL: kept
+  } const cases[] = {{"no settings at all", false, nullptr}, {"an unreadable CA file", true, missing_ca.c_str()}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.service)
+      world_.prepare_service();
+    if (c.ca_file != nullptr) {
+      gconf_client_set_string(world_.gconf(), ca_key.c_str(), c.ca_file, nullptr);
+      gconf_client_suggest_sync(world_.gconf(), nullptr);
+    }
+    world_.clear_report();
+    world_.start({{"TUNELARK_PROBE_NOTE", "button"}});
+    EXPECT_EQ(world_.wait_exit(60s), 255);
+    EXPECT_EQ(world_.report_lines("note "),
+              std::vector<std::string>{"note Tunelark reported an error. Please try again later."});
+  }
+}
+
+// Without a GConf client start-up ends with -1. Both workers run by then: they are stopped first,
+// so that no thread left running aborts the program.
+TEST_F(ProgramProcess, WithoutAGConfClientStartUpEndsWithAnError) {
+  world_.prepare_service();
+  // The preloaded library comes before the sanitizer's runtime.
+  const char *asan = g_getenv("ASAN_OPTIONS");
+  std::string asan_options = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+  world_.start({{"LD_PRELOAD", TUNELARK_NO_GCONF}, {"ASAN_OPTIONS", asan_options}});
   EXPECT_EQ(world_.wait_exit(60s), 255);
+}
+
+// Without a system bus the program still serves its name on the session bus: the now-playing
+// buttons and the applet drive it.
+TEST_F(ProgramProcess, WithoutASystemBusItsServiceStillAnswers) {
+  world_.prepare_service();
+  world_.start_peers();
+  world_.start({{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + world_.directory() + "/no-system-bus"}});
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
+  auto state = world_.call_program("get_transport_state");
+  ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
+  EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
+  EXPECT_EQ(state->error, "");
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
 }
 
 }  // namespace

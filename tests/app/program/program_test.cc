@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <libintl.h>
 
+#include <sys/stat.h>
+
 #include <clocale>
 
 #include <string>
@@ -26,7 +28,14 @@ bool exists(const std::string &path) {
   return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
 }
 
-TEST(PrivateStorage, ALeftDirectoryIsReplacedByAnEmptyOneWithAnEmptyTempAndOutsideFilesStay) {
+// Only the user may enter the folder.
+void expect_private(const std::string &path) {
+  GStatBuf status;
+  ASSERT_EQ(g_stat(path.c_str(), &status), 0) << path;
+  EXPECT_EQ(status.st_mode & 07777, 0700u) << path;
+}
+
+TEST(PrivateStorage, ALeftDirectoryIsReplacedByAnEmptyPrivateOneWithAnEmptyTempAndOutsideFilesStay) {
   std::string dir = private_dir();
   gchar *outside = g_dir_make_tmp("outside-XXXXXX", nullptr);
   std::string keep = std::string(outside) + "/keep";
@@ -37,7 +46,10 @@ TEST(PrivateStorage, ALeftDirectoryIsReplacedByAnEmptyOneWithAnEmptyTempAndOutsi
   ASSERT_EQ(symlink(outside, (dir + "link").c_str()), 0);
 
   gchar *cwd = g_get_current_dir();
+  // A umask that would let others in.
+  mode_t umask_before = umask(022);
   EXPECT_TRUE(program_prepare_private_dir());
+  umask(umask_before);
   EXPECT_EQ(chdir(cwd), 0);
   g_free(cwd);
 
@@ -50,6 +62,8 @@ TEST(PrivateStorage, ALeftDirectoryIsReplacedByAnEmptyOneWithAnEmptyTempAndOutsi
   EXPECT_EQ(names, std::vector<std::string>{"temp"});
   EXPECT_TRUE(g_file_test((dir + "temp").c_str(), G_FILE_TEST_IS_DIR));
   EXPECT_FALSE(exists(dir + "temp/a"));
+  expect_private(dir);
+  expect_private(dir + "temp");
   EXPECT_TRUE(exists(keep));
   g_remove(keep.c_str());
   g_rmdir(outside);
@@ -93,14 +107,15 @@ TEST(Catalogue, ALanguageWithoutACatalogueFallsBackToEnGb) {
   setlocale(LC_ALL, "C");
 }
 
-TEST(BusConnections, WithoutASystemBusNeitherIsOpenAndClosingIsHarmless) {
+TEST(BusConnections, WithoutASystemBusTheSessionBusStillOpensAndClosingIsHarmless) {
   // The isolated test has a session bus only; a system bus address that cannot be reached.
   g_setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/bus", TRUE);
   AppWidgets app;
   EXPECT_FALSE(dbus_connections_open(&app));
   EXPECT_EQ(app.system_bus, nullptr);
-  EXPECT_EQ(app.session_bus, nullptr);
+  EXPECT_NE(app.session_bus, nullptr);
   dbus_connections_close(&app);
+  EXPECT_EQ(app.session_bus, nullptr);
   EXPECT_FALSE(dbus_connections_open(nullptr));
   dbus_connections_close(nullptr);
 }

@@ -22,10 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr char kTrackRecord[] =
-    "<r><trackId>Tra.1</trackId><name>Night Song</name><displayArtistName>The Band</displayArtistName>"
-    "<artistId>ar1</artistId><playbackSeconds>185</playbackSeconds><trackIndex>2</trackIndex></r>";
-
 std::string tunelark_key(const std::string &name) {
   return std::string(kTunelarkGConfDir) + "/" + name;
 }
@@ -101,7 +97,8 @@ void ProgramWorld::prepare_service(double seconds) {
   playback_->set_media(make_tone(ToneFormat::Mp3, 440, seconds, &error));
   if (!error.empty())
     throw std::runtime_error("no track: " + error);
-  playback_->service().on_operation("getTrack", soap_response(response_body(kMetadataUrn, "getTrack", kTrackRecord)));
+  playback_->service().on_operation("getTrack",
+                                    soap_response(response_body(kMetadataUrn, "getTrack", kWorldTrackRecord)));
   TunelarkSettings settings = *tunelark_settings();
   settings.catalogue_service_url = settings.secure_service_url;
   settings.machine_id = "00:11:22:33:44:55";
@@ -195,8 +192,16 @@ bool ProgramWorld::list_shows(size_t rows, const std::string &first) const {
 }
 
 gint64 ProgramWorld::mapped_at() const {
-  std::vector<std::string> lines = report_lines("mapped ");
-  return lines.empty() ? 0 : g_ascii_strtoll(lines[0].c_str() + 7, nullptr, 10);
+  return report_time("mapped ");
+}
+
+gint64 ProgramWorld::unset_at() const {
+  return report_time("unset ");
+}
+
+gint64 ProgramWorld::report_time(const std::string &prefix) const {
+  std::vector<std::string> lines = report_lines(prefix);
+  return lines.empty() ? 0 : g_ascii_strtoll(lines[0].c_str() + prefix.size(), nullptr, 10);
 }
 
 void ProgramWorld::clear_report() {

@@ -29,6 +29,10 @@ using EnvVars = std::vector<std::pair<std::string, std::string>>;
 // The saved queue's track and the account it belongs to.
 inline constexpr char kWorldAccountKey[] = "member-1200000000";
 inline constexpr char kWorldTrackTitle[] = "Night Song";
+// The service's details of that track (getTrack).
+inline constexpr char kWorldTrackRecord[] =
+    "<r><trackId>Tra.1</trackId><name>Night Song</name><displayArtistName>The Band</displayArtistName>"
+    "<artistId>ar1</artistId><playbackSeconds>185</playbackSeconds><trackIndex>2</trackIndex></r>";
 
 // Runs `done` every 20 ms until it holds or `timeout` passes; whether it held.
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout);
@@ -69,6 +73,8 @@ class ProgramWorld {
   bool list_shows(size_t rows, const std::string &first) const;
   // The real time in µs at which the first window was mapped; 0 before.
   gint64 mapped_at() const;
+  // The real time in µs at which a list first let go of its model (tear-down); 0 before.
+  gint64 unset_at() const;
   // Forgets the report (before a new start).
   void clear_report();
 
@@ -80,6 +86,9 @@ class ProgramWorld {
   BusPeer &listener() { return *listener_; }
 
  private:
+  // The time on the report's first line that starts with `prefix`; 0 when there is none.
+  gint64 report_time(const std::string &prefix) const;
+
   TempDir directory_;
   GConfClient *gconf_ = nullptr;
   std::string report_;

@@ -7,6 +7,8 @@
 //                              "mapped <real time in µs>"  once the first window is on screen
 //                              "list <n> <rows>: <title>|<title>|..."  per list, in widget order
 //                              "note <text>"  per note on screen
+//                              "unset <real time in µs>"  once a list first lets go of its model
+//                                (tear-down), written at once
 //   TUNELARK_PROBE_NOTE      "button": a note's first button is clicked; "close": it is closed
 //   TUNELARK_PROBE_TAP       the title of a list row that is tapped (selected, then pressed) once
 //
@@ -27,7 +29,22 @@ std::string note_answer;
 std::string tap_title;
 bool tapped = false;
 gint64 mapped_at = 0;
+gint64 unset_at = 0;
 std::string last_report;
+
+void write_report(const std::string &report) {
+  last_report = report;
+  g_file_set_contents(report_path.c_str(), report.data(), static_cast<gssize>(report.size()), nullptr);
+}
+
+// The first list to let go of its model: no timer runs any more after the main loop, so the
+// report is written here.
+void on_model(GObject *view, GParamSpec *, gpointer) {
+  if (unset_at != 0 || gtk_tree_view_get_model(GTK_TREE_VIEW(view)) != nullptr)
+    return;
+  unset_at = g_get_real_time();
+  write_report(last_report + "unset " + std::to_string(unset_at) + "\n");
+}
 
 void collect(GtkWidget *widget, std::vector<GtkWidget *> *found, GType type) {
   if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type))
@@ -107,6 +124,8 @@ gboolean poll(gpointer) {
   std::string report;
   if (mapped_at != 0)
     report += "mapped " + std::to_string(mapped_at) + "\n";
+  if (unset_at != 0)
+    report += "unset " + std::to_string(unset_at) + "\n";
   GList *toplevels = gtk_window_list_toplevels();
   std::vector<GtkWidget *> notes;
   int list = 0;
@@ -124,6 +143,10 @@ gboolean poll(gpointer) {
     std::vector<GtkWidget *> views;
     collect(window, &views, GTK_TYPE_TREE_VIEW);
     for (GtkWidget *view : views) {
+      if (g_object_get_data(G_OBJECT(view), "probe-watched") == nullptr) {
+        g_object_set_data(G_OBJECT(view), "probe-watched", GINT_TO_POINTER(1));
+        g_signal_connect(view, "notify::model", G_CALLBACK(on_model), nullptr);
+      }
       std::vector<std::string> titles = row_titles(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
       std::string line = "list " + std::to_string(list++) + " " + std::to_string(titles.size()) + ":";
       for (size_t row = 0; row < titles.size(); ++row) {
@@ -137,10 +160,8 @@ gboolean poll(gpointer) {
     }
   }
   g_list_free(toplevels);
-  if (report != last_report) {
-    last_report = report;
-    g_file_set_contents(report_path.c_str(), report.data(), static_cast<gssize>(report.size()), nullptr);
-  }
+  if (report != last_report)
+    write_report(report);
   // Answered last: a note's answer may end the nested loop that runs this timer.
   for (GtkWidget *note : notes)
     answer_note(note);

@@ -7,23 +7,11 @@
 #include "tests/support/peers/bus_peer.h"
 #include "tests/support/peers/main_loop.h"
 #include "tests/support/peers/peer_names.h"
+#include "tests/support/warning_counter.h"
 
 namespace {
 
 using namespace tunelark::test;
-
-// Counts the warnings logged in the default domain while it lives.
-class WarningCounter {
- public:
-  WarningCounter() { id_ = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, count, &count_); }
-  ~WarningCounter() { g_log_remove_handler(nullptr, id_); }
-  int count() const { return count_; }
-
- private:
-  static void count(const gchar *, GLogLevelFlags, const gchar *, gpointer data) { ++*static_cast<int *>(data); }
-  guint id_;
-  int count_ = 0;
-};
 
 std::string name_owner(BusPeer &peer, const char *name) {
   auto reply = peer.call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetNameOwner", {std::string(name)});
