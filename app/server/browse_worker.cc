@@ -95,7 +95,7 @@ void browse_worker_stop() {
   worker->thread.join();
   delete worker;
   worker = nullptr;
-  server_forget_browse_path();
+  server_set_browse_path(nullptr);
 }
 
 void browse_worker_push(ServerRequestPtr request) {
@@ -137,13 +137,14 @@ void browse_path_release(const std::string &path, unsigned generation) {
   path_cleared.notify_all();
 }
 
-void server_forget_browse_path() {
+void server_set_browse_path(const char *path) {
   {
     std::lock_guard lock(path_mutex);
-    browse_path.clear();
-    browse_generation = 0;
+    browse_path = path != nullptr ? path : "";
+    browse_generation = 0;  // no browse's: only another claim or call replaces it
   }
-  path_cleared.notify_all();
+  if (path == nullptr)
+    path_cleared.notify_all();
 }
 
 void server_cancel_browse(gboolean wait) {

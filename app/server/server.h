@@ -48,9 +48,9 @@ void server_cancel_browse(gboolean wait);
 // Counts the worker's business up or down and plays the busy animation while it is above 0. Any
 // thread.
 void server_busy(AppWidgets *app, gboolean up);
-// Forgets the path of the browse last queued, so that the next request for that node is queued
-// too and supersedes the browse still queued or running for it. Any thread.
-void server_forget_browse_path();
+// Replaces the path of the browse last queued (NULL clears it, so that the next request for that
+// node is queued too and supersedes the browse still queued or running for it). Any thread.
+void server_set_browse_path(const char *path);
 
 // Activation of the selected row and the ways to it.
 void server_activate_row(GtkTreeView *view, GtkTreePath *path, GtkTreeViewColumn *column, AppWidgets *app);

@@ -179,7 +179,7 @@ TEST(BrowsePath, ABrowseThatEndsKeepsALaterClaim) {
   EXPECT_EQ(browse_path_claim("0:0"), 0u) << "the older browse of the node released the newer one's claim";
   browse_path_release("0:0", again);
   EXPECT_NE(browse_path_claim("0:0"), 0u);
-  server_forget_browse_path();
+  server_set_browse_path(nullptr);
 }
 
 }  // namespace
