@@ -124,6 +124,10 @@ struct Page {
   }
 };
 
+PostParent post_parent(const ServerRequest &request) {
+  return {request.path.get(), request.id.c_str(), request.kind, request.generation};
+}
+
 void show_progress(double fraction) {
   banner_show_progress(fraction, app_text("plovan_please_wait"));
 }
@@ -134,7 +138,7 @@ int server_build_page(AppWidgets *app, const ServerRequest &request, const Brows
   const PageRow *row = page_row(request.kind);
   if (row == nullptr || request.path == nullptr || (row->when == PageWhen::first_page && request.offset > 0))
     return 0;
-  Page page{app, request, calls, *row, {request.path.get(), request.id.c_str(), request.kind}};
+  Page page{app, request, calls, *row, post_parent(request)};
   switch (row->steps) {
     case PageSteps::plain:
       return page.plain();
@@ -172,12 +176,12 @@ void server_browse(AppWidgets *app, ServerRequest &request) {
       break;
   }
   if (request.progress) {
-    server_post_add_all(app, request.path.get());
+    server_post_add_all(app, post_parent(request));
     show_progress(1.0);
   } else {
     server_busy(app, FALSE);
   }
   gchar *path = request.path != nullptr ? gtk_tree_path_to_string(request.path.get()) : nullptr;
-  browse_path_release(path != nullptr ? path : "");
+  browse_path_release(path != nullptr ? path : "", request.generation);
   g_free(path);
 }

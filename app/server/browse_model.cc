@@ -73,7 +73,7 @@ void server_icon_cell_data(GtkTreeViewColumn *, GtkCellRenderer *cell, GtkTreeMo
 
 GtkTreeStore *server_store_new() {
   return gtk_tree_store_new(SERVER_COL_COUNT, G_TYPE_STRING, G_TYPE_INT, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                            G_TYPE_INT);
+                            G_TYPE_INT, G_TYPE_UINT);
 }
 
 BrowseRow::BrowseRow(GtkTreeModel *model, GtkTreeIter *iter) {

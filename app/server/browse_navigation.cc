@@ -157,6 +157,9 @@ void server_open_folder(AppWidgets *app, GtkTreeModel *model, GtkTreeIter *iter,
     GtkTreeIter child;
     while (gtk_tree_model_iter_children(store, &child, &store_iter))
       gtk_tree_store_remove(app->browse_store, &child);
+    // The rebuild's browse is queued even while an earlier browse of the node is queued or
+    // running, and supersedes it.
+    server_set_browse_path(nullptr);
   }
   server_cancel_browse(FALSE);
   GtkTreePath *path = gtk_tree_model_get_path(store, &store_iter);

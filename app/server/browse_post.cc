@@ -11,19 +11,25 @@ namespace {
 
 struct ParentCopy {
   explicit ParentCopy(const PostParent &parent)
-      : path(gtk_tree_path_copy(parent.path)), id(parent.id != nullptr ? parent.id : ""), kind(parent.kind) {}
+      : path(gtk_tree_path_copy(parent.path)),
+        id(parent.id != nullptr ? parent.id : ""),
+        kind(parent.kind),
+        generation(parent.generation) {}
   ~ParentCopy() { gtk_tree_path_free(path); }
   ParentCopy(const ParentCopy &) = delete;
   ParentCopy &operator=(const ParentCopy &) = delete;
 
-  // The parent's row in the store, when it is still the node the rows were built for.
+  // The parent's row in the store, when it is still the node the rows were built for and no newer
+  // browse of it has been queued. Main thread or the GDK lock held.
   bool find(GtkTreeStore *store, GtkTreeIter *iter) const {
     if (store == nullptr || !gtk_tree_model_get_iter(GTK_TREE_MODEL(store), iter, path))
       return false;
     gchar *row_id = nullptr;
     gint row_kind = ITEM_KIND_NONE;
-    gtk_tree_model_get(GTK_TREE_MODEL(store), iter, SERVER_COL_ID, &row_id, SERVER_COL_KIND, &row_kind, -1);
-    bool same = row_id != nullptr && id == row_id && row_kind == kind;
+    guint row_generation = 0;
+    gtk_tree_model_get(GTK_TREE_MODEL(store), iter, SERVER_COL_ID, &row_id, SERVER_COL_KIND, &row_kind,
+                       SERVER_COL_GENERATION, &row_generation, -1);
+    bool same = row_id != nullptr && id == row_id && row_kind == kind && row_generation == generation;
     g_free(row_id);
     return same;
   }
@@ -31,6 +37,7 @@ struct ParentCopy {
   GtkTreePath *path;
   std::string id;
   int kind;
+  unsigned generation;
 };
 
 void append_child(GtkTreeStore *store, GtkTreeIter *parent, const char *title, int kind, const char *id, int total) {
@@ -103,15 +110,18 @@ gboolean server_add_list_idle(gpointer data) {
 
 struct AddAllPost {
   AppWidgets *app;
-  GtkTreePath *path;
+  ParentCopy parent;
 };
 
 gboolean add_all_idle(gpointer data) {
   auto *post = static_cast<AddAllPost *>(data);
   gdk_threads_enter();
-  server_add_all(post->app, post->path);
+  GtkTreeIter parent;
+  if (post->parent.find(post->app->browse_store, &parent))
+    server_add_all(post->app, post->parent.path);
+  else
+    g_idle_add(server_update_buttons_idle, post->app);
   gdk_threads_leave();
-  gtk_tree_path_free(post->path);
   delete post;
   return FALSE;
 }
@@ -133,8 +143,8 @@ int server_post_list(AppWidgets *app, const PostParent &parent, TunelarkMetadata
   return count;
 }
 
-void server_post_add_all(AppWidgets *app, const GtkTreePath *path) {
-  g_idle_add(add_all_idle, new AddAllPost{app, gtk_tree_path_copy(path)});
+void server_post_add_all(AppWidgets *app, const PostParent &parent) {
+  g_idle_add(add_all_idle, new AddAllPost{app, ParentCopy(parent)});
 }
 
 namespace {

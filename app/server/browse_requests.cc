@@ -10,18 +10,22 @@ gboolean server_request_browse(AppWidgets *app, GtkTreePath *path, const char *s
   if (app == nullptr || path == nullptr || server == nullptr || id == nullptr)
     return FALSE;
   gchar *text = gtk_tree_path_to_string(path);
-  bool claimed = browse_path_claim(text);
+  unsigned generation = browse_path_claim(text);
   g_free(text);
-  if (!claimed)
+  if (generation == 0)
     return TRUE;
   auto request = std::make_unique<ServerRequest>();
   request->op = SERVER_REQ_BROWSE;
   request->path.reset(gtk_tree_path_copy(path));
   request->name = server;
   request->id = id;
+  request->generation = generation;
   GtkTreeIter iter;
-  if (app->browse_store != nullptr && gtk_tree_model_get_iter(GTK_TREE_MODEL(app->browse_store), &iter, path))
+  if (app->browse_store != nullptr && gtk_tree_model_get_iter(GTK_TREE_MODEL(app->browse_store), &iter, path)) {
     gtk_tree_model_get(GTK_TREE_MODEL(app->browse_store), &iter, SERVER_COL_KIND, &request->kind, -1);
+    // From now on only this browse's rows land under the node.
+    gtk_tree_store_set(app->browse_store, &iter, SERVER_COL_GENERATION, generation, -1);
+  }
   request->offset = offset;
   request->total = total;
   request->progress = progress != FALSE;

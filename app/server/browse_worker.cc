@@ -25,11 +25,13 @@ Worker *worker = nullptr;  // main thread: made by start, freed by stop
 std::atomic<int> browse_active{0};
 std::atomic<int> busy_count{0};
 
-// The path of the browse last queued, guarded by path_mutex; path_cleared is signalled when it
-// becomes empty.
+// The path and generation of the browse last queued and the last generation given out, guarded
+// by path_mutex; path_cleared is signalled when the path becomes empty.
 std::mutex path_mutex;
 std::condition_variable path_cleared;
 std::string browse_path;
+unsigned browse_generation = 0;
+unsigned last_generation = 0;
 
 void run(Worker *self) {
   for (;;) {
@@ -114,18 +116,21 @@ void browse_set_active(bool active) {
   browse_active = active ? 1 : 0;
 }
 
-bool browse_path_claim(const std::string &path) {
+unsigned browse_path_claim(const std::string &path) {
   std::lock_guard lock(path_mutex);
   if (browse_path == path)
-    return false;
+    return 0;
   browse_path = path;
-  return true;
+  if (++last_generation == 0)
+    ++last_generation;
+  browse_generation = last_generation;
+  return browse_generation;
 }
 
-void browse_path_release(const std::string &path) {
+void browse_path_release(const std::string &path, unsigned generation) {
   {
     std::lock_guard lock(path_mutex);
-    if (browse_path != path)
+    if (browse_path != path || browse_generation != generation)
       return;
     browse_path.clear();
   }
@@ -136,6 +141,7 @@ void server_set_browse_path(const char *path) {
   {
     std::lock_guard lock(path_mutex);
     browse_path = path != nullptr ? path : "";
+    browse_generation = 0;  // no browse's: only another claim or call replaces it
   }
   if (path == nullptr)
     path_cleared.notify_all();

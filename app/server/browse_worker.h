@@ -21,12 +21,13 @@ bool browse_is_active();
 // Set at the start of each request and cleared at its end (worker thread).
 void browse_set_active(bool active);
 
-// Makes `path` the path of the browse last queued; false when it already is (its browse is
-// queued or running). Any thread.
-bool browse_path_claim(const std::string &path);
-// Clears the path of the browse last queued when it is still `path`: a browse queued for another
-// node meanwhile keeps its claim. Worker thread, at the end of a browse.
-void browse_path_release(const std::string &path);
+// Makes `path` the path of the browse last queued and returns the new browse's generation (never
+// 0); 0 when `path` already is that path (its browse is queued or running). Any thread.
+unsigned browse_path_claim(const std::string &path);
+// Clears the path of the browse last queued when it is still this browse's: a browse queued
+// meanwhile, for another node or for the same node again, keeps its claim. Worker thread, at
+// the end of a browse.
+void browse_path_release(const std::string &path, unsigned generation);
 
 // Runs one request (worker thread).
 void server_pool_worker(ServerRequest &request, AppWidgets *app);

@@ -76,10 +76,8 @@ void rebuild_shown_folder(AppWidgets *app) {
   GtkTreePath *root = nullptr;
   g_object_get(app->browse_filter, "virtual-root", &root, nullptr);
   GtkTreeIter iter;
-  if (root != nullptr && gtk_tree_model_get_iter(GTK_TREE_MODEL(app->browse_store), &iter, root)) {
-    server_set_browse_path(nullptr);
+  if (root != nullptr && gtk_tree_model_get_iter(GTK_TREE_MODEL(app->browse_store), &iter, root))
     server_open_folder(app, GTK_TREE_MODEL(app->browse_store), &iter, TRUE);
-  }
   if (root != nullptr)
     gtk_tree_path_free(root);
 }

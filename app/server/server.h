@@ -15,6 +15,9 @@ enum ServerColumn : int {
   SERVER_COL_SERVER = 3,  // string: the server name (top-level rows only)
   SERVER_COL_UDN = 4,     // string: the server's udn (top-level rows only)
   SERVER_COL_TOTAL = 5,   // int: the child total, 0 when none is given
+  // uint: the generation of the node's newest browse (0: none yet); rows of an older browse of
+  // the node are dropped when they arrive.
+  SERVER_COL_GENERATION = 6,
   SERVER_COL_COUNT
 };
 
@@ -45,7 +48,8 @@ void server_cancel_browse(gboolean wait);
 // Counts the worker's business up or down and plays the busy animation while it is above 0. Any
 // thread.
 void server_busy(AppWidgets *app, gboolean up);
-// Replaces the path of the browse last queued (NULL clears it). Any thread.
+// Replaces the path of the browse last queued (NULL clears it, so that the next request for that
+// node is queued too and supersedes the browse still queued or running for it). Any thread.
 void server_set_browse_path(const char *path);
 
 // Activation of the selected row and the ways to it.
@@ -58,6 +62,9 @@ gboolean server_post_add_selected(AppWidgets *app);
 
 // Navigation.
 void server_go_up(GtkWidget *ignored, AppWidgets *app);
+// Shows the folder at `iter` of `model` and queues the browse of the rows it lacks; with
+// `refresh` (or its kind's refresh flag) its rows are removed and fetched anew, superseding a
+// browse of the folder still queued or running.
 void server_open_folder(AppWidgets *app, GtkTreeModel *model, GtkTreeIter *iter, gboolean refresh);
 void server_open_node(AppWidgets *app, GtkTreeIter *iter, GtkTreePath *path);
 void server_show_servers(AppWidgets *app);

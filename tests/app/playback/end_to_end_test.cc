@@ -1,8 +1,10 @@
 // A service track from the play queue to the sound output: the policy's grant, the real player
-// and pipeline against the fake playback service, the signals and notices, the play report; and
-// the policy interrupting a track and a station.
+// and pipeline against the fake playback service, the signals and notices, the play report, the
+// mute; and the policy interrupting a track and a station.
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include "app/core/didl_writer.h"
 #include "app/dbus/dbus_service.h"
@@ -94,6 +96,21 @@ class EndToEndTest : public AppBusTest {
 
   std::vector<std::string> signals(const std::string &member) { return signal_texts(listener_, member); }
 
+  // The "mute" of the playing pipeline's sink; -1 without one.
+  int sink_mute() {
+    TunelarkPlayer *player = widgets_.tunelark->player;
+    std::lock_guard lock(player->play_mutex);
+    if (player->pipeline == nullptr)
+      return -1;
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(player->pipeline->pipeline), "sink");
+    if (sink == nullptr)
+      return -1;
+    gboolean mute = FALSE;
+    g_object_get(sink, "mute", &mute, nullptr);
+    gst_object_unref(sink);
+    return mute;
+  }
+
   std::unique_ptr<FakePlayback> playback_;
   BusPeer listener_;
 };
@@ -118,6 +135,15 @@ TEST_F(EndToEndTest, AQueuedTrackPlaysWithThePoliciesGrant) {
   EXPECT_EQ(playback_->requests_of("logMeteringInfo").size(), 1u);
   EXPECT_EQ(renderer_get_state(), RENDERER_STOPPED);
   EXPECT_EQ(signals("state_changed").back(), "s:stopped");
+}
+
+// The mute button on a service track silences the player's sink; unmuting gives the sound back.
+TEST_F(EndToEndTest, MuteReachesThePlayersSink) {
+  play_queue_item();
+  for (bool mute : {true, false}) {
+    remote_set_mute(&widgets_, mute ? TRUE : FALSE);
+    EXPECT_TRUE(spin_until([&] { return sink_mute() == (mute ? 1 : 0); })) << "mute " << mute;
+  }
 }
 
 // The policy refuses to resume a paused track: it stays paused, and says so.

@@ -1,5 +1,6 @@
 // SET_MEDIA and LOAD_METADATA on the transport thread against the shared test service: the
-// provisional description, then the full one with the rating and one "media_changed".
+// provisional description, then the full one with the rating and one "media_changed"; and a
+// rating sent to the service.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,6 +132,17 @@ TEST_F(MetadataTest, CancelWhileTheTrackIsFetchedKeepsTheProvisionalDescription)
   EXPECT_EQ(title_of(current_media()), "plovan_tunelark_loading_info");
   EXPECT_EQ(test_.count("getRatingForTrack"), 0);
   EXPECT_FALSE(watch.next(std::chrono::milliseconds(300)));
+}
+
+// A rating from the now-playing view reaches the service on the transport thread.
+TEST_F(MetadataTest, ARatingReachesTheService) {
+  test_.answer(kLibraryUrn, "setRatingForTrack", "<r><id>Tra1</id><value>3</value></r>");
+  ASSERT_TRUE(renderer_request_rate(&widgets_, "Tra1", 3));
+  ASSERT_TRUE(test_.service().wait_for_requests(1, std::chrono::seconds(5)));
+  EXPECT_EQ(test_.service().requests()[0].soap_operation(), "setRatingForTrack");
+  EXPECT_NE(test_.sent("setRatingForTrack").find("trackId=Tra1 rating=3 "), std::string::npos)
+      << test_.sent("setRatingForTrack");
+  EXPECT_FALSE(renderer_request_rate(&widgets_, nullptr, 3));
 }
 
 TEST_F(MetadataTest, AnItemThatCannotBeResolvedChangesNothing) {

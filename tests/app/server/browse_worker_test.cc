@@ -164,15 +164,21 @@ TEST_F(BrowseWorkerTest, ASignInRunsOnTheWorker) {
   tunelark::test::fake_reset();
 }
 
-// A browse that ends forgets only its own path: a browse queued for another node meanwhile keeps
-// its claim, so that node is not queued twice (its rows would arrive twice).
+// A browse that ends forgets only its own claim: a browse queued meanwhile, for another node or
+// for the same node again, keeps it, so that node is not queued twice.
 TEST(BrowsePath, ABrowseThatEndsKeepsALaterClaim) {
-  ASSERT_TRUE(browse_path_claim("0:0"));
-  ASSERT_TRUE(browse_path_claim("0:1"));
-  browse_path_release("0:0");
-  EXPECT_FALSE(browse_path_claim("0:1"));
-  browse_path_release("0:1");
-  EXPECT_TRUE(browse_path_claim("0:1"));
+  unsigned first = browse_path_claim("0:0");
+  ASSERT_NE(first, 0u);
+  unsigned other = browse_path_claim("0:1");
+  ASSERT_NE(other, 0u);
+  browse_path_release("0:0", first);
+  EXPECT_EQ(browse_path_claim("0:1"), 0u);
+  unsigned again = browse_path_claim("0:0");
+  EXPECT_GT(again, other) << "each claim is a newer generation";
+  browse_path_release("0:0", first);
+  EXPECT_EQ(browse_path_claim("0:0"), 0u) << "the older browse of the node released the newer one's claim";
+  browse_path_release("0:0", again);
+  EXPECT_NE(browse_path_claim("0:0"), 0u);
   server_set_browse_path(nullptr);
 }
 

@@ -25,44 +25,6 @@ class SearchDialogTest : public BrowseViewTest {
     open(kSearchFolder, 1);
   }
 
-  // Activates the new-search row and returns the dialog it opened, once filled (NULL: none).
-  GtkWidget *open_dialog() {
-    select(0);
-    server_activate_selected(&app_);
-    if (!spin_until([] { return server_search_dialog_is_open(); }, 1000))
-      return nullptr;
-    spin();
-    GtkWidget *found = nullptr;
-    GList *windows = gtk_window_list_toplevels();
-    for (GList *window = windows; window != nullptr; window = window->next) {
-      if (GTK_IS_DIALOG(window->data) && GTK_WIDGET_VISIBLE(window->data) && !HILDON_IS_NOTE(window->data))
-        found = GTK_WIDGET(window->data);
-    }
-    g_list_free(windows);
-    return found;
-  }
-
-  static GtkWidget *entry_of(GtkWidget *dialog) {
-    GList *children = gtk_container_get_children(GTK_CONTAINER(GTK_DIALOG(dialog)->vbox));
-    GtkWidget *entry = nullptr;
-    for (GList *child = children; child != nullptr; child = child->next) {
-      if (GTK_IS_ENTRY(child->data))
-        entry = GTK_WIDGET(child->data);
-    }
-    g_list_free(children);
-    return entry;
-  }
-
-  // The search buttons: tracks, albums, artists.
-  static std::vector<GtkWidget *> buttons_of(GtkWidget *dialog) {
-    std::vector<GtkWidget *> buttons;
-    GList *children = gtk_container_get_children(GTK_CONTAINER(GTK_DIALOG(dialog)->action_area));
-    for (GList *child = children; child != nullptr; child = child->next)
-      buttons.push_back(GTK_WIDGET(child->data));
-    g_list_free(children);
-    return buttons;
-  }
-
   // Records every dialog answer: the dialog's own handler destroys it, and with it any handler a
   // test would connect.
   void watch_answers() {

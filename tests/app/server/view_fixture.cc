@@ -205,4 +205,51 @@ void BrowseViewTest::settle_worker() {
   spin();
 }
 
+GtkWidget *BrowseViewTest::open_dialog() {
+  select(0);
+  server_activate_selected(&app_);
+  if (!spin_until([] { return server_search_dialog_is_open(); }, 1000))
+    return nullptr;
+  spin();
+  GtkWidget *found = nullptr;
+  GList *windows = gtk_window_list_toplevels();
+  for (GList *window = windows; window != nullptr; window = window->next) {
+    if (GTK_IS_DIALOG(window->data) && GTK_WIDGET_VISIBLE(window->data) && !HILDON_IS_NOTE(window->data))
+      found = GTK_WIDGET(window->data);
+  }
+  g_list_free(windows);
+  return found;
+}
+
+GtkWidget *BrowseViewTest::entry_of(GtkWidget *dialog) {
+  GList *children = gtk_container_get_children(GTK_CONTAINER(GTK_DIALOG(dialog)->vbox));
+  GtkWidget *entry = nullptr;
+  for (GList *child = children; child != nullptr; child = child->next) {
+    if (GTK_IS_ENTRY(child->data))
+      entry = GTK_WIDGET(child->data);
+  }
+  g_list_free(children);
+  return entry;
+}
+
+std::vector<GtkWidget *> BrowseViewTest::buttons_of(GtkWidget *dialog) {
+  std::vector<GtkWidget *> buttons;
+  GList *children = gtk_container_get_children(GTK_CONTAINER(GTK_DIALOG(dialog)->action_area));
+  for (GList *child = children; child != nullptr; child = child->next)
+    buttons.push_back(GTK_WIDGET(child->data));
+  g_list_free(children);
+  return buttons;
+}
+
+void BrowseViewTest::search(size_t button, const char *text) {
+  GtkWidget *dialog = open_dialog();
+  ASSERT_NE(dialog, nullptr);
+  GtkWidget *entry = entry_of(dialog);
+  ASSERT_NE(entry, nullptr);
+  gtk_entry_set_text(GTK_ENTRY(entry), text);
+  std::vector<GtkWidget *> buttons = buttons_of(dialog);
+  ASSERT_LT(button, buttons.size());
+  g_signal_emit_by_name(buttons[button], "clicked");
+}
+
 }  // namespace browse_test

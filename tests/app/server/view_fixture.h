@@ -40,6 +40,15 @@ class BrowseViewTest : public gtk_test::GtkTest {
   // Lets posted work and the worker finish.
   void settle_worker();
 
+  // Activates the new-search row (row 0 of the search folder) and returns the dialog it opened,
+  // once filled (NULL: none).
+  GtkWidget *open_dialog();
+  static GtkWidget *entry_of(GtkWidget *dialog);
+  // The search buttons: tracks, albums, artists.
+  static std::vector<GtkWidget *> buttons_of(GtkWidget *dialog);
+  // Searches for `text` with the search button at `button` of the dialog, as the user does.
+  void search(size_t button, const char *text);
+
   gtk_test::SkinDir skins_;
   AppWidgets app_;
   GtkWidget *window_ = nullptr;
