@@ -40,6 +40,29 @@ gboolean next_frame(gpointer data) {
   return TRUE;
 }
 
+// Plays from the first frame when asked to and shown; a hidden widget keeps no timer, so an idle
+// program does not wake for it.
+void start(PlovanAnimation *self) {
+  if (self->animation == nullptr || self->playing != 1 || self->frame_timer != 0 ||
+      !GTK_WIDGET_MAPPED(GTK_WIDGET(self)))
+    return;
+  stop(self);
+  self->iter = gdk_pixbuf_animation_get_iter(self->animation, nullptr);
+  int interval = plovan_animation_frame_interval(gdk_pixbuf_animation_iter_get_delay_time(self->iter));
+  self->frame_timer = g_timeout_add(interval, next_frame, self);
+  copy_frame(self);
+}
+
+void plovan_animation_map(GtkWidget *widget) {
+  GTK_WIDGET_CLASS(plovan_animation_parent_class)->map(widget);
+  start(PLOVAN_ANIMATION(widget));
+}
+
+void plovan_animation_unmap(GtkWidget *widget) {
+  stop(PLOVAN_ANIMATION(widget));
+  GTK_WIDGET_CLASS(plovan_animation_parent_class)->unmap(widget);
+}
+
 gboolean plovan_animation_expose(GtkWidget *widget, GdkEventExpose *) {
   PlovanAnimation *self = PLOVAN_ANIMATION(widget);
   gdk_window_clear(widget->window);
@@ -63,6 +86,8 @@ void plovan_animation_destroy(GtkObject *object) {
 static void plovan_animation_class_init(PlovanAnimationClass *klass) {
   GTK_OBJECT_CLASS(klass)->destroy = plovan_animation_destroy;
   GTK_WIDGET_CLASS(klass)->expose_event = plovan_animation_expose;
+  GTK_WIDGET_CLASS(klass)->map = plovan_animation_map;
+  GTK_WIDGET_CLASS(klass)->unmap = plovan_animation_unmap;
 }
 
 static void plovan_animation_init(PlovanAnimation *self) {
@@ -84,12 +109,8 @@ void plovan_animation_set_playing(GtkWidget *widget, gboolean playing) {
   self->playing = playing ? 1 : 0;
   if (!playing) {
     stop(self);
-  } else if (self->frame_timer == 0) {
-    stop(self);
-    self->iter = gdk_pixbuf_animation_get_iter(self->animation, nullptr);
-    int interval = plovan_animation_frame_interval(gdk_pixbuf_animation_iter_get_delay_time(self->iter));
-    self->frame_timer = g_timeout_add(interval, next_frame, self);
-    copy_frame(self);
+  } else {
+    start(self);
   }
   gtk_widget_queue_draw(widget);
 }
