@@ -39,7 +39,11 @@ gboolean scroll_idle(gpointer data) {
   auto *request = static_cast<ScrollRequest *>(data);
   scroll_source = 0;
   gdk_threads_enter();
-  if (request->widgets->playlist_view != nullptr) {
+  // The queue may have been emptied or shortened since the scroll was asked for.
+  GtkTreeModel *model = playlist_model(request->widgets);
+  GtkTreeIter row;
+  if (request->widgets->playlist_view != nullptr && model != nullptr &&
+      gtk_tree_model_get_iter(model, &row, request->path)) {
     gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(request->widgets->playlist_view), request->path, nullptr, TRUE, 0.5,
                                  0.0);
   }
