@@ -1,7 +1,8 @@
 // Whether the main loop stays served, in three figures:
 //   restore rows=N ms=… longest_stall_ms=…   the saved queue's restore in this process (the real
-//       play queue over a shown tree view, GConf on the session bus), ms until it returned, and
-//       the longest main-loop iteration from its start until the view has settled; median of 5;
+//       play queue over a shown tree view, GConf on the session bus), ms until the view has
+//       scrolled to the current row, and the longest main-loop iteration from its start until a
+//       second later; median of 5;
 //   idle wakeups_per_s=…   the whole program signed in and stopped against the fake service, its
 //       threads' voluntary context switches over 30 s (each is a wake-up after sleeping);
 //   window-mapped program_ms=… bare_gtk_ms=… ratio=…   exec to the first window's map event,
@@ -129,7 +130,13 @@ class QueueWorld {
           auto *r = static_cast<Run *>(data);
           *r->start = g_get_monotonic_time();
           playlist_load(&r->world->widgets_);
-          *r->done = g_get_monotonic_time();
+          // Done once the view has scrolled to the current row (an idle the restore added).
+          g_idle_add(
+              [](gpointer data) -> gboolean {
+                *static_cast<gint64 *>(data) = g_get_monotonic_time();
+                return FALSE;
+              },
+              r->done);
           return FALSE;
         },
         &run);
