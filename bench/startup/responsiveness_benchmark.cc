@@ -38,6 +38,9 @@ namespace {
 using namespace std::chrono_literals;
 using tunelark::test::eventually;
 
+// The list icons and the busy animation, as installed.
+const std::pair<std::string, std::string> kIcons = {"TUNELARK_ICON_DIR", TUNELARK_BUILD_ICON_DIR};
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -194,7 +197,7 @@ bool idle_figure() {
   world.prepare_service(600.0);
   world.start_peers();
   // Without the window probe, whose own timer would wake the program.
-  world.start({{"GTK_MODULES", ""}});
+  world.start({{"GTK_MODULES", ""}, kIcons});
   // Signed in: the saved queue was restored and the applet told of its item.
   if (!eventually([&] { return !world.applet().received("metadata").empty(); }, 60s)) {
     std::fprintf(stderr, "the program did not sign in\n");
@@ -255,7 +258,7 @@ bool window_figure() {
   for (int run = 0; run < 10; run++) {
     world.clear_report();
     gint64 exec = g_get_real_time();
-    world.start();
+    world.start({kIcons});
     if (!eventually([&] { return world.mapped_at() != 0; }, 30s)) {
       std::fprintf(stderr, "the window did not appear\n");
       return false;

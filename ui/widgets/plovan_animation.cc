@@ -24,27 +24,38 @@ void stop(PlovanAnimation *self) {
   replace_pixbuf(&self->frame, nullptr);
 }
 
-// Samples the animation at the current time, once per interval.
-gboolean next_frame(gpointer data) {
-  PlovanAnimation *self = PLOVAN_ANIMATION(data);
-  replace_pixbuf(&self->frame, nullptr);
-  if (self->animation == nullptr || self->iter == nullptr) {
-    self->frame_timer = 0;
-    return FALSE;
-  }
-  gdk_pixbuf_animation_iter_advance(self->iter, nullptr);
-  copy_frame(self);
-  gdk_threads_enter();
-  gtk_widget_queue_draw(GTK_WIDGET(self));
-  gdk_threads_leave();
-  return TRUE;
+// Whether some of the widget can be seen: mapped, and not wholly outside its parents (a page
+// parked beside the view).
+bool on_screen(GtkWidget *widget) {
+  if (!GTK_WIDGET_MAPPED(widget) || widget->window == nullptr)
+    return false;
+  GdkRegion *visible = gdk_drawable_get_visible_region(widget->window);
+  bool seen = !gdk_region_empty(visible);
+  gdk_region_destroy(visible);
+  return seen;
 }
 
-// Plays from the first frame when asked to and shown; a hidden widget keeps no timer, so an idle
-// program does not wake for it.
+// Samples the animation at the current time, once per interval; ends off screen.
+gboolean next_frame(gpointer data) {
+  PlovanAnimation *self = PLOVAN_ANIMATION(data);
+  gdk_threads_enter();
+  replace_pixbuf(&self->frame, nullptr);
+  bool going = self->animation != nullptr && self->iter != nullptr && on_screen(GTK_WIDGET(self));
+  if (going) {
+    gdk_pixbuf_animation_iter_advance(self->iter, nullptr);
+    copy_frame(self);
+    gtk_widget_queue_draw(GTK_WIDGET(self));
+  } else {
+    self->frame_timer = 0;
+  }
+  gdk_threads_leave();
+  return going;
+}
+
+// Plays from the first frame when asked to and on screen. Off screen it keeps no timer, so that
+// an idle program does not wake for it: the next frame finds it gone, an expose brings it back.
 void start(PlovanAnimation *self) {
-  if (self->animation == nullptr || self->playing != 1 || self->frame_timer != 0 ||
-      !GTK_WIDGET_MAPPED(GTK_WIDGET(self)))
+  if (self->animation == nullptr || self->playing != 1 || self->frame_timer != 0 || !on_screen(GTK_WIDGET(self)))
     return;
   stop(self);
   self->iter = gdk_pixbuf_animation_get_iter(self->animation, nullptr);
@@ -65,6 +76,7 @@ void plovan_animation_unmap(GtkWidget *widget) {
 
 gboolean plovan_animation_expose(GtkWidget *widget, GdkEventExpose *) {
   PlovanAnimation *self = PLOVAN_ANIMATION(widget);
+  start(self);
   gdk_window_clear(widget->window);
   if (self->frame != nullptr && self->playing == 1)
     draw_pixbuf_centred(widget, self->frame);

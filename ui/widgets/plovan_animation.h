@@ -3,7 +3,8 @@
 #include <gtk/gtk.h>
 
 // Plays an animated image centred over the window's skin background; stopped, it shows only the
-// background. Its frame timer runs only while it plays and is mapped.
+// background. Its frame timer runs only while it plays and can be seen (mapped, not wholly outside
+// its parents).
 
 #define PLOVAN_TYPE_ANIMATION (plovan_animation_get_type())
 #define PLOVAN_ANIMATION(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), PLOVAN_TYPE_ANIMATION, PlovanAnimation))

@@ -95,6 +95,14 @@ TEST_F(AnimationTest, NoTimerWhileHidden) {
     EXPECT_NE(self()->frame_timer, 0u) << "shown again";
     EXPECT_EQ(centre(), palette::red.rgb()) << "from the first frame";
   }
+  // Parked beside the window, as a page beside the view: the next frame finds it off screen and
+  // ends the timer; moved back into view, its expose starts it again.
+  gtk_widget_set_size_request(view, 60, 60);  // the window does not grow to keep it in view
+  gtk_fixed_move(GTK_FIXED(view), widget, 200, 0);
+  EXPECT_TRUE(spin_until([&] { return self()->frame_timer == 0; }, 3000)) << "parked, at its next frame";
+  gtk_fixed_move(GTK_FIXED(view), widget, 0, 0);
+  EXPECT_TRUE(spin_until([&] { return self()->frame_timer != 0; }, 1000)) << "back in view";
+  EXPECT_EQ(centre(), palette::red.rgb());
   // Never shown: never a timer.
   GtkWidget *unshown = plovan_animation_new();
   g_object_ref_sink(unshown);
