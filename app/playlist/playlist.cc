@@ -158,6 +158,45 @@ gboolean playlist_add_item(AppWidgets *widgets, const char *title, const char *s
   return TRUE;
 }
 
+void playlist_fill(AppWidgets *widgets, const std::vector<PlaylistRow> &rows, const char *server) {
+  if (widgets == nullptr || widgets->playlist_store == nullptr || rows.empty() || playlist_get_count() > 0) {
+    return;
+  }
+  stunelark_reset_play_counter();
+  // Off the view, and the last row first at the front: each insert then finds its place and its
+  // path at once, where appending walks the rows before it.
+  GtkTreeView *view = widgets->playlist_view != nullptr ? GTK_TREE_VIEW(widgets->playlist_view) : nullptr;
+  if (view != nullptr) {
+    gtk_tree_view_set_model(view, nullptr);
+  }
+  GtkTreeIter iter;
+  GtkTreeIter last;  // the store's iters persist
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    gtk_tree_store_insert_with_values(widgets->playlist_store, &iter, nullptr, 0, PLAYLIST_COL_TITLE,
+                                      row->title.c_str(), PLAYLIST_COL_KIND, row->kind, PLAYLIST_COL_ID,
+                                      row->id.c_str(), PLAYLIST_COL_SERVER, server, -1);
+    if (row == rows.rbegin()) {
+      last = iter;
+    }
+  }
+  if (view != nullptr) {
+    gtk_tree_view_set_model(view, GTK_TREE_MODEL(widgets->playlist_store));
+  }
+  int count = static_cast<int>(rows.size());
+  playlist_set_count(count);
+  playlist_set_current_index(0);
+  if (shuffle) {
+    shuffle_order.fill(count);
+  }
+  shuffle_order.first();
+  // Each add selected its row: the last one stays selected.
+  if (GtkTreeSelection *selection = playlist_selection(widgets)) {
+    gtk_tree_selection_select_iter(selection, &last);
+  }
+  playlist_queue_redraw(widgets);
+  playlist_update_buttons(widgets);
+}
+
 gboolean playlist_remove_selected(AppWidgets *widgets) {
   int k = playlist_selected_index(widgets);
   GtkTreeIter iter;

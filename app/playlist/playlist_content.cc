@@ -87,15 +87,19 @@ PlaylistContent playlist_content_read(const char *text, bool (*keep)(int kind)) 
   if (tokens.empty()) {
     return content;
   }
+  // The saved index counts the written rows, the skipped ones too.
   int saved = leading_number(tokens[0]);
-  for (size_t i = 1; i < tokens.size(); i += 3) {
+  int written = 0;
+  for (size_t i = 1; i + 2 < tokens.size(); i += 3, written++) {
     int kind = leading_number(tokens[i]);
-    if (!keep(kind) || i + 2 >= tokens.size()) {
-      break;
+    if (!keep(kind)) {
+      continue;
+    }
+    if (written == saved) {
+      content.current = static_cast<int>(content.rows.size());
+      content.current_saved = true;
     }
     content.rows.push_back({kind, tokens[i + 1], tokens[i + 2]});
   }
-  content.current_saved = saved < static_cast<int>(content.rows.size());
-  content.current = content.current_saved ? saved : 0;
   return content;
 }

@@ -17,8 +17,9 @@ struct PlaylistRow {
 // the current row was left out). No written row gives the empty text.
 std::string playlist_content_write(const std::vector<PlaylistRow> &rows, int current);
 
-// What a saved text restores: the rows up to the first whose kind `keep` refuses, and the index
-// of the current row among them (0 when the saved one is not below their number).
+// What a saved text restores: its complete rows but those whose kind `keep` refuses, and the
+// index of the current row among them (0 when the saved one was refused or is not below the
+// number of written rows).
 struct PlaylistContent {
   int current = 0;
   bool current_saved = false;  // the saved index named one of the rows

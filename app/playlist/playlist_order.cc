@@ -78,6 +78,45 @@ void ShuffleOrder::insert(int e, int current) {
   }
 }
 
+void ShuffleOrder::fill(int rows) {
+  clear();
+  if (rows <= 0) {
+    return;
+  }
+  // Row n went to place `place[n]` of the n rows before it (row 0 stays first, so every draw is
+  // the one insert makes). Placed from the last row back, each row takes the place[n]-th place
+  // still free: the rows inserted after it were placed already. A Fenwick tree counts free places.
+  std::vector<int> place(rows, 0);
+  for (int n = 1; n < rows; n++) {
+    int r = draw(1, n + 2);
+    place[n] = r >= n ? n : r;
+  }
+  std::vector<int> free_count(rows + 1);
+  for (int i = 1; i <= rows; i++) {
+    free_count[i] = i & -i;
+  }
+  int top = 1;
+  while (top * 2 <= rows) {
+    top *= 2;
+  }
+  order_.assign(rows, 0);
+  for (int n = rows - 1; n >= 0; n--) {
+    // The (place[n] + 1)-th free place, 1-based in the tree.
+    int slot = 0;
+    int left = place[n] + 1;
+    for (int step = top; step > 0; step /= 2) {
+      if (slot + step <= rows && free_count[slot + step] < left) {
+        slot += step;
+        left -= free_count[slot];
+      }
+    }
+    order_[slot] = n;
+    for (int i = slot + 1; i <= rows; i += i & -i) {
+      free_count[i]--;
+    }
+  }
+}
+
 void ShuffleOrder::remove(int k) {
   if (k < 0) {
     return;

@@ -26,6 +26,9 @@ class ShuffleOrder {
   // Row `e` was inserted; `current` is the current index after the insert (0 when -1). The new
   // row is placed at a random position after the current item's element.
   void insert(int e, int current);
+  // The order that inserting rows 1 to rows - 1 one by one with row 0 current gives, from the
+  // same draws, in O(rows log rows) instead of O(rows²); replaces the order, no cursor.
+  void fill(int rows);
   // Row `k` was removed (nothing for k < 0).
   void remove(int k);
   // Rows `a` and `b` exchanged places: their elements exchange values, so each keeps naming the

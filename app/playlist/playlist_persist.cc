@@ -137,8 +137,12 @@ void playlist_load(AppWidgets *widgets) {
     } else {
       PlaylistContent content = playlist_content_read(text, kept_on_restore);
       g_free(text);
-      for (const PlaylistRow &row : content.rows) {
-        playlist_add_item(widgets, row.title.c_str(), kServiceServer, row.id.c_str(), row.kind, FALSE);
+      if (playlist_get_count() == 0) {
+        playlist_fill(widgets, content.rows, kServiceServer);
+      } else {
+        for (const PlaylistRow &row : content.rows) {
+          playlist_add_item(widgets, row.title.c_str(), kServiceServer, row.id.c_str(), row.kind, FALSE);
+        }
       }
       if (content.rows.empty()) {
         playlist_update_buttons(widgets);

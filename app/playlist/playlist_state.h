@@ -3,6 +3,9 @@
 
 #include <gtk/gtk.h>
 
+#include <vector>
+
+#include "app/playlist/playlist_content.h"
 #include "app/playlist/playlist_order.h"
 
 struct AppWidgets;
@@ -20,3 +23,8 @@ GtkTreeSelection *playlist_selection(AppWidgets *widgets);
 int playlist_selected_index(AppWidgets *widgets);
 // The iter of row `index`; FALSE when there is no such row.
 gboolean playlist_nth_row(AppWidgets *widgets, int index, GtkTreeIter *iter);
+
+// Fills an empty queue with service rows of `server`, leaving the rows, current index, selection
+// and shuffle order that adding them one by one without `start` leaves, in time linear in their
+// number (the view does not follow each row). Nothing for a queue that has rows.
+void playlist_fill(AppWidgets *widgets, const std::vector<PlaylistRow> &rows, const char *server);

@@ -39,7 +39,11 @@ gboolean scroll_idle(gpointer data) {
   auto *request = static_cast<ScrollRequest *>(data);
   scroll_source = 0;
   gdk_threads_enter();
-  if (request->widgets->playlist_view != nullptr) {
+  // The queue may have been emptied or shortened since the scroll was asked for.
+  GtkTreeModel *model = playlist_model(request->widgets);
+  GtkTreeIter row;
+  if (request->widgets->playlist_view != nullptr && model != nullptr &&
+      gtk_tree_model_get_iter(model, &row, request->path)) {
     gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(request->widgets->playlist_view), request->path, nullptr, TRUE, 0.5,
                                  0.0);
   }
@@ -80,6 +84,11 @@ void set_mode_face(GtkWidget *button, const char *face) {
   }
 }
 
+void fix_width(GtkTreeViewColumn *column, int width) {
+  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_fixed_width(column, width);
+}
+
 void add_columns(AppWidgets *widgets) {
   GtkTreeView *view = GTK_TREE_VIEW(widgets->playlist_view);
 
@@ -97,6 +106,7 @@ void add_columns(AppWidgets *widgets) {
   plovan_cell_renderer_set_focus_file(text_cell, skin_path("plv_pls_fcs_act.png").c_str());
   plovan_cell_renderer_set_nofocus_file(text_cell, skin_path("plv_pls_fcs_psv.png").c_str());
   gtk_tree_view_insert_column_with_attributes(view, -1, "Name", text, "text", PLAYLIST_COL_TITLE, nullptr);
+  fix_width(gtk_tree_view_get_column(view, 0), kTextWidth);
 
   GtkTreeViewColumn *icons = gtk_tree_view_column_new();
   gtk_tree_view_column_set_spacing(icons, 1);
@@ -109,6 +119,10 @@ void add_columns(AppWidgets *widgets) {
   gtk_tree_view_column_pack_start(icons, icon, FALSE);
   gtk_tree_view_column_set_cell_data_func(icons, icon, playlist_icon_cell_data, nullptr, nullptr);
   gtk_tree_view_append_column(view, icons);
+  fix_width(icons, kIconWidth);
+  // Every row is as high as the first: the view measures none of the others, which with a long
+  // queue kept it busy for a second (20,000 rows) and the main loop's idles waiting.
+  gtk_tree_view_set_fixed_height_mode(view, TRUE);
 
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(view), GTK_SELECTION_BROWSE);
 }

@@ -24,24 +24,59 @@ void stop(PlovanAnimation *self) {
   replace_pixbuf(&self->frame, nullptr);
 }
 
-// Samples the animation at the current time, once per interval.
+// Whether some of the widget can be seen: mapped, and not wholly outside its parents (a page
+// parked beside the view).
+bool on_screen(GtkWidget *widget) {
+  if (!GTK_WIDGET_MAPPED(widget) || widget->window == nullptr)
+    return false;
+  GdkRegion *visible = gdk_drawable_get_visible_region(widget->window);
+  bool seen = !gdk_region_empty(visible);
+  gdk_region_destroy(visible);
+  return seen;
+}
+
+// Samples the animation at the current time, once per interval; ends off screen.
 gboolean next_frame(gpointer data) {
   PlovanAnimation *self = PLOVAN_ANIMATION(data);
-  replace_pixbuf(&self->frame, nullptr);
-  if (self->animation == nullptr || self->iter == nullptr) {
-    self->frame_timer = 0;
-    return FALSE;
-  }
-  gdk_pixbuf_animation_iter_advance(self->iter, nullptr);
-  copy_frame(self);
   gdk_threads_enter();
-  gtk_widget_queue_draw(GTK_WIDGET(self));
+  replace_pixbuf(&self->frame, nullptr);
+  bool going = self->animation != nullptr && self->iter != nullptr && on_screen(GTK_WIDGET(self));
+  if (going) {
+    gdk_pixbuf_animation_iter_advance(self->iter, nullptr);
+    copy_frame(self);
+    gtk_widget_queue_draw(GTK_WIDGET(self));
+  } else {
+    self->frame_timer = 0;
+  }
   gdk_threads_leave();
-  return TRUE;
+  return going;
+}
+
+// Plays from the first frame when asked to and on screen. Off screen it keeps no timer, so that
+// an idle program does not wake for it: the next frame finds it gone, an expose brings it back.
+void start(PlovanAnimation *self) {
+  if (self->animation == nullptr || self->playing != 1 || self->frame_timer != 0 || !on_screen(GTK_WIDGET(self)))
+    return;
+  stop(self);
+  self->iter = gdk_pixbuf_animation_get_iter(self->animation, nullptr);
+  int interval = plovan_animation_frame_interval(gdk_pixbuf_animation_iter_get_delay_time(self->iter));
+  self->frame_timer = g_timeout_add(interval, next_frame, self);
+  copy_frame(self);
+}
+
+void plovan_animation_map(GtkWidget *widget) {
+  GTK_WIDGET_CLASS(plovan_animation_parent_class)->map(widget);
+  start(PLOVAN_ANIMATION(widget));
+}
+
+void plovan_animation_unmap(GtkWidget *widget) {
+  stop(PLOVAN_ANIMATION(widget));
+  GTK_WIDGET_CLASS(plovan_animation_parent_class)->unmap(widget);
 }
 
 gboolean plovan_animation_expose(GtkWidget *widget, GdkEventExpose *) {
   PlovanAnimation *self = PLOVAN_ANIMATION(widget);
+  start(self);
   gdk_window_clear(widget->window);
   if (self->frame != nullptr && self->playing == 1)
     draw_pixbuf_centred(widget, self->frame);
@@ -63,6 +98,8 @@ void plovan_animation_destroy(GtkObject *object) {
 static void plovan_animation_class_init(PlovanAnimationClass *klass) {
   GTK_OBJECT_CLASS(klass)->destroy = plovan_animation_destroy;
   GTK_WIDGET_CLASS(klass)->expose_event = plovan_animation_expose;
+  GTK_WIDGET_CLASS(klass)->map = plovan_animation_map;
+  GTK_WIDGET_CLASS(klass)->unmap = plovan_animation_unmap;
 }
 
 static void plovan_animation_init(PlovanAnimation *self) {
@@ -84,12 +121,8 @@ void plovan_animation_set_playing(GtkWidget *widget, gboolean playing) {
   self->playing = playing ? 1 : 0;
   if (!playing) {
     stop(self);
-  } else if (self->frame_timer == 0) {
-    stop(self);
-    self->iter = gdk_pixbuf_animation_get_iter(self->animation, nullptr);
-    int interval = plovan_animation_frame_interval(gdk_pixbuf_animation_iter_get_delay_time(self->iter));
-    self->frame_timer = g_timeout_add(interval, next_frame, self);
-    copy_frame(self);
+  } else {
+    start(self);
   }
   gtk_widget_queue_draw(widget);
 }

@@ -3,7 +3,8 @@
 #include <gtk/gtk.h>
 
 // Plays an animated image centred over the window's skin background; stopped, it shows only the
-// background.
+// background. Its frame timer runs only while it plays and can be seen (mapped, not wholly outside
+// its parents).
 
 #define PLOVAN_TYPE_ANIMATION (plovan_animation_get_type())
 #define PLOVAN_ANIMATION(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), PLOVAN_TYPE_ANIMATION, PlovanAnimation))
@@ -17,7 +18,7 @@ struct PlovanAnimation {
   GdkPixbufAnimation *animation;  // owned; NULL for none
   GdkPixbufAnimationIter *iter;   // owned while playing
   GdkPixbuf *frame;               // owned copy of the frame shown
-  guint frame_timer;              // 0 when none
+  guint frame_timer;              // 0 when none (stopped or not mapped)
   gint playing;                   // the last state asked for
 };
 

@@ -327,6 +327,62 @@ void announce_fullscreen(GtkWidget *window) {
   gdk_event_free(event);
 }
 
+// The first view is the canvas left of the viewport's width; the other views lie beyond it.
+constexpr int first_view_width = 800;
+
+bool in_first_view(const WidgetRow &row) {
+  return row.in == &AppWidgets::canvas && row.box.x < first_view_width;
+}
+
+// The row's background skin (and a tree's base colour).
+void apply_row_skin(AppWidgets *app, const WidgetRow &row) {
+  if (row.skin == nullptr)
+    return;
+  if (row.kind == Kind::rating) {
+    for (GtkWidget *button : app->rating_buttons)
+      if (button != nullptr)
+        plovan_widget_set_background_file(button, skin(row.skin).c_str(), FALSE);
+    return;
+  }
+  GtkWidget *widget = app->*row.field;
+  if (widget == nullptr || !GTK_WIDGET_REALIZED(widget))
+    return;
+  if (row.kind == Kind::tree && row.skin[0] == '#') {
+    GdkColor base = colour(row.skin);
+    gtk_widget_modify_base(widget, GTK_STATE_NORMAL, &base);
+  } else if (row.kind == Kind::area || row.kind == Kind::tree) {
+    GdkWindow *window = row.kind == Kind::tree ? gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget)) : widget->window;
+    GdkPixmap *pixmap = gdk_pixmap_create_from_xpm(window, nullptr, nullptr, skin(row.skin).c_str());
+    if (pixmap == nullptr)
+      return;  // unreadable: the area stays unskinned
+    gdk_window_set_back_pixmap(window, pixmap, FALSE);
+    g_object_unref(pixmap);
+    gtk_widget_queue_draw(widget);
+  } else {
+    plovan_widget_set_background_file(widget, skin(row.skin).c_str(), FALSE);
+  }
+}
+
+// The hidden views' backgrounds, most of the skin's pixels, are decoded after the window is up:
+// one row per idle, so that the main loop serves events in between.
+struct HiddenSkins {
+  AppWidgets *app;
+  size_t next = 0;
+};
+
+gboolean skin_next_hidden_row(gpointer data) {
+  auto *hidden = static_cast<HiddenSkins *>(data);
+  const std::vector<WidgetRow> &rows = window_rows();
+  while (hidden->next < rows.size() && in_first_view(rows[hidden->next]))
+    hidden->next++;
+  if (hidden->next < rows.size()) {
+    gdk_threads_enter();
+    apply_row_skin(hidden->app, rows[hidden->next++]);
+    gdk_threads_leave();
+  }
+  return hidden->next < rows.size();
+}
+
 }  // namespace
 
 gboolean interface_create_widgets(AppWidgets *app) {
@@ -362,40 +418,20 @@ gboolean interface_create_widgets(AppWidgets *app) {
   app->sublist_shown = FALSE;
   app->skin_stale = FALSE;
   nowplaying_update_buttons(app, RENDERER_STOPPED);
-  return interface_apply_skin(app);
+  for (const WidgetRow &row : window_rows())
+    if (in_first_view(row))
+      apply_row_skin(app, row);
+  window_idle_add(skin_next_hidden_row, new HiddenSkins{app}, [](gpointer data) {
+    delete static_cast<HiddenSkins *>(data);
+  });
+  return TRUE;
 }
 
 gboolean interface_apply_skin(AppWidgets *app) {
   if (app == nullptr)
     return FALSE;
-  for (const WidgetRow &row : window_rows()) {
-    if (row.skin == nullptr)
-      continue;
-    if (row.kind == Kind::rating) {
-      for (GtkWidget *button : app->rating_buttons)
-        if (button != nullptr)
-          plovan_widget_set_background_file(button, skin(row.skin).c_str(), FALSE);
-      continue;
-    }
-    GtkWidget *widget = app->*row.field;
-    if (widget == nullptr || !GTK_WIDGET_REALIZED(widget))
-      continue;
-    if (row.kind == Kind::tree && row.skin[0] == '#') {
-      GdkColor base = colour(row.skin);
-      gtk_widget_modify_base(widget, GTK_STATE_NORMAL, &base);
-    } else if (row.kind == Kind::area || row.kind == Kind::tree) {
-      GdkWindow *window =
-          row.kind == Kind::tree ? gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget)) : widget->window;
-      GdkPixmap *pixmap = gdk_pixmap_create_from_xpm(window, nullptr, nullptr, skin(row.skin).c_str());
-      if (pixmap == nullptr)
-        continue;  // unreadable: the area stays unskinned
-      gdk_window_set_back_pixmap(window, pixmap, FALSE);
-      g_object_unref(pixmap);
-      gtk_widget_queue_draw(widget);
-    } else {
-      plovan_widget_set_background_file(widget, skin(row.skin).c_str(), FALSE);
-    }
-  }
+  for (const WidgetRow &row : window_rows())
+    apply_row_skin(app, row);
   return TRUE;
 }
 

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/core/account_dir.h"
 #include "app/playlist/playlist.h"
+#include "app/playlist/playlist_state.h"
 #include "tests/app/playlist/queue_fixture.h"
 #include "tests/support/app/app_service.h"
 #include "tests/support/app/fake_calls.h"
@@ -134,6 +137,94 @@ TEST_F(GConfTest, KeysThatAreNotOneComponentAreRefused) {
   fake_set_active_account("a/b-1");
   playlist_load(&widgets_);
   EXPECT_EQ(playlist_get_count(), 0) << "nothing is read under a refused key";
+}
+
+constexpr const char *kAliceQueue = "/apps/extras/tunelark/accounts/alice-100/playlist_content";
+
+// A saved queue of `rows` service tracks "T<n>" with row `current` current.
+std::string saved_queue(int rows, int current) {
+  std::string text = std::to_string(current);
+  for (int n = 0; n < rows; n++) {
+    text += "\n72\nT" + std::to_string(n) + "\nTra." + std::to_string(n);
+  }
+  return text;
+}
+
+// What a restored queue shows and will play.
+struct QueueState {
+  std::vector<std::string> titles;
+  int current;
+  int selected;
+  std::vector<int> shuffle;
+  int cursor;
+  bool operator==(const QueueState &) const = default;
+};
+
+// A local song (kind 2) before the service rows used to end the restore, and the next sign-out
+// saved the empty queue over them.
+TEST_F(GConfTest, RowsThatCannotBeRestoredAreSkipped) {
+  gconf_client_set_string(widgets_.gconf, kAliceQueue,
+                          "3\n2\nsong\nfile:///home/user/a.mp3\n72\nA\nTra.A\n72\nB\nTra.B\n76\nC\nSta.C\n"
+                          "72\nD\nTra.D\n72\nE\nTra.E",
+                          nullptr);
+  fake_set_active_account("alice-100");
+  playlist_load(&widgets_);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+  EXPECT_EQ(playlist_get_current_index(), 2) << "the saved index counts the local song";
+  playlist_save(&widgets_);
+  EXPECT_EQ(stored(widgets_.gconf, kAliceQueue), "2\n72\nA\nTra.A\n72\nB\nTra.B\n76\nC\nSta.C\n72\nD\nTra.D\n72\nE\nTra.E");
+}
+
+// The restore fills the queue at once; the rows, current row, selection and shuffle order are
+// those that adding the rows one by one (as it once did) leaves.
+TEST_F(GConfTest, ARestoreEqualsAddingTheRowsOneByOne) {
+  auto state = [this] {
+    return QueueState{titles(), playlist_get_current_index(), selected(), playlist_shuffle_order().elements(),
+                      playlist_shuffle_order().current()};
+  };
+  for (int current : {0, 137, 299, 400}) {
+    playlist_shuffle_seed(21);
+    playlist_set_shuffle(&widgets_, TRUE);
+    for (int n = 0; n < 300; n++) {
+      add("T" + std::to_string(n));
+    }
+    if (current < 300) {
+      select(current);
+      playlist_make_selected_current(&widgets_);
+    }
+    QueueState one_by_one = state();
+    empty_queue();
+
+    playlist_shuffle_seed(21);
+    playlist_set_shuffle(&widgets_, TRUE);
+    gconf_client_set_string(widgets_.gconf, kAliceQueue, saved_queue(300, current).c_str(), nullptr);
+    fake_set_active_account("alice-100");
+    playlist_load(&widgets_);
+    EXPECT_EQ(state(), one_by_one) << "current " << current;
+    empty_queue();
+  }
+}
+
+TEST_F(GConfTest, TwentyThousandRowsKeepTheirOrderAndCurrentRow) {
+  std::string text = saved_queue(20000, 12345);
+  playlist_shuffle_seed(4);
+  playlist_set_shuffle(&widgets_, TRUE);
+  gconf_client_set_string(widgets_.gconf, kAliceQueue, text.c_str(), nullptr);
+  fake_set_active_account("alice-100");
+  playlist_load(&widgets_);
+  std::vector<std::string> rows = titles();
+  ASSERT_EQ(rows.size(), 20000u);
+  EXPECT_EQ(rows[0], "T0");
+  EXPECT_EQ(rows[12345], "T12345");
+  EXPECT_EQ(rows[19999], "T19999");
+  EXPECT_EQ(playlist_get_count(), 20000);
+  EXPECT_EQ(playlist_get_current_index(), 12345);
+  EXPECT_EQ(selected(), 12345);
+  EXPECT_EQ(playlist_shuffle_order().current(), 12345);
+  EXPECT_EQ(playlist_shuffle_order().elements().size(), 20000u);
+  use_account("alice-100");
+  playlist_save(&widgets_);
+  EXPECT_EQ(stored(widgets_.gconf, kAliceQueue), text) << "saved back unchanged";
 }
 
 // Another thread saves while the main loop runs: GConf is written from the main loop.

@@ -42,7 +42,11 @@ TEST_P(ReadTest, Restores) {
 const ReadCase read_cases[] = {
     {"index_not_below_rows_reads_0", "2\n72\nA\nTra.1\n72\nB\nTra.2", 0, "(72|A|Tra.1)(72|B|Tra.2)"},
     {"index_kept", "1\n72\nA\nTra.1\n76\nB\nSta.2", 1, "(72|A|Tra.1)(76|B|Sta.2)"},
-    {"other_kind_ends_restore", "1\n72\nA\nt1\n3\na clip\nclip id\n72\nB\nt2", 0, "(72|A|t1)"},
+    // Rows of kinds the program cannot restore are skipped; the index still counts them.
+    {"other_kind_skipped", "3\n72\nA\nt1\n3\na clip\nclip id\n72\nB\nt2\n72\nC\nt3", 2,
+     "(72|A|t1)(72|B|t2)(72|C|t3)"},
+    {"local_song_first", "2\n2\nsong\nfile:///a.mp3\n72\nA\nt1\n72\nB\nt2", 1, "(72|A|t1)(72|B|t2)"},
+    {"skipped_row_was_current", "1\n72\nA\nt1\n3\na clip\nclip id\n72\nB\nt2", 0, "(72|A|t1)(72|B|t2)"},
     {"blank_lines_ignored", "0\n\n72\n\ntitle\nid", 0, "(72|title|id)"},
     {"empty_text", "", 0, ""},
     {"incomplete_row_ends_restore", "0\n72\nA\nt1\n72\nB", 0, "(72|A|t1)"},

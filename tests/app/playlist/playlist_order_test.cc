@@ -35,6 +35,28 @@ TEST(ShuffleOrder, BuildStartsWithTheCurrentRow) {
   EXPECT_EQ(order.current(), -1);
 }
 
+// A restored queue's order at once equals the one its rows added one by one make, and the
+// generator is left where the inserts leave it.
+TEST(ShuffleOrder, FillEqualsInsertingOneByOne) {
+  for (int rows : {0, 1, 2, 3, 4, 17, 1000}) {
+    for (guint32 seed : {1u, 99u}) {
+      ShuffleOrder filled;
+      ShuffleOrder inserted;
+      filled.seed(seed);
+      inserted.seed(seed);
+      filled.fill(rows);
+      for (int n = 0; n < rows; n++) {
+        inserted.insert(n, 0);
+      }
+      EXPECT_EQ(filled.elements(), inserted.elements()) << rows << " rows, seed " << seed;
+      EXPECT_FALSE(filled.has_cursor());
+      filled.build(0, 5);
+      inserted.build(0, 5);
+      EXPECT_EQ(filled.elements(), inserted.elements()) << "the next draws, " << rows << " rows";
+    }
+  }
+}
+
 TEST(ShuffleOrder, TwoRowsNeedNoDraw) {
   ShuffleOrder two;
   ShuffleOrder untouched;

@@ -125,6 +125,24 @@ TEST_F(ViewTest, ASecondTapOnTheSelectedRowPlaysIt) {
   EXPECT_FALSE(renderer_get_ended());
 }
 
+// A restore asks to scroll to its current row from an idle; a sign-out that empties the queue
+// first left the scroll to a view without rows, which GTK refuses with a critical.
+TEST_F(ViewTest, AScrollDueAfterTheQueueWasEmptiedDoesNothing) {
+  static int criticals = 0;
+  criticals = 0;
+  guint handler = g_log_set_handler(
+      "Gtk", G_LOG_LEVEL_CRITICAL, [](const gchar *, GLogLevelFlags, const gchar *, gpointer) { criticals++; },
+      nullptr);
+  for (const char *title : {"A", "B", "C"}) {
+    add(title, 72, TRUE);  // each scrolls to its row
+  }
+  playlist_clear_later(&widgets_);
+  gtk_test::spin();
+  g_log_remove_handler("Gtk", handler);
+  EXPECT_EQ(playlist_get_count(), 0);
+  EXPECT_EQ(criticals, 0);
+}
+
 // The queue drawn with the skin and icons the build made, saved for a human look.
 class BuildSkinTest : public gtk_test::GtkTest {
  protected:

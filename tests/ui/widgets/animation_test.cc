@@ -79,6 +79,39 @@ TEST_F(AnimationTest, PlayingShowsTheFrameAndStoppedOnlyTheBackground) {
   EXPECT_EQ(centre(), palette::red.rgb());
 }
 
+// A hidden busy animation kept a 100 ms timer: an idle program woke ten times a second.
+TEST_F(AnimationTest, NoTimerWhileHidden) {
+  // The window's views are fixed containers that are hidden and shown, as the widget's parent.
+  GtkWidget *view = gtk_widget_get_parent(widget);
+  for (GtkWidget *hidden : {widget, view}) {
+    plovan_animation_set_file(widget, animation("busy.gif", 200).c_str());
+    ASSERT_NE(self()->frame_timer, 0u);
+    gtk_widget_hide(hidden);
+    EXPECT_EQ(self()->frame_timer, 0u) << (hidden == view ? "view" : "widget") << " hidden";
+    EXPECT_EQ(self()->playing, 1) << "still asked to play";
+    plovan_animation_set_playing(widget, TRUE);
+    EXPECT_EQ(self()->frame_timer, 0u) << "asked again while hidden";
+    gtk_widget_show(hidden);
+    EXPECT_NE(self()->frame_timer, 0u) << "shown again";
+    EXPECT_EQ(centre(), palette::red.rgb()) << "from the first frame";
+  }
+  // Parked beside the window, as a page beside the view: the next frame finds it off screen and
+  // ends the timer; moved back into view, its expose starts it again.
+  gtk_widget_set_size_request(view, 60, 60);  // the window does not grow to keep it in view
+  gtk_fixed_move(GTK_FIXED(view), widget, 200, 0);
+  EXPECT_TRUE(spin_until([&] { return self()->frame_timer == 0; }, 3000)) << "parked, at its next frame";
+  gtk_fixed_move(GTK_FIXED(view), widget, 0, 0);
+  EXPECT_TRUE(spin_until([&] { return self()->frame_timer != 0; }, 1000)) << "back in view";
+  EXPECT_EQ(centre(), palette::red.rgb());
+  // Never shown: never a timer.
+  GtkWidget *unshown = plovan_animation_new();
+  g_object_ref_sink(unshown);
+  plovan_animation_set_file(unshown, animation("c.gif", 10).c_str());
+  EXPECT_EQ(PLOVAN_ANIMATION(unshown)->frame_timer, 0u);
+  gtk_widget_destroy(unshown);
+  g_object_unref(unshown);
+}
+
 TEST_F(AnimationTest, FramesAdvanceWhilePlaying) {
   plovan_animation_set_file(widget, animation("fast.gif", 10).c_str());
   EXPECT_TRUE(spin_until([&] { return centre() == palette::blue.rgb(); }));

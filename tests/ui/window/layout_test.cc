@@ -212,5 +212,23 @@ TEST_F(Layout, AMissingSkinFileLeavesItsAreaUnskinnedAndTheBuildGoesOn) {
   EXPECT_FALSE(interface_create_widgets(nullptr));
 }
 
+// Most of the skin's pixels belong to the views the window does not show first: they are decoded
+// once the main loop runs, so that the window comes up sooner.
+TEST_F(Layout, TheFirstViewIsSkinnedAtOnceAndTheHiddenViewsFromTheMainLoop) {
+  auto skinned = [](GtkWidget *area) { return GDK_WINDOW_OBJECT(area->window)->bg_pixmap != nullptr; };
+  for (const char *name : {"plv_srv_top_bg.png", "plv_pls_btm_bg.png", "plv_art_fill_rt_bg.png", "plv_album_view_bg.png",
+                           "plv_artist_view2_bg.png"})
+    skin_->add(name);
+  ASSERT_TRUE(interface_create_widgets(app_));
+  EXPECT_TRUE(skinned(app_->browse_top));
+  EXPECT_TRUE(skinned(app_->playlist_bottom));
+  const std::vector<GtkWidget *> hidden = {app_->art_fill_right, app_->album_page_bg, app_->sublist_header_bg};
+  for (GtkWidget *area : hidden)
+    EXPECT_FALSE(skinned(area)) << gtk_widget_get_name(area);
+  EXPECT_TRUE(spin_until([] { return interface_pending_sources() == 0; }));
+  for (GtkWidget *area : hidden)
+    EXPECT_TRUE(skinned(area)) << gtk_widget_get_name(area);
+}
+
 }  // namespace
 }  // namespace window_test
