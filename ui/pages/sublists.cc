@@ -51,8 +51,8 @@ Fill begin_fill(AppWidgets *app) {
   return {app, ++app->sublist_generation};
 }
 
-// Empties the list and lets it show empty; the current item's artist id, or empty when there is
-// none or the fill was stopped meanwhile.
+// Empties the list and lets it show empty; the id of the artist the page shows, or empty when
+// there is none or the fill was stopped meanwhile.
 pages::Text start_list(const Fill &fill) {
   if (!fill.going())
     return nullptr;
@@ -60,8 +60,7 @@ pages::Text start_list(const Fill &fill) {
   pages::run_pending_events();
   if (!fill.going())
     return nullptr;
-  pages::Text didl = pages::current_description();
-  return pages::didl_part(didl, didl_get_artist_id);
+  return pages::shown_item_id(fill.app->artist_page_filled, fill.app->artist_page_id, didl_get_artist_id);
 }
 
 // After each row: lets GTK run and tells whether to go on.
