@@ -26,6 +26,8 @@ class WindowPagesTest : public gtk_test::GtkTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Tears the window down as the program's exit does (the test's end does it otherwise).
+  void free_window();
 
   // Every text the window's labels show, in widget order, and whether one of them is `text`.
   std::vector<std::string> texts();
