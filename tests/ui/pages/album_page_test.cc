@@ -374,14 +374,7 @@ TEST_F(AlbumPage, TheReviewIsOfTheAlbumThePageShows) {
   interface_show_view_album(app_, 100);
   finish_slides();
   fill();
-  TrackFixture next;
-  next.id = "Tra.9";
-  next.name = "Blue Hour";
-  next.artist = "Cobalt Sky";
-  next.artist_id = "ar9";
-  next.album = "Live at the Pier";
-  next.album_id = "al9";
-  play(next);
+  play(other_track());
 
   answer_review("Morwenna Hale", "Low Tide is a record of the sea's slow work: nine songs, one shore.");
   g_signal_emit_by_name(app_->review_button, "clicked");

@@ -344,13 +344,7 @@ TEST_F(ArtistPage, TheListsAreOfTheArtistThePageShows) {
   interface_show_view_artist(app_, 100);
   finish_slides();
   fill();
-  TrackFixture next;
-  next.id = "Tra.9";
-  next.artist = "Cobalt Sky";
-  next.artist_id = "ar9";
-  next.album = "Live at the Pier";
-  next.album_id = "al9";
-  play(next);
+  play(other_track());
 
   g_signal_emit_by_name(app_->artist_others_button, "clicked");
   settle();

@@ -22,6 +22,18 @@ struct TrackFixture {
   std::string album = "Low Tide", album_id = "al1", album_shortcut = "lowtide";
 };
 
+// A track of another album by another artist, for when the queue has moved on.
+inline TrackFixture other_track() {
+  TrackFixture track;
+  track.id = "Tra.9";
+  track.name = "Blue Hour";
+  track.artist = "Cobalt Sky";
+  track.artist_id = "ar9";
+  track.album = "Live at the Pier";
+  track.album_id = "al9";
+  return track;
+}
+
 class WindowPagesTest : public gtk_test::GtkTest {
  protected:
   void SetUp() override;
