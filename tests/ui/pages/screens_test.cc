@@ -200,11 +200,16 @@ TEST_F(Screens, TheFullScreenArtCoversTheNowPlayingViewWholly) {
     bool right_edge = false;
   };
   const Probe probes[] = {
-      {"rating", app_->rating_buttons[3]},   {"rate label", app_->rate_label},
-      {"plus", app_->add_album_button},      {"rewind", app_->rewind_button},
-      {"play", app_->play_button},           {"stop", app_->stop_button},
-      {"forward", app_->forward_button},     {"volume", app_->volume_bar},
-      {"title", app_->title_label},          {"album strip", app_->album_button, true},
+      {"rating", app_->rating_buttons[3]},
+      {"rate label", app_->rate_label},
+      {"plus", app_->add_album_button},
+      {"rewind", app_->rewind_button},
+      {"play", app_->play_button},
+      {"stop", app_->stop_button},
+      {"forward", app_->forward_button},
+      {"volume", app_->volume_bar},
+      {"title", app_->title_label},
+      {"album strip", app_->album_button, true},
       {"album menu", app_->album_menu_button, true},
   };
   gtk_test::Snapshot screen(app_->main_window->window);
@@ -216,7 +221,8 @@ TEST_F(Screens, TheFullScreenArtCoversTheNowPlayingViewWholly) {
                                                  probe.right_edge ? box.width - 3 : box.width / 2,
                                                  probe.right_edge ? 20 : box.height / 2, &x, &y));
     ASSERT_LT(x, 800);
-    EXPECT_TRUE(gtk_test::close_to(screen.at(x, y), gtk_test::Rgb{0x30, 0x50, 0xa0}, 8)) << screen.at(x, y) << " at " << x << "," << y;
+    EXPECT_TRUE(gtk_test::close_to(screen.at(x, y), gtk_test::Rgb{0x30, 0x50, 0xa0}, 8))
+        << screen.at(x, y) << " at " << x << "," << y;
   }
   save("fullscreen-art.png");
   nowplaying_art_thumbnail(app_);
