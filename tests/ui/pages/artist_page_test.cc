@@ -357,6 +357,19 @@ TEST_F(ArtistPage, TheListsAreOfTheArtistThePageShows) {
   settle();
   EXPECT_EQ(service_.sent("getAffiliatedArtists").find("artistId=ar1"), 0u) << service_.sent("getAffiliatedArtists");
   EXPECT_EQ(rows(), std::vector<std::string>{"Old Salt|oldsalt|1|120x120"});
+
+  // The page's own fill, due as a list opens, runs in the list's event handling: the list stays
+  // with the artist it was opened under.
+  GdkEventButton release{};
+  release.type = GDK_BUTTON_RELEASE;
+  artist_view2_title_released(app_->sublist_title_label, &release, app_);
+  g_idle_add(artist_view2_set_data_idle, app_);
+  g_signal_emit_by_name(app_->artist_main_button, "clicked");
+  settle();
+  EXPECT_EQ(label(app_->artist_name_label), "Cobalt Sky");
+  EXPECT_EQ(label(app_->sublist_title_label), "The Quays");
+  EXPECT_EQ(service_.sent("getArtist").find("artistId=ar1"), 0u) << service_.sent("getArtist");
+  EXPECT_EQ(rows(), std::vector<std::string>{"Low Tide|lowtide|0|120x120"});
 }
 
 TEST_F(ArtistPage, LeavingTheListDuringItsFillStopsItAfterTheCurrentRow) {
