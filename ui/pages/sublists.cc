@@ -94,10 +94,9 @@ void fill_artists(const Fill &fill, Related related) {
   const char *artist_id = start_list(fill);
   if (artist_id == nullptr || app->tunelark == nullptr)
     return;
-  TunelarkMetadataListPtr artists(
-      related == Related::contemporaries
-          ? tunelark_direct_get_contemporary_artists_for_artist(app->tunelark, artist_id)
-          : tunelark_direct_get_influencing_artists_for_artist(app->tunelark, artist_id));
+  TunelarkMetadataListPtr artists(related == Related::contemporaries
+                                      ? tunelark_direct_get_contemporary_artists_for_artist(app->tunelark, artist_id)
+                                      : tunelark_direct_get_influencing_artists_for_artist(app->tunelark, artist_id));
   if (artists == nullptr)
     return;
   for (const GList *node = artists->items; node != nullptr && fill.going(); node = node->next) {
