@@ -37,8 +37,8 @@ void artist_view2_destroy_model(AppWidgets *widgets);
 // Appends a row per track of `tracks` (records without a name or id are left out), selects the
 // first and focuses the list; frees the list.
 void album_view_set_tracks_in_album(AppWidgets *widgets, TunelarkMetadataList *tracks);
-// Fills the sub-list with the current artist's albums of `album_type` (0 main releases, 1 singles
-// and EPs, 2 compilations, 3 others), row by row.
+// Fills the sub-list with the albums of `album_type` (0 main releases, 1 singles and EPs,
+// 2 compilations, 3 others) of the artist the artist page shows, row by row.
 void artist_view2_fill_albums(AppWidgets *widgets, int album_type);
 // Appends a row when `image_address` downloads and loads as an image; otherwise no row. TRUE when
 // a row was added.

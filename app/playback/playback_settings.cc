@@ -10,7 +10,6 @@
 #include "app/playlist/playlist.h"
 #include "client/settings.h"
 #include "platform/osso/osso_context.h"
-#include "ui/nowplaying.h"
 
 namespace {
 
@@ -54,8 +53,7 @@ void settings_load(AppWidgets *widgets, GConfClient *client) {
   int remote = FALSE;
   read_key(client, key("remote").c_str(), GCONF_VALUE_BOOL, &remote);
   widgets->remote_enabled = remote;
-  playctl_set_volume(widgets, volume);
-  nowplaying_set_volume(widgets, playctl_get_volume());
+  playctl_set_volume(widgets, volume);  // which shows it too
 }
 
 void settings_save(AppWidgets *widgets, GConfClient *client) {

@@ -206,5 +206,9 @@ gboolean playctl_set_volume(AppWidgets *widgets, int value) {
   }
   // GConf belongs to the main thread.
   settings_save_later(widgets);
+  // Whoever asked (a key, the bar, the applet or the remote through the own service), the bar
+  // shows the volume and the keys step from it.
+  if (widgets != nullptr)
+    nowplaying_set_volume(widgets, value);
   return widgets != nullptr && current().volume(widgets, value);
 }

@@ -20,7 +20,7 @@ std::mutex &playctl_pause_lock();
 // FALSE when the item cannot be positioned.
 gboolean playctl_seek(AppWidgets *widgets, int seconds);
 gboolean playctl_set_mute(AppWidgets *widgets, gboolean mute);
-// Clamps to 0 to 100, stores and applies.
+// Clamps to 0 to 100, stores, applies and posts it to the now-playing volume bar.
 gboolean playctl_set_volume(AppWidgets *widgets, int volume);
 // The stored volume and mute flag; any thread.
 int playctl_get_volume();

@@ -10,13 +10,12 @@
 #include "ui/nowplaying/panel.h"
 #include "ui/widgets/plovan_album_art.h"
 #include "ui/widgets/skin.h"
+#include "ui/window/window_table.h"
 
 namespace {
 
 constexpr int kThumbX = 816, kThumbY = 79, kThumbSide = 155;
 constexpr int kScreenWidth = 800, kScreenHeight = 480;
-// Where the full-screen art lies while the now-playing strip button is off.
-constexpr int kFullscreenOffsetX = 349;
 constexpr int kPleaseWaitMs = 10000;
 // Taps left of this share of the width go back, right of 1 - it forward.
 constexpr double kSideShare = 0.3;
@@ -71,8 +70,12 @@ void nowplaying_art_fullscreen(AppWidgets *app) {
   if (app == nullptr || app->nowplaying_art == nullptr)
     return;
   set_overlays(app->nowplaying_art, "plv_flscr_rew.png", "plv_flscr_fwd.png", nullptr);
+  // It covers the now-playing view, where the strip button is off, else view 0.
   const bool strip_on = app->playing_button != nullptr && GTK_WIDGET_IS_SENSITIVE(app->playing_button);
-  place(app, strip_on ? 0 : kFullscreenOffsetX, 0, kScreenWidth, kScreenHeight);
+  place(app, window::view_x[strip_on ? INTERFACE_VIEW_BROWSE : INTERFACE_VIEW_PLAYING], 0, kScreenWidth, kScreenHeight);
+  // Made before the view's other widgets, the art's window lies below theirs: it goes on top.
+  if (GTK_WIDGET_REALIZED(app->nowplaying_art))
+    gdk_window_raise(app->nowplaying_art->window);
   gtk_widget_grab_focus(app->nowplaying_art);
   display_blanking_pause_start(app);
   app->art_zoomed = TRUE;

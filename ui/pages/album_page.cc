@@ -123,6 +123,9 @@ gboolean album_view_set_data_idle(gpointer data) {
   gtk_tree_store_clear(app->album_view_model);
   pages::remember_item(&app->album_page_id, &app->album_page_filled, didl != nullptr, album_id);
   if (didl == nullptr || album_id == nullptr || app->tunelark == nullptr) {
+    // Nothing can be asked: no details rather than the previous album's.
+    pages::set_label(app->album_record_label, "");
+    pages::set_label(app->album_release_label, "");
     gdk_threads_leave();
     return FALSE;
   }

@@ -14,7 +14,8 @@ using pages::Text;
 
 namespace {
 
-constexpr int kBioMinHeight = 104, kBioWidth = 701;
+// The biography label's height as the window makes it; a longer text makes it taller.
+constexpr int kBioMinHeight = 105, kBioWidth = 701;
 constexpr int kImageWidth = 232, kImageHeight = 155;
 
 // The artist's picture from the service; NULL when it cannot be had.
@@ -48,6 +49,15 @@ std::string available_text(int album_count) {
   return result;
 }
 
+// An artist the service cannot be asked about: the default picture and no details, rather than
+// the previous artist's.
+void show_no_details(AppWidgets *app) {
+  show_artist_image(app, nullptr);
+  pages::set_label(app->artist_genre_label, "");
+  pages::set_label(app->artist_available_label, "");
+  pages::set_long_text(app->artist_bio_label, nullptr, kBioMinHeight, kBioWidth);
+}
+
 }  // namespace
 
 gboolean artist_view2_set_data_idle(gpointer data) {
@@ -65,6 +75,7 @@ gboolean artist_view2_set_data_idle(gpointer data) {
   pages::set_label(app->artist_name_label, artist != nullptr ? artist.get() : app_text("plovan_unknown_artist"));
   pages::remember_item(&app->artist_page_id, &app->artist_page_filled, didl != nullptr, artist_id);
   if (didl == nullptr || artist_id == nullptr || app->tunelark == nullptr) {
+    show_no_details(app);
     gdk_threads_leave();
     return FALSE;
   }
@@ -81,13 +92,9 @@ gboolean artist_view2_set_data_idle(gpointer data) {
 
   gdk_threads_enter();
   show_artist_image(app, image);
-  if (genre != nullptr)
-    pages::set_label(app->artist_genre_label, genre_text.c_str());
+  pages::set_label(app->artist_genre_label, genre_text.c_str());
   pages::set_label(app->artist_available_label, available_text(album_count).c_str());
-  if (bio == nullptr)
-    pages::set_label(app->artist_bio_label, "");
-  else
-    pages::set_long_text(app->artist_bio_label, bio, kBioMinHeight, kBioWidth);
+  pages::set_long_text(app->artist_bio_label, bio, kBioMinHeight, kBioWidth);
   gdk_threads_leave();
   return FALSE;
 }

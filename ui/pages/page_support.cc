@@ -49,6 +49,12 @@ void remember_item(char **filled_id, gboolean *filled, bool now_filled, const Te
   *filled = now_filled;
 }
 
+Text shown_item_id(gboolean filled, const char *filled_id, gboolean (*accessor)(const char *, char **)) {
+  if (filled)
+    return Text(g_strdup(filled_id));
+  return didl_part(current_description(), accessor);
+}
+
 bool selected_row(GtkWidget *view, GtkTreeIter *iter) {
   return view != nullptr &&
          gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), nullptr, iter);
@@ -80,16 +86,14 @@ void set_label(GtkWidget *label, const char *text) {
     plovan_label_set_text(PLOVAN_LABEL(label), text != nullptr ? text : "");
 }
 
-void set_long_text(GtkWidget *label, const char *text, int threshold, int width) {
+void set_long_text(GtkWidget *label, const char *text, int min_height, int width) {
   if (label == nullptr)
     return;
   GdkColor black = {0, 0, 0, 0};
   plovan_label_set_color(PLOVAN_LABEL(label), &black);
-  Text plain(text_strip_markup(text));
+  Text plain(text_strip_markup(text != nullptr ? text : ""));
   set_label(label, plain.get());
-  int height = page_text_height(plain.get());
-  if (height > threshold)
-    gtk_widget_set_size_request(label, width, height);
+  gtk_widget_set_size_request(label, width, MAX(page_text_height(plain.get()), min_height));
 }
 
 GdkPixbuf *downloaded_image(const char *address, int width, int height) {

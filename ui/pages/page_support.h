@@ -29,6 +29,10 @@ Text didl_part(const Text &didl, gboolean (*accessor)(const char *, char **));
 bool shows_item(gboolean filled, const char *filled_id, GtkWidget *name_label, const Text &name, const Text &id);
 // Remembers what a page was filled for.
 void remember_item(char **filled_id, gboolean *filled, bool now_filled, const Text &id);
+// The id of the item a page shows, for what it fetches later (a review, a list): the id it was
+// filled for (none for an item without id), or the current item's part read by `accessor`
+// while the page was never filled.
+Text shown_item_id(gboolean filled, const char *filled_id, gboolean (*accessor)(const char *, char **));
 
 // The selected row of the list `view` (NULL accepted), when it has one.
 bool selected_row(GtkWidget *view, GtkTreeIter *iter);
@@ -38,9 +42,9 @@ bool press_on_selected_row(GtkTreeView *view, const GdkEventButton *event);
 // A PlovanLabel's text ("" for NULL) and setting it (nothing for a NULL label).
 std::string label_text(GtkWidget *label);
 void set_label(GtkWidget *label, const char *text);
-// Sets `label` to `text` without markup, in black, and at least `threshold` pixels high: taller,
-// `width` wide, when the text needs it (page_text_height).
-void set_long_text(GtkWidget *label, const char *text, int threshold, int width);
+// Sets `label` to `text` (NULL: empty) without markup, in black, `width` wide and as high as the
+// text needs (page_text_height), at least `min_height`: a shorter text shrinks it again.
+void set_long_text(GtkWidget *label, const char *text, int min_height, int width);
 
 // The image at `address` fetched over http(s), checked and scaled to fit `width` x `height`
 // (keeping its aspect); NULL when there is no address or it cannot be fetched or read.

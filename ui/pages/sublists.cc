@@ -43,25 +43,26 @@ constexpr SubList kSubLists[] = {
 struct Fill {
   AppWidgets *app;
   guint generation;
+  // The artist the page showed as the fill began, under whose name the list stands; its nested
+  // events may fill the page anew meanwhile.
+  pages::Text artist_id;
   bool going() const { return app->sublist_filling && app->sublist_generation == generation; }
 };
 
 Fill begin_fill(AppWidgets *app) {
   app->sublist_filling = TRUE;
-  return {app, ++app->sublist_generation};
+  return {app, ++app->sublist_generation,
+          pages::shown_item_id(app->artist_page_filled, app->artist_page_id, didl_get_artist_id)};
 }
 
-// Empties the list and lets it show empty; the current item's artist id, or empty when there is
-// none or the fill was stopped meanwhile.
-pages::Text start_list(const Fill &fill) {
+// Empties the list and lets it show empty; the fill's artist id, or NULL when there is none or
+// the fill was stopped meanwhile.
+const char *start_list(const Fill &fill) {
   if (!fill.going())
     return nullptr;
   gtk_tree_store_clear(fill.app->artist_view2_model);
   pages::run_pending_events();
-  if (!fill.going())
-    return nullptr;
-  pages::Text didl = pages::current_description();
-  return pages::didl_part(didl, didl_get_artist_id);
+  return fill.going() ? fill.artist_id.get() : nullptr;
 }
 
 // After each row: lets GTK run and tells whether to go on.
@@ -72,10 +73,10 @@ bool next_row(const Fill &fill) {
 
 void fill_albums(const Fill &fill, int album_type) {
   AppWidgets *app = fill.app;
-  pages::Text artist_id = start_list(fill);
+  const char *artist_id = start_list(fill);
   if (artist_id == nullptr || app->tunelark == nullptr)
     return;
-  TunelarkMetadataListPtr albums(tunelark_direct_get_albums_for_artist(app->tunelark, artist_id.get()));
+  TunelarkMetadataListPtr albums(tunelark_direct_get_albums_for_artist(app->tunelark, artist_id));
   if (albums == nullptr)
     return;
   for (const GList *node = albums->items; node != nullptr && fill.going(); node = node->next) {
@@ -90,13 +91,12 @@ void fill_albums(const Fill &fill, int album_type) {
 
 void fill_artists(const Fill &fill, Related related) {
   AppWidgets *app = fill.app;
-  pages::Text artist_id = start_list(fill);
+  const char *artist_id = start_list(fill);
   if (artist_id == nullptr || app->tunelark == nullptr)
     return;
-  TunelarkMetadataListPtr artists(
-      related == Related::contemporaries
-          ? tunelark_direct_get_contemporary_artists_for_artist(app->tunelark, artist_id.get())
-          : tunelark_direct_get_influencing_artists_for_artist(app->tunelark, artist_id.get()));
+  TunelarkMetadataListPtr artists(related == Related::contemporaries
+                                      ? tunelark_direct_get_contemporary_artists_for_artist(app->tunelark, artist_id)
+                                      : tunelark_direct_get_influencing_artists_for_artist(app->tunelark, artist_id));
   if (artists == nullptr)
     return;
   for (const GList *node = artists->items; node != nullptr && fill.going(); node = node->next) {

@@ -5,14 +5,13 @@
 #include "ui/interface.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/skin.h"
+#include "ui/window/window_table.h"
 #include "ui/window/window_timers.h"
 
 namespace {
 
 constexpr guint tick_ms = 100;
 constexpr const char *step_key = "xstep";
-// Where each view's 800 pixels start; view 0 starts at the adjustment's lower bound.
-constexpr double stops[] = {0, 356, 1109, 1863};
 
 GtkAdjustment *view_adjustment(AppWidgets *app) {
   return app->viewport != nullptr ? gtk_viewport_get_hadjustment(GTK_VIEWPORT(app->viewport)) : nullptr;
@@ -195,7 +194,8 @@ gboolean interface_slide_tick(gpointer data) {
     int step = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(adjustment), step_key));
     double lower = gtk_adjustment_get_lower(adjustment);
     double x = gtk_adjustment_get_value(adjustment) + step;
-    double stop = view == INTERFACE_VIEW_BROWSE ? lower : stops[view];
+    // View 0 starts at the adjustment's lower bound.
+    double stop = view == INTERFACE_VIEW_BROWSE ? lower : window::view_x[view];
     bool arrived;
     double value = gtk_adjustment_get_value(adjustment);
     if (step < 0) {

@@ -450,6 +450,7 @@ void interface_free(AppWidgets *app) {
   }
   if (app->main_menu != nullptr) {
     gtk_widget_destroy(app->main_menu);
+    g_object_unref(app->main_menu);  // the reference its pop-up took
     app->main_menu = nullptr;
   }
   if (app->main_window != nullptr)

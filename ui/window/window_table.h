@@ -95,6 +95,9 @@ struct WidgetRow {
 // Every widget of the window, in placement order.
 const std::vector<WidgetRow> &window_rows();
 
+// Where each view's 800 pixels start on the canvas, in InterfaceView order.
+inline constexpr int view_x[] = {0, 356, 1109, 1863};
+
 // Where the two pages that stand in for the album and artist pages are parked.
 inline constexpr int review_parked_x = 2700, sublist_parked_x = 5100, pages_y = 41;
 inline constexpr int album_page_x = 1156, artist_page_x = 1911;

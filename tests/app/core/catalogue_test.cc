@@ -1,4 +1,5 @@
-// The built en_GB catalogue: the texts that code compares or formats read as they must.
+// The built en_GB catalogue: every message id in the code has its text, and the texts that
+// code compares or formats read as they must.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <libintl.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "app/core/app_text.h"
@@ -39,20 +41,26 @@ TEST(Catalogue, EnglishTextsOfTheBuiltCatalogue) {
   EXPECT_STREQ(app_text(""), "");
   EXPECT_STREQ(app_text(nullptr), "");
 
-  // Every message id that the application core's code names has its text.
-  std::regex quoted_id("\"(plovan_[a-z0-9_]+)\"");
-  int ids = 0;
-  for (const auto &entry : std::filesystem::recursive_directory_iterator(TUNELARK_SOURCE_DIR "/app")) {
-    if (!entry.is_regular_file())
-      continue;
-    std::ifstream file(entry.path());
-    std::string code((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (std::sregex_iterator at(code.begin(), code.end(), quoted_id), end; at != end; ++at, ++ids) {
-      std::string id = (*at)[1];
-      EXPECT_STRNE(app_text(id.c_str()), id.c_str()) << id << " in " << entry.path();
+  // Every message id that the program's code names has its text. An id is a quoted literal
+  // beginning "plovan_" (some carry format places, as "plovan_about_text%s%s").
+  std::regex quoted_id("\"(plovan_[^\"\\s]+)\"");
+  std::set<std::string> ids;
+  for (const char *dir : {"/app", "/ui", "/platform"}) {
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(std::string(TUNELARK_SOURCE_DIR) + dir)) {
+      std::string extension = entry.path().extension();
+      if (!entry.is_regular_file() || (extension != ".cc" && extension != ".h"))
+        continue;
+      std::ifstream file(entry.path());
+      std::string code((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator at(code.begin(), code.end(), quoted_id), end; at != end; ++at) {
+        std::string id = (*at)[1];
+        ids.insert(id);
+        EXPECT_STRNE(app_text(id.c_str()), id.c_str()) << id << " in " << entry.path();
+      }
     }
   }
-  EXPECT_GT(ids, 0);
+  // The screens name most of them; a scan that finds few has lost its way.
+  EXPECT_GT(ids.size(), 100u);
   // Later tests in this process assert message ids.
   std::setlocale(LC_ALL, "C");
 }

@@ -12,6 +12,7 @@
 #include "app/core/app_text.h"
 #include "app/core/private_dir.h"
 #include "app/dbus/dbus_service.h"
+#include "app/playback/playctl.h"
 #include "app/playback/stunelark_playback.h"
 #include "app/playlist/playlist.h"
 #include "app/renderer/renderer.h"
@@ -25,6 +26,7 @@
 #include "tests/support/media/tone_media.h"
 #include "tests/support/peers/app_bus_test.h"
 #include "ui/interface.h"
+#include "ui/nowplaying.h"
 #include "ui/widgets/plovan_album_art.h"
 #include "ui/widgets/plovan_label.h"
 
@@ -201,6 +203,20 @@ TEST_F(NowPlayingEndToEnd, AQueuedTrackShowsInViewOneAndItsButtonsPauseAndStopIt
   settle(300);  // the buttons follow the state
   tap(app_->stop_button);
   EXPECT_TRUE(spin_until([] { return tunelark_player_is_stopped() && renderer_get_state() == RENDERER_STOPPED; }, 15000));
+}
+
+// The applet (or the remote) sets the volume through the program's own service: the bar shows it
+// and the volume keys step from it, not from what the bar showed before.
+TEST_F(NowPlayingEndToEnd, AVolumeSetThroughTheOwnServiceMovesTheBarAndTheKeysStepFromIt) {
+  auto reply = applet_->call(kServiceName, kServicePath, kServiceInterface, "set_volume", {int32_t{80}}, true);
+  ASSERT_TRUE(spin_until([&] { return reply->done.load(); }));
+  ASSERT_TRUE(spin_until([&] { return nowplaying_get_volume(app_) == 80; }, 15000));
+  EXPECT_EQ(playctl_get_volume(), 80);
+
+  interface_volume_up(app_);
+  ASSERT_TRUE(spin_until([] { return playctl_get_volume() == 90; }, 15000));
+  settle(300);
+  EXPECT_EQ(nowplaying_get_volume(app_), 90);
 }
 
 }  // namespace

@@ -399,7 +399,8 @@ TEST_F(NowPlaying, FullScreenArtStepsAndReturns) {
   g_object_unref(picture);
   gtk_widget_set_sensitive(art, TRUE);
 
-  for (auto [strip_on, x] : {std::pair{true, 0}, {false, 349}}) {
+  // Over view 0, or over the now-playing view, where the strip button is off.
+  for (auto [strip_on, x] : {std::pair{true, 0}, {false, 356}}) {
     gtk_widget_set_sensitive(app->playing_button, strip_on);
     nowplaying_art_fullscreen(app);
     settle();

@@ -1,13 +1,16 @@
 // The album page and its review in the real window over the shared test service: what the fill
 // shows and asks, the track list's taps, and the review's texts and heights.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/core/app_text.h"
 #include "app/playlist/playlist.h"
+#include "tests/support/http_response.h"
 #include "tests/ui/nowplaying/banners.h"
 #include "tests/ui/pages/pages_fixture.h"
 #include "ui/interface.h"
@@ -101,6 +104,13 @@ class AlbumPage : public WindowPagesTest {
       g_free(server);
     }
     return items;
+  }
+  // A hardware key as the track list's key handler gets it.
+  void press_key(guint keyval) {
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = keyval;
+    interface_key_press(app_->album_tracks_view, &event, app_);
   }
   int label_height(GtkWidget *widget) {
     gint width = 0, height = 0;
@@ -199,6 +209,9 @@ TEST_F(AlbumPage, MissingDetailsAreSaidSo) {
   fill();
   EXPECT_EQ(label(app_->album_name_label), app_text("plovan_unknown_album"));
   EXPECT_EQ(label(app_->album_artist_label), app_text("plovan_unknown_artist"));
+  // Nothing can be asked without an album id: no details rather than the previous album's.
+  EXPECT_EQ(label(app_->album_record_label), "");
+  EXPECT_EQ(label(app_->album_release_label), "");
   EXPECT_TRUE(rows().empty());
   EXPECT_EQ(calls("getAlbum"), 1);
 }
@@ -267,13 +280,15 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
     std::string review;
     int height;
   };
+  // Each text sizes the label anew: after the longest a short one leaves no empty space below.
   const Case cases[] = {
       {"Short and <i>sweet</i>.", 100},
       {text, 290},
       {std::string(1000 * 1000, 'x'), 32767},
+      {"Short again.", 100},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.height);
+    SCOPED_TRACE(c.review.substr(0, 20));
     answer_review("Morwenna Hale", c.review);
     g_signal_emit_by_name(app_->review_button, "clicked");
     settle();
@@ -283,10 +298,11 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
     EXPECT_EQ(label(app_->review_title_label), "Low Tide");
     EXPECT_EQ(label(app_->review_author_label), "Reviewed by: Morwenna Hale");
     EXPECT_EQ(label_height(app_->review_text_label), c.height);
+    if (c.height == 32767)
+      EXPECT_EQ(label(app_->review_text_label).size(), 1000u * 1000u);
     if (c.height == 290)
       save("album-review.png");
   }
-  EXPECT_EQ(label(app_->review_text_label).size(), 1000u * 1000u);
   answer_review("", "Short and <i>sweet</i>.");
   g_signal_emit_by_name(app_->review_button, "clicked");
   EXPECT_EQ(label(app_->review_text_label), "Short and sweet.");
@@ -300,26 +316,73 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
   EXPECT_EQ(page_x(app_->album_page), 1156);
 }
 
-TEST_F(AlbumPage, AMissingReviewIsToldOnlyWhenItsAuthorIsMissingToo) {
+// A review that cannot be shown leaves the page to its track list, whose selection the keys move
+// again; only a review missing with its author is told.
+TEST_F(AlbumPage, AReviewThatCannotBeShownLeavesThePageToItsTrackList) {
   play(TrackFixture{});
-  answer("getAlbumReview", "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[0]\"></r>");
-  g_signal_emit_by_name(app_->review_button, "clicked");
-  EXPECT_TRUE(app_->review_shown);
-  EXPECT_EQ(information_banners(), std::vector<std::string>{"Review not available"});
-  EXPECT_EQ(page_x(app_->review_page), 2700);
+  answer_album("Harbour Records", 1999, kThreeTracks);
+  interface_show_view_album(app_, 100);
+  finish_slides();
+  fill();
+  struct Case {
+    const char *name;
+    std::function<void()> serve;
+    std::vector<std::string> banners;
+  };
+  const Case cases[] = {
+      {"no review",
+       [&] { answer("getAlbumReview", "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[0]\"></r>"); },
+       {"Review not available"}},
+      {"an author without text", [&] { answer_review("Morwenna Hale", ""); }, {}},
+      {"a fault",
+       [&] { service_.service().on_operation("getAlbumReview", soap_fault("SOAP-ENV:Server", "no reviews today")); },
+       {"Review not available"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.serve();
+    hildon_banner_log_clear();
+    g_signal_emit_by_name(app_->review_button, "clicked");
+    settle();
+    EXPECT_EQ(information_banners(), c.banners);
+    EXPECT_FALSE(app_->review_shown);
+    EXPECT_EQ(page_x(app_->review_page), 2700);
+    EXPECT_EQ(page_x(app_->album_page), 1156);
+    ASSERT_EQ(selected_row(), 0);
+    press_key(GDK_Down);
+    EXPECT_EQ(selected_row(), 1);
+    press_key(GDK_Up);
+    EXPECT_EQ(selected_row(), 0);
+  }
+  EXPECT_EQ(calls("getAlbumReview"), 3);
 
-  hildon_banner_log_clear();
-  answer_review("Morwenna Hale", "");
-  g_signal_emit_by_name(app_->review_button, "clicked");
-  EXPECT_TRUE(information_banners().empty());
-  EXPECT_EQ(page_x(app_->review_page), 2700);
-
-  // Without an album id nothing is asked.
+  // A page filled for an item without album id asks nothing.
   TrackFixture track;
   track.album_id = "";
   play(track);
+  fill();
   g_signal_emit_by_name(app_->review_button, "clicked");
-  EXPECT_EQ(calls("getAlbumReview"), 2);
+  EXPECT_EQ(calls("getAlbumReview"), 3);
+  EXPECT_FALSE(app_->review_shown);
+}
+
+// The page keeps the album it was filled for while the current track moves on (or after a visit
+// to the artist page): its review is that album's, under its title.
+TEST_F(AlbumPage, TheReviewIsOfTheAlbumThePageShows) {
+  play(TrackFixture{});
+  answer_album("Harbour Records", 1999, kThreeTracks);
+  interface_show_view_album(app_, 100);
+  finish_slides();
+  fill();
+  play(other_track());
+
+  answer_review("Morwenna Hale", "Low Tide is a record of the sea's slow work: nine songs, one shore.");
+  g_signal_emit_by_name(app_->review_button, "clicked");
+  settle();
+  EXPECT_TRUE(app_->review_shown);
+  EXPECT_EQ(service_.sent("getAlbumReview").find("albumId=al1"), 0u) << service_.sent("getAlbumReview");
+  EXPECT_EQ(label(app_->review_title_label), "Low Tide");
+  save("album-review-after-track-change.png");
 }
 
 }  // namespace

@@ -226,6 +226,51 @@ TEST_F(ArtistPage, TheAlbumCountAndBiographyAreSaidAsTheServiceGaveThem) {
   gtk_widget_get_size_request(app_->artist_bio_label, &width, &height);
   EXPECT_EQ(width, 701);
   EXPECT_EQ(height, 32767);
+  // A short one after it gives the label back its own height: no empty space to scroll into.
+  answer_artist("A biography.", {{"al1", "One", "", "one", 0}});
+  track.artist_id = "a-short";
+  play(track);
+  fill();
+  gtk_widget_get_size_request(app_->artist_bio_label, &width, &height);
+  EXPECT_EQ(height, 105);
+}
+
+// What the service gives for one artist is not shown for the next, which lacks it.
+TEST_F(ArtistPage, DetailsMissingForTheNextArtistShowAsDefaultsNotThePreviousArtists) {
+  serve_image("/artist/ar1.png", 310, 155, 0x8c5028ff);
+  serve_image("/artist/ar2.png", 310, 155, 0x288c50ff);
+  answer("getPrimaryGenreForArtist", "<r><name>Folk</name></r>");
+  answer_artist(std::string(3000, 'b'), std::vector<Album>(7, Album{"al", "A", "", "a", 0}));
+  play(TrackFixture{});
+  fill();
+  ASSERT_EQ(label(app_->artist_genre_label), "Primary genre: Folk");
+  ASSERT_NE(shown_image(), default_image());
+
+  // An artist with an id but no genre: the rest comes, the genre is left empty.
+  answer("getPrimaryGenreForArtist", "<r></r>");
+  TrackFixture no_genre;
+  no_genre.artist = "Cobalt Sky";
+  no_genre.artist_id = "ar2";
+  play(no_genre);
+  fill();
+  EXPECT_EQ(label(app_->artist_genre_label), "");
+  EXPECT_EQ(label(app_->artist_available_label), "Available on Tunelark: 7 albums");
+
+  // No artist id: nothing can be asked, so the default picture and empty labels.
+  TrackFixture no_id;
+  no_id.artist = "Séamus O'Dell";
+  no_id.artist_id = "";
+  play(no_id);
+  fill();
+  EXPECT_EQ(label(app_->artist_name_label), "Séamus O'Dell");
+  EXPECT_EQ(shown_image(), default_image());
+  EXPECT_EQ(label(app_->artist_genre_label), "");
+  EXPECT_EQ(label(app_->artist_available_label), "");
+  EXPECT_EQ(label(app_->artist_bio_label), "");
+  gint width = 0, height = 0;
+  gtk_widget_get_size_request(app_->artist_bio_label, &width, &height);
+  EXPECT_EQ(height, 105);
+  EXPECT_EQ(calls("getArtist"), 2);
 }
 
 TEST_F(ArtistPage, MainReleasesListTheFirstTypesAlbumsThatHaveAPicture) {
@@ -286,6 +331,45 @@ TEST_F(ArtistPage, RelatedArtistsAreListedWithTheirPictures) {
   settle();
   EXPECT_EQ(rows(), std::vector<std::string>{"Old Salt|oldsalt|1|60x120"});
   EXPECT_EQ(label(app_->sublist_heading_label), "Influences");
+}
+
+// The page keeps the artist it was filled for while the current track moves on: its lists are
+// that artist's, under its name.
+TEST_F(ArtistPage, TheListsAreOfTheArtistThePageShows) {
+  answer_artist("", {{"al1", "Low Tide", serve_image("/art/1.png", 162, 162), "lowtide", 0},
+                     {"al2", "Harbour Live", serve_image("/art/2.png", 162, 162), "harbourlive", 3}});
+  answer("getAffiliatedArtists", "<r>" + artists_xml("influencingArtists", {{"i1", "Old Salt", "oldsalt"}}) + "</r>");
+  serve_image("/artist/i1.png", 120, 120);
+  play(TrackFixture{});
+  interface_show_view_artist(app_, 100);
+  finish_slides();
+  fill();
+  play(other_track());
+
+  g_signal_emit_by_name(app_->artist_others_button, "clicked");
+  settle();
+  EXPECT_EQ(service_.sent("getArtist").find("artistId=ar1"), 0u) << service_.sent("getArtist");
+  EXPECT_EQ(label(app_->sublist_title_label), "The Quays");
+  EXPECT_EQ(rows(), std::vector<std::string>{"Harbour Live|harbourlive|0|120x120"});
+  save("artist-sublist-after-track-change.png");
+
+  g_signal_emit_by_name(app_->artist_influences_button, "clicked");
+  settle();
+  EXPECT_EQ(service_.sent("getAffiliatedArtists").find("artistId=ar1"), 0u) << service_.sent("getAffiliatedArtists");
+  EXPECT_EQ(rows(), std::vector<std::string>{"Old Salt|oldsalt|1|120x120"});
+
+  // The page's own fill, due as a list opens, runs in the list's event handling: the list stays
+  // with the artist it was opened under.
+  GdkEventButton release{};
+  release.type = GDK_BUTTON_RELEASE;
+  artist_view2_title_released(app_->sublist_title_label, &release, app_);
+  g_idle_add(artist_view2_set_data_idle, app_);
+  g_signal_emit_by_name(app_->artist_main_button, "clicked");
+  settle();
+  EXPECT_EQ(label(app_->artist_name_label), "Cobalt Sky");
+  EXPECT_EQ(label(app_->sublist_title_label), "The Quays");
+  EXPECT_EQ(service_.sent("getArtist").find("artistId=ar1"), 0u) << service_.sent("getArtist");
+  EXPECT_EQ(rows(), std::vector<std::string>{"Low Tide|lowtide|0|120x120"});
 }
 
 TEST_F(ArtistPage, LeavingTheListDuringItsFillStopsItAfterTheCurrentRow) {

@@ -106,24 +106,28 @@ void WindowPagesTest::SetUp() {
   app_->tunelark = service_.client();
 }
 
+void WindowPagesTest::free_window() {
+  if (app_ == nullptr)
+    return;
+  server_model_free(app_);  // the browse worker uses the client until it stops
+  app_->tunelark = nullptr;
+  renderer_transport_stop();
+  gtk_test::spin();
+  playlist_model_free(app_);
+  album_view_destroy_model(app_);
+  artist_view2_destroy_model(app_);
+  renderer_model_free(app_);
+  renderer_set_media(nullptr);
+  renderer_set_state_value(RENDERER_STOPPED);
+  osso_deinitialize(app_->osso);
+  dbus_connection_unref(app_->session_bus);
+  interface_free(app_);  // deletes the record
+  gtk_test::spin();
+  app_ = nullptr;
+}
+
 void WindowPagesTest::TearDown() {
-  if (app_ != nullptr) {
-    server_model_free(app_);  // the browse worker uses the client until it stops
-    app_->tunelark = nullptr;
-    renderer_transport_stop();
-    gtk_test::spin();
-    playlist_model_free(app_);
-    album_view_destroy_model(app_);
-    artist_view2_destroy_model(app_);
-    renderer_model_free(app_);
-    renderer_set_media(nullptr);
-    renderer_set_state_value(RENDERER_STOPPED);
-    osso_deinitialize(app_->osso);
-    dbus_connection_unref(app_->session_bus);
-    interface_free(app_);  // deletes the record
-    gtk_test::spin();
-    app_ = nullptr;
-  }
+  free_window();
   osso_browser_set_launcher(nullptr);
   fake_reset();
   g_unsetenv("TUNELARK_SKIN_DIR");

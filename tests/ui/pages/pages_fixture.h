@@ -22,10 +22,24 @@ struct TrackFixture {
   std::string album = "Low Tide", album_id = "al1", album_shortcut = "lowtide";
 };
 
+// A track of another album by another artist, for when the queue has moved on.
+inline TrackFixture other_track() {
+  TrackFixture track;
+  track.id = "Tra.9";
+  track.name = "Blue Hour";
+  track.artist = "Cobalt Sky";
+  track.artist_id = "ar9";
+  track.album = "Live at the Pier";
+  track.album_id = "al9";
+  return track;
+}
+
 class WindowPagesTest : public gtk_test::GtkTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Tears the window down as the program's exit does (the test's end does it otherwise).
+  void free_window();
 
   // Every text the window's labels show, in widget order, and whether one of them is `text`.
   std::vector<std::string> texts();

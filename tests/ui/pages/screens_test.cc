@@ -24,9 +24,11 @@
 #include "ui/interface.h"
 #include "ui/nowplaying.h"
 #include "ui/pages.h"
-#include "ui/window_handlers.h"
+#include "ui/pages/main_menu.h"
+#include "ui/widgets/plovan_album_art.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/plovan_label.h"
+#include "ui/window_handlers.h"
 
 namespace {
 
@@ -118,6 +120,34 @@ DBusHandlerResult record_member(DBusConnection *, DBusMessage *message, void *da
   return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }
 
+// Once a confirmation note is on screen: a screenshot of the screen, then `answer` as the user's.
+void answer_note_when_shown(gint answer, const char *screenshot) {
+  struct Wait {
+    gint answer;
+    const char *screenshot;
+    int polls_left = 500;
+  };
+  auto poll = [](gpointer data) -> gboolean {
+    auto *wait = static_cast<Wait *>(data);
+    gdk_threads_enter();
+    GtkWidget *note = nullptr;
+    GList *windows = gtk_window_list_toplevels();
+    for (GList *window = windows; window != nullptr && note == nullptr; window = window->next)
+      if (HILDON_IS_NOTE(window->data) && GTK_WIDGET_MAPPED(window->data))
+        note = GTK_WIDGET(window->data);
+    g_list_free(windows);
+    if (note != nullptr) {
+      settle();
+      gtk_test::save_screenshot(nullptr, wait->screenshot);
+      gtk_dialog_response(GTK_DIALOG(note), wait->answer);
+    }
+    gdk_threads_leave();
+    return note == nullptr && --wait->polls_left > 0;
+  };
+  g_timeout_add_full(G_PRIORITY_DEFAULT, 20, poll, new Wait{answer, screenshot},
+                     [](gpointer data) { delete static_cast<Wait *>(data); });
+}
+
 TEST_F(Screens, TransportButtonsCallTheOwnServiceAndClosingTheWindowAsksThenQuits) {
   BusPeer applet(kAppletService);
   std::vector<std::string> members;
@@ -133,13 +163,82 @@ TEST_F(Screens, TransportButtonsCallTheOwnServiceAndClosingTheWindowAsksThenQuit
   EXPECT_EQ(members, (std::vector<std::string>{"prev", "play", "stop", "next"}));
   EXPECT_TRUE(app_->skip_pressed);
 
-  // Closing the window asks; Yes runs the quitting steps and ends the main loop.
-  hildon_note_push_answer(-8);
+  // Closing the window asks in words; Yes runs the quitting steps and ends the main loop.
+  answer_note_when_shown(-8, "exit-note.png");
   EXPECT_TRUE(gtk_test::close_in_main_loop(app_->main_window)) << "the main loop did not end";
+  ASSERT_EQ(hildon_note_log().size(), 1u);
+  EXPECT_EQ(hildon_note_log()[0].description, "Close Tunelark?");
   EXPECT_TRUE(GTK_IS_WIDGET(app_->main_window));
   EXPECT_EQ(tunelark::test::fake_calls_named("stunelark_logout").size(), 1u);
   ASSERT_TRUE(applet.wait_for(1));
   EXPECT_EQ(applet.received()[0].member, "tunelark_close");
+}
+
+// The full-screen art covers the whole now-playing view: no widget of the view shows through it,
+// whether placed before or after it, and no strip of the next view shows at its edge.
+TEST_F(Screens, TheFullScreenArtCoversTheNowPlayingViewWholly) {
+  playlist_add_item(app_, "Harbour Lights", "TunelarkOnline", "Tra.x", 72, FALSE);
+  interface_show_view_playing(app_, 100);
+  finish_slides();
+  nowplaying_show_rating(app_, TRUE);
+  gtk_widget_show(app_->add_album_button);
+  GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 800, 480);
+  gdk_pixbuf_fill(picture, 0x3050a0ff);
+  plovan_album_art_set_pixbuf(app_->nowplaying_art, picture);
+  g_object_unref(picture);
+  gtk_widget_set_sensitive(app_->nowplaying_art, TRUE);
+
+  nowplaying_art_fullscreen(app_);
+  gtk_widget_queue_draw(app_->main_window);
+  settle();
+  EXPECT_EQ(app_->nowplaying_art->allocation.x, 356);
+  // Widgets made after the art, probed where the screen shows them: in their middle, or for the
+  // album strip at the view's right edge (the art's side marks are clear of all these points).
+  struct Probe {
+    const char *name;
+    GtkWidget *widget;
+    bool right_edge = false;
+  };
+  const Probe probes[] = {
+      {"rating", app_->rating_buttons[3]},
+      {"rate label", app_->rate_label},
+      {"plus", app_->add_album_button},
+      {"rewind", app_->rewind_button},
+      {"play", app_->play_button},
+      {"stop", app_->stop_button},
+      {"forward", app_->forward_button},
+      {"volume", app_->volume_bar},
+      {"title", app_->title_label},
+      {"album strip", app_->album_button, true},
+      {"album menu", app_->album_menu_button, true},
+  };
+  gtk_test::Snapshot screen(app_->main_window->window);
+  for (const Probe &probe : probes) {
+    SCOPED_TRACE(probe.name);
+    GtkAllocation box = probe.widget->allocation;
+    int x = 0, y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(probe.widget, app_->main_window,
+                                                 probe.right_edge ? box.width - 3 : box.width / 2,
+                                                 probe.right_edge ? 20 : box.height / 2, &x, &y));
+    ASSERT_LT(x, 800);
+    EXPECT_TRUE(gtk_test::close_to(screen.at(x, y), gtk_test::Rgb{0x30, 0x50, 0xa0}, 8))
+        << screen.at(x, y) << " at " << x << "," << y;
+  }
+  save("fullscreen-art.png");
+  nowplaying_art_thumbnail(app_);
+}
+
+// The menu's pop-up holds a reference of its own, which the window's tear-down gives back: once
+// the window has gone only the test's reference is left.
+TEST_F(Screens, TheMainMenuGoesWithTheWindow) {
+  interface_popup_main_menu(app_);
+  ASSERT_NE(app_->main_menu, nullptr);
+  GObject *menu = G_OBJECT(g_object_ref(app_->main_menu));
+  settle();
+  gtk_menu_popdown(GTK_MENU(menu));
+  free_window();
+  EXPECT_EQ(menu->ref_count, 1u) << "a reference of the main menu outlived the window";
+  g_object_unref(menu);
 }
 
 }  // namespace

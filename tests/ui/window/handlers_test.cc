@@ -75,7 +75,7 @@ TEST_F(Handlers, TheQueuesLongPressMenuKeepsClearOfTheEdgesAndOpensOffScreenWhen
 }
 
 TEST_F(Handlers, AFullyObscuredWindowClosesTheMainMenuAPartlyObscuredOneKeepsIt) {
-  app_->main_menu = gtk_menu_new();
+  app_->main_menu = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));  // held as its pop-up holds it
   gtk_menu_shell_append(GTK_MENU_SHELL(app_->main_menu), gtk_menu_item_new_with_label("item"));
   gtk_widget_show_all(app_->main_menu);
   gtk_menu_popup(GTK_MENU(app_->main_menu), nullptr, nullptr, nullptr, nullptr, 0, GDK_CURRENT_TIME);
