@@ -1,9 +1,8 @@
 // What the album and artist pages share: the current item's description and its parts, label
-// texts, pictures from the service, the browser, and letting GTK run during a long fill.
+// texts, the browser, and letting GTK run during a long fill.
 // Main thread, with the GDK lock held.
 #pragma once
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
 #include <memory>
@@ -41,10 +40,6 @@ void set_label(GtkWidget *label, const char *text);
 // Sets `label` to `text` without markup, in black, and at least `threshold` pixels high: taller,
 // `width` wide, when the text needs it (page_text_height).
 void set_long_text(GtkWidget *label, const char *text, int threshold, int width);
-
-// The image at `address` fetched over http(s), checked and scaled to fit `width` x `height`
-// (keeping its aspect); NULL when there is no address or it cannot be fetched or read.
-GdkPixbuf *downloaded_image(const char *address, int width, int height);
 
 // Asks the platform's browser to open `address`; nothing for NULL or "".
 void open_address(AppWidgets *widgets, const char *address);
