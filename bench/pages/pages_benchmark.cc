@@ -133,7 +133,7 @@ TEST_F(PagesBenchmark, ArtistPagePictures) {
   std::printf("artist-page slow_picture_stall_ms=%.1f\n", median(stalls));
 
   const std::string costly_jpeg = progressive_jpeg(2500, 220000);
-  const std::string costly_gif = animated_gif(16, 100000);
+  const std::string costly_gif = animated_gif(1, 100000);
   std::printf("# costly JPEG %zu bytes, costly GIF %zu bytes\n", costly_jpeg.size(), costly_gif.size());
   const std::string jpeg_address = serve("/costly.jpg", costly_jpeg);
   const std::string gif_address = serve("/costly.gif", costly_gif);

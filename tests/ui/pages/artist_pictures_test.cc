@@ -4,15 +4,13 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "tests/support/http_response.h"
 #include "tests/ui/pages/pages_fixture.h"
 #include "tests/ui/widgets/costly_images.h"
+#include "tests/ui/widgets/held_answer.h"
 #include "ui/interface.h"
 #include "ui/pages.h"
 #include "ui/widgets/plovan_animation.h"
@@ -21,22 +19,17 @@
 namespace tunelark::test {
 namespace {
 
-using namespace std::chrono_literals;
 using gtk_test::spin_until;
 
 class ArtistPictures : public WindowPagesTest {
  protected:
   void SetUp() override {
     WindowPagesTest::SetUp();
-    // GETs of /held/... are answered once the test lets them go (or after 30 s).
+    // GETs of /held/... are answered once the test lets them go.
     service_.service().set_default([this](const HttpRequest &request) {
-      std::unique_lock lock(mutex_);
       if (request.path().rfind("/held/", 0) != 0)
         return HttpResponse{.status = 404, .body = "gone"};
-      ++held_;
-      changed_.notify_all();
-      timed_out_ = timed_out_ || !changed_.wait_for(lock, 30s, [this] { return released_; });
-      return HttpResponse{.content_type = "image/png", .body = png_bytes(60, 60, 0xc83c28ff)};
+      return held_.answer(HttpResponse{.content_type = "image/png", .body = png_bytes(60, 60, 0xc83c28ff)});
     });
     answer("getArtist", "<r></r>");
     answer("getPrimaryGenreForArtist", "<r><name>Folk</name></r>");
@@ -50,24 +43,9 @@ class ArtistPictures : public WindowPagesTest {
   }
   void TearDown() override {
     gtk_key_snooper_remove(key_snooper_);
-    release();
+    held_.release();
     WindowPagesTest::TearDown();
   }
-  bool held(int count) {
-    std::lock_guard lock(mutex_);
-    return held_ >= count;
-  }
-  // Whether every held answer is still held: neither let go nor timed out.
-  bool holding() {
-    std::lock_guard lock(mutex_);
-    return held_ > 0 && !released_ && !timed_out_;
-  }
-  void release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
   // Fills the artist page for the artist `id`, whose picture the service places at `address`.
   void fill_for(const std::string &id, const std::string &address) {
     answer("getImageForArtist", "<r><url>" + escaped(address) + "</url></r>");
@@ -104,17 +82,14 @@ class ArtistPictures : public WindowPagesTest {
     return names;
   }
 
+  HeldAnswer held_;
   int keys_ = 0;
   guint key_snooper_ = 0;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int held_ = 0;                               // guarded by mutex_
-  bool released_ = false, timed_out_ = false;  // guarded by mutex_
 };
 
 TEST_F(ArtistPictures, ASlowPictureHoldsNeitherTheWindowNorItsEnd) {
   fill_for("ar1", service_.service().url("/held/ar1.png", "localhost"));
-  ASSERT_TRUE(spin_until([&] { return held(1); }));
+  ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
   // The page is filled while its picture is still on its way, with the default in its place.
   EXPECT_EQ(label(app_->artist_genre_label), "Primary genre: Folk");
   EXPECT_EQ(label(app_->artist_name_label), "Artist ar1");
@@ -122,13 +97,13 @@ TEST_F(ArtistPictures, ASlowPictureHoldsNeitherTheWindowNorItsEnd) {
   EXPECT_TRUE(answers_a_key());
   interface_show_view_artist(app_, 100);
   finish_slides();
-  EXPECT_TRUE(holding());
+  EXPECT_TRUE(held_.holding());
   save("artist-page-picture-loading.png");
 
   // Quitting destroys the page's widgets while the picture is still held.
   gtk_widget_destroy(app_->artist_image);
   app_->artist_image = nullptr;
-  EXPECT_TRUE(holding());
+  EXPECT_TRUE(held_.holding());
 }
 
 TEST_F(ArtistPictures, ARefillForgetsThePictureStillLoading) {

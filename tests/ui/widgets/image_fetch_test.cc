@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "tests/support/app/app_service.h"
 #include "tests/ui/harness/gtk_harness.h"
 #include "tests/ui/widgets/costly_images.h"
+#include "tests/ui/widgets/held_answer.h"
 
 namespace tunelark::test {
 namespace {
@@ -29,37 +28,6 @@ std::string png(int side) {
   gdk_pixbuf_fill(image, 0x3c5adcff);
   return gtk_test::encode_image(image);
 }
-
-// A GET answered only once the test lets it go (or after 30 s, which a test reports).
-class HeldAnswer {
- public:
-  HttpResponse answer() {
-    std::unique_lock lock(mutex_);
-    entered_ = true;
-    changed_.notify_all();
-    timed_out_ = !changed_.wait_for(lock, 30s, [this] { return released_; });
-    return HttpResponse{.status = 404, .body = "gone"};
-  }
-  bool entered() {
-    std::lock_guard lock(mutex_);
-    return entered_;
-  }
-  // Whether the answer is still held: neither let go nor timed out.
-  bool holding() {
-    std::lock_guard lock(mutex_);
-    return entered_ && !released_ && !timed_out_;
-  }
-  void release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool entered_ = false, released_ = false, timed_out_ = false;
-};
 
 class ImageFetch : public gtk_test::GtkTest {
  protected:
@@ -131,7 +99,8 @@ long long last_download_size() {
 
 TEST_F(ImageFetch, DestroyingTheOwnerEndsItsFetchWithoutWaitingForIt) {
   HeldAnswer held;
-  service_.service().set_default([&](const HttpRequest &) { return held.answer(); });
+  service_.service().set_default(
+      [&](const HttpRequest &) { return held.answer(HttpResponse{.status = 404, .body = "gone"}); });
   // Some 50 s of decoding without the work checks.
   const std::string costly = progressive_jpeg(2500, 100000);
   serve("/costly.jpg", costly);
@@ -139,7 +108,7 @@ TEST_F(ImageFetch, DestroyingTheOwnerEndsItsFetchWithoutWaitingForIt) {
     const char *path;
     std::function<bool()> ready;  // the worker is in the middle of the fetch
   } cases[] = {
-      {"/held.png", [&] { return held.entered(); }},
+      {"/held.png", [&] { return held.entered() > 0; }},
       {"/costly.jpg", [&] { return last_download_size() == static_cast<long long>(costly.size()); }},
   };
   for (const Case &c : cases) {
