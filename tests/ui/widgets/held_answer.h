@@ -14,13 +14,27 @@ namespace tunelark::test {
 
 class HeldAnswer {
  public:
+  HeldAnswer() = default;
+  // Lets the answers go and waits until the service's threads have left answer().
+  ~HeldAnswer() {
+    std::unique_lock lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return inside_ == 0; });
+  }
+  HeldAnswer(const HeldAnswer &) = delete;
+  HeldAnswer &operator=(const HeldAnswer &) = delete;
+
   // The service's thread: holds until released (or 10 s), then answers `response`.
   HttpResponse answer(HttpResponse response) {
     std::unique_lock lock(mutex_);
     ++entered_;
+    ++inside_;
     changed_.notify_all();
     if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; }))
       timed_out_ = true;
+    --inside_;
+    changed_.notify_all();
     return response;
   }
   // How many requests are or were held.
@@ -42,7 +56,7 @@ class HeldAnswer {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  int entered_ = 0;                            // guarded by mutex_
+  int entered_ = 0, inside_ = 0;               // guarded by mutex_
   bool released_ = false, timed_out_ = false;  // guarded by mutex_
 };
 
