@@ -70,7 +70,8 @@ int jpeg_scan_count(std::string_view jpeg) {
       break;
     if (marker == 0x00 || jpeg_stands_alone(marker))
       continue;
-    const size_t length = size_t(in.next()) << 8 | in.next();
+    const size_t high = in.next();
+    const size_t length = high << 8 | in.next();
     if (length < 2)
       break;  // the decoder stops at such a segment
     in.skip(length - 2);
@@ -83,9 +84,9 @@ int jpeg_scan_count(std::string_view jpeg) {
 }
 
 int gif_frame_count(std::string_view gif) {
-  constexpr size_t kScreenDescriptorEnd = 13, kImageDescriptorSize = 9;
+  constexpr size_t kScreenFlags = 10, kScreenDescriptorEnd = 13, kImageDescriptorSize = 9;
   Bytes in(gif, kScreenDescriptorEnd);
-  skip_colour_table(in, Bytes(gif, 10).peek());
+  skip_colour_table(in, Bytes(gif, kScreenFlags).peek());
   int frames = 0;
   while (in.more()) {
     const uint8_t introducer = in.next();

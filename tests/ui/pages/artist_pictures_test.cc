@@ -107,12 +107,12 @@ TEST_F(ArtistPictures, ASlowPictureHoldsNeitherTheWindowNorItsEnd) {
 }
 
 TEST_F(ArtistPictures, ARefillForgetsThePictureStillLoading) {
-  fill_for("ar1", serve("/artist/slow.png", png_bytes(60, 60, 0xc83c28ff), 500));
-  ASSERT_TRUE(spin_until([&] { return gets("/artist/slow.png") == 1; }));
+  fill_for("ar1", service_.service().url("/held/ar1.png", "localhost"));
+  ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
   fill_for("ar2", serve("/artist/quick.png", png_bytes(310, 155, 0x3c5adcff)));
   wait_for_pictures(app_->artist_image);
-  // Past the slow answer's delay, the picture shown is still the second artist's.
-  spin_until([] { return false; }, 700);
+  // The second artist's picture came while the first one's was still held.
+  EXPECT_TRUE(held_.holding());
   ASSERT_NE(shown_image(), default_image());
   EXPECT_EQ(gdk_pixbuf_get_width(shown_image()), 232);
   EXPECT_EQ(gdk_pixbuf_get_height(shown_image()), 116);
