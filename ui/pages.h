@@ -40,8 +40,9 @@ void album_view_set_tracks_in_album(AppWidgets *widgets, TunelarkMetadataList *t
 // Fills the sub-list with the albums of `album_type` (0 main releases, 1 singles and EPs,
 // 2 compilations, 3 others) of the artist the artist page shows, row by row.
 void artist_view2_fill_albums(AppWidgets *widgets, int album_type);
-// Appends a row when `image_address` downloads and loads as an image; otherwise no row. TRUE when
-// a row was added.
+// Asks the sub-list's worker for the picture at `image_address`; once it has loaded the row
+// {picture, name, path, link} is appended, in the order asked, unless the fill that asked has
+// stopped or a newer one began; no row when the picture cannot be had. FALSE when nothing was asked.
 gboolean artist_view2_append_row(AppWidgets *widgets, const char *name, const char *image_address, const char *path,
                                  int link);
 // Opens the selected sub-list row's page in the browser.

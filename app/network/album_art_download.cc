@@ -86,6 +86,8 @@ void set_options(CURL *curl, const char *address, Body *body, const DownloadLimi
   if (!ca_file.empty())
     curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // A cancelled transfer leaves a name look-up still running behind instead of waiting for it.
+  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, bounds.connect_timeout_s);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, bounds.low_speed_time_s);
@@ -122,6 +124,36 @@ void publish(const char *directory, const char *file) {
   g_free(link_path);
 }
 
+// Runs the transfer, looking at `cancel` (NULL: never set) at least every 100 ms; a set flag ends
+// it with CURLE_ABORTED_BY_CALLBACK. The multi interface lets the wait be that short.
+CURLcode perform(CURL *curl, const std::atomic<bool> *cancel) {
+  constexpr int kCancelCheckMs = 100;
+  CURLM *multi = curl_multi_init();
+  if (multi == nullptr || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+    curl_multi_cleanup(multi);
+    return CURLE_OUT_OF_MEMORY;
+  }
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  while (cancel == nullptr || !cancel->load()) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg *message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE)
+          result = message->data.result;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, kCancelCheckMs, nullptr);
+  }
+  curl_multi_remove_handle(multi, curl);
+  curl_multi_cleanup(multi);
+  return result;
+}
+
 }  // namespace
 
 namespace tunelark::app {
@@ -133,7 +165,7 @@ void album_art_set_limits(const DownloadLimits *replacement) {
 
 }  // namespace tunelark::app
 
-gboolean album_art_download(const char *address, char **path) {
+gboolean album_art_download(const char *address, char **path, const std::atomic<bool> *cancel) {
   if (address == nullptr || path == nullptr)
     return FALSE;
   init_curl_once();
@@ -167,7 +199,7 @@ gboolean album_art_download(const char *address, char **path) {
   ProxySettings proxy = proxy_settings();
   Body body{.file = file, .limit = bounds.max_bytes};
   set_options(curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
-  CURLcode result = curl_easy_perform(curl);
+  CURLcode result = perform(curl, cancel);
   long status = 0;
   bool answered = result == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
   curl_easy_cleanup(curl);

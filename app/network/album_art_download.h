@@ -3,6 +3,7 @@
 
 #include <glib.h>
 
+#include <atomic>
 #include <cstdint>
 
 // Downloads `address` into a file of its own in the private temporary directory and, on TRUE,
@@ -11,8 +12,9 @@
 // by an atomic rename, so a reader of that file always sees one whole image. FALSE for NULL
 // arguments, an address that is not http(s), a failed or refused transfer, an HTTP status of
 // 400 or above, or a body above the size limit; no file is left then. When the file cannot be
-// written the low-space banner is shown. Blocks until the transfer ends; any thread.
-gboolean album_art_download(const char *address, char **path);
+// written the low-space banner is shown. Blocks until the transfer ends, or, when `cancel` is
+// given, within 100 ms of another thread setting it (FALSE then); any thread.
+gboolean album_art_download(const char *address, char **path, const std::atomic<bool> *cancel = nullptr);
 
 namespace tunelark::app {
 

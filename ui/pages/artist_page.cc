@@ -8,6 +8,7 @@
 #include "app/core/didl.h"
 #include "client/metadata.h"
 #include "ui/pages/page_support.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/window_handlers.h"
 
 using pages::Text;
@@ -18,25 +19,35 @@ namespace {
 constexpr int kBioMinHeight = 105, kBioWidth = 701;
 constexpr int kImageWidth = 232, kImageHeight = 155;
 
-// The artist's picture from the service; NULL when it cannot be had.
-GdkPixbuf *fetch_artist_image(AppWidgets *app, const char *artist_id) {
-  char *address = nullptr;
-  tunelark_direct_get_image_for_artist(app->tunelark, artist_id, 155, 155, &address);
-  GdkPixbuf *image = pages::downloaded_image(address, kImageWidth, kImageHeight);
-  g_free(address);
-  return image;
+// Shows `image`, or the default picture kept on the widget for NULL. Under the GDK lock.
+void show_artist_image(AppWidgets *app, GdkPixbuf *image) {
+  if (app->artist_image == nullptr)
+    return;
+  GdkPixbuf *shown =
+      image != nullptr ? image : static_cast<GdkPixbuf *>(g_object_get_data(G_OBJECT(app->artist_image), "pixbuf_art"));
+  gtk_image_set_from_pixbuf(GTK_IMAGE(app->artist_image), shown);
 }
 
-// Shows `image`, or the default picture kept on the widget; takes `image`.
-void show_artist_image(AppWidgets *app, GdkPixbuf *image) {
-  if (app->artist_image != nullptr) {
-    GdkPixbuf *shown = image != nullptr
-                           ? image
-                           : static_cast<GdkPixbuf *>(g_object_get_data(G_OBJECT(app->artist_image), "pixbuf_art"));
-    gtk_image_set_from_pixbuf(GTK_IMAGE(app->artist_image), shown);
-  }
-  if (image != nullptr)
-    g_object_unref(image);
+// Asks for the artist's picture, in place of any the page still waits for: the default shows
+// until it has loaded, and stays when it cannot be had. The address comes from a service call,
+// made without the GDK lock; the picture loads on the page's worker.
+void request_artist_image(AppWidgets *app, const char *artist_id) {
+  if (app->artist_image == nullptr)
+    return;
+  ImageFetcher *pictures = image_fetcher_of(app->artist_image);
+  pictures->drop();
+  char *address = nullptr;
+  tunelark_direct_get_image_for_artist(app->tunelark, artist_id, 155, 155, &address);
+  gdk_threads_enter();
+  show_artist_image(app, nullptr);
+  gdk_threads_leave();
+  pictures->fetch(address, kImageWidth, kImageHeight, TRUE, [app](GdkPixbuf *image, ImageRefusal) {
+    gdk_threads_enter();
+    if (image != nullptr)
+      show_artist_image(app, image);
+    gdk_threads_leave();
+  });
+  g_free(address);
 }
 
 std::string available_text(int album_count) {
@@ -52,6 +63,9 @@ std::string available_text(int album_count) {
 // An artist the service cannot be asked about: the default picture and no details, rather than
 // the previous artist's.
 void show_no_details(AppWidgets *app) {
+  // A picture still loading for the previous artist must not land over the default.
+  if (app->artist_image != nullptr)
+    image_fetcher_of(app->artist_image)->drop();
   show_artist_image(app, nullptr);
   pages::set_label(app->artist_genre_label, "");
   pages::set_label(app->artist_available_label, "");
@@ -80,9 +94,9 @@ gboolean artist_view2_set_data_idle(gpointer data) {
     return FALSE;
   }
 
-  // The service calls and the download block; the widgets are set under the lock after each.
+  // The service calls block; the widgets are set under the lock after each.
   gdk_threads_leave();
-  GdkPixbuf *image = fetch_artist_image(app, artist_id.get());
+  request_artist_image(app, artist_id.get());
   const char *genre = tunelark_direct_get_primary_genre_for_artist(app->tunelark, artist_id.get());
   std::string genre_text = genre != nullptr ? format_bounded("Primary genre: %s", genre, 128) : std::string();
   char *bio = nullptr;
@@ -91,7 +105,6 @@ gboolean artist_view2_set_data_idle(gpointer data) {
   Text owned_bio(bio);
 
   gdk_threads_enter();
-  show_artist_image(app, image);
   pages::set_label(app->artist_genre_label, genre_text.c_str());
   pages::set_label(app->artist_available_label, available_text(album_count).c_str());
   pages::set_long_text(app->artist_bio_label, bio, kBioMinHeight, kBioWidth);

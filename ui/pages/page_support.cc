@@ -1,17 +1,14 @@
 #include "ui/pages/page_support.h"
 
 #include <dbus/dbus.h>
-#include <glib/gstdio.h>
 
 #include <cstring>
 
 #include "app/core/app_record.h"
 #include "app/core/text.h"
-#include "app/network/album_art_download.h"
 #include "app/renderer/renderer.h"
 #include "platform/osso/osso_rpc.h"
 #include "ui/pages.h"
-#include "ui/widgets/image_load_checked.h"
 #include "ui/widgets/plovan_label.h"
 #include "ui/window/window_table.h"
 
@@ -94,16 +91,6 @@ void set_long_text(GtkWidget *label, const char *text, int min_height, int width
   Text plain(text_strip_markup(text != nullptr ? text : ""));
   set_label(label, plain.get());
   gtk_widget_set_size_request(label, width, MAX(page_text_height(plain.get()), min_height));
-}
-
-GdkPixbuf *downloaded_image(const char *address, int width, int height) {
-  char *file = nullptr;
-  if (address == nullptr || *address == '\0' || !album_art_download(address, &file))
-    return nullptr;
-  GdkPixbuf *image = image_load_checked(file, width, height, TRUE, nullptr);
-  g_unlink(file);
-  g_free(file);
-  return image;
 }
 
 void open_address(AppWidgets *widgets, const char *address) {

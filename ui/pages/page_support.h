@@ -1,9 +1,8 @@
 // What the album and artist pages share: the current item's description and its parts, label
-// texts, pictures from the service, the browser, and letting GTK run during a long fill.
+// texts, the browser, and letting GTK run during a long fill.
 // Main thread, with the GDK lock held.
 #pragma once
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
 #include <memory>
@@ -45,10 +44,6 @@ void set_label(GtkWidget *label, const char *text);
 // Sets `label` to `text` (NULL: empty) without markup, in black, `width` wide and as high as the
 // text needs (page_text_height), at least `min_height`: a shorter text shrinks it again.
 void set_long_text(GtkWidget *label, const char *text, int min_height, int width);
-
-// The image at `address` fetched over http(s), checked and scaled to fit `width` x `height`
-// (keeping its aspect); NULL when there is no address or it cannot be fetched or read.
-GdkPixbuf *downloaded_image(const char *address, int width, int height);
 
 // Asks the platform's browser to open `address`; nothing for NULL or "".
 void open_address(AppWidgets *widgets, const char *address);

@@ -1,11 +1,15 @@
 // The artist page's sub-lists: the artist's albums of one type, or the artists related to it, in
 // place of the artist page, filled row by row while the screen stays live.
+#include <optional>
+#include <string>
+
 #include "app/core/app_record.h"
 #include "app/core/didl.h"
 #include "client/metadata.h"
 #include "ui/interface.h"
 #include "ui/pages.h"
 #include "ui/pages/page_support.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/widgets/plovan_animation.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/skin.h"
@@ -44,15 +48,24 @@ struct Fill {
   AppWidgets *app;
   guint generation;
   // The artist the page showed as the fill began, under whose name the list stands; its nested
-  // events may fill the page anew meanwhile.
-  pages::Text artist_id;
+  // events may fill the page anew meanwhile. Copied into the row pictures' results.
+  std::optional<std::string> artist_id;
   bool going() const { return app->sublist_filling && app->sublist_generation == generation; }
 };
 
+// The worker of the sub-list's pictures; NULL without a list view.
+ImageFetcher *row_pictures(AppWidgets *app) {
+  return app->sublist_view != nullptr ? image_fetcher_of(app->sublist_view) : nullptr;
+}
+
+// A new fill: the pictures of the older fills are dropped.
 Fill begin_fill(AppWidgets *app) {
+  if (ImageFetcher *pictures = row_pictures(app))
+    pictures->drop();
   app->sublist_filling = TRUE;
+  pages::Text artist_id = pages::shown_item_id(app->artist_page_filled, app->artist_page_id, didl_get_artist_id);
   return {app, ++app->sublist_generation,
-          pages::shown_item_id(app->artist_page_filled, app->artist_page_id, didl_get_artist_id)};
+          artist_id != nullptr ? std::optional<std::string>(artist_id.get()) : std::nullopt};
 }
 
 // Empties the list and lets it show empty; the fill's artist id, or NULL when there is none or
@@ -62,7 +75,7 @@ const char *start_list(const Fill &fill) {
     return nullptr;
   gtk_tree_store_clear(fill.app->artist_view2_model);
   pages::run_pending_events();
-  return fill.going() ? fill.artist_id.get() : nullptr;
+  return fill.going() && fill.artist_id ? fill.artist_id->c_str() : nullptr;
 }
 
 // After each row: lets GTK run and tells whether to go on.
@@ -122,6 +135,45 @@ void finish(const Fill &fill) {
     gtk_widget_grab_focus(fill.app->sublist_view);
 }
 
+// Finishes the fill once the pictures of its rows, asked for before, have loaded.
+void finish_after_rows(const Fill &fill) {
+  if (ImageFetcher *pictures = row_pictures(fill.app))
+    pictures->fetch(nullptr, 0, 0, FALSE, [fill](GdkPixbuf *, ImageRefusal) {
+      gdk_threads_enter();
+      finish(fill);
+      gdk_threads_leave();
+    });
+  else
+    finish(fill);
+}
+
+// A stopped fill, unless a newer one owns the page: its pictures still to come are dropped and it
+// finishes.
+void end_stopped(const Fill &fill) {
+  if (fill.app->sublist_generation != fill.generation)
+    return;
+  if (ImageFetcher *pictures = row_pictures(fill.app))
+    pictures->drop();
+  finish(fill);
+}
+
+// A row's picture has loaded (NULL: it cannot be had). Rows come in the order asked, and only
+// while their fill goes on; leaving the sub-list stops the fill.
+void row_loaded(const Fill &fill, GdkPixbuf *image, const std::string &name, const std::optional<std::string> &path,
+                int link) {
+  if (!fill.going()) {
+    end_stopped(fill);
+    return;
+  }
+  if (image == nullptr)
+    return;
+  GtkTreeIter iter;
+  gtk_tree_store_append(fill.app->artist_view2_model, &iter, nullptr);
+  gtk_tree_store_set(fill.app->artist_view2_model, &iter, ARTIST_VIEW2_COL_IMAGE, image, ARTIST_VIEW2_COL_NAME,
+                     name.c_str(), ARTIST_VIEW2_COL_PATH, path ? path->c_str() : nullptr, ARTIST_VIEW2_COL_LINK, link,
+                     -1);
+}
+
 void open_sublist(AppWidgets *app, const SubList &list) {
   if (app == nullptr || app->artist_view2_model == nullptr)
     return;
@@ -141,7 +193,7 @@ void open_sublist(AppWidgets *app, const SubList &list) {
     fill_albums(fill, list.album_type);
   else
     fill_artists(fill, list.related);
-  finish(fill);
+  finish_after_rows(fill);
 }
 
 }  // namespace
@@ -151,21 +203,24 @@ void artist_view2_fill_albums(AppWidgets *app, int album_type) {
     return;
   Fill fill = begin_fill(app);
   fill_albums(fill, album_type);
-  finish(fill);
+  finish_after_rows(fill);
 }
 
 gboolean artist_view2_append_row(AppWidgets *app, const char *name, const char *image_address, const char *path,
                                  int link) {
-  if (app == nullptr || app->artist_view2_model == nullptr || name == nullptr)
+  ImageFetcher *pictures = app != nullptr ? row_pictures(app) : nullptr;
+  if (pictures == nullptr || app->artist_view2_model == nullptr || name == nullptr)
     return FALSE;
-  GdkPixbuf *image = pages::downloaded_image(image_address, kRowImageSide, kRowImageSide);
-  if (image == nullptr)
-    return FALSE;
-  GtkTreeIter iter;
-  gtk_tree_store_append(app->artist_view2_model, &iter, nullptr);
-  gtk_tree_store_set(app->artist_view2_model, &iter, ARTIST_VIEW2_COL_IMAGE, image, ARTIST_VIEW2_COL_NAME, name,
-                     ARTIST_VIEW2_COL_PATH, path, ARTIST_VIEW2_COL_LINK, link, -1);
-  g_object_unref(image);
+  const Fill fill{app, app->sublist_generation, {}};
+  std::optional<std::string> kept_path;
+  if (path != nullptr)
+    kept_path = path;
+  pictures->fetch(image_address, kRowImageSide, kRowImageSide, TRUE,
+                  [fill, name = std::string(name), kept_path, link](GdkPixbuf *image, ImageRefusal) {
+                    gdk_threads_enter();
+                    row_loaded(fill, image, name, kept_path, link);
+                    gdk_threads_leave();
+                  });
   return TRUE;
 }
 
@@ -192,6 +247,7 @@ gboolean artist_view2_title_released(GtkWidget *, GdkEventButton *, AppWidgets *
   if (app == nullptr)
     return FALSE;
   app->sublist_filling = FALSE;
+  end_stopped(Fill{app, app->sublist_generation, {}});
   interface_sublist_put_back(app);
   interface_page_skin(app, PageSkin::pages, true);
   return FALSE;

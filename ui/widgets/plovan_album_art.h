@@ -32,7 +32,7 @@ struct PlovanAlbumArt {
   gfloat slide_fraction;               // 0: caption and overlays in place; above 1: slid out
   gint caption_shown;                  // 1 from show_caption until the caption's time is up
   GdkColor *background_color;          // owned copy; NULL for none
-  struct AlbumArtLoader *loader;       // the worker of its loads (plovan_album_art_load.h); NULL
+  class ImageFetcher *loader;          // the worker of its loads (plovan_album_art_load.h); NULL
                                        // until the first, and again once destroyed
 };
 

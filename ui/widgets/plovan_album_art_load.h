@@ -18,7 +18,8 @@ enum PlovanAlbumArtLoadMode : gint {
 // box). When the load ends the main loop sets the picture (none when it failed: a refused image
 // is reported in a banner), shows the caption for its default time, makes the widget `sensitive`
 // and, when there was a picture, tells the desktop applet through `osso` that new art is there.
-// Destroying the widget drops the loads still queued and waits for the one running. Main
-// thread, under the GDK lock; a load in mode 0 may also run on any thread that holds no GDK lock.
+// Destroying the widget drops the loads still queued and ends the one running (see ImageFetcher).
+// Main thread, under the GDK lock; a load in mode 0 may also run on any thread that holds no GDK
+// lock.
 void plovan_album_art_load_uri(GtkWidget *widget, const gchar *address, gint width, gint height,
                                gboolean keep_aspect, gint mode, gboolean sensitive, osso_context_t *osso);

@@ -298,8 +298,9 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
     EXPECT_EQ(label(app_->review_title_label), "Low Tide");
     EXPECT_EQ(label(app_->review_author_label), "Reviewed by: Morwenna Hale");
     EXPECT_EQ(label_height(app_->review_text_label), c.height);
-    if (c.height == 32767)
+    if (c.height == 32767) {
       EXPECT_EQ(label(app_->review_text_label).size(), 1000u * 1000u);
+    }
     if (c.height == 290)
       save("album-review.png");
   }

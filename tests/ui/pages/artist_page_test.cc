@@ -75,6 +75,7 @@ class ArtistPage : public WindowPagesTest {
   void fill() {
     g_idle_add(artist_view2_set_data_idle, app_);
     settle();
+    wait_for_pictures(app_->artist_image);
   }
   // The sub-list's rows as "name|path|link|width x height".
   std::vector<std::string> rows() {
@@ -151,6 +152,7 @@ TEST_F(ArtistPage, TheSlideFillsThePageOnceForTheSameArtist) {
   g_signal_emit_by_name(app_->artist_button, "clicked");
   ASSERT_TRUE(spin_until([&] { return calls("getArtist") == 1; }, 15000));
   finish_slides();
+  wait_for_pictures(app_->artist_image);
   EXPECT_EQ(app_->current_view, INTERFACE_VIEW_ARTIST);
   EXPECT_EQ(label(app_->artist_name_label), "The Quays");
   EXPECT_EQ(label(app_->artist_genre_label), "Primary genre: Folk");
@@ -287,7 +289,7 @@ TEST_F(ArtistPage, MainReleasesListTheFirstTypesAlbumsThatHaveAPicture) {
   finish_slides();
 
   g_signal_emit_by_name(app_->artist_main_button, "clicked");
-  settle();
+  wait_for_pictures(app_->sublist_view);
   EXPECT_EQ(rows(), (std::vector<std::string>{"Low Tide|lowtide|0|120x120", "<i>Wide</i> & Far|widefar|0|120x60"}));
   EXPECT_EQ(label(app_->sublist_title_label), "The Quays");
   EXPECT_EQ(label(app_->sublist_heading_label), "Main Release");
@@ -300,7 +302,7 @@ TEST_F(ArtistPage, MainReleasesListTheFirstTypesAlbumsThatHaveAPicture) {
 
   // Singles and EPs: type 1 only.
   g_signal_emit_by_name(app_->artist_singles_button, "clicked");
-  settle();
+  wait_for_pictures(app_->sublist_view);
   EXPECT_EQ(rows(), std::vector<std::string>{"Spring EP|springep|0|120x120"});
   EXPECT_EQ(label(app_->sublist_heading_label), "Single & EP's");
 
@@ -323,12 +325,12 @@ TEST_F(ArtistPage, RelatedArtistsAreListedWithTheirPictures) {
   serve_image("/artist/i1.png", 60, 120);
   play(TrackFixture{});
   g_signal_emit_by_name(app_->artist_contemporaries_button, "clicked");
-  settle();
+  wait_for_pictures(app_->sublist_view);
   EXPECT_EQ(rows(), std::vector<std::string>{"Cove Singers|covesingers|1|120x120"});
   EXPECT_EQ(label(app_->sublist_heading_label), "Contemporaries");
   EXPECT_EQ(service_.sent("getImageForArtist").find("artistId=c2 height=120 width=120"), 0u);
   g_signal_emit_by_name(app_->artist_influences_button, "clicked");
-  settle();
+  wait_for_pictures(app_->sublist_view);
   EXPECT_EQ(rows(), std::vector<std::string>{"Old Salt|oldsalt|1|60x120"});
   EXPECT_EQ(label(app_->sublist_heading_label), "Influences");
 }
@@ -347,14 +349,14 @@ TEST_F(ArtistPage, TheListsAreOfTheArtistThePageShows) {
   play(other_track());
 
   g_signal_emit_by_name(app_->artist_others_button, "clicked");
-  settle();
+  wait_for_pictures(app_->sublist_view);
   EXPECT_EQ(service_.sent("getArtist").find("artistId=ar1"), 0u) << service_.sent("getArtist");
   EXPECT_EQ(label(app_->sublist_title_label), "The Quays");
   EXPECT_EQ(rows(), std::vector<std::string>{"Harbour Live|harbourlive|0|120x120"});
   save("artist-sublist-after-track-change.png");
 
   g_signal_emit_by_name(app_->artist_influences_button, "clicked");
-  settle();
+  wait_for_pictures(app_->sublist_view);
   EXPECT_EQ(service_.sent("getAffiliatedArtists").find("artistId=ar1"), 0u) << service_.sent("getAffiliatedArtists");
   EXPECT_EQ(rows(), std::vector<std::string>{"Old Salt|oldsalt|1|120x120"});
 
@@ -366,13 +368,14 @@ TEST_F(ArtistPage, TheListsAreOfTheArtistThePageShows) {
   g_idle_add(artist_view2_set_data_idle, app_);
   g_signal_emit_by_name(app_->artist_main_button, "clicked");
   settle();
+  wait_for_pictures(app_->sublist_view);
   EXPECT_EQ(label(app_->artist_name_label), "Cobalt Sky");
   EXPECT_EQ(label(app_->sublist_title_label), "The Quays");
   EXPECT_EQ(service_.sent("getArtist").find("artistId=ar1"), 0u) << service_.sent("getArtist");
   EXPECT_EQ(rows(), std::vector<std::string>{"Low Tide|lowtide|0|120x120"});
 }
 
-TEST_F(ArtistPage, LeavingTheListDuringItsFillStopsItAfterTheCurrentRow) {
+TEST_F(ArtistPage, LeavingTheListDuringItsFillDropsTheRowsStillLoading) {
   answer_artist("", slow_albums(300));
   play(TrackFixture{});
   when([&] { return rows().size() == 1; },
@@ -382,10 +385,12 @@ TEST_F(ArtistPage, LeavingTheListDuringItsFillStopsItAfterTheCurrentRow) {
          artist_view2_title_released(app_->sublist_title_label, &release, app_);
        });
   g_signal_emit_by_name(app_->artist_main_button, "clicked");
-  EXPECT_EQ(rows().size(), 1u);
-  EXPECT_FALSE(app_->sublist_shown);
+  ASSERT_TRUE(spin_until([&] { return !app_->sublist_shown; }));
   EXPECT_FALSE(PLOVAN_ANIMATION(app_->sublist_busy)->playing);
-  EXPECT_EQ(gets("/slow/2.png"), 0);
+  // The picture loading when the list was left never lands, and the later ones are not fetched.
+  spin_until([] { return false; }, 700);
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(gets("/slow/3.png"), 0);
 }
 
 TEST_F(ArtistPage, AListOpenedDuringAFillShowsOnlyItsOwnRows) {
@@ -395,7 +400,8 @@ TEST_F(ArtistPage, AListOpenedDuringAFillShowsOnlyItsOwnRows) {
   play(TrackFixture{});
   when([&] { return rows().size() == 2; }, [&] { g_signal_emit_by_name(app_->artist_influences_button, "clicked"); });
   g_signal_emit_by_name(app_->artist_main_button, "clicked");
-  settle();
+  ASSERT_TRUE(spin_until([&] { return label(app_->sublist_heading_label) == "Influences"; }));
+  wait_for_pictures(app_->sublist_view);
   EXPECT_EQ(rows(), std::vector<std::string>{"Old Salt|oldsalt|1|120x120"});
   EXPECT_EQ(label(app_->sublist_heading_label), "Influences");
   EXPECT_TRUE(app_->sublist_shown);
@@ -415,6 +421,7 @@ TEST_F(ArtistPage, ABannerPostedFromAnotherThreadShowsDuringAFill) {
            shown_during_fill = shown_during_fill || entry.text == "Posted from elsewhere";
        });
   g_signal_emit_by_name(app_->artist_main_button, "clicked");
+  wait_for_pictures(app_->sublist_view);
   poster.join();
   EXPECT_EQ(rows().size(), 5u);
   EXPECT_TRUE(shown_during_fill);

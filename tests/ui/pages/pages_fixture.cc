@@ -19,6 +19,7 @@
 #include "tests/ui/pages/built_texts.h"
 #include "ui/interface.h"
 #include "ui/pages.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/widgets/plovan_label.h"
 
 namespace tunelark::test {
@@ -212,6 +213,12 @@ int WindowPagesTest::page_x(GtkWidget *page) {
   g_value_init(&x, G_TYPE_INT);
   gtk_container_child_get_property(GTK_CONTAINER(app_->canvas), page, "x", &x);
   return g_value_get_int(&x);
+}
+
+void WindowPagesTest::wait_for_pictures(GtkWidget *owner) {
+  bool done = false;
+  image_fetcher_of(owner)->fetch(nullptr, 0, 0, FALSE, [&](GdkPixbuf *, ImageRefusal) { done = true; });
+  ASSERT_TRUE(gtk_test::spin_until([&] { return done; }, 30000));
 }
 
 void WindowPagesTest::finish_slides() {

@@ -64,6 +64,10 @@ class WindowPagesTest : public gtk_test::GtkTest {
   // Where `page` stands on the window's canvas.
   int page_x(GtkWidget *page);
 
+  // Waits until the pictures asked of the worker of `owner` (the artist picture, the sub-list)
+  // so far have loaded and been placed.
+  void wait_for_pictures(GtkWidget *owner);
+
   // Slides to `view` as the strip buttons do and waits until the slide and page timeouts ended.
   void finish_slides();
   void save(const char *name);

@@ -1,0 +1,144 @@
+// The artist page's pictures load beside the window: a picture sent slowly, or one cheap to send
+// and costly to decode, holds neither the window (it answers a key at once) nor its end, and a
+// refill forgets the picture still loading.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/http_response.h"
+#include "tests/ui/pages/pages_fixture.h"
+#include "tests/ui/widgets/costly_images.h"
+#include "tests/ui/widgets/held_answer.h"
+#include "ui/interface.h"
+#include "ui/pages.h"
+#include "ui/widgets/plovan_animation.h"
+#include "ui/window_handlers.h"
+
+namespace tunelark::test {
+namespace {
+
+using gtk_test::spin_until;
+
+class ArtistPictures : public WindowPagesTest {
+ protected:
+  void SetUp() override {
+    WindowPagesTest::SetUp();
+    // GETs of /held/... are answered once the test lets them go.
+    service_.service().set_default([this](const HttpRequest &request) {
+      if (request.path().rfind("/held/", 0) != 0)
+        return HttpResponse{.status = 404, .body = "gone"};
+      return held_.answer(HttpResponse{.content_type = "image/png", .body = png_bytes(60, 60, 0xc83c28ff)});
+    });
+    answer("getArtist", "<r></r>");
+    answer("getPrimaryGenreForArtist", "<r><name>Folk</name></r>");
+    key_snooper_ = gtk_key_snooper_install(
+        [](GtkWidget *, GdkEventKey *event, gpointer data) -> gint {
+          if (event->type == GDK_KEY_PRESS)
+            static_cast<ArtistPictures *>(data)->keys_++;
+          return FALSE;
+        },
+        this);
+  }
+  void TearDown() override {
+    gtk_key_snooper_remove(key_snooper_);
+    held_.release();
+    WindowPagesTest::TearDown();
+  }
+  // Fills the artist page for the artist `id`, whose picture the service places at `address`.
+  void fill_for(const std::string &id, const std::string &address) {
+    answer("getImageForArtist", "<r><url>" + escaped(address) + "</url></r>");
+    TrackFixture track;
+    track.artist_id = id;
+    track.artist = "Artist " + id;
+    play(track);
+    const int asked = calls("getArtist");
+    g_idle_add(artist_view2_set_data_idle, app_);
+    ASSERT_TRUE(spin_until([&] { return calls("getArtist") > asked; }));
+    gtk_test::settle();
+  }
+  // A key press reaches the window while the main loop runs.
+  bool answers_a_key() {
+    const int before = keys_;
+    gtk_test::key_tap(app_->main_window, GDK_F5);  // a key the window swallows
+    return spin_until([&] { return keys_ > before; }, 5000);
+  }
+  GdkPixbuf *shown_image() { return gtk_image_get_pixbuf(GTK_IMAGE(app_->artist_image)); }
+  GdkPixbuf *default_image() {
+    return static_cast<GdkPixbuf *>(g_object_get_data(G_OBJECT(app_->artist_image), "pixbuf_art"));
+  }
+  std::vector<std::string> row_names() {
+    std::vector<std::string> names;
+    GtkTreeModel *model = GTK_TREE_MODEL(app_->artist_view2_model);
+    GtkTreeIter iter;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
+      gchar *name = nullptr;
+      gtk_tree_model_get(model, &iter, ARTIST_VIEW2_COL_NAME, &name, -1);
+      names.push_back(name);
+      g_free(name);
+    }
+    return names;
+  }
+
+  HeldAnswer held_;
+  int keys_ = 0;
+  guint key_snooper_ = 0;
+};
+
+TEST_F(ArtistPictures, ASlowPictureHoldsNeitherTheWindowNorItsEnd) {
+  fill_for("ar1", service_.service().url("/held/ar1.png", "localhost"));
+  ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
+  // The page is filled while its picture is still on its way, with the default in its place.
+  EXPECT_EQ(label(app_->artist_genre_label), "Primary genre: Folk");
+  EXPECT_EQ(label(app_->artist_name_label), "Artist ar1");
+  EXPECT_EQ(shown_image(), default_image());
+  EXPECT_TRUE(answers_a_key());
+  interface_show_view_artist(app_, 100);
+  finish_slides();
+  EXPECT_TRUE(held_.holding());
+  save("artist-page-picture-loading.png");
+
+  // Quitting destroys the page's widgets while the picture is still held.
+  gtk_widget_destroy(app_->artist_image);
+  app_->artist_image = nullptr;
+  EXPECT_TRUE(held_.holding());
+}
+
+TEST_F(ArtistPictures, ARefillForgetsThePictureStillLoading) {
+  fill_for("ar1", service_.service().url("/held/ar1.png", "localhost"));
+  ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
+  fill_for("ar2", serve("/artist/quick.png", png_bytes(310, 155, 0x3c5adcff)));
+  wait_for_pictures(app_->artist_image);
+  // The second artist's picture came while the first one's was still held.
+  EXPECT_TRUE(held_.holding());
+  ASSERT_NE(shown_image(), default_image());
+  EXPECT_EQ(gdk_pixbuf_get_width(shown_image()), 232);
+  EXPECT_EQ(gdk_pixbuf_get_height(shown_image()), 116);
+}
+
+TEST_F(ArtistPictures, ACostlyPictureIsLeftOutOfItsListWhileTheWindowAnswers) {
+  answer("getAffiliatedArtists",
+         "<r><contemporaryArtists SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[2]\">"
+         "<item><artistId>c1</artistId><name>Costly Picture</name><shortcut>costly</shortcut></item>"
+         "<item><artistId>c2</artistId><name>Cove Singers</name><shortcut>cove</shortcut></item>"
+         "</contemporaryArtists></r>");
+  // Some 50 s of decoding without the work checks; then a picture as usual.
+  const std::string costly = serve("/artist/costly.jpg", progressive_jpeg(2500, 100000));
+  const std::string usual = serve("/artist/usual.png", png_bytes(120, 120, 0x3c5adcff));
+  service_.service().on_operation("getImageForArtist", [&](const HttpRequest &request) {
+    const std::string &address = request.body.find("<artistId>c1</artistId>") != std::string::npos ? costly : usual;
+    return soap_response(
+        response_body(kMetadataUrn, "getImageForArtist", "<r><url>" + escaped(address) + "</url></r>"));
+  });
+  play(TrackFixture{});
+  g_signal_emit_by_name(app_->artist_contemporaries_button, "clicked");
+  EXPECT_TRUE(answers_a_key());
+  ASSERT_TRUE(spin_until([&] { return !PLOVAN_ANIMATION(app_->sublist_busy)->playing; }, 30000));
+  EXPECT_EQ(row_names(), std::vector<std::string>{"Cove Singers"});
+  EXPECT_EQ(gets("/artist/costly.jpg"), 1);
+}
+
+}  // namespace
+}  // namespace tunelark::test

@@ -1,0 +1,154 @@
+#include "ui/widgets/image_fetch.h"
+
+#include <glib/gstdio.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "app/network/album_art_download.h"
+
+GdkPixbuf *image_fetch(const char *address, int width, int height, gboolean keep_aspect, ImageRefusal *refusal,
+                       const std::atomic<bool> *cancel) {
+  ImageRefusal ignored;
+  ImageRefusal &why = refusal != nullptr ? *refusal : ignored;
+  why = ImageRefusal::kUnreadable;
+  char *path = nullptr;
+  if (address == nullptr || *address == '\0' || !album_art_download(address, &path, cancel))
+    return nullptr;
+  GdkPixbuf *image = image_load_checked(path, width, height, keep_aspect, &why);
+  g_unlink(path);
+  g_free(path);
+  return image;
+}
+
+// The fetches a fetcher was asked for, shared by its worker and the results on their way.
+struct ImageFetchQueue {
+  // One fetch asked for.
+  struct Fetch {
+    unsigned generation;
+    std::string address;
+    int width, height;
+    gboolean keep_aspect;
+    ImageFetched fetched;
+  };
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Fetch> fetches;        // guarded by mutex
+  bool stopping = false;            // guarded by mutex
+  std::atomic<bool> cancel{false};  // written under mutex; the running download ends when set
+  unsigned generation = 0;          // main thread only: moves on when the fetches asked are dropped
+};
+
+namespace {
+
+// One fetch's result on its way to the main loop.
+struct Result {
+  std::shared_ptr<ImageFetchQueue> queue;  // NULL for image_fetch_here, whose result always lands
+  unsigned generation = 0;
+  ImageFetched fetched;
+  GdkPixbuf *image = nullptr;  // owned
+  ImageRefusal refusal = ImageRefusal::kUnreadable;
+};
+
+// Main thread: gives the result, unless its fetch was dropped meanwhile.
+gboolean deliver(gpointer data) {
+  auto *result = static_cast<Result *>(data);
+  if (result->queue == nullptr || result->queue->generation == result->generation)
+    result->fetched(result->image, result->refusal);
+  return FALSE;
+}
+
+void free_result(gpointer data) {
+  auto *result = static_cast<Result *>(data);
+  if (result->image != nullptr)
+    g_object_unref(result->image);
+  delete result;
+}
+
+// Any thread: hands `result` to the main loop, after the results posted before it.
+void post(Result *result) {
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, deliver, result, free_result);
+}
+
+// The worker thread.
+void run_fetches(const std::shared_ptr<ImageFetchQueue> &queue) {
+  for (;;) {
+    ImageFetchQueue::Fetch fetch;
+    {
+      std::unique_lock lock(queue->mutex);
+      queue->wake.wait(lock, [&] { return queue->stopping || !queue->fetches.empty(); });
+      if (queue->stopping)
+        return;
+      fetch = std::move(queue->fetches.front());
+      queue->fetches.pop_front();
+      queue->cancel = false;
+    }
+    auto *result = new Result{queue, fetch.generation, std::move(fetch.fetched)};
+    result->image = image_fetch(fetch.address.c_str(), fetch.width, fetch.height, fetch.keep_aspect, &result->refusal,
+                                &queue->cancel);
+    post(result);
+  }
+}
+
+}  // namespace
+
+void image_fetch_here(const char *address, int width, int height, gboolean keep_aspect, ImageFetched fetched) {
+  auto *result = new Result{nullptr, 0, std::move(fetched)};
+  result->image = image_fetch(address, width, height, keep_aspect, &result->refusal);
+  post(result);
+}
+
+ImageFetcher::ImageFetcher() : queue_(std::make_shared<ImageFetchQueue>()), thread_(run_fetches, queue_) {}
+
+ImageFetcher::~ImageFetcher() {
+  {
+    std::lock_guard lock(queue_->mutex);
+    queue_->stopping = true;
+  }
+  drop();
+  thread_.join();
+}
+
+void ImageFetcher::fetch(const char *address, int width, int height, gboolean keep_aspect, ImageFetched fetched) {
+  {
+    std::lock_guard lock(queue_->mutex);
+    queue_->fetches.push_back(
+        {queue_->generation, address != nullptr ? address : "", width, height, keep_aspect, std::move(fetched)});
+  }
+  queue_->wake.notify_one();
+}
+
+void ImageFetcher::drop() {
+  std::deque<ImageFetchQueue::Fetch> dropped;  // their callbacks are freed outside the lock
+  {
+    std::lock_guard lock(queue_->mutex);
+    ++queue_->generation;
+    dropped.swap(queue_->fetches);
+    queue_->cancel = true;
+  }
+  queue_->wake.notify_one();
+}
+
+namespace {
+
+constexpr const char *kFetcherKey = "tunelark-image-fetcher";
+
+// "destroy" of the owner, which GTK may emit more than once.
+void delete_fetcher(GtkWidget *owner, gpointer) {
+  delete static_cast<ImageFetcher *>(g_object_steal_data(G_OBJECT(owner), kFetcherKey));
+}
+
+}  // namespace
+
+ImageFetcher *image_fetcher_of(GtkWidget *owner) {
+  auto *fetcher = static_cast<ImageFetcher *>(g_object_get_data(G_OBJECT(owner), kFetcherKey));
+  if (fetcher == nullptr) {
+    fetcher = new ImageFetcher();
+    g_object_set_data(G_OBJECT(owner), kFetcherKey, fetcher);
+    g_signal_connect(owner, "destroy", G_CALLBACK(delete_fetcher), nullptr);
+  }
+  return fetcher;
+}
