@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -60,26 +61,33 @@ void print_server_log(int log_fd) {
 }  // namespace
 
 std::string start_own_display() {
+  gchar *xvfb = g_find_program_in_path("Xvfb");
+  if (xvfb == nullptr) {
+    std::fprintf(stderr, "Xvfb is not installed (scripts/setup installs it)\n");
+    return {};
+  }
   // The server's messages go to an unlinked file, read back only when it fails to start.
   GError *error = nullptr;
   gchar *log_path = nullptr;
   const int log_fd = g_file_open_tmp("tunelark-xvfb-XXXXXX.log", &log_path, &error);
-  if (log_fd < 0) {
-    std::fprintf(stderr, "cannot make the X server's log: %s\n", error->message);
-    g_error_free(error);
-    return {};
+  if (log_fd >= 0) {
+    g_unlink(log_path);
+    fcntl(log_fd, F_SETFD, FD_CLOEXEC);
   }
-  g_unlink(log_path);
   g_free(log_path);
-  fcntl(log_fd, F_SETFD, FD_CLOEXEC);
-
-  int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) {
-    std::fprintf(stderr, "cannot make a pipe for the X server: %s\n", std::strerror(errno));
-    close(log_fd);
+  int ready[2] = {-1, -1};
+  if (log_fd < 0 || pipe2(ready, O_CLOEXEC) != 0) {
+    std::fprintf(stderr, "cannot start Xvfb: %s\n", error != nullptr ? error->message : std::strerror(errno));
+    g_clear_error(&error);
+    g_free(xvfb);
+    if (log_fd >= 0)
+      close(log_fd);
     return {};
   }
+
   const std::string ready_fd = std::to_string(ready[1]);
+  const char *argv[] = {xvfb,        "-displayfd", ready_fd.c_str(), "-screen", "0", "800x480x24",
+                        "-nolisten", "tcp",        "-noreset",       nullptr};
   const pid_t parent = getpid();
   const pid_t server = fork();
   if (server == 0) {
@@ -90,25 +98,26 @@ std::string start_own_display() {
     dup2(log_fd, STDOUT_FILENO);
     dup2(log_fd, STDERR_FILENO);
     fcntl(ready[1], F_SETFD, 0);
-    execlp("Xvfb", "Xvfb", "-displayfd", ready_fd.c_str(), "-screen", "0", "800x480x24", "-nolisten", "tcp", "-noreset",
-           static_cast<char *>(nullptr));
+    execv(xvfb, const_cast<char *const *>(argv));
     _exit(127);
   }
+  const int fork_error = errno;
+  g_free(xvfb);
   close(ready[1]);
   const int number = server > 0 ? read_display_number(ready[0]) : -1;
   close(ready[0]);
   if (number < 0) {
-    std::fprintf(stderr, "Xvfb did not start (%s)\n", server > 0 ? "see its messages below" : std::strerror(errno));
     if (server > 0) {
+      std::fprintf(stderr, "Xvfb did not start; it said:\n");
       kill(server, SIGKILL);
       waitpid(server, nullptr, 0);
       print_server_log(log_fd);
+    } else {
+      std::fprintf(stderr, "cannot start Xvfb: %s\n", std::strerror(fork_error));
     }
-    close(log_fd);
-    return {};
   }
   close(log_fd);
-  return ":" + std::to_string(number);
+  return number < 0 ? std::string() : ":" + std::to_string(number);
 }
 
 }  // namespace gtk_test
