@@ -1,6 +1,9 @@
 // Removing the private storage: whole trees, plain files and missing paths, never through a
 // symbolic link, and without moving the working directory.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -76,14 +79,36 @@ TEST_F(PrivateDir, LinksInsideTheTreeGoWithoutTheirTargets) {
   EXPECT_TRUE(fs::exists(outside / "sub" / "kept too"));
 }
 
+// The user nobody: no capabilities, and the owner of nothing on the machine.
+constexpr uid_t kNobody = 65534;
+
+// dir_remove_recursive(top) as an unprivileged user: permissions do not bind the superuser, so
+// as root (CI) `top` is handed to nobody and removed by a child that has become nobody.
+int remove_unprivileged(const fs::path &temp, const fs::path &top) {
+  if (geteuid() != 0)
+    return dir_remove_recursive(top.c_str());
+  EXPECT_EQ(chmod(temp.c_str(), 0711), 0);  // nobody may pass through the test's folder
+  EXPECT_EQ(lchown(top.c_str(), kNobody, kNobody), 0);
+  for (const auto &entry : fs::recursive_directory_iterator(top))
+    EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 || geteuid() == 0)
+      _exit(2);
+    _exit(dir_remove_recursive(top.c_str()) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the child could not become nobody";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
 TEST_F(PrivateDir, WhatCannotBeRemovedIsReported) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind the superuser";
   fs::path top = temp_ / "top";
   fs::create_directories(top / "locked");
   write_file(top / "locked" / "file");
   fs::permissions(top / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(dir_remove_recursive(top.c_str()), -1);
+  EXPECT_EQ(remove_unprivileged(temp_.path(), top), -1);
   fs::permissions(top / "locked", fs::perms::owner_all);
 }
 
@@ -108,8 +133,7 @@ TEST_F(PrivateDir, WithoutHomeThePathStaysInTheUsersHome) {
         g_unsetenv("HOME");
         char *path = nullptr;
         bool home_path = private_dir_path(&path) && g_path_is_absolute(path) &&
-                         std::string(path).find("(null)") == std::string::npos &&
-                         g_str_has_suffix(path, "/.tunelark/");
+                         std::string(path).find("(null)") == std::string::npos && g_str_has_suffix(path, "/.tunelark/");
         std::exit(home_path ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

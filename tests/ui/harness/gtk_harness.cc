@@ -1,72 +1,38 @@
 #include "tests/ui/harness/gtk_harness.h"
 
 #include <X11/extensions/XTest.h>
-#include <fcntl.h>
 #include <gdk/gdkx.h>
 #include <glib/gstdio.h>
-#include <sys/file.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/ui/harness/own_display.h"
+
 namespace gtk_test {
 namespace {
 
-// Sets the toolkit up only when tests run, so that listing them needs no display.
+// Sets the toolkit up only when tests run, so that listing them needs no display: on an X server
+// of the program's own, which the GTK programs' tests share with nobody.
 class GtkEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-      std::fprintf(stderr, "GTK tests need an X display (scripts/test runs them under Xvfb)\n");
+    const std::string display = start_own_display();
+    if (display.empty())
       std::exit(1);
-    }
-    hold_display(display);
-    take_display(display);
+    // Also for the processes that the tests start.
+    g_setenv("DISPLAY", display.c_str(), TRUE);
     gdk_threads_init();
     if (!gtk_init_check(nullptr, nullptr)) {
-      std::fprintf(stderr, "cannot open display %s\n", display);
+      std::fprintf(stderr, "cannot open display %s\n", display.c_str());
       std::exit(1);
     }
     gdk_threads_enter();
     pointer_park();
   }
 
-  // The toolkit's own connection is still open here, so closing ours cannot reset the server.
-  void TearDown() override {
-    gdk_threads_leave();
-    if (keep_alive_ != nullptr)
-      XCloseDisplay(keep_alive_);
-    keep_alive_ = nullptr;
-  }
-
- private:
-  // The X server resets whenever its last client leaves and refuses connections meanwhile, which
-  // happens between test programs: wait for it, then keep a connection of our own open so that
-  // it does not reset under the toolkit.
-  void hold_display(const char *display) {
-    for (int attempt = 0; attempt < 200 && keep_alive_ == nullptr; ++attempt) {
-      keep_alive_ = XOpenDisplay(display);
-      if (keep_alive_ == nullptr)
-        g_usleep(50000);
-    }
-  }
-
-  // Test programs run in parallel on one X server: windows of one would hide another's and the
-  // pointer is shared, so one process at a time uses the display.
-  void take_display(const char *display) {
-    std::string file = g_get_tmp_dir() + std::string("/tunelark-x");
-    for (char c : std::string(display))
-      file += g_ascii_isalnum(c) ? c : '_';
-    file += ".lock";
-    lock_fd_ = open(file.c_str(), O_CREAT | O_RDWR, 0600);
-    if (lock_fd_ >= 0)
-      flock(lock_fd_, LOCK_EX);
-  }
-
-  int lock_fd_ = -1;
-  Display *keep_alive_ = nullptr;
+  void TearDown() override { gdk_threads_leave(); }
 };
 
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
@@ -249,21 +215,27 @@ KeyCode keycode_for(guint keyval) {
 }  // namespace
 
 bool close_in_main_loop(GtkWidget *window) {
-  g_timeout_add(50, [](gpointer data) -> gboolean {
-    gdk_threads_enter();
-    GdkEvent *event = gdk_event_new(GDK_DELETE);
-    event->any.window = GDK_WINDOW(g_object_ref(GTK_WIDGET(data)->window));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-    gdk_threads_leave();
-    return FALSE;
-  }, window);
+  g_timeout_add(
+      50,
+      [](gpointer data) -> gboolean {
+        gdk_threads_enter();
+        GdkEvent *event = gdk_event_new(GDK_DELETE);
+        event->any.window = GDK_WINDOW(g_object_ref(GTK_WIDGET(data)->window));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+        gdk_threads_leave();
+        return FALSE;
+      },
+      window);
   bool ended = true;
-  guint guard = g_timeout_add(10000, [](gpointer data) -> gboolean {
-    *static_cast<bool *>(data) = false;
-    gtk_main_quit();
-    return FALSE;
-  }, &ended);
+  guint guard = g_timeout_add(
+      10000,
+      [](gpointer data) -> gboolean {
+        *static_cast<bool *>(data) = false;
+        gtk_main_quit();
+        return FALSE;
+      },
+      &ended);
   gtk_main();
   if (ended)
     g_source_remove(guard);

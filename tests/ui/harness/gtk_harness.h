@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-// Test harness of the GTK test programs. Linking it registers a test environment that takes the
-// test X server for this process alone, initialises GDK's thread lock and GTK, and holds the GDK
-// lock for the test body as GTK's main thread does; the helpers release it while the main loop runs.
+// Test harness of the GTK test programs. Linking it registers a test environment that starts an
+// X server of the process's own (own_display.h), initialises GDK's thread lock and GTK on it, and
+// holds the GDK lock for the test body as GTK's main thread does; the helpers release it while the
+// main loop runs.
 namespace gtk_test {
 
 // A colour as the screen shows it.
