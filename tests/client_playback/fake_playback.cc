@@ -32,12 +32,13 @@ std::string element(const std::string &name, const std::string &text) {
 
 }  // namespace
 
-FakePlayback::FakePlayback()
+FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &front)
     : certificates_(tunelark::test::make_test_certificates(directory_.path())),
       ca_file_(certificates_.ca.string()),
-      service_(certificates_.localhost) {
+      service_(certificates_.localhost),
+      front_port_(front ? front(service_.port()) : service_.port()) {
   TunelarkSettings settings;
-  settings.secure_service_url = service_.url("", "localhost");
+  settings.secure_service_url = url("");
   settings.catalogue_service_url = "http://127.0.0.1:9";
   settings.developer_key = kDemoDeveloperKey;
   settings.cobrand_id = kDemoCobrandId;
@@ -56,6 +57,10 @@ FakePlayback::FakePlayback()
   service_.on_operation("endPlaybackSession", soap_response(response("endPlaybackSession", "<r>true</r>")));
   for (const char *operation : {"logMeteringInfo", "logMeteringInfoForStationTrackPlay"})
     service_.on_operation(operation, soap_response(response(operation, "<r><logged>true</logged></r>")));
+}
+
+std::string FakePlayback::url(const std::string &path) const {
+  return "https://localhost:" + std::to_string(front_port_) + path;
 }
 
 FakePlayback::~FakePlayback() {
@@ -80,8 +85,8 @@ void FakePlayback::set_streams(const std::vector<FakeStream> &streams) {
       format += element("bitRate", std::to_string(stream.bit_rate));
     if (stream.kbf_version >= 0)
       format += element("kbfVersion", std::to_string(stream.kbf_version));
-    const std::string url = stream.media_url.empty() ? service_.url(media_path) : stream.media_url;
-    items += "<item>" + element("mediaUrl", url) + element("trackPlaybackFormat", format) + "</item>";
+    const std::string media_url = stream.media_url.empty() ? url(media_path) : stream.media_url;
+    items += "<item>" + element("mediaUrl", media_url) + element("trackPlaybackFormat", format) + "</item>";
   }
   set_streams_raw(items);
 }

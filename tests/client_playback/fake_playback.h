@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,14 @@ struct FakeStream {
 
 class FakePlayback {
  public:
-  FakePlayback();
+  // `front`, when given, is asked for the port at which the client reaches the service (a proxy
+  // in front of it), given the service's own port; the client and the media addresses use it.
+  explicit FakePlayback(const std::function<std::uint16_t(std::uint16_t service_port)> &front = {});
   ~FakePlayback();
 
   tunelark::test::FakeService &service() { return service_; }
+  // The address of `path` as the client reaches it.
+  std::string url(const std::string &path) const;
   const std::string &ca_file() const { return ca_file_; }
 
   // The track's media: the first `base_part` of it is the base stream, the rest the ranges.
@@ -60,6 +65,7 @@ class FakePlayback {
   tunelark::test::TestCertificates certificates_;
   std::string ca_file_;
   tunelark::test::FakeService service_;
+  std::uint16_t front_port_;
   std::vector<uint8_t> ranges_;
   std::atomic<int> range_requests_{0};
   int fail_ranges_from_ = -1;
