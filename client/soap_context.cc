@@ -20,6 +20,8 @@ void TunelarkSoap::set_proxy(const TunelarkProxy &proxy) {
   context_->proxy_port = proxy_.port;
   context_->proxy_userid = text_or_null(proxy_.user);
   context_->proxy_passwd = text_or_null(proxy_.password);
+  // A kept connection went the old way; the next call opens one the new way.
+  soap_force_closesock(context_);
 }
 
 TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), lock_(soap.mutex()) {}

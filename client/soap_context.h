@@ -31,7 +31,7 @@ class TunelarkSoap {
   }
   std::mutex &mutex() { return mutex_; }
 
-  // Points the context at copies of `proxy`; takes the lock.
+  // Points the context at copies of `proxy` and closes its kept connection; takes the lock.
   void set_proxy(const TunelarkProxy &proxy);
 
  private:

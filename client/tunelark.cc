@@ -112,13 +112,18 @@ SOAP_SOCKET connect_checking_host(struct soap *soap, const char *endpoint, const
   return SOAP_INVALID_SOCKET;
 }
 
-// The first context: UTF-8 strings, 4-second time-outs and the TLS client setup that every
-// copy shares. TLS always verifies the chain and the host name; the CA setting, when given,
-// replaces the system store. NULL (after a log message) when the CA file cannot be used.
+// The first context: UTF-8 strings, kept-alive connections, 4-second time-outs and the TLS
+// client setup that every copy shares. TLS always verifies the chain and the host name; the CA
+// setting, when given, replaces the system store. NULL (after a log message) when the CA file
+// cannot be used.
+// Keep-alive: on a network each new connection costs a TCP and a TLS round trip or more. Before
+// each call the runtime polls a kept connection and opens a new one (through the host check
+// below) when the server has closed it; a failed call drops its connection (the engine's call
+// procedure), and nothing is ever sent twice.
 struct soap *make_first_context(const TunelarkSettings &settings) {
   static std::once_flag tls_once;
   std::call_once(tls_once, soap_ssl_init);
-  struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
+  struct soap *soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE);
   g_assert(soap);
   set_bounds(soap, kTimeBounds);
   // The host is checked by connect_checking_host instead of the runtime.
