@@ -315,12 +315,15 @@ GstElement *tunelark_pipeline_make_sink(TunelarkFileType file_type) {
 
 TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   g_return_val_if_fail(setup.base_location, nullptr);
-  if (setup.file_type < TUNELARK_FILE_TYPE_AAC || setup.file_type >= TUNELARK_FILE_TYPE_INVALID)
-    return nullptr;
+  const bool known_type = setup.file_type >= TUNELARK_FILE_TYPE_AAC && setup.file_type < TUNELARK_FILE_TYPE_INVALID;
   // The device's elements are ours to register; the first pipeline does it.
   tunelark_platform_gst_register();
-  if (!tunelark_http_location_is_allowed(setup.base_location)) {
+  const bool allowed = known_type && tunelark_http_location_is_allowed(setup.base_location);
+  if (known_type && !allowed)
     g_warning("pipeline: the media address is not http or https; not played");
+  if (!allowed) {
+    if (setup.fetch_free)
+      setup.fetch_free(setup.fetch_data);
     return nullptr;
   }
   auto *pipeline = new TunelarkPipeline;
@@ -330,6 +333,7 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   pipeline->mute = ask(hook_get_mute);
   pipeline->fetch = setup.fetch;
   pipeline->fetch_data = setup.fetch_data;
+  pipeline->fetch_free = setup.fetch_free;
   pipeline->cancel = setup.cancel;
   if (!build(pipeline, setup)) {
     tunelark_pipeline_destroy(pipeline);
@@ -371,6 +375,9 @@ gboolean tunelark_pipeline_destroy(TunelarkPipeline *pipeline) {
     gst_object_unref(bus);
     gst_object_unref(pipeline->pipeline);
   }
+  // The streaming threads have stopped with the pipeline: no fetch runs any more.
+  if (pipeline->fetch_free)
+    pipeline->fetch_free(pipeline->fetch_data);
   g_free(pipeline->base_location);
   delete pipeline;
   return TRUE;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "client/optional_text.h"
+#include "client/range_fetcher.h"
 #include "client/session.h"
 #include "client/settings.h"
 #include "client/tunelark.h"
@@ -142,8 +143,11 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.cancel = &player->stop_flag;
   setup.bus_callback = tunelark_player_message_handler_cb;
   setup.bus_data = player;
+  // The session outlives every pipeline: it is ended only after the pipeline was destroyed,
+  // which frees the fetcher first.
   setup.fetch = tunelark_player_emb_buffer_cb;
-  setup.fetch_data = player;
+  setup.fetch_data = new TunelarkRangeFetcher(session, player->range_soaps);
+  setup.fetch_free = [](gpointer fetcher) { delete static_cast<TunelarkRangeFetcher *>(fetcher); };
   // Connected before the first buffer, so that buffering is reported from the start.
   setup.underrun = tunelark_player_buffer_underrun_cb;
   setup.running = tunelark_player_buffer_running_cb;
@@ -154,10 +158,13 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 
 }  // namespace
 
-TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey, const char *cobrandId) {
+TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey, const char *cobrandId,
+                                    const std::vector<TunelarkSoap *> &more_range_soaps) {
   g_assert(soap);
   auto *player = new TunelarkPlayer;
   player->soap = soap;
+  player->range_soaps.push_back(soap);
+  player->range_soaps.insert(player->range_soaps.end(), more_range_soaps.begin(), more_range_soaps.end());
   player->developerKey = developerKey != nullptr ? developerKey : "";
   player->cobrandId = cobrandId != nullptr ? cobrandId : "";
   return player;
@@ -417,15 +424,13 @@ gboolean tunelark_player_message_handler_cb(GstBus *, GstMessage *message, gpoin
 }
 
 GstBuffer *tunelark_player_emb_buffer_cb(guint size, gpointer data) {
-  auto *player = static_cast<TunelarkPlayer *>(data);
-  // The session outlives every pipeline: it is ended only after the pipeline was destroyed.
-  TunelarkAudioChunk *chunk = tunelark_playback_session_get_audio(player->session, static_cast<int>(size));
+  TunelarkAudioChunk *chunk = static_cast<TunelarkRangeFetcher *>(data)->next(static_cast<int>(size));
   if (chunk == nullptr)
     return nullptr;
   // An empty range ends the stream: the position did not move, so asking again would get it again.
   GstBuffer *buffer =
       chunk->__size > 0 ? gst_buffer_new_memdup(chunk->__ptr, static_cast<gsize>(chunk->__size)) : nullptr;
-  tunelark_playback_session_free_audio(player->session, chunk);
+  tunelark_playback_session_free_audio(nullptr, chunk);
   return buffer;
 }
 

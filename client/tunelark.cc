@@ -6,7 +6,7 @@
 #include <openssl/x509v3.h>
 #include <stdsoap2.h>
 
-#include <array>
+#include <vector>
 #include <mutex>
 
 #include "client/account.h"
@@ -154,10 +154,14 @@ std::unique_ptr<TunelarkSoap> copy_context(const struct soap *from, const Namesp
 }
 
 // Every context, in the order in which proxy settings are applied.
-std::array<TunelarkSoap *, 7> contexts_in_proxy_order(const TunelarkClient *client) {
-  return {client->account_soap.get(),   client->library_soap.get(), client->metadata_soap.get(),
-          client->metadata2_soap.get(), client->player_soap.get(),  client->metering_soap.get(),
-          client->search_soap.get()};
+std::vector<TunelarkSoap *> contexts_in_proxy_order(const TunelarkClient *client) {
+  std::vector<TunelarkSoap *> contexts = {
+      client->account_soap.get(),  client->library_soap.get(),   client->metadata_soap.get(),
+      client->metadata2_soap.get(), client->player_soap.get(),   client->metering_soap.get(),
+      client->search_soap.get()};
+  for (const std::unique_ptr<TunelarkSoap> &soap : client->range_soaps)
+    contexts.push_back(soap.get());
+  return contexts;
 }
 
 void apply_proxy(TunelarkClient *client) {
@@ -195,11 +199,16 @@ TunelarkClient *tunelark_init() {
   client->library_soap = copy_context(first, TunelarkDirectLibrary_namespaces, kTimeBounds);
   client->search_soap = copy_context(first, TunelarkDirectSearch_namespaces, kSearchTimeBounds);
   client->metering_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeBounds);
+  std::vector<TunelarkSoap *> range_soaps;
+  for (int i = 1; i < tunelark_settings_fetch_ahead(*settings); ++i) {
+    client->range_soaps.push_back(copy_context(first, TunelarkDirectPlayback_namespaces, kTimeBounds));
+    range_soaps.push_back(client->range_soaps.back().get());
+  }
   apply_proxy(client);
   tunelark_set_metering_soap(client->metering_soap.get());
 
-  client->player =
-      tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
+  client->player = tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(),
+                                       client->cobrandId.c_str(), range_soaps);
   if (client->player == nullptr) {
     tunelark_destroy(client);
     return nullptr;
@@ -220,6 +229,7 @@ bool tunelark_destroy(TunelarkClient *client) {
   client->metering_soap.reset();
   client->library_soap.reset();
   client->search_soap.reset();
+  client->range_soaps.clear();
   client->metadata_soap.reset();
   tunelark_account_properties_free(client);
   delete client;

@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <regex>
+#include <thread>
+#include <utility>
 
 #include "client/settings.h"
 #include "client/tunelark.h"
@@ -104,11 +106,16 @@ void FakePlayback::set_session_answer(const std::string &content, std::chrono::m
   service_.on_operation("startPlaybackSession", answer);
 }
 
+void FakePlayback::delay_ranges(std::function<std::chrono::milliseconds(long position)> delay_at) {
+  std::lock_guard lock(delay_mutex_);
+  delay_at_ = std::move(delay_at);
+}
+
 HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
   const int index = range_requests_++;
-  if (fail_ranges_from_ >= 0 && index >= fail_ranges_from_)
-    return soap_fault("SOAP-ENV:Server", "no audio");
   const long position = field(request, "position"), count = field(request, "count");
+  if ((fail_ranges_from_ >= 0 && index >= fail_ranges_from_) || (fail_position_ >= 0 && position == fail_position_))
+    return soap_fault("SOAP-ENV:Server", "no audio");
   std::string text;
   if (position >= 0 && count > 0 && size_t(position) < ranges_.size()) {
     const size_t n = std::min(size_t(count), ranges_.size() - size_t(position));
@@ -117,7 +124,17 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
     g_free(encoded);
   }
   HttpResponse answer = soap_response(response("getEA", "<r xsi:type=\"xsd:base64Binary\">" + text + "</r>"));
-  answer.delay = range_delay_.load();
+  {
+    std::lock_guard lock(delay_mutex_);
+    answer.delay = delay_at_ ? delay_at_(position) : range_delay_.load();
+  }
+  // Counted while the answer is held back, which is when ranges overlap.
+  const int at_once = ++ranges_at_once_;
+  for (int most = most_ranges_at_once_; at_once > most && !most_ranges_at_once_.compare_exchange_weak(most, at_once);)
+    ;
+  std::this_thread::sleep_for(answer.delay);
+  answer.delay = {};
+  --ranges_at_once_;
   return answer;
 }
 

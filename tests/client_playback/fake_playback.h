@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,16 @@ class FakePlayback {
   void set_session_answer(const std::string &content, std::chrono::milliseconds delay = {});
   // Fail getEA (a SOAP fault) from the request with this index on; -1 never.
   void fail_ranges_from(int request) { fail_ranges_from_ = request; }
-  // Answer each getEA only after this delay.
+  // Fail getEA (a SOAP fault) for the range at this byte position; -1 never.
+  void fail_range_at(long position) { fail_position_ = position; }
+  // Answer each getEA only after this delay, or after the delay `delay_at` gives its position.
   void delay_ranges(std::chrono::milliseconds delay) { range_delay_ = delay; }
+  void delay_ranges(std::function<std::chrono::milliseconds(long position)> delay_at);
+  // The getEA requests being answered now, and the most there were at one time.
+  int ranges_at_once() const { return ranges_at_once_; }
+  int most_ranges_at_once() const { return most_ranges_at_once_; }
+  // The ranges' bytes (the media after the base stream).
+  const std::vector<uint8_t> &ranges() const { return ranges_; }
 
   TunelarkClient *client() const { return client_; }
 
@@ -68,6 +77,11 @@ class FakePlayback {
   std::uint16_t front_port_;
   std::vector<uint8_t> ranges_;
   std::atomic<int> range_requests_{0};
+  std::atomic<int> ranges_at_once_{0};
+  std::atomic<int> most_ranges_at_once_{0};
+  std::atomic<long> fail_position_{-1};
+  std::mutex delay_mutex_;
+  std::function<std::chrono::milliseconds(long)> delay_at_;  // guarded by delay_mutex_
   int fail_ranges_from_ = -1;
   std::atomic<std::chrono::milliseconds> range_delay_{std::chrono::milliseconds(0)};
   TunelarkClient *client_ = nullptr;

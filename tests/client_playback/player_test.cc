@@ -286,7 +286,8 @@ TEST_F(Player, FailedFetchEndsTheTrack) {
   fake.fail_ranges_from(3);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 15s));
-  EXPECT_EQ(fake.range_requests(), 4);
+  // The ranges before the failed one, it, and at most the three fetched ahead beside it.
+  EXPECT_LE(fake.range_requests(), 7);
 }
 
 // A stop while the session is being opened abandons the start without 4001.
