@@ -17,6 +17,9 @@ enum TunelarkFileType {
 
 struct TunelarkPipeline;
 
+// The bytes the chunk source asks for per fetch: every buffer of it asks for exactly this many.
+inline constexpr guint kTunelarkPipelineRangeSize = 4096;
+
 // Fills the chunk source: the next range of the track, of at most `size` bytes, as a new buffer;
 // NULL or an empty buffer ends the stream. Called once per request on the streaming thread.
 using TunelarkPipelineFetchFunc = GstBuffer *(*)(guint size, gpointer data);

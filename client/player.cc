@@ -146,7 +146,7 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   // The session outlives every pipeline: it is ended only after the pipeline was destroyed,
   // which frees the fetcher first.
   setup.fetch = tunelark_player_emb_buffer_cb;
-  setup.fetch_data = new TunelarkRangeFetcher(session, player->range_soaps);
+  setup.fetch_data = new TunelarkRangeFetcher(session, player->range_soaps, kTunelarkPipelineRangeSize);
   setup.fetch_free = [](gpointer fetcher) { delete static_cast<TunelarkRangeFetcher *>(fetcher); };
   // Connected before the first buffer, so that buffering is reported from the start.
   setup.underrun = tunelark_player_buffer_underrun_cb;

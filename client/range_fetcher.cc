@@ -8,9 +8,13 @@
 #include "soap/common/records.h"
 
 TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
-                                           const std::vector<TunelarkSoap *> &contexts)
+                                           const std::vector<TunelarkSoap *> &contexts, int count)
     : session_(session), width_(contexts.size()), next_position_(session->position) {
-  g_assert(!contexts.empty());
+  g_assert(!contexts.empty() && count > 0);
+  {
+    std::lock_guard lock(mutex_);
+    ask_ahead_locked(count);
+  }
   for (TunelarkSoap *soap : contexts)
     workers_.emplace_back([this, soap] { work(soap); });
 }

@@ -25,8 +25,10 @@ class TunelarkSoap;
 // rule holds.
 class TunelarkRangeFetcher {
  public:
-  // `contexts`: at least one; the session's next position is the first range's.
-  TunelarkRangeFetcher(TunelarkPlaybackSession *session, const std::vector<TunelarkSoap *> &contexts);
+  // `contexts`: at least one; the session's next position is the first range's. The first
+  // ranges of `count` bytes are asked for at once, so that their calls (and their contexts'
+  // connections) overlap the making of the pipeline.
+  TunelarkRangeFetcher(TunelarkPlaybackSession *session, const std::vector<TunelarkSoap *> &contexts, int count);
   // Starts no further call, waits for the calls under way and frees every range not handed out.
   ~TunelarkRangeFetcher();
   TunelarkRangeFetcher(const TunelarkRangeFetcher &) = delete;
@@ -54,8 +56,8 @@ class TunelarkRangeFetcher {
   TunelarkPlaybackSession *const session_;
   const size_t width_;  // calls at once: the number of contexts
   std::mutex mutex_;
-  std::condition_variable waiting_;   // a request was queued, or the fetcher stops
-  std::condition_variable answered_;  // a request is done
+  std::condition_variable waiting_;             // a request was queued, or the fetcher stops
+  std::condition_variable answered_;            // a request is done
   std::deque<std::shared_ptr<Request>> ahead_;  // in position order, the stream's next first
   int next_position_;                           // of the next request to queue; -1: none
   size_t dropped_running_ = 0;                  // dropped requests whose call is still under way

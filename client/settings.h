@@ -21,12 +21,12 @@ struct TunelarkSettings {
   std::string paged_list_ns;
   std::string cobrands_ns;
   std::string playback_records_ns;
-  std::string ca_file;         // PEM file of trusted authorities; empty: the system store
-  std::string web_site_url;    // base address of the artist and album pages
-  std::string offer_page_url;  // base address of the offer page
-  std::string machine_id;        // sent at sign-in; empty: a network interface's address
-  std::string device_interface;  // the interface whose address is the machine id ("wlan0")
-  std::string version_file;      // names the device model; empty: the platform's own file
+  std::string ca_file;               // PEM file of trusted authorities; empty: the system store
+  std::string web_site_url;          // base address of the artist and album pages
+  std::string offer_page_url;        // base address of the offer page
+  std::string machine_id;            // sent at sign-in; empty: a network interface's address
+  std::string device_interface;      // the interface whose address is the machine id ("wlan0")
+  std::string version_file;          // names the device model; empty: the platform's own file
   std::string playback_fetch_ahead;  // audio ranges fetched at once, "1" to "8"; see below
 };
 

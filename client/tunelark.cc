@@ -6,8 +6,8 @@
 #include <openssl/x509v3.h>
 #include <stdsoap2.h>
 
-#include <vector>
 #include <mutex>
+#include <vector>
 
 #include "client/account.h"
 #include "client/credentials.h"
@@ -155,10 +155,10 @@ std::unique_ptr<TunelarkSoap> copy_context(const struct soap *from, const Namesp
 
 // Every context, in the order in which proxy settings are applied.
 std::vector<TunelarkSoap *> contexts_in_proxy_order(const TunelarkClient *client) {
-  std::vector<TunelarkSoap *> contexts = {
-      client->account_soap.get(),  client->library_soap.get(),   client->metadata_soap.get(),
-      client->metadata2_soap.get(), client->player_soap.get(),   client->metering_soap.get(),
-      client->search_soap.get()};
+  std::vector<TunelarkSoap *> contexts = {client->account_soap.get(),  client->library_soap.get(),
+                                          client->metadata_soap.get(), client->metadata2_soap.get(),
+                                          client->player_soap.get(),   client->metering_soap.get(),
+                                          client->search_soap.get()};
   for (const std::unique_ptr<TunelarkSoap> &soap : client->range_soaps)
     contexts.push_back(soap.get());
   return contexts;

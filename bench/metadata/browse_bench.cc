@@ -47,8 +47,7 @@ Run run_once(FakeService &service, const std::string &ca_file, std::chrono::mill
   tunelark::bench::DelayProxy proxy(rtt);
   proxy.set_target(service.port());
   TunelarkSettings settings;
-  settings.secure_service_url = settings.catalogue_service_url =
-      "https://localhost:" + std::to_string(proxy.port());
+  settings.secure_service_url = settings.catalogue_service_url = "https://localhost:" + std::to_string(proxy.port());
   settings.developer_key = kDemoDeveloperKey;
   settings.cobrand_id = kDemoCobrandId;
   settings.cipher_key = kDemoCipherKey;
@@ -64,7 +63,8 @@ Run run_once(FakeService &service, const std::string &ca_file, std::chrono::mill
     throw std::runtime_error("sign-in failed");
   run.signin_ms = ms_since(start);
   auto album = [&] {
-    TunelarkMetadataListPtr tracks(tunelark_direct_get_album_info_and_tracks_for_album(client, "al1", nullptr, nullptr));
+    TunelarkMetadataListPtr tracks(
+        tunelark_direct_get_album_info_and_tracks_for_album(client, "al1", nullptr, nullptr));
     if (!tracks)
       throw std::runtime_error("the album's track list failed");
   };
@@ -86,9 +86,8 @@ int run() {
   const TestCertificates certificates = make_test_certificates(directory.path());
   FakeService service(certificates.localhost);
   service.set_recording(false);
-  service.on_operation("getAccountProperties",
-                       soap_response(response_body(kAccountUrn, "getAccountProperties",
-                                                   "<r><userName>member</userName></r>")));
+  service.on_operation("getAccountProperties", soap_response(response_body(kAccountUrn, "getAccountProperties",
+                                                                           "<r><userName>member</userName></r>")));
   std::string tracks;
   for (int i = 0; i < 12; ++i)
     tracks += "<item><trackId>t" + std::to_string(i) + "</trackId><name>Track " + std::to_string(i) + "</name></item>";

@@ -16,9 +16,9 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <utility>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/playback/bench_service.h"
@@ -160,18 +160,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nTime to first audio, median of %d plays; rtt_ms=loopback: no proxy\n", kRepetitions);
     for (const char *rtt : {"loopback", "0", "20", "100"}) {
       for (int format = 0; format < 3; ++format) {
-        const std::string link = std::string(rtt) == "loopback" ? "rtt_ms:0/proxied:0"
-                                                                 : std::string("rtt_ms:") + rtt + "/proxied:1";
+        const std::string link =
+            std::string(rtt) == "loopback" ? "rtt_ms:0/proxied:0" : std::string("rtt_ms:") + rtt + "/proxied:1";
         const auto found = medians_.find("format:" + std::to_string(format) + "/" + link);
         if (found == medians_.end())
           continue;
-        const auto ours = found->second.find("TimeToFirstAudio"), reference = found->second.find("PlaybinTimeToFirstAudio");
+        const auto ours = found->second.find("TimeToFirstAudio"),
+                   reference = found->second.find("PlaybinTimeToFirstAudio");
         if (ours == found->second.end() || reference == found->second.end())
           continue;
-        std::printf("first-audio rtt_ms=%s format=%s player_ms=%.1f playbin_ms=%.1f ratio=%.2f connections=%g "
-                    "requests=%g\n",
-                    rtt, names[format], ours->second.ms, reference->second.ms, ours->second.ms / reference->second.ms,
-                    ours->second.connections, ours->second.requests);
+        std::printf(
+            "first-audio rtt_ms=%s format=%s player_ms=%.1f playbin_ms=%.1f ratio=%.2f connections=%g "
+            "requests=%g\n",
+            rtt, names[format], ours->second.ms, reference->second.ms, ours->second.ms / reference->second.ms,
+            ours->second.connections, ours->second.requests);
       }
     }
   }

@@ -34,7 +34,7 @@ std::string element(const std::string &name, const std::string &text) {
 
 }  // namespace
 
-FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &front)
+FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &front, const std::string &fetch_ahead)
     : certificates_(tunelark::test::make_test_certificates(directory_.path())),
       ca_file_(certificates_.ca.string()),
       service_(certificates_.localhost),
@@ -46,6 +46,7 @@ FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &fr
   settings.cobrand_id = kDemoCobrandId;
   settings.cipher_key = kDemoCipherKey;
   settings.ca_file = ca_file_;
+  settings.playback_fetch_ahead = fetch_ahead;
   tunelark_settings_install(settings);
   client_ = tunelark_init();
   service_.on_operation("getAccountProperties",

@@ -31,7 +31,9 @@ class FakePlayback {
  public:
   // `front`, when given, is asked for the port at which the client reaches the service (a proxy
   // in front of it), given the service's own port; the client and the media addresses use it.
-  explicit FakePlayback(const std::function<std::uint16_t(std::uint16_t service_port)> &front = {});
+  // `fetch_ahead` is the client's playback setting of that name (empty: the default).
+  explicit FakePlayback(const std::function<std::uint16_t(std::uint16_t service_port)> &front = {},
+                        const std::string &fetch_ahead = {});
   ~FakePlayback();
 
   tunelark::test::FakeService &service() { return service_; }

@@ -86,7 +86,7 @@ TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
     std::vector<int> sizes;
     std::vector<uint8_t> bytes;
     {
-      TunelarkRangeFetcher fetcher(session, contexts(width - 1));
+      TunelarkRangeFetcher fetcher(session, contexts(width - 1), kRange);
       bytes = drain(fetcher, sizes);
     }
     EXPECT_EQ(bytes, fake.ranges());
@@ -122,7 +122,7 @@ TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
 TEST_F(RangeFetcher, AFailedRangeEndsTheStreamAfterTheRangesBeforeIt) {
   fake.fail_range_at(3 * kRange);
   fake.delay_ranges([](long position) { return position < 3 * kRange ? 100ms : 0ms; });
-  TunelarkRangeFetcher fetcher(session, contexts(3));
+  TunelarkRangeFetcher fetcher(session, contexts(3), kRange);
   std::vector<int> sizes;
   const std::vector<uint8_t> bytes = drain(fetcher, sizes);
   EXPECT_EQ(sizes, (std::vector<int>{kRange, kRange, kRange, -1}));

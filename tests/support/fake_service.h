@@ -106,7 +106,7 @@ class FakeService {
   unsigned resumed_handshakes_ = 0;    // guarded by mutex_
   bool keep_alive_ = true;             // guarded by mutex_
   std::set<int> idle_sockets_;         // guarded by mutex_: connections between requests
-  TcpServer server_;  // last: its threads use everything above
+  TcpServer server_;                   // last: its threads use everything above
 };
 
 }  // namespace tunelark::test
