@@ -5,18 +5,22 @@
 #include <algorithm>
 #include <utility>
 
+#include "client/soap_context.h"
 #include "soap/common/records.h"
 
 TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
-                                           const std::vector<TunelarkSoap *> &contexts, int count)
-    : session_(session), width_(contexts.size()), next_position_(session->position) {
-  g_assert(!contexts.empty() && count > 0);
-  {
-    std::lock_guard lock(mutex_);
-    ask_ahead_locked(count);
-  }
-  for (TunelarkSoap *soap : contexts)
-    workers_.emplace_back([this, soap] { work(soap); });
+                                           const std::vector<TunelarkSoap *> &contexts, const char *endpoint)
+    : session_(session), width_(contexts.size()), endpoint_(endpoint), next_position_(session->position) {
+  g_assert(!contexts.empty());
+  for (size_t i = 0; i < contexts.size(); ++i)
+    workers_.emplace_back([this, soap = contexts[i], i] { work(soap, i > 0); });
+}
+
+void TunelarkRangeFetcher::start(int count) {
+  g_return_if_fail(count > 0);
+  std::lock_guard lock(mutex_);
+  next_position_ = session_->position;
+  ask_ahead_locked(count);
 }
 
 TunelarkRangeFetcher::~TunelarkRangeFetcher() {
@@ -32,7 +36,9 @@ TunelarkRangeFetcher::~TunelarkRangeFetcher() {
     tunelark_playback_session_free_audio(session_, request->chunk);
 }
 
-void TunelarkRangeFetcher::work(TunelarkSoap *soap) {
+void TunelarkRangeFetcher::work(TunelarkSoap *soap, bool connect_ahead) {
+  if (connect_ahead)
+    soap->connect_ahead(endpoint_.c_str());
   std::unique_lock lock(mutex_);
   for (;;) {
     std::shared_ptr<Request> request;

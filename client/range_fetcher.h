@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,14 +26,18 @@ class TunelarkSoap;
 // rule holds.
 class TunelarkRangeFetcher {
  public:
-  // `contexts`: at least one; the session's next position is the first range's. The first
-  // ranges of `count` bytes are asked for at once, so that their calls (and their contexts'
-  // connections) overlap the making of the pipeline.
-  TunelarkRangeFetcher(TunelarkPlaybackSession *session, const std::vector<TunelarkSoap *> &contexts, int count);
+  // `contexts`: at least one, the session's own first. The others open their connections to
+  // `endpoint` at once (TunelarkSoap::connect_ahead), while the session's calls still run.
+  TunelarkRangeFetcher(TunelarkPlaybackSession *session, const std::vector<TunelarkSoap *> &contexts,
+                       const char *endpoint);
   // Starts no further call, waits for the calls under way and frees every range not handed out.
   ~TunelarkRangeFetcher();
   TunelarkRangeFetcher(const TunelarkRangeFetcher &) = delete;
   TunelarkRangeFetcher &operator=(const TunelarkRangeFetcher &) = delete;
+
+  // Once the session's track is set: asks for the first ranges of `count` bytes from the
+  // session's position at once, so that their calls overlap the making of the pipeline.
+  void start(int count);
 
   // The stream's next range of at most `count` bytes (empty at the end of the track), or NULL
   // once a range failed. Free it with tunelark_playback_session_free_audio.
@@ -47,14 +52,15 @@ class TunelarkRangeFetcher {
     bool dropped = false;                 // running, but its answer is no longer wanted
   };
 
-  void work(TunelarkSoap *soap);
+  void work(TunelarkSoap *soap, bool connect_ahead);
   // Queues requests until every context has one; called with mutex_ held.
   void ask_ahead_locked(int count);
   // Forgets every request ahead; asking restarts at `position`. Called with mutex_ held.
   void drop_ahead_locked(int position);
 
   TunelarkPlaybackSession *const session_;
-  const size_t width_;  // calls at once: the number of contexts
+  const size_t width_;          // calls at once: the number of contexts
+  const std::string endpoint_;  // where the other contexts connect ahead
   std::mutex mutex_;
   std::condition_variable waiting_;             // a request was queued, or the fetcher stops
   std::condition_variable answered_;            // a request is done

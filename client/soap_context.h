@@ -34,6 +34,11 @@ class TunelarkSoap {
   // Points the context at copies of `proxy` and closes its kept connection; takes the lock.
   void set_proxy(const TunelarkProxy &proxy);
 
+  // Opens the context's connection to `endpoint`'s host now, unless one is kept open, so that a
+  // call there soon need not wait for it; sends nothing. A failure is left for that call to meet.
+  // Takes the lock.
+  void connect_ahead(const char *endpoint);
+
  private:
   struct soap *context_;
   std::mutex mutex_;

@@ -1,11 +1,15 @@
 // Making and destroying the client, proxy settings and sign-in.
 #include "client/tunelark.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <poll.h>
 #include <stdsoap2.h>
 
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
@@ -112,6 +116,35 @@ SOAP_SOCKET connect_checking_host(struct soap *soap, const char *endpoint, const
   return SOAP_INVALID_SOCKET;
 }
 
+// Whether the context's kept connection may carry the next call; SOAP_OK when it may (or when
+// there is none). Replaces the runtime's test, which reads a TLS connection with unread records
+// as dead: with TLS 1.3 the server's session tickets arrive after the handshake, and a connection
+// opened ahead has not read them yet. Unread records that hold no data leave the connection
+// usable; the end of the stream, an error or data nobody asked for do not.
+int poll_kept_connection(struct soap *soap) {
+  if (!soap_valid_socket(soap->socket))
+    return SOAP_OK;
+  pollfd watch{soap->socket, POLLIN, 0};
+  const int ready = ::poll(&watch, 1, 0);
+  if (ready == 0)
+    return SOAP_OK;
+  if (ready < 0 || (watch.revents & (POLLERR | POLLHUP | POLLNVAL)))
+    return SOAP_EOF;
+  const int flags = ::fcntl(soap->socket, F_GETFL);
+  ::fcntl(soap->socket, F_SETFL, flags | O_NONBLOCK);
+  bool usable;
+  char byte;
+  if (soap->ssl != nullptr) {
+    const int peeked = SSL_peek(soap->ssl, &byte, 1);
+    usable = peeked <= 0 && SSL_get_error(soap->ssl, peeked) == SSL_ERROR_WANT_READ;
+    ERR_clear_error();
+  } else {
+    usable = ::recv(soap->socket, &byte, 1, MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  ::fcntl(soap->socket, F_SETFL, flags);
+  return usable ? SOAP_OK : SOAP_EOF;
+}
+
 // The first context: UTF-8 strings, kept-alive connections, 4-second time-outs and the TLS
 // client setup that every copy shares. TLS always verifies the chain and the host name; the CA
 // setting, when given, replaces the system store. NULL (after a log message) when the CA file
@@ -141,6 +174,7 @@ struct soap *make_first_context(const TunelarkSettings &settings) {
   }
   runtime_connect = soap->fopen;
   soap->fopen = connect_checking_host;
+  soap->fpoll = poll_kept_connection;
   return soap;
 }
 

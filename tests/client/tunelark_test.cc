@@ -317,7 +317,13 @@ TEST_F(KeptConnections, TenCallsTakeOneConnection) {
 
 TEST_F(KeptConnections, AConnectionTheServiceClosedIsReopenedForTheNextCall) {
   ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
-  ASSERT_EQ(service->close_idle_connections(), 1u);
+  // The service's thread goes back to waiting for a request just after it answered.
+  unsigned closed = 0;
+  for (int i = 0; i < 500 && closed == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    closed = service->close_idle_connections();
+  }
+  ASSERT_EQ(closed, 1u);
   for (int i = 0; i < 500 && service->open_connection_count() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
@@ -361,6 +367,27 @@ TEST_F(KeptConnections, ACallFailedHalfwayLeavesNothingForTheNext) {
   service->on_operation("getAccountProperties", answer);
   EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
   EXPECT_EQ(service->request_count(), 2u);
+}
+
+// A connection opened ahead carries the next call, is not opened twice, and passes the host check
+// as any connection does.
+TEST_F(KeptConnections, AConnectionOpenedAheadCarriesTheNextCall) {
+  const std::string endpoint = service->url("/account", "localhost");
+  client->account_soap->connect_ahead(endpoint.c_str());
+  // Unread by the client, the TLS session tickets that follow the handshake arrive meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  client->account_soap->connect_ahead(endpoint.c_str());
+  EXPECT_EQ(service->connection_count(), 1u);
+  EXPECT_EQ(service->request_count(), 0u);
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(service->connection_count(), 1u);
+
+  FakeService other(certificates.other_host);
+  other.set_default(answer);
+  const std::string other_endpoint = other.url("/account", "localhost");
+  client->account_soap->connect_ahead(other_endpoint.c_str());
+  EXPECT_EQ(call_and_map(*client->account_soap, other_endpoint), TUNELARK_ERROR_NETWORK);
+  EXPECT_EQ(other.request_count(), 0u);
 }
 
 // A connection kept through one proxy is not used once another proxy is set.

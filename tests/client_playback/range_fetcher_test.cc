@@ -14,6 +14,7 @@
 #include "client/tunelark.h"
 #include "soap/common/records.h"
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_media.h"
 
 namespace {
@@ -86,7 +87,8 @@ TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
     std::vector<int> sizes;
     std::vector<uint8_t> bytes;
     {
-      TunelarkRangeFetcher fetcher(session, contexts(width - 1), kRange);
+      TunelarkRangeFetcher fetcher(session, contexts(width - 1), fake.url("/playback").c_str());
+      fetcher.start(kRange);
       bytes = drain(fetcher, sizes);
     }
     EXPECT_EQ(bytes, fake.ranges());
@@ -122,7 +124,8 @@ TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
 TEST_F(RangeFetcher, AFailedRangeEndsTheStreamAfterTheRangesBeforeIt) {
   fake.fail_range_at(3 * kRange);
   fake.delay_ranges([](long position) { return position < 3 * kRange ? 100ms : 0ms; });
-  TunelarkRangeFetcher fetcher(session, contexts(3), kRange);
+  TunelarkRangeFetcher fetcher(session, contexts(3), fake.url("/playback").c_str());
+  fetcher.start(kRange);
   std::vector<int> sizes;
   const std::vector<uint8_t> bytes = drain(fetcher, sizes);
   EXPECT_EQ(sizes, (std::vector<int>{kRange, kRange, kRange, -1}));
@@ -130,13 +133,35 @@ TEST_F(RangeFetcher, AFailedRangeEndsTheStreamAfterTheRangesBeforeIt) {
   EXPECT_EQ(fetcher.next(kRange), nullptr);
 }
 
+// The player with the fake service, playing into the capture store.
+class PlayerRanges : public CaptureTest {
+ protected:
+  FakePlayback fake;
+  TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+};
+
+// While a start opens the session, the contexts beside the playback context open their
+// connections; the play then takes no more than one connection per context and the base stream's.
+TEST_F(PlayerRanges, RangeConnectionsOpenWhileTheSessionOpens) {
+  ASSERT_NE(player, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 4.0));
+  fake.set_session_answer("<r>sess-1</r>", 600ms);
+  const unsigned before = fake.service().connection_count();
+  std::thread start([&] { EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0); });
+  EXPECT_TRUE(eventually([&] { return fake.service().connection_count() - before == 4; }));
+  EXPECT_TRUE(fake.requests_of("getTrackPlaybackInfos").empty());
+  start.join();
+  EXPECT_LE(fake.service().connection_count() - before, 5u);
+  tunelark_player_stop(player);
+}
+
 // The player: the ranges' calls in flight at a stop or a sign-out are finished or abandoned, no
 // call starts after it, and nothing is used after it was freed (AddressSanitizer).
-class RangesInFlight : public ::testing::Test {
+class RangesInFlight : public PlayerRanges {
  protected:
   void SetUp() override {
-    ASSERT_NE(fake.client(), nullptr);
-    player = fake.client()->player;
+    PlayerRanges::SetUp();
+    ASSERT_NE(player, nullptr);
     fake.set_media(make_tone(ToneFormat::Mp3, 440, 30.0));  // more than the queue holds
     ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
     fake.delay_ranges(1500ms);
@@ -152,9 +177,6 @@ class RangesInFlight : public ::testing::Test {
     EXPECT_EQ(fake.range_requests(), ranges);
     EXPECT_TRUE(tunelark_player_is_stopped());
   }
-
-  FakePlayback fake;
-  TunelarkPlayer *player = nullptr;
 };
 
 TEST_F(RangesInFlight, AStopEndsThemCleanly) {
