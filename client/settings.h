@@ -33,7 +33,7 @@ struct TunelarkSettings {
 // Audio ranges fetched at once while a track plays (each on a connection of its own): the
 // playback setting as a number from 1 to kTunelarkMaxFetchAhead, kTunelarkDefaultFetchAhead
 // when it is empty or anything else.
-inline constexpr int kTunelarkDefaultFetchAhead = 4;
+inline constexpr int kTunelarkDefaultFetchAhead = 8;
 inline constexpr int kTunelarkMaxFetchAhead = 8;
 int tunelark_settings_fetch_ahead(const TunelarkSettings &settings);
 

@@ -59,7 +59,7 @@ TEST(ClientSettings, SchemaCarriesEveryKeyAndUsableCredentials) {
 // The ranges fetched at once: 1 to 8 as set, anything else the default.
 TEST(ClientSettings, FetchAheadTable) {
   const std::pair<const char *, int> cases[] = {
-      {"1", 1}, {"8", 8}, {"3", 3}, {"", 4}, {"0", 4}, {"9", 4}, {"12", 4}, {"-1", 4}, {"two", 4}, {" 2", 4},
+      {"1", 1}, {"8", 8}, {"3", 3}, {"", 8}, {"0", 8}, {"9", 8}, {"12", 8}, {"-1", 8}, {"two", 8}, {" 2", 8},
   };
   for (const auto &[text, expected] : cases) {
     TunelarkSettings settings;

@@ -138,6 +138,8 @@ class PlayerRanges : public CaptureTest {
  protected:
   FakePlayback fake;
   TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+  // Calls at once: the playback context and its copies.
+  const int width = fake.client() ? int(fake.client()->range_soaps.size()) + 1 : 0;
 };
 
 // While a start opens the session, the contexts beside the playback context open their
@@ -148,10 +150,10 @@ TEST_F(PlayerRanges, RangeConnectionsOpenWhileTheSessionOpens) {
   fake.set_session_answer("<r>sess-1</r>", 600ms);
   const unsigned before = fake.service().connection_count();
   std::thread start([&] { EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0); });
-  EXPECT_TRUE(eventually([&] { return fake.service().connection_count() - before == 4; }));
+  EXPECT_TRUE(eventually([&] { return fake.service().connection_count() - before == unsigned(width); }));
   EXPECT_TRUE(fake.requests_of("getTrackPlaybackInfos").empty());
   start.join();
-  EXPECT_LE(fake.service().connection_count() - before, 5u);
+  EXPECT_LE(fake.service().connection_count() - before, unsigned(width) + 1);
   tunelark_player_stop(player);
 }
 
@@ -162,11 +164,11 @@ class RangesInFlight : public PlayerRanges {
   void SetUp() override {
     PlayerRanges::SetUp();
     ASSERT_NE(player, nullptr);
-    fake.set_media(make_tone(ToneFormat::Mp3, 440, 30.0));  // more than the queue holds
+    fake.set_media(make_tone(ToneFormat::Mp3, 440, 90.0));  // more than the queue and the join hold
     ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
     fake.delay_ranges(1500ms);
-    // Once the queue has room again, four slow calls are under way.
-    ASSERT_TRUE(eventually([&] { return fake.ranges_at_once() == 4; }));
+    // Once the queue has room again, a slow call is under way on every context.
+    ASSERT_TRUE(eventually([&] { return fake.ranges_at_once() == width; }));
   }
 
   // No range call is under way or starts later.
