@@ -20,10 +20,11 @@ class TunelarkSoap;
 // After a failed range nothing more is handed out. Requests are the ones the sequential fetch
 // would make, except that up to one per context beyond the end of the track may be made too.
 //
-// Threads: next() on the chunk source's streaming thread, one worker thread per context. mutex_
-// guards every field below it. The session and the contexts must outlive the fetcher; each
-// context is held (its lock) only for the call it carries, so the client's one-call-per-context
-// rule holds.
+// Threads: the constructor, start() and the destructor on the starting or stopping thread, next()
+// on the chunk source's streaming thread, one worker thread per context. mutex_ guards ahead_
+// (and the requests in it), next_position_, dropped_running_, failed_ and stopping_. The session
+// and the contexts must outlive the fetcher; each context is held (its lock) only for the call
+// it carries, so the client's one-call-per-context rule holds.
 class TunelarkRangeFetcher {
  public:
   // `contexts`: at least one, the session's own first. The others open their connections to
