@@ -12,8 +12,6 @@
 
 namespace {
 
-// Every buffer of the chunk source asks for exactly this many bytes.
-constexpr guint chunk_size = 4096;
 constexpr guint queue_max_bytes = 262144;
 constexpr guint queue_min_threshold_bytes = 131072;
 // Positions beyond 99 hours are not believed.
@@ -112,7 +110,8 @@ void connect_queue_signal(TunelarkPipeline *pipeline, const char *signal, Tunela
 // The chunk source asks for its next buffer: one fetch per request; no data ends the stream.
 void on_need_data(GstAppSrc *source, guint size, gpointer data) {
   auto *pipeline = static_cast<TunelarkPipeline *>(data);
-  GstBuffer *buffer = pipeline->fetch ? pipeline->fetch(size ? size : chunk_size, pipeline->fetch_data) : nullptr;
+  GstBuffer *buffer =
+      pipeline->fetch ? pipeline->fetch(size ? size : kTunelarkPipelineRangeSize, pipeline->fetch_data) : nullptr;
   if (buffer && gst_buffer_get_size(buffer) > 0) {
     gst_app_src_push_buffer(source, buffer);
     return;
@@ -266,8 +265,8 @@ gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup) {
   gst_pad_add_probe(queue_sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, on_queue_event, pipeline, nullptr);
   gst_object_unref(queue_sink);
   g_object_set(src_base, "location", setup.base_location, "ssl-ca-file", setup.ca_file, nullptr);
-  g_object_set(src_emb, "format", GST_FORMAT_BYTES, "stream-type", GST_APP_STREAM_TYPE_STREAM, "blocksize", chunk_size,
-               nullptr);
+  g_object_set(src_emb, "format", GST_FORMAT_BYTES, "stream-type", GST_APP_STREAM_TYPE_STREAM, "blocksize",
+               kTunelarkPipelineRangeSize, nullptr);
   GstAppSrcCallbacks callbacks = {};
   callbacks.need_data = on_need_data;
   gst_app_src_set_callbacks(GST_APP_SRC(src_emb), &callbacks, pipeline, nullptr);
@@ -315,12 +314,15 @@ GstElement *tunelark_pipeline_make_sink(TunelarkFileType file_type) {
 
 TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   g_return_val_if_fail(setup.base_location, nullptr);
-  if (setup.file_type < TUNELARK_FILE_TYPE_AAC || setup.file_type >= TUNELARK_FILE_TYPE_INVALID)
-    return nullptr;
+  const bool known_type = setup.file_type >= TUNELARK_FILE_TYPE_AAC && setup.file_type < TUNELARK_FILE_TYPE_INVALID;
   // The device's elements are ours to register; the first pipeline does it.
   tunelark_platform_gst_register();
-  if (!tunelark_http_location_is_allowed(setup.base_location)) {
+  const bool allowed = known_type && tunelark_http_location_is_allowed(setup.base_location);
+  if (known_type && !allowed)
     g_warning("pipeline: the media address is not http or https; not played");
+  if (!allowed) {
+    if (setup.fetch_free)
+      setup.fetch_free(setup.fetch_data);
     return nullptr;
   }
   auto *pipeline = new TunelarkPipeline;
@@ -330,6 +332,7 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   pipeline->mute = ask(hook_get_mute);
   pipeline->fetch = setup.fetch;
   pipeline->fetch_data = setup.fetch_data;
+  pipeline->fetch_free = setup.fetch_free;
   pipeline->cancel = setup.cancel;
   if (!build(pipeline, setup)) {
     tunelark_pipeline_destroy(pipeline);
@@ -371,6 +374,9 @@ gboolean tunelark_pipeline_destroy(TunelarkPipeline *pipeline) {
     gst_object_unref(bus);
     gst_object_unref(pipeline->pipeline);
   }
+  // The streaming threads have stopped with the pipeline: no fetch runs any more.
+  if (pipeline->fetch_free)
+    pipeline->fetch_free(pipeline->fetch_data);
   g_free(pipeline->base_location);
   delete pipeline;
   return TRUE;

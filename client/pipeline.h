@@ -17,6 +17,9 @@ enum TunelarkFileType {
 
 struct TunelarkPipeline;
 
+// The bytes the chunk source asks for per fetch: every buffer of it asks for exactly this many.
+inline constexpr guint kTunelarkPipelineRangeSize = 4096;
+
 // Fills the chunk source: the next range of the track, of at most `size` bytes, as a new buffer;
 // NULL or an empty buffer ends the stream. Called once per request on the streaming thread.
 using TunelarkPipelineFetchFunc = GstBuffer *(*)(guint size, gpointer data);
@@ -35,6 +38,9 @@ struct TunelarkPipelineSetup {
   gpointer bus_data = nullptr;
   TunelarkPipelineFetchFunc fetch = nullptr;  // the chunk source's ranges
   gpointer fetch_data = nullptr;
+  // Frees fetch_data once no fetch can run any more: when the pipeline is destroyed, or when
+  // tunelark_pipeline_new fails. Optional.
+  GDestroyNotify fetch_free = nullptr;
   // Installed before the first buffer, so that buffering is reported from the start; optional.
   TunelarkPipelineCallback underrun = nullptr;
   TunelarkPipelineCallback running = nullptr;
@@ -58,6 +64,7 @@ struct TunelarkPipeline {
   gpointer probe_data = nullptr;
   TunelarkPipelineFetchFunc fetch = nullptr;
   gpointer fetch_data = nullptr;
+  GDestroyNotify fetch_free = nullptr;
   const std::atomic<bool> *cancel = nullptr;
   std::atomic<gboolean> stream_over{FALSE};    // an error or the end was posted
   std::atomic<gboolean> queue_got_eos{FALSE};  // the end of the stream has entered the queue

@@ -11,9 +11,12 @@
 #include <utility>
 
 #include "client/optional_text.h"
+#include "client/range_fetcher.h"
 #include "client/session.h"
 #include "client/settings.h"
 #include "client/tunelark.h"
+#include "soap/common/settings.h"
+#include "soap/playback/playback.h"
 
 namespace {
 
@@ -126,9 +129,18 @@ TunelarkPlaybackSession *session_of(TunelarkPlayer *player) {
   return player->session;
 }
 
-// The track pipeline of the session's chosen stream, wired to the player's callbacks; waits for
-// the first audio, and gives up when the player is stopped meanwhile.
-TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session) {
+// The fetcher of a track's ranges, made as a start begins: the contexts beside the playback
+// context open their connections while the session's calls run.
+std::unique_ptr<TunelarkRangeFetcher> make_fetcher(TunelarkPlayer *player, TunelarkPlaybackSession *session) {
+  const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
+  return std::make_unique<TunelarkRangeFetcher>(session, player->range_soaps, endpoint.c_str());
+}
+
+// The track pipeline of the session's chosen stream, wired to the player's callbacks, with
+// `fetcher` for its ranges (which it owns from now on); waits for the first audio, and gives up
+// when the player is stopped meanwhile.
+TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session,
+                                std::unique_ptr<TunelarkRangeFetcher> fetcher) {
   TunelarkPipelineSetup setup;
   setup.base_location = session->mediaUrl;
   setup.file_type = tunelark_player_get_filetype(session->format);
@@ -142,8 +154,12 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.cancel = &player->stop_flag;
   setup.bus_callback = tunelark_player_message_handler_cb;
   setup.bus_data = player;
+  // The session outlives every pipeline: it is ended only after the pipeline was destroyed,
+  // which frees the fetcher first.
+  fetcher->start(kTunelarkPipelineRangeSize);
   setup.fetch = tunelark_player_emb_buffer_cb;
-  setup.fetch_data = player;
+  setup.fetch_data = fetcher.release();
+  setup.fetch_free = [](gpointer fetcher) { delete static_cast<TunelarkRangeFetcher *>(fetcher); };
   // Connected before the first buffer, so that buffering is reported from the start.
   setup.underrun = tunelark_player_buffer_underrun_cb;
   setup.running = tunelark_player_buffer_running_cb;
@@ -154,10 +170,13 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 
 }  // namespace
 
-TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey, const char *cobrandId) {
+TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey, const char *cobrandId,
+                                    const std::vector<TunelarkSoap *> &more_range_soaps) {
   g_assert(soap);
   auto *player = new TunelarkPlayer;
   player->soap = soap;
+  player->range_soaps.push_back(soap);
+  player->range_soaps.insert(player->range_soaps.end(), more_range_soaps.begin(), more_range_soaps.end());
   player->developerKey = developerKey != nullptr ? developerKey : "";
   player->cobrandId = cobrandId != nullptr ? cobrandId : "";
   return player;
@@ -256,6 +275,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
   TunelarkPlaybackSession *session = session_of(player);
+  std::unique_ptr<TunelarkRangeFetcher> fetcher = session ? make_fetcher(player, session) : nullptr;
   if (session == nullptr || !tunelark_playback_session_start(session)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
     return -1;
@@ -276,7 +296,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
 
-  TunelarkPipeline *pipeline = make_pipeline(player, session);
+  TunelarkPipeline *pipeline = make_pipeline(player, session, std::move(fetcher));
   if (pipeline == nullptr) {
     tunelark_playback_session_clear_track(session);
     return -1;
@@ -417,15 +437,13 @@ gboolean tunelark_player_message_handler_cb(GstBus *, GstMessage *message, gpoin
 }
 
 GstBuffer *tunelark_player_emb_buffer_cb(guint size, gpointer data) {
-  auto *player = static_cast<TunelarkPlayer *>(data);
-  // The session outlives every pipeline: it is ended only after the pipeline was destroyed.
-  TunelarkAudioChunk *chunk = tunelark_playback_session_get_audio(player->session, static_cast<int>(size));
+  TunelarkAudioChunk *chunk = static_cast<TunelarkRangeFetcher *>(data)->next(static_cast<int>(size));
   if (chunk == nullptr)
     return nullptr;
   // An empty range ends the stream: the position did not move, so asking again would get it again.
   GstBuffer *buffer =
       chunk->__size > 0 ? gst_buffer_new_memdup(chunk->__ptr, static_cast<gsize>(chunk->__size)) : nullptr;
-  tunelark_playback_session_free_audio(player->session, chunk);
+  tunelark_playback_session_free_audio(nullptr, chunk);
   return buffer;
 }
 

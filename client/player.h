@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "client/pipeline.h"
 
@@ -46,6 +47,9 @@ struct TunelarkPlayer {
   TunelarkPipeline *pipeline = nullptr;        // current pipeline, NULL when none
   TunelarkPlaybackSession *session = nullptr;  // made at the first play
   TunelarkSoap *soap = nullptr;                // the client's playback context, not owned
+  // The contexts a track's ranges are fetched on, one call in flight each: the playback context
+  // first, then copies of it (not owned). Set at creation, read only afterwards.
+  std::vector<TunelarkSoap *> range_soaps;
   std::string developerKey;
   std::string cobrandId;
   TunelarkPlayerMessageCallback message_callback = nullptr;  // set once
@@ -77,8 +81,11 @@ struct TunelarkPlayer {
   std::mutex start_mutex;
 };
 
-// A player on `soap` with copies of the service credentials; nothing else set.
-TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey, const char *cobrandId);
+// A player on `soap` with copies of the service credentials; nothing else set. Ranges are
+// fetched on `soap` and the `more_range_soaps` (copies of it that outlive the player), one call
+// at a time on each.
+TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey, const char *cobrandId,
+                                    const std::vector<TunelarkSoap *> &more_range_soaps = {});
 
 // Stops the player, ends its playback session and releases it; NULL is accepted.
 void tunelark_player_free(TunelarkPlayer *player);
@@ -132,10 +139,11 @@ int tunelark_player_counted_seconds(int last, int position);
 // to give up and waited for, so a message receiver must not call this during a start's messages.
 bool tunelark_end_playback_session(TunelarkClient *client);
 
-// Handed to the pipeline: the bus watch (main loop), the chunk source's fetch and the queue's
-// callbacks (streaming threads), and the one-second timer (main loop).
+// Handed to the pipeline: the bus watch (main loop), the chunk source's fetch (on the track's
+// TunelarkRangeFetcher) and the queue's callbacks (streaming threads), and the one-second timer
+// (main loop).
 gboolean tunelark_player_message_handler_cb(GstBus *bus, GstMessage *message, gpointer player);
-GstBuffer *tunelark_player_emb_buffer_cb(guint size, gpointer player);
+GstBuffer *tunelark_player_emb_buffer_cb(guint size, gpointer fetcher);
 void tunelark_player_buffer_underrun_cb(TunelarkPipeline *pipeline, gpointer player);
 void tunelark_player_buffer_running_cb(TunelarkPipeline *pipeline, gpointer player);
 void tunelark_player_buffer_probe_cb(TunelarkPipeline *pipeline, gpointer player);

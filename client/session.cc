@@ -154,12 +154,21 @@ bool tunelark_playback_session_set_track(TunelarkPlaybackSession *session, const
 }
 
 TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession *session, int count) {
-  g_return_val_if_fail(session && session->soap, nullptr);
+  g_return_val_if_fail(session, nullptr);
+  TunelarkAudioChunk *chunk = tunelark_playback_session_get_audio_at(session, session->soap, session->position, count);
+  if (chunk)
+    session->position += chunk->__size;
+  return chunk;
+}
+
+TunelarkAudioChunk *tunelark_playback_session_get_audio_at(const TunelarkPlaybackSession *session, TunelarkSoap *soap,
+                                                           int position, int count) {
+  g_return_val_if_fail(session && soap, nullptr);
   // The bytes are copied out so that the context is released as soon as the call is over.
-  TunelarkSoapCall call(*session->soap);
+  TunelarkSoapCall call(*soap);
   xsd__base64Binary range{};
   if (soap_call_TunelarkDirectPlayback__getEA(call.get(), nullptr, nullptr, session->trackId, session->logon,
-                                              session->playbackSessionId, session->cobrandId, session->position, count,
+                                              session->playbackSessionId, session->cobrandId, position, count,
                                               session->kbfversion, session->format, session->bitrate,
                                               session->developerKey, &range) != SOAP_OK) {
     note_failure(call.get());
@@ -168,14 +177,13 @@ TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession 
   const int size = range.__ptr && range.__size > 0 ? range.__size : 0;
   // A range longer than asked for is not the stream's next range, and the position must not
   // overflow: either ends the stream.
-  if (size > count || size > std::numeric_limits<int>::max() - session->position) {
-    g_warning("Audio range of %d bytes refused (%d asked for at %d)", size, count, session->position);
+  if (size > count || size > std::numeric_limits<int>::max() - position) {
+    g_warning("Audio range of %d bytes refused (%d asked for at %d)", size, count, position);
     return nullptr;
   }
   auto *chunk = g_new0(TunelarkAudioChunk, 1);
   chunk->__ptr = static_cast<unsigned char *>(g_memdup2(range.__ptr, size));
   chunk->__size = size;
-  session->position += size;
   return chunk;
 }
 

@@ -30,6 +30,7 @@ constexpr SettingKey kSettingKeys[] = {
     {"device/machine_id", &TunelarkSettings::machine_id},
     {"device/interface", &TunelarkSettings::device_interface},
     {"device/version_file", &TunelarkSettings::version_file},
+    {"playback/fetch_ahead", &TunelarkSettings::playback_fetch_ahead},
 };
 
 std::mutex settings_mutex;
@@ -69,6 +70,13 @@ TunelarkSettings tunelark_settings_read_gconf() {
   });
   g_object_unref(client);
   return settings;
+}
+
+int tunelark_settings_fetch_ahead(const TunelarkSettings &settings) {
+  const std::string &text = settings.playback_fetch_ahead;
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '0' + kTunelarkMaxFetchAhead)
+    return text[0] - '0';
+  return kTunelarkDefaultFetchAhead;
 }
 
 void tunelark_settings_install(TunelarkSettings settings) {

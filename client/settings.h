@@ -21,13 +21,21 @@ struct TunelarkSettings {
   std::string paged_list_ns;
   std::string cobrands_ns;
   std::string playback_records_ns;
-  std::string ca_file;         // PEM file of trusted authorities; empty: the system store
-  std::string web_site_url;    // base address of the artist and album pages
-  std::string offer_page_url;  // base address of the offer page
-  std::string machine_id;        // sent at sign-in; empty: a network interface's address
-  std::string device_interface;  // the interface whose address is the machine id ("wlan0")
-  std::string version_file;      // names the device model; empty: the platform's own file
+  std::string ca_file;               // PEM file of trusted authorities; empty: the system store
+  std::string web_site_url;          // base address of the artist and album pages
+  std::string offer_page_url;        // base address of the offer page
+  std::string machine_id;            // sent at sign-in; empty: a network interface's address
+  std::string device_interface;      // the interface whose address is the machine id ("wlan0")
+  std::string version_file;          // names the device model; empty: the platform's own file
+  std::string playback_fetch_ahead;  // audio ranges fetched at once, "1" to "8"; see below
 };
+
+// Audio ranges fetched at once while a track plays (each on a connection of its own): the
+// playback setting as a number from 1 to kTunelarkMaxFetchAhead, kTunelarkDefaultFetchAhead
+// when it is empty or anything else.
+inline constexpr int kTunelarkDefaultFetchAhead = 8;
+inline constexpr int kTunelarkMaxFetchAhead = 8;
+int tunelark_settings_fetch_ahead(const TunelarkSettings &settings);
 
 // The GConf directory of the program's keys.
 inline constexpr const char *kTunelarkGConfDir = "/apps/extras/tunelark";

@@ -20,6 +20,28 @@ void TunelarkSoap::set_proxy(const TunelarkProxy &proxy) {
   context_->proxy_port = proxy_.port;
   context_->proxy_userid = text_or_null(proxy_.user);
   context_->proxy_passwd = text_or_null(proxy_.password);
+  // A kept connection went the old way; the next call opens one the new way.
+  soap_force_closesock(context_);
+}
+
+void TunelarkSoap::connect_ahead(const char *endpoint) {
+  std::lock_guard lock(mutex_);
+  struct soap *soap = context_;
+  // The runtime's own test before it reuses a kept connection.
+  if (soap_valid_socket(soap->socket) && soap->keep_alive && (!soap->fpoll || soap->fpoll(soap) == SOAP_OK))
+    return;
+  soap_force_closesock(soap);
+  // The host and port that the next call compares with its endpoint's to reuse the connection.
+  soap_set_endpoint(soap, endpoint);
+  soap->error = SOAP_OK;
+  const SOAP_SOCKET socket = soap->fopen(soap, endpoint, soap->host, soap->port);
+  if (soap_valid_socket(socket) && soap->error == SOAP_OK) {
+    soap->socket = socket;
+    soap->keep_alive = -1;  // as the runtime marks a connection of a keep-alive context
+  } else {
+    soap->error = SOAP_OK;
+  }
+  soap_end(soap);  // what the connect left in the context's memory
 }
 
 TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), lock_(soap.mutex()) {}

@@ -31,8 +31,13 @@ class TunelarkSoap {
   }
   std::mutex &mutex() { return mutex_; }
 
-  // Points the context at copies of `proxy`; takes the lock.
+  // Points the context at copies of `proxy` and closes its kept connection; takes the lock.
   void set_proxy(const TunelarkProxy &proxy);
+
+  // Opens the context's connection to `endpoint`'s host now, unless one is kept open, so that a
+  // call there soon need not wait for it; sends nothing. A failure is left for that call to meet.
+  // Takes the lock.
+  void connect_ahead(const char *endpoint);
 
  private:
   struct soap *context_;

@@ -1,13 +1,17 @@
 // Making and destroying the client, proxy settings and sign-in.
 #include "client/tunelark.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <poll.h>
 #include <stdsoap2.h>
 
-#include <array>
+#include <cerrno>
 #include <mutex>
+#include <vector>
 
 #include "client/account.h"
 #include "client/credentials.h"
@@ -112,13 +116,47 @@ SOAP_SOCKET connect_checking_host(struct soap *soap, const char *endpoint, const
   return SOAP_INVALID_SOCKET;
 }
 
-// The first context: UTF-8 strings, 4-second time-outs and the TLS client setup that every
-// copy shares. TLS always verifies the chain and the host name; the CA setting, when given,
-// replaces the system store. NULL (after a log message) when the CA file cannot be used.
+// Whether the context's kept connection may carry the next call; SOAP_OK when it may (or when
+// there is none). Replaces the runtime's test, which reads a TLS connection with unread records
+// as dead: with TLS 1.3 the server's session tickets arrive after the handshake, and a connection
+// opened ahead has not read them yet. Unread records that hold no data leave the connection
+// usable; the end of the stream, an error or data nobody asked for do not.
+int poll_kept_connection(struct soap *soap) {
+  if (!soap_valid_socket(soap->socket))
+    return SOAP_OK;
+  pollfd watch{soap->socket, POLLIN, 0};
+  const int ready = ::poll(&watch, 1, 0);
+  if (ready == 0)
+    return SOAP_OK;
+  if (ready < 0 || (watch.revents & (POLLERR | POLLHUP | POLLNVAL)))
+    return SOAP_EOF;
+  const int flags = ::fcntl(soap->socket, F_GETFL);
+  ::fcntl(soap->socket, F_SETFL, flags | O_NONBLOCK);
+  bool usable;
+  char byte;
+  if (soap->ssl != nullptr) {
+    const int peeked = SSL_peek(soap->ssl, &byte, 1);
+    usable = peeked <= 0 && SSL_get_error(soap->ssl, peeked) == SSL_ERROR_WANT_READ;
+    ERR_clear_error();
+  } else {
+    usable = ::recv(soap->socket, &byte, 1, MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  ::fcntl(soap->socket, F_SETFL, flags);
+  return usable ? SOAP_OK : SOAP_EOF;
+}
+
+// The first context: UTF-8 strings, kept-alive connections, 4-second time-outs and the TLS
+// client setup that every copy shares. TLS always verifies the chain and the host name; the CA
+// setting, when given, replaces the system store. NULL (after a log message) when the CA file
+// cannot be used.
+// Keep-alive: on a network each new connection costs a TCP and a TLS round trip or more. Before
+// each call the runtime polls a kept connection and opens a new one (through the host check
+// below) when the server has closed it; a failed call drops its connection (the engine's call
+// procedure), and nothing is ever sent twice.
 struct soap *make_first_context(const TunelarkSettings &settings) {
   static std::once_flag tls_once;
   std::call_once(tls_once, soap_ssl_init);
-  struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
+  struct soap *soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE);
   g_assert(soap);
   set_bounds(soap, kTimeBounds);
   // The host is checked by connect_checking_host instead of the runtime.
@@ -136,6 +174,7 @@ struct soap *make_first_context(const TunelarkSettings &settings) {
   }
   runtime_connect = soap->fopen;
   soap->fopen = connect_checking_host;
+  soap->fpoll = poll_kept_connection;
   return soap;
 }
 
@@ -149,10 +188,14 @@ std::unique_ptr<TunelarkSoap> copy_context(const struct soap *from, const Namesp
 }
 
 // Every context, in the order in which proxy settings are applied.
-std::array<TunelarkSoap *, 7> contexts_in_proxy_order(const TunelarkClient *client) {
-  return {client->account_soap.get(),   client->library_soap.get(), client->metadata_soap.get(),
-          client->metadata2_soap.get(), client->player_soap.get(),  client->metering_soap.get(),
-          client->search_soap.get()};
+std::vector<TunelarkSoap *> contexts_in_proxy_order(const TunelarkClient *client) {
+  std::vector<TunelarkSoap *> contexts = {client->account_soap.get(),  client->library_soap.get(),
+                                          client->metadata_soap.get(), client->metadata2_soap.get(),
+                                          client->player_soap.get(),   client->metering_soap.get(),
+                                          client->search_soap.get()};
+  for (const std::unique_ptr<TunelarkSoap> &soap : client->range_soaps)
+    contexts.push_back(soap.get());
+  return contexts;
 }
 
 void apply_proxy(TunelarkClient *client) {
@@ -190,11 +233,16 @@ TunelarkClient *tunelark_init() {
   client->library_soap = copy_context(first, TunelarkDirectLibrary_namespaces, kTimeBounds);
   client->search_soap = copy_context(first, TunelarkDirectSearch_namespaces, kSearchTimeBounds);
   client->metering_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeBounds);
+  std::vector<TunelarkSoap *> range_soaps;
+  for (int i = 1; i < tunelark_settings_fetch_ahead(*settings); ++i) {
+    client->range_soaps.push_back(copy_context(first, TunelarkDirectPlayback_namespaces, kTimeBounds));
+    range_soaps.push_back(client->range_soaps.back().get());
+  }
   apply_proxy(client);
   tunelark_set_metering_soap(client->metering_soap.get());
 
-  client->player =
-      tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
+  client->player = tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(),
+                                       client->cobrandId.c_str(), range_soaps);
   if (client->player == nullptr) {
     tunelark_destroy(client);
     return nullptr;
@@ -215,6 +263,7 @@ bool tunelark_destroy(TunelarkClient *client) {
   client->metering_soap.reset();
   client->library_soap.reset();
   client->search_soap.reset();
+  client->range_soaps.clear();
   client->metadata_soap.reset();
   tunelark_account_properties_free(client);
   delete client;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "client/player.h"
 #include "client/soap_context.h"
@@ -59,6 +60,9 @@ struct TunelarkClient {
   std::unique_ptr<TunelarkSoap> metering_soap;  // play reports; its lock is the metering lock
   std::unique_ptr<TunelarkSoap> library_soap;
   std::unique_ptr<TunelarkSoap> search_soap;
+  // Copies of the playback context on which the player fetches audio ranges beside it (the
+  // playback setting's number less one); only the player uses them.
+  std::vector<std::unique_ptr<TunelarkSoap>> range_soaps;
 
   // Replaced by tunelark_set_proxy from any thread; guarded by proxy_mutex, which is held while
   // the settings are applied to every context (waiting for each one's call in progress).

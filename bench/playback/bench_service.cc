@@ -22,6 +22,13 @@ const std::vector<uint8_t> &tone(ToneFormat format) {
   return found->second;
 }
 
+// The client's playback setting "fetch_ahead" for a benchmark run: TUNELARK_BENCH_FETCH_AHEAD,
+// or the default when it is not set.
+std::string fetch_ahead_setting() {
+  const char *value = g_getenv("TUNELARK_BENCH_FETCH_AHEAD");
+  return value != nullptr ? value : "";
+}
+
 // The first buffer at playbin's sink, handed from the streaming thread to the waiting one.
 struct FirstBuffer {
   std::mutex mutex;
@@ -46,7 +53,16 @@ void on_source_setup(GstElement *, GstElement *source, gpointer database) {
 
 }  // namespace
 
-BenchService::BenchService(ToneFormat format) {
+BenchService::BenchService(ToneFormat format, std::optional<std::chrono::milliseconds> rtt)
+    : fake_(
+          [&](std::uint16_t service_port) -> std::uint16_t {
+            if (!rtt)
+              return service_port;
+            proxy_ = std::make_unique<tunelark::bench::DelayProxy>(*rtt);
+            proxy_->set_target(service_port);
+            return proxy_->port();
+          },
+          fetch_ahead_setting()) {
   gst_init(nullptr, nullptr);
   tunelark_platform_gst_register();
   tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_CAPTURE);
@@ -55,7 +71,7 @@ BenchService::BenchService(ToneFormat format) {
   fake_.set_streams({FakeStream{tone_format_name(format), 128, 1, ""}});
   fake_.service().on_get("/whole/track",
                          {.content_type = "application/octet-stream", .body = std::string(media.begin(), media.end())});
-  whole_url_ = fake_.service().url("/whole/track");
+  whole_url_ = fake_.url("/whole/track");
   player_ = fake_.client()->player;
   tunelark_player_set_volume(player_, 1.0f);
   database_ = g_tls_file_database_new(fake_.ca_file().c_str(), nullptr);

@@ -1,10 +1,11 @@
 // Time to first audio: from tunelark_player_play_track to the first decoded buffer reaching the
 // sink, median over repeated plays, beside GStreamer's stock playbin playing the same tone from
-// the same fake HTTPS service by one GET; and the CPU time the process uses per second of
-// playback. After the runs a table gives, per format, both medians and their ratio: the machine
-// is shared, so only ratios taken in one run are compared. Repetitions of all the benchmarks are
-// interleaved at random (unless the command line says otherwise), so that a change of load
-// falls on both sides alike.
+// the same fake HTTPS service by one GET; on loopback and through a proxy that adds a network's
+// round trip (0, 20 and 100 ms); and the CPU time the process uses per second of playback.
+// After the runs one line per round trip and format gives both medians, their ratio and the
+// player's connections and requests per play: the machine is shared, so only ratios taken in
+// one run are compared. Repetitions of all the benchmarks are interleaved at random (unless the
+// command line says otherwise), so that a change of load falls on both sides alike.
 
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
@@ -14,8 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/playback/bench_service.h"
@@ -24,7 +27,16 @@
 
 namespace {
 
-constexpr guint kPlayTimeoutMs = 5000;
+// Long enough for a first play over a 100 ms round trip before any of the mends.
+constexpr guint kPlayTimeoutMs = 30000;
+constexpr int kRepetitions = 12;
+
+// The link of a run: arguments {format, rtt_ms, proxied}; without the proxy, plain loopback.
+std::optional<std::chrono::milliseconds> link_of(const benchmark::State &state) {
+  if (state.range(2) == 0)
+    return std::nullopt;
+  return std::chrono::milliseconds(state.range(1));
+}
 
 // The process's user and system CPU time in seconds.
 double cpu_seconds() {
@@ -40,24 +52,26 @@ struct WireCount {
       : service_(service),
         full_(service.full_handshake_count()),
         resumed_(service.resumed_handshake_count()),
+        connections_(service.connection_count()),
         requests_(service.request_count()) {}
 
   void report(benchmark::State &state) const {
     state.counters["full_tls"] = double(service_.full_handshake_count() - full_);
     state.counters["resumed_tls"] = double(service_.resumed_handshake_count() - resumed_);
+    state.counters["connections"] = double(service_.connection_count() - connections_);
     state.counters["requests"] = double(service_.request_count() - requests_);
   }
 
  private:
   tunelark::test::FakeService &service_;
-  unsigned full_, resumed_;
+  unsigned full_, resumed_, connections_;
   size_t requests_;
 };
 
 // A play of the player: each repetition is a fresh signed-in client, so the play opens the
 // playback session too, as the first play after sign-in does.
 void TimeToFirstAudio(benchmark::State &state) {
-  BenchService setup{ToneFormat(state.range(0))};
+  BenchService setup{ToneFormat(state.range(0)), link_of(state)};
   for (auto _ : state) {
     tunelark_capture_reset();
     const WireCount count(setup.fake().service());
@@ -75,7 +89,7 @@ void TimeToFirstAudio(benchmark::State &state) {
 
 // The reference: playbin, as a desktop player uses it, with "fakesink sync=true".
 void PlaybinTimeToFirstAudio(benchmark::State &state) {
-  BenchService setup{ToneFormat(state.range(0))};
+  BenchService setup{ToneFormat(state.range(0)), link_of(state)};
   for (auto _ : state) {
     const WireCount count(setup.fake().service());
     const gint64 start = g_get_monotonic_time();
@@ -90,11 +104,15 @@ void PlaybinTimeToFirstAudio(benchmark::State &state) {
 }
 
 void FirstAudioArguments(benchmark::internal::Benchmark *benchmark) {
-  benchmark->ArgName("format")
-      ->DenseRange(0, 2)
-      ->UseManualTime()
+  benchmark->ArgNames({"format", "rtt_ms", "proxied"});
+  for (int format = 0; format < 3; ++format) {
+    benchmark->Args({format, 0, 0});
+    for (int rtt : {0, 20, 100})
+      benchmark->Args({format, rtt, 1});
+  }
+  benchmark->UseManualTime()
       ->Iterations(1)
-      ->Repetitions(12)
+      ->Repetitions(kRepetitions)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMillisecond);
 }
@@ -118,37 +136,53 @@ void CpuPerSecondOfPlayback(benchmark::State &state) {
 }
 BENCHMARK(CpuPerSecondOfPlayback)->ArgName("format")->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The console report, then a table of the medians of both players per format and their ratio.
+// The console report, then one line per link and format: both medians, their ratio, and the
+// player's connections and requests per play (medians).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-      if (run.aggregate_name == "median" && !run.error_occurred)
-        medians_[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name != "median" || run.error_occurred)
+        continue;
+      Median &median = medians_[run.run_name.args][run.run_name.function_name];
+      median.ms = run.GetAdjustedRealTime();
+      for (auto [name, value] : {std::pair{"connections", &median.connections}, {"requests", &median.requests}}) {
+        if (auto found = run.counters.find(name); found != run.counters.end())
+          *value = found->second.value;
+      }
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
     static const char *const names[] = {"AAC", "MP3", "WMA"};
-    std::printf("\nTime to first audio, median of 12 (ms)\n%-6s %10s %10s %8s\n", "format", "player", "playbin",
-                "ratio");
-    for (int format = 0; format < 3; ++format) {
-      const auto found = medians_.find("format:" + std::to_string(format));
-      if (found == medians_.end())
-        continue;
-      const std::map<std::string, double> &times = found->second;
-      const auto ours = times.find("TimeToFirstAudio"), reference = times.find("PlaybinTimeToFirstAudio");
-      if (ours == times.end() || reference == times.end())
-        continue;
-      std::printf("%-6s %10.1f %10.1f %8.2f\n", names[format], ours->second, reference->second,
-                  ours->second / reference->second);
+    std::printf("\nTime to first audio, median of %d plays; rtt_ms=loopback: no proxy\n", kRepetitions);
+    for (const char *rtt : {"loopback", "0", "20", "100"}) {
+      for (int format = 0; format < 3; ++format) {
+        const std::string link =
+            std::string(rtt) == "loopback" ? "rtt_ms:0/proxied:0" : std::string("rtt_ms:") + rtt + "/proxied:1";
+        const auto found = medians_.find("format:" + std::to_string(format) + "/" + link);
+        if (found == medians_.end())
+          continue;
+        const auto ours = found->second.find("TimeToFirstAudio"),
+                   reference = found->second.find("PlaybinTimeToFirstAudio");
+        if (ours == found->second.end() || reference == found->second.end())
+          continue;
+        std::printf(
+            "first-audio rtt_ms=%s format=%s player_ms=%.1f playbin_ms=%.1f ratio=%.2f connections=%g "
+            "requests=%g\n",
+            rtt, names[format], ours->second.ms, reference->second.ms, ours->second.ms / reference->second.ms,
+            ours->second.connections, ours->second.requests);
+      }
     }
   }
 
  private:
-  std::map<std::string, std::map<std::string, double>> medians_;  // by arguments, then benchmark
+  struct Median {
+    double ms = 0, connections = 0, requests = 0;
+  };
+  std::map<std::string, std::map<std::string, Median>> medians_;  // by arguments, then benchmark
 };
 
 }  // namespace

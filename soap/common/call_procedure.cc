@@ -41,6 +41,14 @@ int receive(struct soap *soap, const Unit &unit, int op, void *target) {
   return soap_closesock(soap);
 }
 
+// Ends a failed call: a kept-alive connection may still hold the rest of the answer, so the next
+// call must not read on from it. Closes the connection and keeps the call's status.
+int drop_connection(struct soap *soap) {
+  const int status = soap->error;
+  soap_force_closesock(soap);
+  return soap->error = status;
+}
+
 // Storage for a primitive result while the message is read; copied out only at the end.
 union PrimitiveResult {
   char *text;
@@ -82,7 +90,8 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
     return soap->error;
   }
   if (soap_connect(soap, endpoint, action) || write_message(soap, unit, op, request) || soap_end_send(soap)) {
-    return soap_closesock(soap);
+    soap_closesock(soap);
+    return drop_connection(soap);
   }
   // The result location is cleared once the request is out; a record or array result is read
   // straight into the caller's response record, a primitive one only copied at the end.
@@ -93,6 +102,9 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
   }
   void *target = record_result && result ? result : &primitive;
   const int status = receive(soap, unit, op, target);
+  if (status) {
+    drop_connection(soap);
+  }
   if (result) {
     if (status) {
       // A failed read may leave a half-read result, or a pending reference in the first field.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "client/credentials.h"
 #include "client/settings.h"
@@ -52,6 +53,19 @@ TEST(ClientSettings, SchemaCarriesEveryKeyAndUsableCredentials) {
       16u);
   EXPECT_EQ(tunelark_decipher_stored_credential(settings.cipher_key, settings.cobrand_id, 5, error).value_or("").size(),
             5u);
+  EXPECT_EQ(tunelark_settings_fetch_ahead(settings), kTunelarkDefaultFetchAhead);
+}
+
+// The ranges fetched at once: 1 to 8 as set, anything else the default.
+TEST(ClientSettings, FetchAheadTable) {
+  const std::pair<const char *, int> cases[] = {
+      {"1", 1}, {"8", 8}, {"3", 3}, {"", 8}, {"0", 8}, {"9", 8}, {"12", 8}, {"-1", 8}, {"two", 8}, {" 2", 8},
+  };
+  for (const auto &[text, expected] : cases) {
+    TunelarkSettings settings;
+    settings.playback_fetch_ahead = text;
+    EXPECT_EQ(tunelark_settings_fetch_ahead(settings), expected) << '"' << text << '"';
+  }
 }
 
 TEST(ClientSettings, ReadsGConf) {

@@ -1,9 +1,11 @@
-// The client core: making it from settings, the error mapping, TLS verification and the proxy.
+// The client core: making it from settings, the error mapping, TLS verification, the proxy and
+// kept-alive connections.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <stdsoap2.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,6 +288,120 @@ TEST_F(ClientCore, ProxyReachesEveryContext) {
   for (const tunelark::test::HttpRequest &request : direct.requests())
     EXPECT_EQ(request.target, "/direct");
   EXPECT_EQ(second_proxy.request_count(), 7u);
+}
+
+// Kept-alive connections: every context keeps its connection between calls, notices one that the
+// server closed before it sends, and never sends a call twice.
+class KeptConnections : public ClientFixture {
+ protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    service->on_operation("getAccountProperties", answer);
+  }
+
+  // A call on the account context to the fake service.
+  TunelarkError call() { return call_and_map(*client->account_soap, service->url("/account", "localhost")); }
+
+  const tunelark::test::HttpResponse answer = tunelark::test::soap_response(
+      "<a:getAccountPropertiesResponse xmlns:a=\"urn:tunelarkdirectaccountmgmt\"><r><userName>member</userName></r>"
+      "</a:getAccountPropertiesResponse>");
+};
+
+TEST_F(KeptConnections, TenCallsTakeOneConnection) {
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(service->connection_count(), 1u);
+  EXPECT_EQ(service->request_count(), 10u);
+  EXPECT_EQ(service->full_handshake_count(), 1u);
+}
+
+TEST_F(KeptConnections, AConnectionTheServiceClosedIsReopenedForTheNextCall) {
+  ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
+  // The service's thread goes back to waiting for a request just after it answered.
+  unsigned closed = 0;
+  for (int i = 0; i < 500 && closed == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    closed = service->close_idle_connections();
+  }
+  ASSERT_EQ(closed, 1u);
+  for (int i = 0; i < 500 && service->open_connection_count() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(service->connection_count(), 2u);
+  EXPECT_EQ(service->request_count(), 3u);
+}
+
+TEST_F(KeptConnections, AServiceWithoutKeepAliveGetsAConnectionPerCall) {
+  service->set_keep_alive(false);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(service->connection_count(), 3u);
+  EXPECT_EQ(service->request_count(), 3u);
+}
+
+// A kept connection cut off in the middle of an answer fails that call, which is not sent again;
+// the next call takes a new connection.
+TEST_F(KeptConnections, AnAnswerCutOffFailsItsCallOnce) {
+  ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
+  tunelark::test::HttpResponse cut = answer;
+  cut.close_after = cut.body.size() / 2;
+  service->on_operation("getAccountProperties", cut);
+  EXPECT_EQ(call(), TUNELARK_ERROR_NETWORK);
+  EXPECT_EQ(service->request_count(), 2u);
+  service->on_operation("getAccountProperties", answer);
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(service->request_count(), 3u);
+  EXPECT_EQ(service->connection_count(), 2u);
+}
+
+// A call that fails halfway through its answer (a value over the bound) leaves the rest of that
+// answer behind; the next call must not read on from it.
+TEST_F(KeptConnections, ACallFailedHalfwayLeavesNothingForTheNext) {
+  service->on_operation("getAccountProperties",
+                        tunelark::test::soap_response("<a:getAccountPropertiesResponse "
+                                                      "xmlns:a=\"urn:tunelarkdirectaccountmgmt\"><r><userName>" +
+                                                      std::string(std::size_t(2) << 20, 'x') +
+                                                      "</userName></r></a:getAccountPropertiesResponse>"));
+  EXPECT_NE(call(), TUNELARK_ERROR_NONE);
+  service->on_operation("getAccountProperties", answer);
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(service->request_count(), 2u);
+}
+
+// A connection opened ahead carries the next call, is not opened twice, and passes the host check
+// as any connection does.
+TEST_F(KeptConnections, AConnectionOpenedAheadCarriesTheNextCall) {
+  const std::string endpoint = service->url("/account", "localhost");
+  client->account_soap->connect_ahead(endpoint.c_str());
+  // Unread by the client, the TLS session tickets that follow the handshake arrive meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  client->account_soap->connect_ahead(endpoint.c_str());
+  EXPECT_EQ(service->connection_count(), 1u);
+  EXPECT_EQ(service->request_count(), 0u);
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(service->connection_count(), 1u);
+
+  FakeService other(certificates.other_host);
+  other.set_default(answer);
+  const std::string other_endpoint = other.url("/account", "localhost");
+  client->account_soap->connect_ahead(other_endpoint.c_str());
+  EXPECT_EQ(call_and_map(*client->account_soap, other_endpoint), TUNELARK_ERROR_NETWORK);
+  EXPECT_EQ(other.request_count(), 0u);
+}
+
+// A connection kept through one proxy is not used once another proxy is set.
+TEST_F(KeptConnections, AProxyChangeTakesANewConnection) {
+  const std::string endpoint = "http://catalogue.tunelark.invalid/account";
+  FakeService first_proxy, second_proxy;
+  for (FakeService *proxy : {&first_proxy, &second_proxy})
+    proxy->on_operation("getAccountProperties", answer);
+  tunelark_set_proxy(client, "127.0.0.1", first_proxy.port(), nullptr, nullptr);
+  EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
+  tunelark_set_proxy(client, "127.0.0.1", second_proxy.port(), nullptr, nullptr);
+  EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(first_proxy.request_count(), 1u);
+  EXPECT_EQ(second_proxy.request_count(), 1u);
 }
 
 }  // namespace

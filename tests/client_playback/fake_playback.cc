@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <regex>
+#include <thread>
+#include <utility>
 
 #include "client/settings.h"
 #include "client/tunelark.h"
@@ -32,17 +34,19 @@ std::string element(const std::string &name, const std::string &text) {
 
 }  // namespace
 
-FakePlayback::FakePlayback()
+FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &front, const std::string &fetch_ahead)
     : certificates_(tunelark::test::make_test_certificates(directory_.path())),
       ca_file_(certificates_.ca.string()),
-      service_(certificates_.localhost) {
+      service_(certificates_.localhost),
+      front_port_(front ? front(service_.port()) : service_.port()) {
   TunelarkSettings settings;
-  settings.secure_service_url = service_.url("", "localhost");
+  settings.secure_service_url = url("");
   settings.catalogue_service_url = "http://127.0.0.1:9";
   settings.developer_key = kDemoDeveloperKey;
   settings.cobrand_id = kDemoCobrandId;
   settings.cipher_key = kDemoCipherKey;
   settings.ca_file = ca_file_;
+  settings.playback_fetch_ahead = fetch_ahead;
   tunelark_settings_install(settings);
   client_ = tunelark_init();
   service_.on_operation("getAccountProperties",
@@ -56,6 +60,10 @@ FakePlayback::FakePlayback()
   service_.on_operation("endPlaybackSession", soap_response(response("endPlaybackSession", "<r>true</r>")));
   for (const char *operation : {"logMeteringInfo", "logMeteringInfoForStationTrackPlay"})
     service_.on_operation(operation, soap_response(response(operation, "<r><logged>true</logged></r>")));
+}
+
+std::string FakePlayback::url(const std::string &path) const {
+  return "https://localhost:" + std::to_string(front_port_) + path;
 }
 
 FakePlayback::~FakePlayback() {
@@ -80,8 +88,8 @@ void FakePlayback::set_streams(const std::vector<FakeStream> &streams) {
       format += element("bitRate", std::to_string(stream.bit_rate));
     if (stream.kbf_version >= 0)
       format += element("kbfVersion", std::to_string(stream.kbf_version));
-    const std::string url = stream.media_url.empty() ? service_.url(media_path) : stream.media_url;
-    items += "<item>" + element("mediaUrl", url) + element("trackPlaybackFormat", format) + "</item>";
+    const std::string media_url = stream.media_url.empty() ? url(media_path) : stream.media_url;
+    items += "<item>" + element("mediaUrl", media_url) + element("trackPlaybackFormat", format) + "</item>";
   }
   set_streams_raw(items);
 }
@@ -99,11 +107,16 @@ void FakePlayback::set_session_answer(const std::string &content, std::chrono::m
   service_.on_operation("startPlaybackSession", answer);
 }
 
+void FakePlayback::delay_ranges(std::function<std::chrono::milliseconds(long position)> delay_at) {
+  std::lock_guard lock(delay_mutex_);
+  delay_at_ = std::move(delay_at);
+}
+
 HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
   const int index = range_requests_++;
-  if (fail_ranges_from_ >= 0 && index >= fail_ranges_from_)
-    return soap_fault("SOAP-ENV:Server", "no audio");
   const long position = field(request, "position"), count = field(request, "count");
+  if ((fail_ranges_from_ >= 0 && index >= fail_ranges_from_) || (fail_position_ >= 0 && position == fail_position_))
+    return soap_fault("SOAP-ENV:Server", "no audio");
   std::string text;
   if (position >= 0 && count > 0 && size_t(position) < ranges_.size()) {
     const size_t n = std::min(size_t(count), ranges_.size() - size_t(position));
@@ -112,7 +125,17 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
     g_free(encoded);
   }
   HttpResponse answer = soap_response(response("getEA", "<r xsi:type=\"xsd:base64Binary\">" + text + "</r>"));
-  answer.delay = range_delay_.load();
+  {
+    std::lock_guard lock(delay_mutex_);
+    answer.delay = delay_at_ ? delay_at_(position) : range_delay_.load();
+  }
+  // Counted while the answer is held back, which is when ranges overlap.
+  const int at_once = ++ranges_at_once_;
+  for (int most = most_ranges_at_once_; at_once > most && !most_ranges_at_once_.compare_exchange_weak(most, at_once);)
+    ;
+  std::this_thread::sleep_for(answer.delay);
+  answer.delay = {};
+  --ranges_at_once_;
   return answer;
 }
 

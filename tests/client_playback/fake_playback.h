@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,16 @@ struct FakeStream {
 
 class FakePlayback {
  public:
-  FakePlayback();
+  // `front`, when given, is asked for the port at which the client reaches the service (a proxy
+  // in front of it), given the service's own port; the client and the media addresses use it.
+  // `fetch_ahead` is the client's playback setting of that name (empty: the default).
+  explicit FakePlayback(const std::function<std::uint16_t(std::uint16_t service_port)> &front = {},
+                        const std::string &fetch_ahead = {});
   ~FakePlayback();
 
   tunelark::test::FakeService &service() { return service_; }
+  // The address of `path` as the client reaches it.
+  std::string url(const std::string &path) const;
   const std::string &ca_file() const { return ca_file_; }
 
   // The track's media: the first `base_part` of it is the base stream, the rest the ranges.
@@ -42,8 +50,16 @@ class FakePlayback {
   void set_session_answer(const std::string &content, std::chrono::milliseconds delay = {});
   // Fail getEA (a SOAP fault) from the request with this index on; -1 never.
   void fail_ranges_from(int request) { fail_ranges_from_ = request; }
-  // Answer each getEA only after this delay.
+  // Fail getEA (a SOAP fault) for the range at this byte position; -1 never.
+  void fail_range_at(long position) { fail_position_ = position; }
+  // Answer each getEA only after this delay, or after the delay `delay_at` gives its position.
   void delay_ranges(std::chrono::milliseconds delay) { range_delay_ = delay; }
+  void delay_ranges(std::function<std::chrono::milliseconds(long position)> delay_at);
+  // The getEA requests being answered now, and the most there were at one time.
+  int ranges_at_once() const { return ranges_at_once_; }
+  int most_ranges_at_once() const { return most_ranges_at_once_; }
+  // The ranges' bytes (the media after the base stream).
+  const std::vector<uint8_t> &ranges() const { return ranges_; }
 
   TunelarkClient *client() const { return client_; }
 
@@ -60,8 +76,14 @@ class FakePlayback {
   tunelark::test::TestCertificates certificates_;
   std::string ca_file_;
   tunelark::test::FakeService service_;
+  std::uint16_t front_port_;
   std::vector<uint8_t> ranges_;
   std::atomic<int> range_requests_{0};
+  std::atomic<int> ranges_at_once_{0};
+  std::atomic<int> most_ranges_at_once_{0};
+  std::atomic<long> fail_position_{-1};
+  std::mutex delay_mutex_;
+  std::function<std::chrono::milliseconds(long)> delay_at_;  // guarded by delay_mutex_
   int fail_ranges_from_ = -1;
   std::atomic<std::chrono::milliseconds> range_delay_{std::chrono::milliseconds(0)};
   TunelarkClient *client_ = nullptr;

@@ -286,7 +286,8 @@ TEST_F(Player, FailedFetchEndsTheTrack) {
   fake.fail_ranges_from(3);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 15s));
-  EXPECT_EQ(fake.range_requests(), 4);
+  // The ranges before the failed one, it, and at most those fetched ahead beside it.
+  EXPECT_LE(fake.range_requests(), 4 + int(fake.client()->range_soaps.size()));
 }
 
 // A stop while the session is being opened abandons the start without 4001.
@@ -393,7 +394,7 @@ TEST_F(Player, EndingTheSessionDuringAStart) {
 // to end: the start gives up (the stop is not lost when the start clears the stop flag), the
 // session is ended only after it has, and nothing plays afterwards.
 TEST_F(Player, SigningOutWhileTheNextTrackStarts) {
-  serve_tone(ToneFormat::Mp3, 30.0);  // more than the queue holds: fetches go on while it plays
+  serve_tone(ToneFormat::Mp3, 90.0);  // more than the queue and the join hold: fetches go on while it plays
   ASSERT_EQ(tunelark_player_play_track(player, "track-a", nullptr), 0);
   fake.delay_ranges(1500ms);
   std::this_thread::sleep_for(800ms);  // the queue has room again: a slow fetch is under way
@@ -523,7 +524,7 @@ TEST_F(Player, PipelineErrorsAndWarningsAreReported) {
 // When the queue runs dry again after the first cycle, buffering is reported again (3005 for
 // each buffer that enters) until it runs (3006), and then no more.
 TEST_F(Player, BufferingIsReportedAgainAfterTheQueueRunsDry) {
-  serve_tone(ToneFormat::Mp3, 30.0);  // more than the queue holds: buffers keep entering
+  serve_tone(ToneFormat::Mp3, 90.0);  // more than the queue and the join hold: buffers keep entering
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE));
   TunelarkPipeline *pipeline;

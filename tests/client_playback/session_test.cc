@@ -131,23 +131,22 @@ TEST_F(Session, PositionAdvancesByTheRangeAndRestarts) {
   EXPECT_EQ(positions, (std::vector<long>{0, 4096, 8192, 10000, 0}));
 }
 
-// Every call opens a connection of its own; the runtime resumes the context's TLS session, so
-// only the context's first call pays a full handshake (and a fetch after a failed one resumes too).
-TEST_F(Session, CallsAfterTheFirstResumeTheTlsSession) {
+// The context's calls share one kept connection; a failed call drops it and the next call opens
+// a new one.
+TEST_F(Session, CallsShareAConnectionUntilOneFails) {
   fake.set_media(std::vector<uint8_t>(10000, 7), 0.0);
   fake.fail_ranges_from(1);
-  const unsigned full = fake.service().full_handshake_count();
-  const unsigned resumed = fake.service().resumed_handshake_count();
+  const unsigned connections = fake.service().connection_count();
   ASSERT_TRUE(tunelark_playback_session_start(session));
   ASSERT_TRUE(tunelark_playback_session_set_track(session, "t", nullptr));
   for (int i = 0; i < 3; ++i)
     tunelark_playback_session_free_audio(session, tunelark_playback_session_get_audio(session, 4096));
-  EXPECT_EQ(fake.service().full_handshake_count() - full, 1u);
-  EXPECT_EQ(fake.service().resumed_handshake_count() - resumed, 4u);
+  EXPECT_EQ(fake.service().connection_count() - connections, 2u);
   const auto ranges = fake.requests_of("getEA");
   ASSERT_EQ(ranges.size(), 3u);
-  for (const auto &request : ranges)
-    EXPECT_TRUE(request.tls_resumed);
+  EXPECT_EQ(ranges[1].connection, ranges[0].connection);
+  EXPECT_NE(ranges[2].connection, ranges[1].connection);
+  EXPECT_EQ(fake.requests_of("getTrackPlaybackInfos").back().connection, ranges[0].connection);
 }
 
 TEST_F(Session, FailedFetchGivesNothing) {

@@ -2,6 +2,8 @@
 
 #include "tests/support/connection.h"
 
+#include <sys/socket.h>
+
 #include <utility>
 
 namespace tunelark::test {
@@ -88,6 +90,30 @@ void FakeService::set_recording(bool on) {
   recording_ = on;
 }
 
+void FakeService::set_keep_alive(bool on) {
+  std::lock_guard lock(mutex_);
+  keep_alive_ = on;
+}
+
+unsigned FakeService::close_idle_connections() {
+  std::lock_guard lock(mutex_);
+  // Shutting the socket down ends the wait for the next request; its thread then closes it.
+  for (int socket : idle_sockets_)
+    ::shutdown(socket, SHUT_RDWR);
+  return unsigned(std::exchange(idle_sockets_, {}).size());
+}
+
+bool FakeService::wait_while_idle(RequestReader &reader, int socket) {
+  {
+    std::lock_guard lock(mutex_);
+    idle_sockets_.insert(socket);
+  }
+  const bool arrived = reader.wait_for_data();
+  std::lock_guard lock(mutex_);
+  // Still listed: not closed meanwhile, so the request (or the client's close) is served.
+  return idle_sockets_.erase(socket) == 1 && arrived;
+}
+
 void FakeService::record(const HttpRequest &request) {
   {
     std::lock_guard lock(mutex_);
@@ -132,7 +158,10 @@ void FakeService::serve(int socket, unsigned number) {
     ++(resumed ? resumed_handshakes_ : full_handshakes_);
   }
   RequestReader reader(connection);
-  while (std::optional<HttpRequest> request = reader.read_head()) {
+  while (wait_while_idle(reader, socket)) {
+    std::optional<HttpRequest> request = reader.read_head();
+    if (!request)
+      return;
     if (request->expects_continue() && !connection.write("HTTP/1.1 100 Continue\r\n\r\n"))
       return;
     if (!reader.read_body(*request))
@@ -150,7 +179,11 @@ void FakeService::serve(int socket, unsigned number) {
                     [this](std::chrono::milliseconds interval) { return server_.sleep_unless_stopped(interval); });
       return;
     }
-    const bool keep_alive = request->keep_alive() && !response.close_connection;
+    bool keep_alive;
+    {
+      std::lock_guard lock(mutex_);
+      keep_alive = keep_alive_ && request->keep_alive() && !response.close_connection;
+    }
     if (!write_response(connection, response, keep_alive) || response.close_after)
       return;  // a cut-off response ends without a clean close
     if (!keep_alive) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,11 +73,24 @@ class FakeService {
   unsigned full_handshake_count() const;
   unsigned resumed_handshake_count() const;
 
+  // Whether connections may stay open between requests (on at start). Off, every answer says
+  // "Connection: close" and its connection is closed after it, as a server or proxy without
+  // keep-alive does.
+  void set_keep_alive(bool on);
+  // Closes the connections that wait for their next request, as a server does when they have
+  // been idle too long; returns how many. A connection with a request under way is left alone.
+  unsigned close_idle_connections();
+  // Connections open now.
+  unsigned open_connection_count() const { return server_.open_count(); }
+
   // Drops open connections and ends the threads; further connections are refused.
   void stop() { server_.stop(); }
 
  private:
   void serve(int socket, unsigned number);
+  // Waits, listed as idle, until the next request starts coming; false when the client left or
+  // close_idle_connections closed the connection meanwhile.
+  bool wait_while_idle(RequestReader &reader, int socket);
   HttpResponse respond(const HttpRequest &request) const;
   void record(const HttpRequest &request);
 
@@ -90,7 +104,9 @@ class FakeService {
   bool recording_ = true;              // guarded by mutex_
   unsigned full_handshakes_ = 0;       // guarded by mutex_
   unsigned resumed_handshakes_ = 0;    // guarded by mutex_
-  TcpServer server_;  // last: its threads use everything above
+  bool keep_alive_ = true;             // guarded by mutex_
+  std::set<int> idle_sockets_;         // guarded by mutex_: connections between requests
+  TcpServer server_;                   // last: its threads use everything above
 };
 
 }  // namespace tunelark::test

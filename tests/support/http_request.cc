@@ -124,6 +124,10 @@ std::string soap_body_element(std::string_view xml) {
   return {};
 }
 
+bool RequestReader::wait_for_data() {
+  return !buffer_.empty() || fill();
+}
+
 std::optional<HttpRequest> RequestReader::read_head() {
   std::optional<std::string> line = read_line();
   while (line && line->empty())  // tolerate blank lines between requests

@@ -48,6 +48,8 @@ class RequestReader {
  public:
   explicit RequestReader(Connection &connection) : connection_(connection) {}
 
+  // Waits until some of the next request is there; false at the end of the stream.
+  bool wait_for_data();
   // The next request line and headers; nothing at the end of the stream or on malformed input.
   std::optional<HttpRequest> read_head();
   // Reads the body that the head announces; false when the stream ends early or is malformed.

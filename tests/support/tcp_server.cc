@@ -94,6 +94,11 @@ unsigned TcpServer::connection_count() const {
   return accepted_;
 }
 
+unsigned TcpServer::open_count() const {
+  std::lock_guard lock(mutex_);
+  return unsigned(open_sockets_.size());
+}
+
 bool TcpServer::sleep_unless_stopped(std::chrono::milliseconds duration) {
   std::unique_lock lock(mutex_);
   return !stopped_.wait_for(lock, duration, [this] { return stopping_; });

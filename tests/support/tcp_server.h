@@ -32,8 +32,9 @@ class TcpServer {
   TcpServer &operator=(const TcpServer &) = delete;
 
   std::uint16_t port() const { return port_; }
-  // Connections accepted so far.
+  // Connections accepted so far, and those open now.
   unsigned connection_count() const;
+  unsigned open_count() const;
   // Waits for `duration`; false when the server was stopped meanwhile.
   bool sleep_unless_stopped(std::chrono::milliseconds duration);
   void stop();

@@ -1,0 +1,201 @@
+// Ranges fetched ahead: several getEA calls at once on the playback context and its copies, the
+// bytes handed out in position order, nothing after a failure; and the player stopping or signing
+// out while calls are in flight.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "client/player.h"
+#include "client/range_fetcher.h"
+#include "client/session.h"
+#include "client/tunelark.h"
+#include "soap/common/records.h"
+#include "tests/client_playback/fake_playback.h"
+#include "tests/support/media/capture_test.h"
+#include "tests/support/media/tone_media.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRange = 4096;
+
+// Waits up to `timeout` for `done`.
+template <typename Done>
+bool eventually(Done done, std::chrono::milliseconds timeout = 10s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+class RangeFetcher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(fake.client(), nullptr);
+    std::vector<uint8_t> media(10 * kRange + 1000);
+    for (size_t i = 0; i < media.size(); ++i)
+      media[i] = uint8_t(i * 7 % 251);
+    fake.set_media(media, 0.0);
+    ASSERT_TRUE(tunelark_playback_session_start(session));
+    ASSERT_TRUE(tunelark_playback_session_set_track(session, "t", nullptr));
+  }
+  ~RangeFetcher() override { tunelark_playback_session_end(session); }
+
+  // The playback context and its first `copies` copies.
+  std::vector<TunelarkSoap *> contexts(size_t copies) const {
+    std::vector<TunelarkSoap *> soaps = {fake.client()->player_soap.get()};
+    for (size_t i = 0; i < copies; ++i)
+      soaps.push_back(fake.client()->range_soaps.at(i).get());
+    return soaps;
+  }
+
+  // Every range until the end or a failure: the bytes, and the sizes (-1 for a failure).
+  static std::vector<uint8_t> drain(TunelarkRangeFetcher &fetcher, std::vector<int> &sizes) {
+    std::vector<uint8_t> bytes;
+    for (;;) {
+      TunelarkAudioChunk *chunk = fetcher.next(kRange);
+      sizes.push_back(chunk ? chunk->__size : -1);
+      if (chunk == nullptr)
+        return bytes;
+      bytes.insert(bytes.end(), chunk->__ptr, chunk->__ptr + chunk->__size);
+      const bool end = chunk->__size == 0;
+      tunelark_playback_session_free_audio(nullptr, chunk);
+      if (end)
+        return bytes;
+    }
+  }
+
+  FakePlayback fake;
+  TunelarkPlaybackSession *session =
+      tunelark_playback_session_new(fake.client()->player_soap.get(), "key", "cob", "member", "secret");
+};
+
+// The first range of every four is answered last; the bytes still come in position order, and
+// every request asks for 4096 bytes at a position the ranges before it reach.
+TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
+  fake.delay_ranges([](long position) { return position / kRange % 4 == 0 ? 150ms : 50ms; });
+  for (size_t width : {1u, 4u}) {
+    SCOPED_TRACE(width);
+    const size_t before = fake.requests_of("getEA").size();
+    std::vector<int> sizes;
+    std::vector<uint8_t> bytes;
+    {
+      TunelarkRangeFetcher fetcher(session, contexts(width - 1), fake.url("/playback").c_str());
+      fetcher.start(kRange);
+      bytes = drain(fetcher, sizes);
+    }
+    EXPECT_EQ(bytes, fake.ranges());
+    std::vector<int> expected(10, kRange);
+    expected.insert(expected.end(), {1000, 0});
+    EXPECT_EQ(sizes, expected);
+    EXPECT_EQ(session->position, int(fake.ranges().size()));
+    const auto requests = fake.requests_of("getEA");
+    std::vector<long> positions;
+    for (size_t i = before; i < requests.size(); ++i) {
+      EXPECT_EQ(FakePlayback::field(requests[i], "count"), kRange);
+      positions.push_back(FakePlayback::field(requests[i], "position"));
+    }
+    std::sort(positions.begin(), positions.end());
+    // The last whole range is followed by the short one at 40960 and the end at 41960; one at a
+    // time asks for nothing else, four at once also for positions past the end.
+    std::vector<long> wanted;
+    for (long p = 0; p <= 10 * kRange; p += kRange)
+      wanted.push_back(p);
+    wanted.push_back(10 * kRange + 1000);
+    EXPECT_TRUE(std::includes(positions.begin(), positions.end(), wanted.begin(), wanted.end()));
+    if (width == 1)
+      EXPECT_EQ(positions, wanted);
+    else
+      EXPECT_LE(positions.size(), wanted.size() + width);
+    session->position = 0;
+  }
+  EXPECT_EQ(fake.most_ranges_at_once(), 4);
+}
+
+// A failed range k: ranges before it are handed out, then nothing more, though later ranges were
+// answered first.
+TEST_F(RangeFetcher, AFailedRangeEndsTheStreamAfterTheRangesBeforeIt) {
+  fake.fail_range_at(3 * kRange);
+  fake.delay_ranges([](long position) { return position < 3 * kRange ? 100ms : 0ms; });
+  TunelarkRangeFetcher fetcher(session, contexts(3), fake.url("/playback").c_str());
+  fetcher.start(kRange);
+  std::vector<int> sizes;
+  const std::vector<uint8_t> bytes = drain(fetcher, sizes);
+  EXPECT_EQ(sizes, (std::vector<int>{kRange, kRange, kRange, -1}));
+  EXPECT_EQ(bytes, std::vector<uint8_t>(fake.ranges().begin(), fake.ranges().begin() + 3 * kRange));
+  EXPECT_EQ(fetcher.next(kRange), nullptr);
+}
+
+// The player with the fake service, playing into the capture store.
+class PlayerRanges : public CaptureTest {
+ protected:
+  FakePlayback fake;
+  TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+  // Calls at once: the playback context and its copies.
+  const int width = fake.client() ? int(fake.client()->range_soaps.size()) + 1 : 0;
+};
+
+// While a start opens the session, the contexts beside the playback context open their
+// connections; the play then takes no more than one connection per context and the base stream's.
+TEST_F(PlayerRanges, RangeConnectionsOpenWhileTheSessionOpens) {
+  ASSERT_NE(player, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 4.0));
+  fake.set_session_answer("<r>sess-1</r>", 600ms);
+  const unsigned before = fake.service().connection_count();
+  std::thread start([&] { EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0); });
+  EXPECT_TRUE(eventually([&] { return fake.service().connection_count() - before == unsigned(width); }));
+  EXPECT_TRUE(fake.requests_of("getTrackPlaybackInfos").empty());
+  start.join();
+  EXPECT_LE(fake.service().connection_count() - before, unsigned(width) + 1);
+  tunelark_player_stop(player);
+}
+
+// The player: the ranges' calls in flight at a stop or a sign-out are finished or abandoned, no
+// call starts after it, and nothing is used after it was freed (AddressSanitizer).
+class RangesInFlight : public PlayerRanges {
+ protected:
+  void SetUp() override {
+    PlayerRanges::SetUp();
+    ASSERT_NE(player, nullptr);
+    fake.set_media(make_tone(ToneFormat::Mp3, 440, 90.0));  // more than the queue and the join hold
+    ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+    fake.delay_ranges(1500ms);
+    // Once the queue has room again, a slow call is under way on every context.
+    ASSERT_TRUE(eventually([&] { return fake.ranges_at_once() == width; }));
+  }
+
+  // No range call is under way or starts later.
+  void expect_no_more_calls() {
+    EXPECT_EQ(fake.ranges_at_once(), 0);
+    const int ranges = fake.range_requests();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(fake.range_requests(), ranges);
+    EXPECT_TRUE(tunelark_player_is_stopped());
+  }
+};
+
+TEST_F(RangesInFlight, AStopEndsThemCleanly) {
+  tunelark_player_stop(player);
+  expect_no_more_calls();
+  std::lock_guard lock(player->play_mutex);
+  EXPECT_EQ(player->pipeline, nullptr);
+  EXPECT_NE(player->session, nullptr);
+}
+
+TEST_F(RangesInFlight, SignOutEndsThemBeforeTheSession) {
+  tunelark_clear_logon(fake.client());
+  EXPECT_TRUE(tunelark_end_playback_session(fake.client()));
+  expect_no_more_calls();
+  EXPECT_EQ(fake.requests_of("endPlaybackSession").size(), 1u);
+  std::lock_guard lock(player->play_mutex);
+  EXPECT_EQ(player->session, nullptr);
+}
+
+}  // namespace
