@@ -42,7 +42,19 @@ GSList *account_store_list(GConfClient *client) {
     g_error_free(error);
     return nullptr;
   }
-  return entries;
+  // An account just deleted can still be listed without a value for a moment (the daemon drops
+  // its empty entry later): only entries holding a user name are accounts.
+  GSList *accounts = nullptr;
+  for (GSList *item = entries; item != nullptr; item = item->next) {
+    auto *entry = static_cast<GConfEntry *>(item->data);
+    const GConfValue *value = gconf_entry_get_value(entry);
+    if (value != nullptr && value->type == GCONF_VALUE_STRING)
+      accounts = g_slist_prepend(accounts, entry);
+    else
+      gconf_entry_free(entry);
+  }
+  g_slist_free(entries);
+  return g_slist_reverse(accounts);
 }
 
 StoredAccount *account_store_load(GConfClient *client, const char *entry_key) {

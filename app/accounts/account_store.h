@@ -16,8 +16,9 @@ struct StoredAccount {
   char *email;
 };
 
-// The entries of the accounts directory (GConfEntry pointers, in GConf's order); the caller
-// frees each with gconf_entry_free and the list. NULL when there are none or on a read error.
+// The entries of the accounts directory that hold a user name (GConfEntry pointers, in GConf's
+// order); the caller frees each with gconf_entry_free and the list. NULL when there are none or
+// on a read error.
 GSList *account_store_list(GConfClient *client);
 
 // The account whose entry is `entry_key` (the full GConf path), or NULL when it has no user
