@@ -30,6 +30,7 @@ std::string tap_title;
 bool tapped = false;
 gint64 mapped_at = 0;
 gint64 unset_at = 0;
+bool looped = false;  // the main loop has run: tear-down is what comes after it
 std::string last_report;
 
 void write_report(const std::string &report) {
@@ -37,10 +38,11 @@ void write_report(const std::string &report) {
   g_file_set_contents(report_path.c_str(), report.data(), static_cast<gssize>(report.size()), nullptr);
 }
 
-// The first list to let go of its model: no timer runs any more after the main loop, so the
-// report is written here.
+// The first list to let go of its model once the main loop has ended: no timer runs any more
+// then, so the report is written here. A list the program fills off its view while it runs
+// (the play queue's restore) lets go of its model for a moment; that is not tear-down.
 void on_model(GObject *view, GParamSpec *, gpointer) {
-  if (unset_at != 0 || gtk_tree_view_get_model(GTK_TREE_VIEW(view)) != nullptr)
+  if (unset_at != 0 || !looped || gtk_main_level() > 0 || gtk_tree_view_get_model(GTK_TREE_VIEW(view)) != nullptr)
     return;
   unset_at = g_get_real_time();
   write_report(last_report + "unset " + std::to_string(unset_at) + "\n");
@@ -121,6 +123,7 @@ void answer_note(GtkWidget *note) {
 
 gboolean poll(gpointer) {
   gdk_threads_enter();
+  looped = true;
   std::string report;
   if (mapped_at != 0)
     report += "mapped " + std::to_string(mapped_at) + "\n";
