@@ -30,7 +30,8 @@ FakeService::~FakeService() {
 std::string FakeService::url(std::string_view path, std::string_view host) const {
   std::string url = tls() ? "https://" : "http://";
   url += !host.empty() ? host : tls() ? "localhost" : "127.0.0.1";
-  url += ":" + std::to_string(port());
+  url += ':';  // appended apart: g++ 12 warns falsely on ":" + std::to_string(...) here
+  url += std::to_string(port());
   if (!path.starts_with("/"))
     url += "/";
   url += path;
