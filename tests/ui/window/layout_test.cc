@@ -230,5 +230,26 @@ TEST_F(Layout, TheFirstViewIsSkinnedAtOnceAndTheHiddenViewsFromTheMainLoop) {
     EXPECT_TRUE(skinned(area)) << gtk_widget_get_name(area);
 }
 
+// The window is on screen and its first view painted before the main loop has run once, so that
+// the bus and the idles still meet a finished start-up.
+TEST_F(Layout, TheFirstViewIsMappedAndPaintedBeforeTheMainLoopRuns) {
+  const Rgb top = skin_->add("plv_srv_top_bg.png");
+  ASSERT_TRUE(interface_create_widgets(app_));
+  bool idle_ran = false;
+  guint idle = g_idle_add(
+      [](gpointer ran) -> gboolean {
+        *static_cast<bool *>(ran) = true;
+        return FALSE;
+      },
+      &idle_ran);
+  interface_show_first_view(app_);
+  EXPECT_TRUE(GTK_WIDGET_MAPPED(app_->main_window));
+  EXPECT_EQ(pixel_at(app_->main_window->window, 100, 20), top);
+  EXPECT_FALSE(GTK_WIDGET_VISIBLE(app_->library_button));  // shown only by a later state
+  EXPECT_FALSE(idle_ran);
+  g_source_remove(idle);
+  interface_show_first_view(nullptr);
+}
+
 }  // namespace
 }  // namespace window_test
