@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 #include <poll.h>
 
+#include <vector>
+
 #include "app/core/app_record.h"
 #include "ui/interface.h"
 
@@ -12,9 +14,31 @@ namespace {
 // A window manager that never maps the window must not hold start-up.
 constexpr gint64 kMapWaitUs = 1000 * 1000;
 
-// Handles the X events already sent; TRUE once the window is mapped.
-gboolean handle_pending(GtkWidget *window) {
+// What mapping and painting bring; input and the close request wait for the main loop, when
+// start-up has finished.
+bool shows(const GdkEvent *event) {
+  switch (event->type) {
+    case GDK_MAP:
+    case GDK_CONFIGURE:
+    case GDK_EXPOSE:
+    case GDK_NO_EXPOSE:
+    case GDK_VISIBILITY_NOTIFY:
+    case GDK_WINDOW_STATE:
+    case GDK_PROPERTY_NOTIFY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Handles the events already sent that show the window and keeps the others in order; TRUE
+// once the window is mapped.
+gboolean handle_pending(GtkWidget *window, std::vector<GdkEvent *> &later) {
   while (GdkEvent *event = gdk_event_get()) {
+    if (!shows(event)) {
+      later.push_back(event);
+      continue;
+    }
     gtk_main_do_event(event);
     gdk_event_free(event);
   }
@@ -32,12 +56,21 @@ void interface_show_first_view(AppWidgets *app) {
   struct pollfd x_connection = {ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)), POLLIN, 0};
   gint64 give_up = g_get_monotonic_time() + kMapWaitUs;
   gdk_display_flush(display);
-  while (!handle_pending(app->main_window)) {
+  std::vector<GdkEvent *> later;
+  bool mapped = false;
+  while (!(mapped = handle_pending(app->main_window, later))) {
     gint64 left = give_up - g_get_monotonic_time();
     if (left <= 0)
-      return;
+      break;
     poll(&x_connection, 1, static_cast<int>(left / 1000) + 1);
   }
+  // The queue is empty now: put back in their order, they come before anything read later.
+  for (GdkEvent *event : later) {
+    gdk_event_put(event);
+    gdk_event_free(event);
+  }
+  if (!mapped)
+    return;
   // Paints what the map exposed now rather than from the main loop's redraw idle.
   gdk_window_process_all_updates();
   gdk_display_flush(display);
