@@ -116,3 +116,7 @@ gboolean interface_delete_event(GtkWidget *widget, GdkEvent *event, AppWidgets *
 void interface_quit(AppWidgets *widgets);
 // Hides what only a later state shows: the rating widgets, the library and add buttons.
 void interface_hide_startup_widgets(AppWidgets *widgets);
+// Shows the built window, hides what only a later state shows and waits (at most a second) until
+// the window is mapped and painted, handling only the X events that map and paint it (input and
+// the close request wait for the main loop): nothing else in the program runs meanwhile. Main thread, holding the GDK lock, before the main loop.
+void interface_show_first_view(AppWidgets *widgets);

@@ -156,7 +156,6 @@ int tunelark_main(int argc, char **argv) {
   gdk_threads_init();
   platform_theme_add_default();
   gtk_init(&argc, &argv);
-  gst_init(&argc, &argv);
   add_icon_dir();
   dbus_connections_open(app);
   app->osso = osso_initialize(kApplication, kVersion, FALSE, nullptr);
@@ -173,8 +172,11 @@ int tunelark_main(int argc, char **argv) {
     if (!step.build(app))
       return fail(app, step.failure);
   }
-  gtk_widget_show_all(app->main_window);
-  interface_hide_startup_widgets(app);
+  // The first view needs no more than the widgets: the window shows now, and the rest follows
+  // before the main loop, so the bus, the network and the idles still meet a finished start-up.
+  interface_show_first_view(app);
+  // Nothing touches GStreamer before the player makes its first pipeline.
+  gst_init(&argc, &argv);
   app->gconf = gconf_client_get_default();
   if (app->gconf == nullptr)
     return fail(app, nullptr);

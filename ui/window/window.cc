@@ -440,6 +440,9 @@ void interface_free(AppWidgets *app) {
     return;
   window_timers_stop();
   display_blanking_pause_stop();
+  // The program object outlives every window: a later topmost change must not reach this record.
+  g_signal_handlers_disconnect_by_func(hildon_program_get_instance(),
+                                       reinterpret_cast<gpointer>(interface_topmost_changed), app);
   if (app->media_changed_source != 0)
     g_source_remove(app->media_changed_source);
   app->media_changed_source = 0;

@@ -111,6 +111,19 @@ TEST_F(Handlers, LosingTopmostPausesAPlayingVideoButNotAudio) {
   hildon_program_set_topmost_for_test(TRUE);
 }
 
+// The program object is shared: a window freed before this one (tear-down, or an earlier test in
+// this process) must hear no more topmost changes.
+TEST_F(Handlers, AFreedWindowHearsNoMoreTopmostChanges) {
+  auto *gone = new AppWidgets();
+  ASSERT_TRUE(interface_create_widgets(gone));
+  interface_free(gone);
+  spin();
+  hildon_program_set_topmost_for_test(FALSE);
+  EXPECT_TRUE(app_->not_topmost);
+  hildon_program_set_topmost_for_test(TRUE);
+  EXPECT_FALSE(app_->not_topmost);
+}
+
 TEST_F(Handlers, AfterAThemeChangeTheSkinsComeBackWithTopmost) {
   const Rgb top = skin_->add("plv_srv_top_bg.png");
   interface_apply_skin(app_);

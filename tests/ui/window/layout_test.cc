@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hildon/hildon_note.h"
 #include "tests/ui/window/window_fixture.h"
 #include "ui/interface.h"
 
@@ -228,6 +229,37 @@ TEST_F(Layout, TheFirstViewIsSkinnedAtOnceAndTheHiddenViewsFromTheMainLoop) {
   EXPECT_TRUE(spin_until([] { return interface_pending_sources() == 0; }));
   for (GtkWidget *area : hidden)
     EXPECT_TRUE(skinned(area)) << gtk_widget_get_name(area);
+}
+
+// The window is on screen and its first view painted before the main loop has run once, so that
+// the bus and the idles still meet a finished start-up.
+TEST_F(Layout, TheFirstViewIsMappedAndPaintedBeforeTheMainLoopRuns) {
+  const Rgb top = skin_->add("plv_srv_top_bg.png");
+  ASSERT_TRUE(interface_create_widgets(app_));
+  // A close request that comes early waits for the main loop, as do the idles.
+  GdkEvent *close = gdk_event_new(GDK_DELETE);
+  close->any.window = GDK_WINDOW(g_object_ref(app_->main_window->window));
+  gdk_event_put(close);
+  gdk_event_free(close);
+  bool idle_ran = false;
+  guint idle = g_idle_add(
+      [](gpointer ran) -> gboolean {
+        *static_cast<bool *>(ran) = true;
+        return FALSE;
+      },
+      &idle_ran);
+  interface_show_first_view(app_);
+  EXPECT_TRUE(GTK_WIDGET_MAPPED(app_->main_window));
+  EXPECT_EQ(pixel_at(app_->main_window->window, 100, 20), top);
+  EXPECT_FALSE(GTK_WIDGET_VISIBLE(app_->library_button));  // shown only by a later state
+  EXPECT_FALSE(idle_ran);
+  EXPECT_TRUE(hildon_note_log().empty());
+  GdkEvent *waiting = gdk_event_get();
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(waiting->type, GDK_DELETE);
+  gdk_event_free(waiting);
+  g_source_remove(idle);
+  interface_show_first_view(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// Putting the first view on screen before the rest of start-up: the window's own X events are
+// handled here, before the main loop, so the bus and the idles wait as they always did.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <poll.h>
+
+#include <vector>
+
+#include "app/core/app_record.h"
+#include "ui/interface.h"
+
+namespace {
+
+// A window manager that never maps the window must not hold start-up.
+constexpr gint64 kMapWaitUs = 1000 * 1000;
+
+// What mapping and painting bring; input and the close request wait for the main loop, when
+// start-up has finished.
+bool shows(const GdkEvent *event) {
+  switch (event->type) {
+    case GDK_MAP:
+    case GDK_CONFIGURE:
+    case GDK_EXPOSE:
+    case GDK_NO_EXPOSE:
+    case GDK_VISIBILITY_NOTIFY:
+    case GDK_WINDOW_STATE:
+    case GDK_PROPERTY_NOTIFY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Handles the events already sent that show the window and keeps the others in order; TRUE
+// once the window is mapped.
+gboolean handle_pending(GtkWidget *window, std::vector<GdkEvent *> &later) {
+  while (GdkEvent *event = gdk_event_get()) {
+    if (!shows(event)) {
+      later.push_back(event);
+      continue;
+    }
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  return GTK_WIDGET_MAPPED(window) && gdk_window_is_viewable(window->window);
+}
+
+}  // namespace
+
+void interface_show_first_view(AppWidgets *app) {
+  if (app == nullptr || app->main_window == nullptr)
+    return;
+  gtk_widget_show_all(app->main_window);
+  interface_hide_startup_widgets(app);
+  GdkDisplay *display = gtk_widget_get_display(app->main_window);
+  struct pollfd x_connection = {ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)), POLLIN, 0};
+  gint64 give_up = g_get_monotonic_time() + kMapWaitUs;
+  gdk_display_flush(display);
+  std::vector<GdkEvent *> later;
+  bool mapped = false;
+  while (!(mapped = handle_pending(app->main_window, later))) {
+    gint64 left = give_up - g_get_monotonic_time();
+    if (left <= 0)
+      break;
+    poll(&x_connection, 1, static_cast<int>(left / 1000) + 1);
+  }
+  // The queue is empty now: put back in their order, they come before anything read later.
+  for (GdkEvent *event : later) {
+    gdk_event_put(event);
+    gdk_event_free(event);
+  }
+  if (!mapped)
+    return;
+  // Paints what the map exposed now rather than from the main loop's redraw idle.
+  gdk_window_process_all_updates();
+  gdk_display_flush(display);
+}
