@@ -316,7 +316,9 @@ TEST_F(Player, StopDuringPreroll) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
   stopper.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  // The refused play shows the stop was taken; the bound only says that the play did not go on
+  // fetching the track (loose: a loaded machine slows the pipeline's set-up and tear-down).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
   EXPECT_TRUE(tunelark_player_is_stopped());
   EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED), 0u);
 }

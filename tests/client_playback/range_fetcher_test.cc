@@ -80,7 +80,8 @@ class RangeFetcher : public ::testing::Test {
 // The first range of every four is answered last; the bytes still come in position order, and
 // every request asks for 4096 bytes at a position the ranges before it reach.
 TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
-  fake.delay_ranges([](long position) { return position / kRange % 4 == 0 ? 150ms : 50ms; });
+  // Long enough that four requests overlap even on a loaded machine.
+  fake.delay_ranges([](long position) { return position / kRange % 4 == 0 ? 400ms : 200ms; });
   for (size_t width : {1u, 4u}) {
     SCOPED_TRACE(width);
     const size_t before = fake.requests_of("getEA").size();
