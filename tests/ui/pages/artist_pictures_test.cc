@@ -5,7 +5,9 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/http_response.h"
@@ -167,6 +169,25 @@ TEST_F(ArtistPictures, TheWindowIsServedWhileAListsCallIsHeld) {
   held_.release();
   ASSERT_TRUE(spin_until([&] { return !PLOVAN_ANIMATION(app_->sublist_busy)->playing; }, 15000));
   EXPECT_EQ(row_names(), std::vector<std::string>{"Cove Singers"});
+}
+
+// As the program's end does before the client goes: the call under way ends first, and its
+// answer never lands.
+TEST_F(ArtistPictures, EndingThePagesCallsWaitsForTheCallUnderWayAndDropsItsAnswer) {
+  hold("getArtist", "<r><bio>Songs of the shore.</bio></r>");
+  fill_for("ar1", serve("/artist/quick.png", png_bytes(310, 155, 0x3c5adcff)));
+  ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    held_.release();
+  });
+  pages_end_calls(app_);
+  EXPECT_FALSE(held_.holding());
+  releaser.join();
+  spin_until([] { return false; }, 300);
+  EXPECT_EQ(label(app_->artist_genre_label), "");
+  EXPECT_EQ(shown_image(), default_image());
+  EXPECT_EQ(gets("/artist/quick.png"), 0);
 }
 
 TEST_F(ArtistPictures, ARefillForgetsThePictureStillLoading) {

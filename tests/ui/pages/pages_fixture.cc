@@ -111,6 +111,7 @@ void WindowPagesTest::free_window() {
   if (app_ == nullptr)
     return;
   server_model_free(app_);  // the browse worker uses the client until it stops
+  pages_end_calls(app_);    // and so do the pages' workers
   app_->tunelark = nullptr;
   renderer_transport_stop();
   gtk_test::spin();
