@@ -126,10 +126,11 @@ TEST_F(PagesBenchmark, ArtistPageSlowCalls) {
       {"getArtist", "<r><bio>Sea shanties.</bio></r>"},
       {"getPrimaryGenreForArtist", "<r><name>Folk</name></r>"},
       {"getImageForArtist", "<r><url>" + escaped(picture) + "</url></r>"},
-      {"getAffiliatedArtists", "<r><contemporaryArtists SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[3]\">"
-                               "<item><artistId>c1</artistId><name>One</name></item>"
-                               "<item><artistId>c2</artistId><name>Two</name></item>"
-                               "<item><artistId>c3</artistId><name>Three</name></item></contemporaryArtists></r>"},
+      {"getAffiliatedArtists",
+       "<r><contemporaryArtists SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[3]\">"
+       "<item><artistId>c1</artistId><name>One</name></item>"
+       "<item><artistId>c2</artistId><name>Two</name></item>"
+       "<item><artistId>c3</artistId><name>Three</name></item></contemporaryArtists></r>"},
   };
   for (const auto &[operation, result] : results) {
     HttpResponse response = soap_response(response_body(kMetadataUrn, operation, result));
