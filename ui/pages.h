@@ -33,12 +33,17 @@ int artist_view2_create_model(AppWidgets *widgets);
 // store are accepted.
 void album_view_destroy_model(AppWidgets *widgets);
 void artist_view2_destroy_model(AppWidgets *widgets);
+// Ends the pages' workers, which call the service: before the service client goes. Waits for a
+// call under way, no longer than its own time-outs; the answers still to come never land. Main
+// thread, without the GDK lock.
+void pages_end_calls(AppWidgets *widgets);
 
 // Appends a row per track of `tracks` (records without a name or id are left out), selects the
 // first and focuses the list; frees the list.
 void album_view_set_tracks_in_album(AppWidgets *widgets, TunelarkMetadataList *tracks);
 // Fills the sub-list with the albums of `album_type` (0 main releases, 1 singles and EPs,
-// 2 compilations, 3 others) of the artist the artist page shows, row by row.
+// 2 compilations, 3 others) of the artist the artist page shows: the list is asked for on the
+// sub-list's worker, its rows appended as their pictures load.
 void artist_view2_fill_albums(AppWidgets *widgets, int album_type);
 // Asks the sub-list's worker for the picture at `image_address`; once it has loaded the row
 // {picture, name, path, link} is appended, in the order asked, unless the fill that asked has

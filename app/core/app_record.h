@@ -222,6 +222,7 @@ struct AppWidgets {
   gboolean sublist_shown = FALSE;           // the sub-list page stands in for the artist page
   char *album_page_id = nullptr;            // the album the album page was filled for (owned)
   char *artist_page_id = nullptr;           // the artist the artist page was filled for (owned)
+  char *artist_page_url = nullptr;          // that artist's web page, NULL when unknown (owned)
   gboolean album_page_filled = FALSE;       // the album page shows an item (its id may be NULL)
   gboolean artist_page_filled = FALSE;      // the artist page likewise
   guint sublist_generation = 0;             // counts sub-list fills; only the newest goes on

@@ -20,6 +20,7 @@
 #include "platform/osso/osso_context.h"
 #include "ui/banner.h"
 #include "ui/nowplaying.h"
+#include "ui/pages.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ void stunelark_exit(AppWidgets *widgets) {
   set_pending(nullptr);
   pb_playback_destroy(widgets->playback);
   widgets->playback = nullptr;
+  // The pages' workers call the client.
+  pages_end_calls(widgets);
   tunelark_destroy(widgets->tunelark);
   widgets->tunelark = nullptr;
   stunelark_set_app(nullptr);

@@ -3,13 +3,17 @@
 //   artist-page slow_picture_stall_ms=...   the longest main-loop stall (gap between runs of a
 //                                           1 ms timer) while the page fills and its picture
 //                                           comes at one byte a second, over 2 s
+//   artist-page slow_call_stall_ms=... sublist slow_call_stall_ms=...
+//                                           the longest main-loop stall while the page fills, or
+//                                           a list of three related artists fills, with a service
+//                                           that answers each call after 300 ms
 //   artist-page costly_jpeg_refused_ms=... costly_gif_refused_ms=...
 //                                           from asking for a 4 MiB progressive JPEG repeating a
 //                                           scan, or a GIF of 100,000 frames, to its refusal
 //   artist-page quit_during_download_ms=... quit_during_decode_ms=...
 //                                           destroying a page's picture widget while its picture
 //                                           downloads slowly, or while the costly JPEG is checked
-// Aims: a stall of at most 100 ms, refusals and quits within a second.
+// Aims: stalls of at most 100 ms, refusals and quits within a second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +22,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/private_dir.h"
+#include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
 #include "tests/ui/pages/pages_fixture.h"
 #include "tests/ui/widgets/costly_images.h"
@@ -113,6 +119,45 @@ class PagesBenchmark : public WindowPagesTest {
     return took;
   }
 };
+
+TEST_F(PagesBenchmark, ArtistPageSlowCalls) {
+  const std::string picture = serve_image("/artist/quick.png", 155, 155);
+  const std::pair<const char *, std::string> results[] = {
+      {"getArtist", "<r><bio>Sea shanties.</bio></r>"},
+      {"getPrimaryGenreForArtist", "<r><name>Folk</name></r>"},
+      {"getImageForArtist", "<r><url>" + escaped(picture) + "</url></r>"},
+      {"getAffiliatedArtists",
+       "<r><contemporaryArtists SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[3]\">"
+       "<item><artistId>c1</artistId><name>One</name></item>"
+       "<item><artistId>c2</artistId><name>Two</name></item>"
+       "<item><artistId>c3</artistId><name>Three</name></item></contemporaryArtists></r>"},
+  };
+  for (const auto &[operation, result] : results) {
+    HttpResponse response = soap_response(response_body(kMetadataUrn, operation, result));
+    response.delay = 300ms;
+    service_.service().on_operation(operation, response);
+  }
+  std::vector<double> page_stalls, list_stalls;
+  for (int run = 0; run < kRuns; ++run) {
+    TrackFixture track;
+    track.artist_id = "ar" + std::to_string(run);
+    play(track);
+    {
+      StallProbe probe;
+      g_idle_add(artist_view2_set_data_idle, app_);
+      gtk_test::settle();  // the fill drops what its worker was asked before
+      wait_for_worker(app_->artist_image);
+      page_stalls.push_back(probe.longest_ms());
+    }
+    StallProbe probe;
+    g_signal_emit_by_name(app_->artist_contemporaries_button, "clicked");
+    wait_for_worker(app_->sublist_view);
+    list_stalls.push_back(probe.longest_ms());
+    artist_view2_title_released(app_->sublist_title_label, nullptr, app_);
+  }
+  std::printf("artist-page slow_call_stall_ms=%.1f sublist slow_call_stall_ms=%.1f\n", median(page_stalls),
+              median(list_stalls));
+}
 
 TEST_F(PagesBenchmark, ArtistPagePictures) {
   answer("getArtist", "<r><bio>Sea shanties.</bio></r>");

@@ -1,6 +1,9 @@
 // The album page (view 2): the current item's album with its art, label, year and tracks; a tap
 // on a track adds it to the play queue.
+#include <atomic>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
@@ -12,6 +15,7 @@
 #include "ui/interface.h"
 #include "ui/pages.h"
 #include "ui/pages/page_support.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/widgets/plovan_album_art.h"
 #include "ui/window_handlers.h"
 
@@ -69,6 +73,63 @@ void queue_selected_track(AppWidgets *app) {
   gtk_tree_path_free(path);
 }
 
+// The service's answer about an album: its tracks and, for a fill, its record label and year.
+struct AlbumAnswer {
+  TunelarkMetadataList *tracks = nullptr;
+  char *record_label = nullptr;
+  int year = -1;
+  AlbumAnswer() = default;
+  AlbumAnswer(const AlbumAnswer &) = delete;
+  AlbumAnswer &operator=(const AlbumAnswer &) = delete;
+  ~AlbumAnswer() {
+    tunelark_direct_metadata_list_free(tracks);
+    g_free(record_label);
+  }
+};
+
+// Asks the page's worker for `ask` (on the worker) and gives its answer to `show` on the main
+// loop, under the GDK lock. A refill drops the answers still to come (see drop_answers).
+void ask_for_album(AppWidgets *app, const char *album_id, void (*ask)(TunelarkClient *, const char *, AlbumAnswer *),
+                   void (*show)(AppWidgets *, AlbumAnswer *)) {
+  image_fetcher_of(app->album_page)
+      ->run([app, client = app->tunelark, id = std::string(album_id), ask, show](const std::atomic<bool> &) -> JobDone {
+        auto answer = std::make_shared<AlbumAnswer>();
+        ask(client, id.c_str(), answer.get());
+        return [app, answer, show] {
+          gdk_threads_enter();
+          show(app, answer.get());
+          gdk_threads_leave();
+        };
+      });
+}
+
+// Hands the answer's tracks, when there are any, to the track list.
+void show_tracks(AppWidgets *app, AlbumAnswer *answer) {
+  if (answer->tracks != nullptr && answer->tracks->items != nullptr)
+    album_view_set_tracks_in_album(app, std::exchange(answer->tracks, nullptr));
+}
+
+// A fill: the album's details and tracks. Worker, then main thread.
+void ask_album(TunelarkClient *client, const char *album_id, AlbumAnswer *answer) {
+  answer->tracks =
+      tunelark_direct_get_album_info_and_tracks_for_album(client, album_id, &answer->record_label, &answer->year);
+}
+void show_album(AppWidgets *app, AlbumAnswer *answer) {
+  show_album_details(app, answer->record_label, answer->year);
+  show_tracks(app, answer);
+}
+
+// The same album again with its track list still empty: the tracks only, unless they came
+// meanwhile. Worker, then main thread.
+void ask_tracks(TunelarkClient *client, const char *album_id, AlbumAnswer *answer) {
+  answer->tracks = tunelark_direct_get_tracks_for_album(client, album_id);
+}
+void show_missing_tracks(AppWidgets *app, AlbumAnswer *answer) {
+  if (gtk_tree_model_iter_n_children(GTK_TREE_MODEL(app->album_view_model), nullptr) == 0)
+    show_tracks(app, answer);
+  focus_tracks(app);
+}
+
 }  // namespace
 
 void album_view_set_tracks_in_album(AppWidgets *app, TunelarkMetadataList *tracks) {
@@ -100,17 +161,11 @@ gboolean album_view_set_data_idle(gpointer data) {
   Text didl = pages::current_description();
   Text album = pages::didl_part(didl, didl_get_album);
   Text album_id = pages::didl_part(didl, didl_get_album_id);
+  const bool can_ask = album_id != nullptr && app->tunelark != nullptr && app->album_page != nullptr;
   if (pages::shows_item(app->album_page_filled, app->album_page_id, app->album_name_label, album, album_id)) {
     gboolean empty = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(app->album_view_model), nullptr) == 0;
-    if (empty && album_id != nullptr && app->tunelark != nullptr) {
-      gdk_threads_leave();
-      TunelarkMetadataList *tracks = tunelark_direct_get_tracks_for_album(app->tunelark, album_id.get());
-      gdk_threads_enter();
-      if (tracks != nullptr && tracks->items != nullptr)
-        album_view_set_tracks_in_album(app, tracks);
-      else
-        tunelark_direct_metadata_list_free(tracks);
-    }
+    if (empty && can_ask)
+      ask_for_album(app, album_id.get(), ask_tracks, show_missing_tracks);
     focus_tracks(app);
     gdk_threads_leave();
     return FALSE;
@@ -122,26 +177,13 @@ gboolean album_view_set_data_idle(gpointer data) {
   show_album_art(app);
   gtk_tree_store_clear(app->album_view_model);
   pages::remember_item(&app->album_page_id, &app->album_page_filled, didl != nullptr, album_id);
-  if (didl == nullptr || album_id == nullptr || app->tunelark == nullptr) {
-    // Nothing can be asked: no details rather than the previous album's.
-    pages::set_label(app->album_record_label, "");
-    pages::set_label(app->album_release_label, "");
-    gdk_threads_leave();
-    return FALSE;
-  }
-
-  gdk_threads_leave();
-  char *record_label = nullptr;
-  int year = -1;
-  TunelarkMetadataList *tracks =
-      tunelark_direct_get_album_info_and_tracks_for_album(app->tunelark, album_id.get(), &record_label, &year);
-  gdk_threads_enter();
-  show_album_details(app, record_label, year);
-  g_free(record_label);
-  if (tracks != nullptr && tracks->items != nullptr)
-    album_view_set_tracks_in_album(app, tracks);
-  else
-    tunelark_direct_metadata_list_free(tracks);
+  // No details rather than the previous album's, whose answers still to come are dropped.
+  pages::set_label(app->album_record_label, "");
+  pages::set_label(app->album_release_label, "");
+  if (app->album_page != nullptr)
+    image_fetcher_of(app->album_page)->drop();
+  if (didl != nullptr && can_ask)
+    ask_for_album(app, album_id.get(), ask_album, show_album);
   gdk_threads_leave();
   return FALSE;
 }

@@ -1,5 +1,6 @@
 // The artist page (view 3): the current item's artist with picture, primary genre, album count
 // and biography.
+#include <memory>
 #include <string>
 
 #include "app/core/app_record.h"
@@ -28,28 +29,6 @@ void show_artist_image(AppWidgets *app, GdkPixbuf *image) {
   gtk_image_set_from_pixbuf(GTK_IMAGE(app->artist_image), shown);
 }
 
-// Asks for the artist's picture, in place of any the page still waits for: the default shows
-// until it has loaded, and stays when it cannot be had. The address comes from a service call,
-// made without the GDK lock; the picture loads on the page's worker.
-void request_artist_image(AppWidgets *app, const char *artist_id) {
-  if (app->artist_image == nullptr)
-    return;
-  ImageFetcher *pictures = image_fetcher_of(app->artist_image);
-  pictures->drop();
-  char *address = nullptr;
-  tunelark_direct_get_image_for_artist(app->tunelark, artist_id, 155, 155, &address);
-  gdk_threads_enter();
-  show_artist_image(app, nullptr);
-  gdk_threads_leave();
-  pictures->fetch(address, kImageWidth, kImageHeight, TRUE, [app](GdkPixbuf *image, ImageRefusal) {
-    gdk_threads_enter();
-    if (image != nullptr)
-      show_artist_image(app, image);
-    gdk_threads_leave();
-  });
-  g_free(address);
-}
-
 std::string available_text(int album_count) {
   if (album_count == -1)
     return "Available on Tunelark: information not available";
@@ -72,6 +51,44 @@ void show_no_details(AppWidgets *app) {
   pages::set_long_text(app->artist_bio_label, nullptr, kBioMinHeight, kBioWidth);
 }
 
+// What the service tells of an artist: its picture's address, primary genre, biography and album
+// count.
+struct ArtistDetails {
+  Text picture_address, bio;
+  std::string genre_text;
+  int album_count = -1;
+};
+
+// Asks the service about `artist_id`. The page's worker.
+std::shared_ptr<ArtistDetails> ask_details(TunelarkClient *client, const std::string &artist_id) {
+  auto details = std::make_shared<ArtistDetails>();
+  char *address = nullptr;
+  tunelark_direct_get_image_for_artist(client, artist_id.c_str(), 155, 155, &address);
+  details->picture_address.reset(address);
+  const char *genre = tunelark_direct_get_primary_genre_for_artist(client, artist_id.c_str());
+  if (genre != nullptr)
+    details->genre_text = format_bounded("Primary genre: %s", genre, 128);
+  char *bio = nullptr;
+  tunelark_direct_get_artist_info(client, artist_id.c_str(), &bio, &details->album_count);
+  details->bio.reset(bio);
+  return details;
+}
+
+// Shows the details and asks for the picture, after which the page's worker loads it. Main
+// thread, under the GDK lock.
+void show_details(AppWidgets *app, const ArtistDetails &details) {
+  pages::set_label(app->artist_genre_label, details.genre_text.c_str());
+  pages::set_label(app->artist_available_label, available_text(details.album_count).c_str());
+  pages::set_long_text(app->artist_bio_label, details.bio.get(), kBioMinHeight, kBioWidth);
+  image_fetcher_of(app->artist_image)
+      ->fetch(details.picture_address.get(), kImageWidth, kImageHeight, TRUE, [app](GdkPixbuf *image, ImageRefusal) {
+        gdk_threads_enter();
+        if (image != nullptr)
+          show_artist_image(app, image);
+        gdk_threads_leave();
+      });
+}
+
 }  // namespace
 
 gboolean artist_view2_set_data_idle(gpointer data) {
@@ -88,26 +105,24 @@ gboolean artist_view2_set_data_idle(gpointer data) {
   }
   pages::set_label(app->artist_name_label, artist != nullptr ? artist.get() : app_text("plovan_unknown_artist"));
   pages::remember_item(&app->artist_page_id, &app->artist_page_filled, didl != nullptr, artist_id);
-  if (didl == nullptr || artist_id == nullptr || app->tunelark == nullptr) {
-    show_no_details(app);
+  g_free(app->artist_page_url);
+  app->artist_page_url = pages::didl_part(didl, didl_get_artist_url).release();
+  // Whatever the page still waits for is the previous artist's.
+  show_no_details(app);
+  if (didl == nullptr || artist_id == nullptr || app->tunelark == nullptr || app->artist_image == nullptr) {
     gdk_threads_leave();
     return FALSE;
   }
-
-  // The service calls block; the widgets are set under the lock after each.
-  gdk_threads_leave();
-  request_artist_image(app, artist_id.get());
-  const char *genre = tunelark_direct_get_primary_genre_for_artist(app->tunelark, artist_id.get());
-  std::string genre_text = genre != nullptr ? format_bounded("Primary genre: %s", genre, 128) : std::string();
-  char *bio = nullptr;
-  int album_count = -1;
-  tunelark_direct_get_artist_info(app->tunelark, artist_id.get(), &bio, &album_count);
-  Text owned_bio(bio);
-
-  gdk_threads_enter();
-  pages::set_label(app->artist_genre_label, genre_text.c_str());
-  pages::set_label(app->artist_available_label, available_text(album_count).c_str());
-  pages::set_long_text(app->artist_bio_label, bio, kBioMinHeight, kBioWidth);
+  // The service is asked on the page's worker; a refill drops the answers still to come.
+  image_fetcher_of(app->artist_image)
+      ->run([client = app->tunelark, id = std::string(artist_id.get()), app](const std::atomic<bool> &) -> JobDone {
+        std::shared_ptr<ArtistDetails> details = ask_details(client, id);
+        return [app, details] {
+          gdk_threads_enter();
+          show_details(app, *details);
+          gdk_threads_leave();
+        };
+      });
   gdk_threads_leave();
   return FALSE;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/core/app_record.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/widgets/plovan_cell_renderer.h"
 #include "ui/widgets/plovan_cell_renderer_pixbuf.h"
 #include "ui/widgets/skin.h"
@@ -156,5 +157,14 @@ void artist_view2_destroy_model(AppWidgets *app) {
   destroy(&app->artist_view2_model);
   g_free(app->artist_page_id);
   app->artist_page_id = nullptr;
+  g_free(app->artist_page_url);
+  app->artist_page_url = nullptr;
   app->artist_page_filled = FALSE;
+}
+
+void pages_end_calls(AppWidgets *app) {
+  if (app == nullptr)
+    return;
+  for (GtkWidget *owner : {app->album_page, app->review_page, app->artist_image, app->sublist_view})
+    image_fetcher_end(owner);
 }

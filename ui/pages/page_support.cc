@@ -102,12 +102,6 @@ void open_address(AppWidgets *widgets, const char *address) {
     g_message("The browser could not open a page");
 }
 
-void run_pending_events() {
-  // GTK 2.24 releases the GDK lock while an iteration runs and takes it back after.
-  while (gtk_events_pending())
-    gtk_main_iteration();
-}
-
 void move_page(AppWidgets *widgets, GtkWidget *page, int x) {
   if (page != nullptr && widgets->canvas != nullptr)
     gtk_fixed_move(GTK_FIXED(widgets->canvas), page, x, window::pages_y);

@@ -1,5 +1,5 @@
 // What the album and artist pages share: the current item's description and its parts, label
-// texts, the browser, and letting GTK run during a long fill.
+// texts and the browser.
 // Main thread, with the GDK lock held.
 #pragma once
 
@@ -47,9 +47,6 @@ void set_long_text(GtkWidget *label, const char *text, int min_height, int width
 
 // Asks the platform's browser to open `address`; nothing for NULL or "".
 void open_address(AppWidgets *widgets, const char *address);
-
-// Lets GTK handle the pending events (a fill's page shows, a tap can stop it).
-void run_pending_events();
 
 // Moves a page on the window's canvas.
 void move_page(AppWidgets *widgets, GtkWidget *page, int x);

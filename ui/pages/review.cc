@@ -1,5 +1,8 @@
 // The album's review, shown in place of the album page.
+#include <atomic>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "app/core/app_record.h"
 #include "app/core/bounded_text.h"
@@ -8,6 +11,7 @@
 #include "ui/banner.h"
 #include "ui/interface.h"
 #include "ui/pages/page_support.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/window/window_table.h"
 #include "ui/window_handlers.h"
 
@@ -22,13 +26,8 @@ void leave_review(AppWidgets *app) {
   interface_page_skin(app, PageSkin::pages, false);
 }
 
-// Fetches the review of `album_id` and shows it; false when there is none to show.
-bool show_review(AppWidgets *app, const char *album_id) {
-  if (album_id == nullptr || app->tunelark == nullptr)
-    return false;
-  char *author = nullptr, *review = nullptr;
-  tunelark_direct_get_album_review(app->tunelark, album_id, &author, &review);
-  pages::Text owned_author(author), owned_review(review);
+// Shows the review by `author` (either may be NULL); false when there is none to show.
+bool show_review(AppWidgets *app, const char *author, const char *review) {
   if (review == nullptr) {
     if (author == nullptr)
       banner_show_information("Review not available");
@@ -45,6 +44,23 @@ bool show_review(AppWidgets *app, const char *album_id) {
   return true;
 }
 
+// Asks the review page's worker for the review of `album_id`, which lands while the review is
+// still wanted.
+void ask_for_review(AppWidgets *app, const char *album_id) {
+  image_fetcher_of(app->review_page)
+      ->run([app, client = app->tunelark, id = std::string(album_id)](const std::atomic<bool> &) -> JobDone {
+        char *author = nullptr, *review = nullptr;
+        tunelark_direct_get_album_review(client, id.c_str(), &author, &review);
+        auto texts = std::make_shared<std::pair<pages::Text, pages::Text>>(author, review);
+        return [app, texts] {
+          gdk_threads_enter();
+          if (app->review_shown && !show_review(app, texts->first.get(), texts->second.get()))
+            leave_review(app);
+          gdk_threads_leave();
+        };
+      });
+}
+
 }  // namespace
 
 void interface_review_button_clicked(GtkWidget *, AppWidgets *app) {
@@ -54,7 +70,9 @@ void interface_review_button_clicked(GtkWidget *, AppWidgets *app) {
   pages::Text album_id = pages::shown_item_id(app->album_page_filled, app->album_page_id, didl_get_album_id);
   interface_page_skin(app, PageSkin::review, false);
   app->review_shown = TRUE;
-  if (!show_review(app, album_id.get()))
+  if (album_id != nullptr && app->tunelark != nullptr && app->review_page != nullptr)
+    ask_for_review(app, album_id.get());
+  else
     leave_review(app);
 }
 

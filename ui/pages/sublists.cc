@@ -1,5 +1,7 @@
 // The artist page's sub-lists: the artist's albums of one type, or the artists related to it, in
 // place of the artist page, filled row by row while the screen stays live.
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,12 +45,12 @@ constexpr SubList kSubLists[] = {
 };
 
 // One fill of the sub-list. It goes on while the sub-list may fill and no newer fill has begun
-// (a list opened during this fill's nested event handling replaces it).
+// (a list opened while this one fills replaces it).
 struct Fill {
   AppWidgets *app;
   guint generation;
-  // The artist the page showed as the fill began, under whose name the list stands; its nested
-  // events may fill the page anew meanwhile. Copied into the row pictures' results.
+  // The artist the page showed as the fill began, under whose name the list stands; the page may
+  // be filled anew meanwhile. Copied into the worker's jobs and results.
   std::optional<std::string> artist_id;
   bool going() const { return app->sublist_filling && app->sublist_generation == generation; }
 };
@@ -66,63 +68,6 @@ Fill begin_fill(AppWidgets *app) {
   pages::Text artist_id = pages::shown_item_id(app->artist_page_filled, app->artist_page_id, didl_get_artist_id);
   return {app, ++app->sublist_generation,
           artist_id != nullptr ? std::optional<std::string>(artist_id.get()) : std::nullopt};
-}
-
-// Empties the list and lets it show empty; the fill's artist id, or NULL when there is none or
-// the fill was stopped meanwhile.
-const char *start_list(const Fill &fill) {
-  if (!fill.going())
-    return nullptr;
-  gtk_tree_store_clear(fill.app->artist_view2_model);
-  pages::run_pending_events();
-  return fill.going() && fill.artist_id ? fill.artist_id->c_str() : nullptr;
-}
-
-// After each row: lets GTK run and tells whether to go on.
-bool next_row(const Fill &fill) {
-  pages::run_pending_events();
-  return fill.going();
-}
-
-void fill_albums(const Fill &fill, int album_type) {
-  AppWidgets *app = fill.app;
-  const char *artist_id = start_list(fill);
-  if (artist_id == nullptr || app->tunelark == nullptr)
-    return;
-  TunelarkMetadataListPtr albums(tunelark_direct_get_albums_for_artist(app->tunelark, artist_id));
-  if (albums == nullptr)
-    return;
-  for (const GList *node = albums->items; node != nullptr && fill.going(); node = node->next) {
-    const auto *album = static_cast<const TunelarkAlbumMetadata *>(node->data);
-    if (album == nullptr || album->album_type != album_type)
-      continue;
-    artist_view2_append_row(app, album->name, album->art_url, album->shortcut, ARTIST_VIEW2_LINK_ALBUM);
-    if (!next_row(fill))
-      break;
-  }
-}
-
-void fill_artists(const Fill &fill, Related related) {
-  AppWidgets *app = fill.app;
-  const char *artist_id = start_list(fill);
-  if (artist_id == nullptr || app->tunelark == nullptr)
-    return;
-  TunelarkMetadataListPtr artists(related == Related::contemporaries
-                                      ? tunelark_direct_get_contemporary_artists_for_artist(app->tunelark, artist_id)
-                                      : tunelark_direct_get_influencing_artists_for_artist(app->tunelark, artist_id));
-  if (artists == nullptr)
-    return;
-  for (const GList *node = artists->items; node != nullptr && fill.going(); node = node->next) {
-    const auto *artist = static_cast<const TunelarkArtistMetadata *>(node->data);
-    if (artist == nullptr || artist->id == nullptr)
-      continue;
-    char *address = nullptr;
-    tunelark_direct_get_image_for_artist(app->tunelark, artist->id, kRowImageSide, kRowImageSide, &address);
-    artist_view2_append_row(app, artist->name, address, artist->shortcut, ARTIST_VIEW2_LINK_ARTIST);
-    g_free(address);
-    if (!next_row(fill))
-      break;
-  }
 }
 
 // The end of a fill: unless a newer fill owns the page, the busy sign stops; the list takes the
@@ -174,6 +119,81 @@ void row_loaded(const Fill &fill, GdkPixbuf *image, const std::string &name, con
                      -1);
 }
 
+// Where a row's picture goes: row_loaded, under the GDK lock.
+ImageFetched row_result(const Fill &fill, const std::string &name, const std::optional<std::string> &path, int link) {
+  return [fill, name, path, link](GdkPixbuf *image, ImageRefusal) {
+    gdk_threads_enter();
+    row_loaded(fill, image, name, path, link);
+    gdk_threads_leave();
+  };
+}
+
+// Appends an artist row with the picture the service names for it; the worker asks for the
+// address, then loads the picture.
+void append_artist_row(const Fill &fill, ImageFetcher *pictures, TunelarkClient *client,
+                       const TunelarkArtistMetadata &artist) {
+  std::optional<std::string> shortcut;
+  if (artist.shortcut != nullptr)
+    shortcut = artist.shortcut;
+  pictures->run([fill, client, id = std::string(artist.id), name = std::string(artist.name),
+                 shortcut](const std::atomic<bool> &cancel) -> JobDone {
+    char *address = nullptr;
+    tunelark_direct_get_image_for_artist(client, id.c_str(), kRowImageSide, kRowImageSide, &address);
+    ImageRefusal refusal;
+    GdkPixbuf *image = image_fetch(address, kRowImageSide, kRowImageSide, TRUE, &refusal, &cancel);
+    g_free(address);
+    return image_fetched_done(image, refusal, row_result(fill, name, shortcut, ARTIST_VIEW2_LINK_ARTIST));
+  });
+}
+
+// The rows of a list the service gave (NULL: none). Main thread, under the GDK lock.
+void append_rows(const Fill &fill, const TunelarkMetadataList *list, int album_type, Related related) {
+  AppWidgets *app = fill.app;
+  ImageFetcher *pictures = row_pictures(app);
+  for (const GList *node = list != nullptr ? list->items : nullptr; node != nullptr; node = node->next) {
+    if (related == Related::none) {
+      const auto *album = static_cast<const TunelarkAlbumMetadata *>(node->data);
+      if (album != nullptr && album->album_type == album_type)
+        artist_view2_append_row(app, album->name, album->art_url, album->shortcut, ARTIST_VIEW2_LINK_ALBUM);
+      continue;
+    }
+    const auto *artist = static_cast<const TunelarkArtistMetadata *>(node->data);
+    if (artist != nullptr && artist->id != nullptr && artist->name != nullptr && app->tunelark != nullptr)
+      append_artist_row(fill, pictures, app->tunelark, *artist);
+  }
+}
+
+// Fills the list: empties it, asks the sub-list's worker for the list, and once it has come
+// appends its rows, whose pictures load in turn; the fill finishes after them. A fill stopped or
+// replaced meanwhile appends nothing.
+void fill_list(const Fill &fill, int album_type, Related related) {
+  AppWidgets *app = fill.app;
+  ImageFetcher *pictures = row_pictures(app);
+  gtk_tree_store_clear(app->artist_view2_model);
+  if (pictures == nullptr || !fill.artist_id || app->tunelark == nullptr) {
+    finish(fill);
+    return;
+  }
+  pictures->run([fill, client = app->tunelark, album_type, related](const std::atomic<bool> &) -> JobDone {
+    const char *id = fill.artist_id->c_str();
+    std::shared_ptr<TunelarkMetadataList> list(
+        related == Related::none             ? tunelark_direct_get_albums_for_artist(client, id)
+        : related == Related::contemporaries ? tunelark_direct_get_contemporary_artists_for_artist(client, id)
+                                             : tunelark_direct_get_influencing_artists_for_artist(client, id),
+        tunelark_direct_metadata_list_free);
+    return [fill, list, album_type, related] {
+      gdk_threads_enter();
+      if (fill.going()) {
+        append_rows(fill, list.get(), album_type, related);
+        finish_after_rows(fill);
+      } else {
+        end_stopped(fill);
+      }
+      gdk_threads_leave();
+    };
+  });
+}
+
 void open_sublist(AppWidgets *app, const SubList &list) {
   if (app == nullptr || app->artist_view2_model == nullptr)
     return;
@@ -188,12 +208,7 @@ void open_sublist(AppWidgets *app, const SubList &list) {
 
   Fill fill = begin_fill(app);
   app->sublist_shown = TRUE;
-  pages::run_pending_events();  // the page shows before the blocking calls
-  if (list.related == Related::none)
-    fill_albums(fill, list.album_type);
-  else
-    fill_artists(fill, list.related);
-  finish_after_rows(fill);
+  fill_list(fill, list.album_type, list.related);
 }
 
 }  // namespace
@@ -201,9 +216,7 @@ void open_sublist(AppWidgets *app, const SubList &list) {
 void artist_view2_fill_albums(AppWidgets *app, int album_type) {
   if (app == nullptr || app->artist_view2_model == nullptr)
     return;
-  Fill fill = begin_fill(app);
-  fill_albums(fill, album_type);
-  finish_after_rows(fill);
+  fill_list(begin_fill(app), album_type, Related::none);
 }
 
 gboolean artist_view2_append_row(AppWidgets *app, const char *name, const char *image_address, const char *path,
@@ -215,12 +228,7 @@ gboolean artist_view2_append_row(AppWidgets *app, const char *name, const char *
   std::optional<std::string> kept_path;
   if (path != nullptr)
     kept_path = path;
-  pictures->fetch(image_address, kRowImageSide, kRowImageSide, TRUE,
-                  [fill, name = std::string(name), kept_path, link](GdkPixbuf *image, ImageRefusal) {
-                    gdk_threads_enter();
-                    row_loaded(fill, image, name, kept_path, link);
-                    gdk_threads_leave();
-                  });
+  pictures->fetch(image_address, kRowImageSide, kRowImageSide, TRUE, row_result(fill, name, kept_path, link));
   return TRUE;
 }
 

@@ -22,6 +22,11 @@ std::string join_address(const std::string &base, const char *path) {
   return address + (path != nullptr ? path : "");
 }
 
+// The web page of the artist the artist page shows (see shown_item_id).
+pages::Text shown_artist_address(AppWidgets *app) {
+  return pages::shown_item_id(app->artist_page_filled, app->artist_page_url, didl_get_artist_url);
+}
+
 // Opens the address that `accessor` reads from the current item's description, when it has one.
 void open_item_address(AppWidgets *app, gboolean (*accessor)(const char *, char **)) {
   pages::Text didl = pages::current_description();
@@ -52,8 +57,7 @@ void artist_view2_open_web_page(AppWidgets *app) {
     pages::open_address(app, join_address(tunelark_settings()->web_site_url, path).c_str());
     return;
   }
-  pages::Text didl = pages::current_description();
-  pages::Text artist_address = pages::didl_part(didl, didl_get_artist_url);
+  pages::Text artist_address = shown_artist_address(app);
   if (artist_address != nullptr)
     pages::open_address(app, join_address(artist_address.get(), path).c_str());
 }
@@ -74,7 +78,7 @@ void interface_artist_website_clicked(GtkWidget *button, AppWidgets *app) {
     return;
   if (button != nullptr)
     plovan_button_set_image_file(PLOVAN_BUTTON(button), skin_path("plv_artist_view_website.png").c_str());
-  open_item_address(app, didl_get_artist_url);
+  pages::open_address(app, shown_artist_address(app).get());
 }
 
 void interface_meta_top_clicked(GtkWidget *, AppWidgets *) {}

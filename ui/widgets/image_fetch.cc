@@ -25,47 +25,39 @@ GdkPixbuf *image_fetch(const char *address, int width, int height, gboolean keep
 
 // The fetches a fetcher was asked for, shared by its worker and the results on their way.
 struct ImageFetchQueue {
-  // One fetch asked for.
+  // One fetch or job asked for.
   struct Fetch {
     unsigned generation;
-    std::string address;
-    int width, height;
-    gboolean keep_aspect;
-    ImageFetched fetched;
+    Job job;
   };
 
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Fetch> fetches;        // guarded by mutex
   bool stopping = false;            // guarded by mutex
-  std::atomic<bool> cancel{false};  // written under mutex; the running download ends when set
+  std::atomic<bool> cancel{false};  // written under mutex; the running download or job ends when set
   unsigned generation = 0;          // main thread only: moves on when the fetches asked are dropped
 };
 
 namespace {
 
-// One fetch's result on its way to the main loop.
+// One fetch's or job's result on its way to the main loop.
 struct Result {
   std::shared_ptr<ImageFetchQueue> queue;  // NULL for image_fetch_here, whose result always lands
   unsigned generation = 0;
-  ImageFetched fetched;
-  GdkPixbuf *image = nullptr;  // owned
-  ImageRefusal refusal = ImageRefusal::kUnreadable;
+  JobDone done;
 };
 
 // Main thread: gives the result, unless its fetch was dropped meanwhile.
 gboolean deliver(gpointer data) {
   auto *result = static_cast<Result *>(data);
-  if (result->queue == nullptr || result->queue->generation == result->generation)
-    result->fetched(result->image, result->refusal);
+  if (result->done && (result->queue == nullptr || result->queue->generation == result->generation))
+    result->done();
   return FALSE;
 }
 
 void free_result(gpointer data) {
-  auto *result = static_cast<Result *>(data);
-  if (result->image != nullptr)
-    g_object_unref(result->image);
-  delete result;
+  delete static_cast<Result *>(data);
 }
 
 // Any thread: hands `result` to the main loop, after the results posted before it.
@@ -86,19 +78,24 @@ void run_fetches(const std::shared_ptr<ImageFetchQueue> &queue) {
       queue->fetches.pop_front();
       queue->cancel = false;
     }
-    auto *result = new Result{queue, fetch.generation, std::move(fetch.fetched)};
-    result->image = image_fetch(fetch.address.c_str(), fetch.width, fetch.height, fetch.keep_aspect, &result->refusal,
-                                &queue->cancel);
-    post(result);
+    post(new Result{queue, fetch.generation, fetch.job(queue->cancel)});
   }
 }
 
 }  // namespace
 
+JobDone image_fetched_done(GdkPixbuf *image, ImageRefusal refusal, ImageFetched fetched) {
+  std::shared_ptr<GdkPixbuf> held(image, [](GdkPixbuf *held_image) {
+    if (held_image != nullptr)
+      g_object_unref(held_image);
+  });
+  return [held, refusal, fetched = std::move(fetched)] { fetched(held.get(), refusal); };
+}
+
 void image_fetch_here(const char *address, int width, int height, gboolean keep_aspect, ImageFetched fetched) {
-  auto *result = new Result{nullptr, 0, std::move(fetched)};
-  result->image = image_fetch(address, width, height, keep_aspect, &result->refusal);
-  post(result);
+  ImageRefusal refusal;
+  GdkPixbuf *image = image_fetch(address, width, height, keep_aspect, &refusal);
+  post(new Result{nullptr, 0, image_fetched_done(image, refusal, std::move(fetched))});
 }
 
 ImageFetcher::ImageFetcher() : queue_(std::make_shared<ImageFetchQueue>()), thread_(run_fetches, queue_) {}
@@ -113,10 +110,18 @@ ImageFetcher::~ImageFetcher() {
 }
 
 void ImageFetcher::fetch(const char *address, int width, int height, gboolean keep_aspect, ImageFetched fetched) {
+  run([address = std::string(address != nullptr ? address : ""), width, height, keep_aspect,
+       fetched = std::move(fetched)](const std::atomic<bool> &cancel) {
+    ImageRefusal refusal;
+    GdkPixbuf *image = image_fetch(address.c_str(), width, height, keep_aspect, &refusal, &cancel);
+    return image_fetched_done(image, refusal, fetched);
+  });
+}
+
+void ImageFetcher::run(Job job) {
   {
     std::lock_guard lock(queue_->mutex);
-    queue_->fetches.push_back(
-        {queue_->generation, address != nullptr ? address : "", width, height, keep_aspect, std::move(fetched)});
+    queue_->fetches.push_back({queue_->generation, std::move(job)});
   }
   queue_->wake.notify_one();
 }
@@ -151,4 +156,9 @@ ImageFetcher *image_fetcher_of(GtkWidget *owner) {
     g_signal_connect(owner, "destroy", G_CALLBACK(delete_fetcher), nullptr);
   }
   return fetcher;
+}
+
+void image_fetcher_end(GtkWidget *owner) {
+  if (owner != nullptr)
+    delete_fetcher(owner, nullptr);
 }

@@ -1,7 +1,8 @@
-// Service pictures fetched off the main loop: a worker of the widget that shows them downloads
-// each one, checks and scales it (image_load_checked.h) and hands the result to the main loop,
-// one at a time in the order asked. Dropping the fetches, or destroying the widget, never waits
-// for a download, and for a decode no longer than the work checks allow.
+// Service pictures and calls made off the main loop: a worker of the widget that shows them
+// downloads each picture, checks and scales it (image_load_checked.h), or runs a job (a service
+// call), and hands the result to the main loop, one at a time in the order asked. Dropping the
+// work never waits for a download; destroying the widget waits for a decode no longer than the
+// work checks allow, and for a running job no longer than its call's own time-outs.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -29,12 +30,23 @@ using ImageFetched = std::function<void(GdkPixbuf *image, ImageRefusal refusal)>
 // that holds no GDK lock.
 void image_fetch_here(const char *address, int width, int height, gboolean keep_aspect, ImageFetched fetched);
 
-// A worker that fetches pictures one at a time, in the order asked. Main thread only.
+// What the main loop does with a job's result, given there without the GDK lock.
+using JobDone = std::function<void()>;
+// Work run on the worker, which holds no GDK lock and touches no widget: it gives what the main
+// loop does with its result (empty: nothing). `cancel` is set when the job is dropped.
+using Job = std::function<JobDone(const std::atomic<bool> &cancel)>;
+
+// What a job that loaded `image` itself (image_fetch) gives: `fetched` gets the picture, whose
+// reference goes with the result.
+JobDone image_fetched_done(GdkPixbuf *image, ImageRefusal refusal, ImageFetched fetched);
+
+// A worker that fetches pictures and runs jobs one at a time, in the order asked. Main thread
+// only.
 class ImageFetcher {
  public:
   ImageFetcher();
-  // Drops every fetch (see drop) and waits for the worker, which is busy at most with a bounded
-  // decode.
+  // Drops everything asked (see drop) and waits for the worker, which is busy at most with a
+  // bounded decode or a job's bounded service call.
   ~ImageFetcher();
   ImageFetcher(const ImageFetcher &) = delete;
   ImageFetcher &operator=(const ImageFetcher &) = delete;
@@ -42,7 +54,9 @@ class ImageFetcher {
   // Asks for image_fetch(address, ...); `fetched` gets the result after those of the fetches
   // asked before. A NULL address fetches nothing: its `fetched` tells that the earlier ones ended.
   void fetch(const char *address, int width, int height, gboolean keep_aspect, ImageFetched fetched);
-  // Forgets every fetch asked so far: the queued ones never run, a running download ends within
+  // Asks for `job`, in turn with the fetches: what it gives runs after the results asked before.
+  void run(Job job);
+  // Forgets every fetch and job asked so far: the queued ones never run, a running download ends within
   // 100 ms, and none of their results reach the main loop.
   void drop();
 
@@ -54,3 +68,6 @@ class ImageFetcher {
 // The fetcher of `owner`, a widget not yet destroyed, made at its first use and deleted when
 // `owner` is destroyed. Main thread.
 ImageFetcher *image_fetcher_of(GtkWidget *owner);
+// Deletes the fetcher of `owner` (NULL accepted) now, when it has one: before what its jobs use
+// goes. Main thread, without the GDK lock.
+void image_fetcher_end(GtkWidget *owner);

@@ -58,6 +58,7 @@ class AlbumPage : public WindowPagesTest {
   void fill() {
     g_idle_add(album_view_set_data_idle, app_);
     settle();
+    wait_for_worker(app_->album_page);
   }
   std::vector<std::string> rows(int column = ALBUM_VIEW_COL_NAME) {
     std::vector<std::string> names;
@@ -291,6 +292,7 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
     SCOPED_TRACE(c.review.substr(0, 20));
     answer_review("Morwenna Hale", c.review);
     g_signal_emit_by_name(app_->review_button, "clicked");
+    wait_for_worker(app_->review_page);
     settle();
     EXPECT_TRUE(app_->review_shown);
     EXPECT_EQ(page_x(app_->review_page), 1156);
@@ -306,6 +308,7 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
   }
   answer_review("", "Short and <i>sweet</i>.");
   g_signal_emit_by_name(app_->review_button, "clicked");
+  wait_for_worker(app_->review_page);
   EXPECT_EQ(label(app_->review_text_label), "Short and sweet.");
 
   // The title label leads back to the album page.
@@ -344,6 +347,7 @@ TEST_F(AlbumPage, AReviewThatCannotBeShownLeavesThePageToItsTrackList) {
     c.serve();
     hildon_banner_log_clear();
     g_signal_emit_by_name(app_->review_button, "clicked");
+    wait_for_worker(app_->review_page);
     settle();
     EXPECT_EQ(information_banners(), c.banners);
     EXPECT_FALSE(app_->review_shown);
@@ -363,6 +367,7 @@ TEST_F(AlbumPage, AReviewThatCannotBeShownLeavesThePageToItsTrackList) {
   play(track);
   fill();
   g_signal_emit_by_name(app_->review_button, "clicked");
+  wait_for_worker(app_->review_page);
   EXPECT_EQ(calls("getAlbumReview"), 3);
   EXPECT_FALSE(app_->review_shown);
 }
@@ -379,6 +384,7 @@ TEST_F(AlbumPage, TheReviewIsOfTheAlbumThePageShows) {
 
   answer_review("Morwenna Hale", "Low Tide is a record of the sea's slow work: nine songs, one shore.");
   g_signal_emit_by_name(app_->review_button, "clicked");
+  wait_for_worker(app_->review_page);
   settle();
   EXPECT_TRUE(app_->review_shown);
   EXPECT_EQ(service_.sent("getAlbumReview").find("albumId=al1"), 0u) << service_.sent("getAlbumReview");

@@ -75,7 +75,7 @@ class ArtistPage : public WindowPagesTest {
   void fill() {
     g_idle_add(artist_view2_set_data_idle, app_);
     settle();
-    wait_for_pictures(app_->artist_image);
+    wait_for_worker(app_->artist_image);
   }
   // The sub-list's rows as "name|path|link|width x height".
   std::vector<std::string> rows() {
@@ -101,8 +101,15 @@ class ArtistPage : public WindowPagesTest {
   GdkPixbuf *default_image() {
     return static_cast<GdkPixbuf *>(g_object_get_data(G_OBJECT(app_->artist_image), "pixbuf_art"));
   }
-  // Runs `act` from the main loop once `ready` holds, polling every 10 ms: inside a fill's own
-  // event handling while one runs.
+  // How many getArtist requests asked about `artist_id`, whichever worker asked.
+  int artist_asks(const std::string &artist_id) {
+    int count = 0;
+    for (const HttpRequest &request : service_.service().requests())
+      count += request.body.find("getArtist") != std::string::npos &&
+               request.body.find("<artistId>" + artist_id + "</artistId>") != std::string::npos;
+    return count;
+  }
+  // Runs `act` from the main loop once `ready` holds, polling every 10 ms: while a fill goes on.
   void TearDown() override {
     for (guint source : waits_)
       if (g_main_context_find_source_by_id(nullptr, source) != nullptr)
@@ -152,7 +159,7 @@ TEST_F(ArtistPage, TheSlideFillsThePageOnceForTheSameArtist) {
   g_signal_emit_by_name(app_->artist_button, "clicked");
   ASSERT_TRUE(spin_until([&] { return calls("getArtist") == 1; }, 15000));
   finish_slides();
-  wait_for_pictures(app_->artist_image);
+  wait_for_worker(app_->artist_image);
   EXPECT_EQ(app_->current_view, INTERFACE_VIEW_ARTIST);
   EXPECT_EQ(label(app_->artist_name_label), "The Quays");
   EXPECT_EQ(label(app_->artist_genre_label), "Primary genre: Folk");
@@ -289,7 +296,7 @@ TEST_F(ArtistPage, MainReleasesListTheFirstTypesAlbumsThatHaveAPicture) {
   finish_slides();
 
   g_signal_emit_by_name(app_->artist_main_button, "clicked");
-  wait_for_pictures(app_->sublist_view);
+  wait_for_worker(app_->sublist_view);
   EXPECT_EQ(rows(), (std::vector<std::string>{"Low Tide|lowtide|0|120x120", "<i>Wide</i> & Far|widefar|0|120x60"}));
   EXPECT_EQ(label(app_->sublist_title_label), "The Quays");
   EXPECT_EQ(label(app_->sublist_heading_label), "Main Release");
@@ -302,7 +309,7 @@ TEST_F(ArtistPage, MainReleasesListTheFirstTypesAlbumsThatHaveAPicture) {
 
   // Singles and EPs: type 1 only.
   g_signal_emit_by_name(app_->artist_singles_button, "clicked");
-  wait_for_pictures(app_->sublist_view);
+  wait_for_worker(app_->sublist_view);
   EXPECT_EQ(rows(), std::vector<std::string>{"Spring EP|springep|0|120x120"});
   EXPECT_EQ(label(app_->sublist_heading_label), "Single & EP's");
 
@@ -325,12 +332,12 @@ TEST_F(ArtistPage, RelatedArtistsAreListedWithTheirPictures) {
   serve_image("/artist/i1.png", 60, 120);
   play(TrackFixture{});
   g_signal_emit_by_name(app_->artist_contemporaries_button, "clicked");
-  wait_for_pictures(app_->sublist_view);
+  wait_for_worker(app_->sublist_view);
   EXPECT_EQ(rows(), std::vector<std::string>{"Cove Singers|covesingers|1|120x120"});
   EXPECT_EQ(label(app_->sublist_heading_label), "Contemporaries");
   EXPECT_EQ(service_.sent("getImageForArtist").find("artistId=c2 height=120 width=120"), 0u);
   g_signal_emit_by_name(app_->artist_influences_button, "clicked");
-  wait_for_pictures(app_->sublist_view);
+  wait_for_worker(app_->sublist_view);
   EXPECT_EQ(rows(), std::vector<std::string>{"Old Salt|oldsalt|1|60x120"});
   EXPECT_EQ(label(app_->sublist_heading_label), "Influences");
 }
@@ -349,29 +356,32 @@ TEST_F(ArtistPage, TheListsAreOfTheArtistThePageShows) {
   play(other_track());
 
   g_signal_emit_by_name(app_->artist_others_button, "clicked");
-  wait_for_pictures(app_->sublist_view);
+  wait_for_worker(app_->sublist_view);
   EXPECT_EQ(service_.sent("getArtist").find("artistId=ar1"), 0u) << service_.sent("getArtist");
   EXPECT_EQ(label(app_->sublist_title_label), "The Quays");
   EXPECT_EQ(rows(), std::vector<std::string>{"Harbour Live|harbourlive|0|120x120"});
   save("artist-sublist-after-track-change.png");
 
   g_signal_emit_by_name(app_->artist_influences_button, "clicked");
-  wait_for_pictures(app_->sublist_view);
+  wait_for_worker(app_->sublist_view);
   EXPECT_EQ(service_.sent("getAffiliatedArtists").find("artistId=ar1"), 0u) << service_.sent("getAffiliatedArtists");
   EXPECT_EQ(rows(), std::vector<std::string>{"Old Salt|oldsalt|1|120x120"});
 
-  // The page's own fill, due as a list opens, runs in the list's event handling: the list stays
-  // with the artist it was opened under.
+  // The page's own fill, due as a list opens, runs while the list fills: the list stays with the
+  // artist it was opened under.
   GdkEventButton release{};
   release.type = GDK_BUTTON_RELEASE;
   artist_view2_title_released(app_->sublist_title_label, &release, app_);
+  const int asked_first = artist_asks("ar1"), asked_next = artist_asks("ar9");
   g_idle_add(artist_view2_set_data_idle, app_);
   g_signal_emit_by_name(app_->artist_main_button, "clicked");
   settle();
-  wait_for_pictures(app_->sublist_view);
+  wait_for_worker(app_->artist_image);
+  wait_for_worker(app_->sublist_view);
   EXPECT_EQ(label(app_->artist_name_label), "Cobalt Sky");
   EXPECT_EQ(label(app_->sublist_title_label), "The Quays");
-  EXPECT_EQ(service_.sent("getArtist").find("artistId=ar1"), 0u) << service_.sent("getArtist");
+  EXPECT_EQ(artist_asks("ar1"), asked_first + 1);  // the list
+  EXPECT_EQ(artist_asks("ar9"), asked_next + 1);   // the page
   EXPECT_EQ(rows(), std::vector<std::string>{"Low Tide|lowtide|0|120x120"});
 }
 
@@ -401,7 +411,7 @@ TEST_F(ArtistPage, AListOpenedDuringAFillShowsOnlyItsOwnRows) {
   when([&] { return rows().size() == 2; }, [&] { g_signal_emit_by_name(app_->artist_influences_button, "clicked"); });
   g_signal_emit_by_name(app_->artist_main_button, "clicked");
   ASSERT_TRUE(spin_until([&] { return label(app_->sublist_heading_label) == "Influences"; }));
-  wait_for_pictures(app_->sublist_view);
+  wait_for_worker(app_->sublist_view);
   EXPECT_EQ(rows(), std::vector<std::string>{"Old Salt|oldsalt|1|120x120"});
   EXPECT_EQ(label(app_->sublist_heading_label), "Influences");
   EXPECT_TRUE(app_->sublist_shown);
@@ -421,7 +431,7 @@ TEST_F(ArtistPage, ABannerPostedFromAnotherThreadShowsDuringAFill) {
            shown_during_fill = shown_during_fill || entry.text == "Posted from elsewhere";
        });
   g_signal_emit_by_name(app_->artist_main_button, "clicked");
-  wait_for_pictures(app_->sublist_view);
+  wait_for_worker(app_->sublist_view);
   poster.join();
   EXPECT_EQ(rows().size(), 5u);
   EXPECT_TRUE(shown_during_fill);

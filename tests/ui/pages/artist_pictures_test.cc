@@ -1,10 +1,13 @@
-// The artist page's pictures load beside the window: a picture sent slowly, or one cheap to send
-// and costly to decode, holds neither the window (it answers a key at once) nor its end, and a
-// refill forgets the picture still loading.
+// The artist page's calls and pictures run beside the window: a slow answer to the page's or a
+// list's call, a picture sent slowly, or one cheap to send and costly to decode, holds neither the
+// window (it answers a key and its timers at once) nor its end, and a refill forgets the picture
+// still loading.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/http_response.h"
@@ -64,6 +67,24 @@ class ArtistPictures : public WindowPagesTest {
     gtk_test::key_tap(app_->main_window, GDK_F5);  // a key the window swallows
     return spin_until([&] { return keys_ > before; }, 5000);
   }
+  // Answers `operation` with `result` once the test lets it go.
+  void hold(const std::string &operation, const std::string &result) {
+    service_.service().on_operation(operation, [this, operation, result](const HttpRequest &) {
+      return held_.answer(soap_response(response_body(kMetadataUrn, operation, result)));
+    });
+  }
+  // A 10 ms timer fires while the main loop runs.
+  static bool answers_a_timer() {
+    bool fired = false;
+    g_timeout_add(
+        10,
+        [](gpointer data) -> gboolean {
+          *static_cast<bool *>(data) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &fired);
+    return spin_until([&] { return fired; }, 5000);
+  }
   GdkPixbuf *shown_image() { return gtk_image_get_pixbuf(GTK_IMAGE(app_->artist_image)); }
   GdkPixbuf *default_image() {
     return static_cast<GdkPixbuf *>(g_object_get_data(G_OBJECT(app_->artist_image), "pixbuf_art"));
@@ -106,11 +127,74 @@ TEST_F(ArtistPictures, ASlowPictureHoldsNeitherTheWindowNorItsEnd) {
   EXPECT_TRUE(held_.holding());
 }
 
+TEST_F(ArtistPictures, TheWindowIsServedWhileThePagesCallIsHeld) {
+  hold("getArtist",
+       "<r><bio>Songs of the shore.</bio><albums SOAP-ENC:arrayType=\"ct:LiteAlbumMetadata[1]\"><item><albumId>al1"
+       "</albumId><name>Low Tide</name><albumType>0</albumType><shortcut>lowtide</shortcut></item></albums></r>");
+  fill_for("ar1", serve("/artist/quick.png", png_bytes(310, 155, 0x3c5adcff)));
+  ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
+  EXPECT_TRUE(answers_a_key());
+  EXPECT_TRUE(answers_a_timer());
+  EXPECT_TRUE(held_.holding());
+  EXPECT_EQ(label(app_->artist_name_label), "Artist ar1");
+  EXPECT_EQ(label(app_->artist_genre_label), "");
+  EXPECT_EQ(shown_image(), default_image());
+
+  held_.release();
+  wait_for_worker(app_->artist_image);
+  EXPECT_EQ(label(app_->artist_genre_label), "Primary genre: Folk");
+  EXPECT_EQ(label(app_->artist_bio_label), "Songs of the shore.");
+  EXPECT_EQ(label(app_->artist_available_label), "Available on Tunelark: 1 album");
+  EXPECT_NE(shown_image(), default_image());
+}
+
+TEST_F(ArtistPictures, TheWindowIsServedWhileAListsCallIsHeld) {
+  serve_image("/artist/c2.png", 120, 120);
+  answer("getImageForArtist",
+         "<r><url>" + escaped(service_.service().url("/artist/c2.png", "localhost")) + "</url></r>");
+  hold("getAffiliatedArtists",
+       "<r><contemporaryArtists SOAP-ENC:arrayType=\"ct:LiteArtistMetadata[1]\">"
+       "<item><artistId>c2</artistId><name>Cove Singers</name><shortcut>cove</shortcut></item>"
+       "</contemporaryArtists></r>");
+  play(TrackFixture{});
+  g_signal_emit_by_name(app_->artist_contemporaries_button, "clicked");
+  ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
+  EXPECT_TRUE(answers_a_key());
+  EXPECT_TRUE(answers_a_timer());
+  EXPECT_TRUE(held_.holding());
+  EXPECT_TRUE(app_->sublist_shown);
+  EXPECT_TRUE(PLOVAN_ANIMATION(app_->sublist_busy)->playing);
+  EXPECT_TRUE(row_names().empty());
+
+  held_.release();
+  ASSERT_TRUE(spin_until([&] { return !PLOVAN_ANIMATION(app_->sublist_busy)->playing; }, 15000));
+  EXPECT_EQ(row_names(), std::vector<std::string>{"Cove Singers"});
+}
+
+// As the program's end does before the client goes: the call under way ends first, and its
+// answer never lands.
+TEST_F(ArtistPictures, EndingThePagesCallsWaitsForTheCallUnderWayAndDropsItsAnswer) {
+  hold("getArtist", "<r><bio>Songs of the shore.</bio></r>");
+  fill_for("ar1", serve("/artist/quick.png", png_bytes(310, 155, 0x3c5adcff)));
+  ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    held_.release();
+  });
+  pages_end_calls(app_);
+  EXPECT_FALSE(held_.holding());
+  releaser.join();
+  spin_until([] { return false; }, 300);
+  EXPECT_EQ(label(app_->artist_genre_label), "");
+  EXPECT_EQ(shown_image(), default_image());
+  EXPECT_EQ(gets("/artist/quick.png"), 0);
+}
+
 TEST_F(ArtistPictures, ARefillForgetsThePictureStillLoading) {
   fill_for("ar1", service_.service().url("/held/ar1.png", "localhost"));
   ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
   fill_for("ar2", serve("/artist/quick.png", png_bytes(310, 155, 0x3c5adcff)));
-  wait_for_pictures(app_->artist_image);
+  wait_for_worker(app_->artist_image);
   // The second artist's picture came while the first one's was still held.
   EXPECT_TRUE(held_.holding());
   ASSERT_NE(shown_image(), default_image());

@@ -96,6 +96,41 @@ TEST_F(Links, SubListRowsOpenTheirAlbumOrArtistPageWhole) {
   EXPECT_TRUE(opened().empty());
 }
 
+// The Website button and an album row open the pages of the artist the artist page was filled
+// for, though the current item has moved on to another artist; an artist without an address of
+// its own opens nothing rather than the current item's.
+TEST_F(Links, TheArtistPagesLinksAreOfTheArtistItShows) {
+  add_row("Low Tide", "lowtide", ARTIST_VIEW2_LINK_ALBUM);
+  TrackFixture elsewhere = other_track();
+  elsewhere.artist_shortcut = "cobaltsky";
+  TrackFixture without_address;
+  without_address.artist_id = "ar5";
+  without_address.artist_shortcut = "";
+  struct Case {
+    const char *name;
+    TrackFixture filled_for;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"an artist with an address",
+       TrackFixture{},
+       {std::string(kSite) + "thequays", std::string(kSite) + "thequays/lowtide"}},
+      {"an artist without one", without_address, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    play(c.filled_for);
+    g_idle_add(artist_view2_set_data_idle, app_);
+    settle();
+    wait_for_worker(app_->artist_image);
+    play(elsewhere);
+    g_signal_emit_by_name(app_->artist_website_button, "clicked");
+    select_row(0);
+    artist_view2_rocker_select(app_);
+    EXPECT_EQ(opened(), c.opened);
+  }
+}
+
 TEST_F(Links, TheNowPlayingLabelsLinkOnlyAServiceItemsAlbumAndArtist) {
   play(TrackFixture{});
   g_signal_emit_by_name(app_->title_label, "clicked");

@@ -111,6 +111,7 @@ void WindowPagesTest::free_window() {
   if (app_ == nullptr)
     return;
   server_model_free(app_);  // the browse worker uses the client until it stops
+  pages_end_calls(app_);    // and so do the pages' workers
   app_->tunelark = nullptr;
   renderer_transport_stop();
   gtk_test::spin();
@@ -215,10 +216,13 @@ int WindowPagesTest::page_x(GtkWidget *page) {
   return g_value_get_int(&x);
 }
 
-void WindowPagesTest::wait_for_pictures(GtkWidget *owner) {
-  bool done = false;
-  image_fetcher_of(owner)->fetch(nullptr, 0, 0, FALSE, [&](GdkPixbuf *, ImageRefusal) { done = true; });
-  ASSERT_TRUE(gtk_test::spin_until([&] { return done; }, 30000));
+void WindowPagesTest::wait_for_worker(GtkWidget *owner) {
+  // An answer asks for its pictures when it lands, after the first empty fetch was asked.
+  for (int round = 0; round < 2; ++round) {
+    bool done = false;
+    image_fetcher_of(owner)->fetch(nullptr, 0, 0, FALSE, [&](GdkPixbuf *, ImageRefusal) { done = true; });
+    ASSERT_TRUE(gtk_test::spin_until([&] { return done; }, 30000));
+  }
 }
 
 void WindowPagesTest::finish_slides() {

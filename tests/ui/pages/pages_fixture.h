@@ -64,9 +64,10 @@ class WindowPagesTest : public gtk_test::GtkTest {
   // Where `page` stands on the window's canvas.
   int page_x(GtkWidget *page);
 
-  // Waits until the pictures asked of the worker of `owner` (the artist picture, the sub-list)
-  // so far have loaded and been placed.
-  void wait_for_pictures(GtkWidget *owner);
+  // Waits until the calls and pictures asked of the worker of `owner` (the album page, the review
+  // page, the artist picture, the sub-list) so far have landed, with the pictures their answers
+  // asked for.
+  void wait_for_worker(GtkWidget *owner);
 
   // Slides to `view` as the strip buttons do and waits until the slide and page timeouts ended.
   void finish_slides();

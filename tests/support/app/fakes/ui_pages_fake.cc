@@ -1,6 +1,7 @@
 // Recording fake of ui_pages: the main menu's and the album and artist pages' handlers that the
 // main window connects or calls, each recorded by its name.
 #include "tests/support/app/fake_calls.h"
+#include "ui/pages.h"
 #include "ui/window_handlers.h"
 
 namespace {
@@ -63,3 +64,4 @@ void interface_meta_top_clicked(GtkWidget *, AppWidgets *) { record("interface_m
 void interface_meta_middle_clicked(GtkWidget *, AppWidgets *) { record("interface_meta_middle_clicked"); }
 void interface_meta_bottom_clicked(GtkWidget *, AppWidgets *) { record("interface_meta_bottom_clicked"); }
 void interface_add_to_library_clicked(GtkWidget *, AppWidgets *) { record("interface_add_to_library_clicked"); }
+void pages_end_calls(AppWidgets *) { record("pages_end_calls"); }
