@@ -176,8 +176,33 @@ void BrowseViewTest::tap(int index) {
 
 void BrowseViewTest::open(int index, size_t rows) {
   select(index);
+  // The opened folder's place in the store: the folder it leaves may have as many rows, so the
+  // count alone does not tell that the view shows the new one.
+  GtkTreePath *folder = nullptr;
+  GtkTreeModel *model = nullptr;
+  GtkTreeIter iter;
+  if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(app_.browse_view)), &model, &iter)) {
+    GtkTreeIter store_iter = iter;
+    if (GTK_IS_TREE_MODEL_FILTER(model))
+      gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(model), &store_iter, &iter);
+    folder = gtk_tree_model_get_path(GTK_TREE_MODEL(app_.browse_store), &store_iter);
+  }
+  ASSERT_NE(folder, nullptr) << "no row " << index;
   server_activate_selected(&app_);
-  ASSERT_TRUE(wait_rows(rows)) << "opening row " << index << ": " << shown().size() << " rows";
+  auto shows_folder = [&] {
+    GtkTreeModel *shown_model = gtk_tree_view_get_model(GTK_TREE_VIEW(app_.browse_view));
+    if (!GTK_IS_TREE_MODEL_FILTER(shown_model))
+      return false;
+    GtkTreePath *root = nullptr;
+    g_object_get(shown_model, "virtual-root", &root, nullptr);
+    bool same = root != nullptr && gtk_tree_path_compare(root, folder) == 0;
+    if (root != nullptr)
+      gtk_tree_path_free(root);
+    return same && shown().size() == rows;
+  };
+  const bool opened = spin_until(shows_folder, 5000);
+  gtk_tree_path_free(folder);
+  ASSERT_TRUE(opened) << "opening row " << index << ": " << shown().size() << " rows";
   settle_worker();
 }
 
