@@ -4,6 +4,8 @@
 #include <gconf/gconf-client.h>
 #include <glib.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -47,29 +49,58 @@ TunelarkSettings tunelark_settings_from(const std::function<std::optional<std::s
   return settings;
 }
 
-TunelarkSettings tunelark_settings_read_gconf() {
-  GConfClient *client = gconf_client_get_default();
-  if (client == nullptr) {
-    g_warning("GConf is not available; service settings are empty");
-    return {};
+namespace {
+
+// One key below kTunelarkGConfDir, or nullopt when it is unset or cannot be read.
+std::optional<std::string> read_key(GConfClient *client, const char *key) {
+  std::optional<std::string> result;
+  gchar *path = g_strconcat(kTunelarkGConfDir, "/", key, nullptr);
+  GError *error = nullptr;
+  gchar *value = gconf_client_get_string(client, path, &error);
+  if (error != nullptr) {
+    g_warning("Cannot read setting %s: %s", path, error->message);
+    g_error_free(error);
   }
-  TunelarkSettings settings = tunelark_settings_from([client](const char *key) {
-    std::optional<std::string> result;
-    gchar *path = g_strconcat(kTunelarkGConfDir, "/", key, nullptr);
-    GError *error = nullptr;
-    gchar *value = gconf_client_get_string(client, path, &error);
-    if (error != nullptr) {
-      g_warning("Cannot read setting %s: %s", path, error->message);
-      g_error_free(error);
-    }
-    if (value != nullptr)
-      result = value;
-    g_free(value);
-    g_free(path);
-    return result;
-  });
+  if (value != nullptr)
+    result = value;
+  g_free(value);
+  g_free(path);
+  return result;
+}
+
+// The default GConf client, or NULL with a warning.
+GConfClient *gconf_client() {
+  GConfClient *client = gconf_client_get_default();
+  if (client == nullptr)
+    g_warning("GConf is not available; service settings are empty");
+  return client;
+}
+
+}  // namespace
+
+TunelarkSettings tunelark_settings_read_gconf() {
+  GConfClient *client = gconf_client();
+  if (client == nullptr)
+    return {};
+  TunelarkSettings settings = tunelark_settings_from([client](const char *key) { return read_key(client, key); });
   g_object_unref(client);
   return settings;
+}
+
+std::string tunelark_setting(std::string TunelarkSettings::*field) {
+  {
+    std::lock_guard lock(settings_mutex);
+    if (installed)
+      return (*installed).*field;
+  }
+  const SettingKey *entry = std::find_if(std::begin(kSettingKeys), std::end(kSettingKeys),
+                                         [field](const SettingKey &key) { return key.field == field; });
+  GConfClient *client = entry != std::end(kSettingKeys) ? gconf_client() : nullptr;
+  if (client == nullptr)
+    return {};
+  std::string value = read_key(client, entry->key).value_or("");
+  g_object_unref(client);
+  return value;
 }
 
 int tunelark_settings_fetch_ahead(const TunelarkSettings &settings) {

@@ -54,5 +54,8 @@ void tunelark_settings_install(TunelarkSettings settings);
 // on the main thread. The returned values stay valid after a later install.
 std::shared_ptr<const TunelarkSettings> tunelark_settings();
 
+// One setting: the installed value, or else its one key read from GConf (nothing is installed
+// then; allowed only on the main thread). For start-up, which needs one value before the rest.
+std::string tunelark_setting(std::string TunelarkSettings::*field);
 // Forgets the installed values, so that the next tunelark_settings() reads GConf again.
 void tunelark_settings_reset();

@@ -17,6 +17,9 @@ struct HildonProgram;
 // skin. FALSE for a NULL record, without a HildonProgram, or when a widget cannot be made (the
 // fields made so far stay set).
 gboolean interface_create_widgets(AppWidgets *widgets);
+// The window alone, with its viewport and empty canvas (done once; interface_create_widgets
+// makes it when it is not there yet). FALSE for a NULL record or without a HildonProgram.
+gboolean interface_create_frame(AppWidgets *widgets);
 // Sets every skin background again. FALSE only for a NULL record.
 gboolean interface_apply_skin(AppWidgets *widgets);
 // Stops the window's timers, releases the rating images, destroys the main window and frees the
@@ -120,3 +123,7 @@ void interface_hide_startup_widgets(AppWidgets *widgets);
 // the window is mapped and painted, handling only the X events that map and paint it (input and
 // the close request wait for the main loop): nothing else in the program runs meanwhile. Main thread, holding the GDK lock, before the main loop.
 void interface_show_first_view(AppWidgets *widgets);
+// Shows the window made by interface_create_frame, empty in the skin's backdrop colour, and waits
+// as interface_show_first_view does until it is mapped: the program is on screen while its widgets
+// are still being made. Main thread, holding the GDK lock, before the main loop.
+void interface_show_frame(AppWidgets *widgets);

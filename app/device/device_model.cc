@@ -18,7 +18,8 @@ constexpr size_t kVersionBytes = 256;
 }  // namespace
 
 gboolean device_check_model() {
-  std::string path = tunelark_settings()->version_file;
+  // Only its own key: the other settings are read later, when the window is on screen.
+  std::string path = tunelark_setting(&TunelarkSettings::version_file);
   if (path.empty())
     path = osso_component_version_file();
   // Without blocking: a FIFO or a device named here would hold start-up for ever.

@@ -157,6 +157,12 @@ int tunelark_main(int argc, char **argv) {
   platform_theme_add_default();
   gtk_init(&argc, &argv);
   add_icon_dir();
+  // The window is on screen first; its widgets are made into it and painted before the main loop.
+  gdk_threads_enter();
+  if (!interface_create_frame(app))
+    return fail(app, "Unable to create UI widgets");
+  interface_show_frame(app);
+  gdk_threads_leave();
   dbus_connections_open(app);
   app->osso = osso_initialize(kApplication, kVersion, FALSE, nullptr);
   if (app->osso == nullptr) {

@@ -6,7 +6,9 @@
 //   idle wakeups_per_s=…   the whole program signed in and stopped against the fake service, its
 //       threads' voluntary context switches over 30 s (each is a wake-up after sleeping);
 //   window-mapped program_ms=… bare_gtk_ms=… ratio=…   exec to the first window's map event,
-//       against a bare GTK 2 window (bare_window.cc), 10 runs each, interleaved; medians.
+//       against a bare GTK 2 window (bare_window.cc), 10 runs each, interleaved; medians;
+//   first-view-painted program_ms=… ratio=…   exec until the first view's lists were drawn, in
+//       the same runs, against the same bare window's map.
 // Needs a display; run it with a HOME and session bus of its own (docs/app.md).
 #include <gconf/gconf-client.h>
 #include <glib/gstdio.h>
@@ -254,7 +256,7 @@ bool window_figure() {
   world.prepare_service();
   world.start_peers();
   std::string report = world.directory() + "/bare-report";
-  std::vector<double> program, bare;
+  std::vector<double> program, painted, bare;
   for (int run = 0; run < 10; run++) {
     world.clear_report();
     gint64 exec = g_get_real_time();
@@ -264,6 +266,11 @@ bool window_figure() {
       return false;
     }
     program.push_back(double(world.mapped_at() - exec) / 1000.0);
+    if (!eventually([&] { return world.painted_at() != 0; }, 30s)) {
+      std::fprintf(stderr, "the first view was not drawn\n");
+      return false;
+    }
+    painted.push_back(double(world.painted_at() - exec) / 1000.0);
     world.wait_exit(0ms);
     double ms = bare_window_ms(report);
     if (ms < 0) {
@@ -275,6 +282,7 @@ bool window_figure() {
   double program_ms = median(program), bare_ms = median(bare);
   std::printf("window-mapped program_ms=%.1f bare_gtk_ms=%.1f ratio=%.2f\n", program_ms, bare_ms,
               program_ms / bare_ms);
+  std::printf("first-view-painted program_ms=%.1f ratio=%.2f\n", median(painted), median(painted) / bare_ms);
   std::fflush(stdout);
   return true;
 }

@@ -84,6 +84,32 @@ TEST(ClientSettings, ReadsGConf) {
   g_object_unref(client);
 }
 
+// Start-up reads one key before the rest: from GConf while nothing is installed, without
+// installing anything; the installed values once there are some.
+TEST(ClientSettings, OneSettingComesFromTheInstalledValuesOrElseFromItsKeyAlone) {
+  GConfClient *client = gconf_client_get_default();
+  ASSERT_NE(client, nullptr);
+  const char *key = "/apps/extras/tunelark/device/version_file";
+  const char *url = "/apps/extras/tunelark/service/secure_url";
+  ASSERT_TRUE(gconf_client_set_string(client, key, "/tmp/version", nullptr));
+  ASSERT_TRUE(gconf_client_set_string(client, url, "https://127.0.0.1:4443", nullptr));
+  tunelark_settings_reset();
+  EXPECT_EQ(tunelark_setting(&TunelarkSettings::version_file), "/tmp/version");
+  EXPECT_EQ(tunelark_setting(&TunelarkSettings::device_interface), "");  // unset
+  // Nothing was installed by that: the full read still happens, and sees a later change.
+  ASSERT_TRUE(gconf_client_set_string(client, url, "https://127.0.0.1:5443", nullptr));
+  EXPECT_EQ(tunelark_settings()->secure_service_url, "https://127.0.0.1:5443");
+  TunelarkSettings mine;
+  mine.version_file = "/tmp/installed";
+  tunelark_settings_install(mine);
+  EXPECT_EQ(tunelark_setting(&TunelarkSettings::version_file), "/tmp/installed");
+  tunelark_settings_reset();
+  gconf_client_unset(client, key, nullptr);
+  gconf_client_unset(client, url, nullptr);
+  gconf_client_suggest_sync(client, nullptr);
+  g_object_unref(client);
+}
+
 TEST(ClientSettings, InstalledValuesAreTheProcesssValues) {
   TunelarkSettings mine;
   mine.catalogue_service_url = "http://127.0.0.1:8080";

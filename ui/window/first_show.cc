@@ -45,20 +45,15 @@ gboolean handle_pending(GtkWidget *window, std::vector<GdkEvent *> &later) {
   return GTK_WIDGET_MAPPED(window) && gdk_window_is_viewable(window->window);
 }
 
-}  // namespace
-
-void interface_show_first_view(AppWidgets *app) {
-  if (app == nullptr || app->main_window == nullptr)
-    return;
-  gtk_widget_show_all(app->main_window);
-  interface_hide_startup_widgets(app);
-  GdkDisplay *display = gtk_widget_get_display(app->main_window);
+// Waits (at most kMapWaitUs) until `window` is mapped, handling only the events that show it.
+bool wait_mapped(GtkWidget *window) {
+  GdkDisplay *display = gtk_widget_get_display(window);
   struct pollfd x_connection = {ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)), POLLIN, 0};
   gint64 give_up = g_get_monotonic_time() + kMapWaitUs;
   gdk_display_flush(display);
   std::vector<GdkEvent *> later;
   bool mapped = false;
-  while (!(mapped = handle_pending(app->main_window, later))) {
+  while (!(mapped = handle_pending(window, later))) {
     gint64 left = give_up - g_get_monotonic_time();
     if (left <= 0)
       break;
@@ -69,9 +64,35 @@ void interface_show_first_view(AppWidgets *app) {
     gdk_event_put(event);
     gdk_event_free(event);
   }
-  if (!mapped)
+  return mapped;
+}
+
+}  // namespace
+
+void interface_show_frame(AppWidgets *app) {
+  if (app == nullptr || app->main_window == nullptr)
+    return;
+  gtk_widget_show(app->canvas);
+  gtk_widget_show(app->window_fixed);
+  gtk_widget_show(app->main_window);
+  wait_mapped(app->main_window);
+}
+
+void interface_show_first_view(AppWidgets *app) {
+  if (app == nullptr || app->main_window == nullptr)
+    return;
+  bool shown_before = GTK_WIDGET_MAPPED(app->main_window);
+  gtk_widget_show_all(app->main_window);
+  interface_hide_startup_widgets(app);
+  // A window already on screen sizes what was added to it from the main loop's resize idle, where
+  // the viewport, a resize container of its own, waits too: both now.
+  if (shown_before) {
+    gtk_container_check_resize(GTK_CONTAINER(app->viewport));
+    gtk_container_check_resize(GTK_CONTAINER(app->main_window));
+  }
+  if (!wait_mapped(app->main_window))
     return;
   // Paints what the map exposed now rather than from the main loop's redraw idle.
   gdk_window_process_all_updates();
-  gdk_display_flush(display);
+  gdk_display_flush(gtk_widget_get_display(app->main_window));
 }

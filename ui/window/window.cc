@@ -183,8 +183,6 @@ void finish(GtkWidget *widget, const WidgetRow &row, Build &build) {
     plovan_button_set_image_file(PLOVAN_BUTTON(widget), skin(row.face).c_str());
   if (row.kind == Kind::label)
     style_label(widget, row, build);
-  if (row.kind == Kind::busy)
-    set_busy_icon(widget);
   if (row.kind == Kind::tree && row.face != nullptr) {
     GdkColor base = colour(row.face);
     gtk_widget_modify_base(widget, GTK_STATE_NORMAL, &base);
@@ -363,33 +361,48 @@ void apply_row_skin(AppWidgets *app, const WidgetRow &row) {
   }
 }
 
-// The hidden views' backgrounds, most of the skin's pixels, are decoded after the window is up:
-// one row per idle, so that the main loop serves events in between.
-struct HiddenSkins {
+// What waits until the window is up: the hidden views' backgrounds, most of the skin's pixels,
+// and the busy animations' icon, which no view shows at start and whose lookup reads the icon
+// theme. One row per idle, so that the main loop serves events in between.
+bool finished_later(const WidgetRow &row) {
+  return !in_first_view(row) || row.kind == Kind::busy;
+}
+
+struct LaterRows {
   AppWidgets *app;
   size_t next = 0;
 };
 
-gboolean skin_next_hidden_row(gpointer data) {
-  auto *hidden = static_cast<HiddenSkins *>(data);
+gboolean finish_next_later_row(gpointer data) {
+  auto *later = static_cast<LaterRows *>(data);
   const std::vector<WidgetRow> &rows = window_rows();
-  while (hidden->next < rows.size() && in_first_view(rows[hidden->next]))
-    hidden->next++;
-  if (hidden->next < rows.size()) {
+  while (later->next < rows.size() && !finished_later(rows[later->next]))
+    later->next++;
+  if (later->next < rows.size()) {
+    const WidgetRow &row = rows[later->next++];
     gdk_threads_enter();
-    apply_row_skin(hidden->app, rows[hidden->next++]);
+    if (!in_first_view(row))
+      apply_row_skin(later->app, row);
+    if (row.kind == Kind::busy && row.field != nullptr)
+      set_busy_icon(later->app->*row.field);
     gdk_threads_leave();
   }
-  return hidden->next < rows.size();
+  return later->next < rows.size();
 }
 
 }  // namespace
 
-gboolean interface_create_widgets(AppWidgets *app) {
+gboolean interface_create_frame(AppWidgets *app) {
   if (app == nullptr)
     return FALSE;
+  if (app->main_window != nullptr)
+    return TRUE;
   HildonProgram *program = hildon_program_get_instance();
-  if (program == nullptr || !build_frame(app, program))
+  return program != nullptr && build_frame(app, program);
+}
+
+gboolean interface_create_widgets(AppWidgets *app) {
+  if (!interface_create_frame(app))
     return FALSE;
   Build build{app};
   std::vector<GtkWidget *> made;
@@ -421,8 +434,8 @@ gboolean interface_create_widgets(AppWidgets *app) {
   for (const WidgetRow &row : window_rows())
     if (in_first_view(row))
       apply_row_skin(app, row);
-  window_idle_add(skin_next_hidden_row, new HiddenSkins{app}, [](gpointer data) {
-    delete static_cast<HiddenSkins *>(data);
+  window_idle_add(finish_next_later_row, new LaterRows{app}, [](gpointer data) {
+    delete static_cast<LaterRows *>(data);
   });
   return TRUE;
 }

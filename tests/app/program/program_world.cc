@@ -195,6 +195,10 @@ gint64 ProgramWorld::mapped_at() const {
   return report_time("mapped ");
 }
 
+gint64 ProgramWorld::painted_at() const {
+  return report_time("painted ");
+}
+
 gint64 ProgramWorld::unset_at() const {
   return report_time("unset ");
 }

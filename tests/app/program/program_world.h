@@ -73,6 +73,8 @@ class ProgramWorld {
   bool list_shows(size_t rows, const std::string &first) const;
   // The real time in µs at which the first window was mapped; 0 before.
   gint64 mapped_at() const;
+  // The real time in µs at which a list of the window was first drawn; 0 before.
+  gint64 painted_at() const;
   // The real time in µs at which a list first let go of its model (tear-down); 0 before.
   gint64 unset_at() const;
   // Forgets the report (before a new start).

@@ -5,6 +5,8 @@
 // Environment:
 //   TUNELARK_PROBE_REPORT    the report file, rewritten whenever it changes:
 //                              "mapped <real time in µs>"  once the first window is on screen
+//                              "painted <real time in µs>"  once a list was first drawn (the
+//                                first view's widgets are on screen)
 //                              "list <n> <rows>: <title>|<title>|..."  per list, in widget order
 //                              "note <text>"  per note on screen
 //                              "unset <real time in µs>"  once a list first lets go of its model
@@ -29,6 +31,7 @@ std::string note_answer;
 std::string tap_title;
 bool tapped = false;
 gint64 mapped_at = 0;
+gint64 painted_at = 0;
 gint64 unset_at = 0;
 bool looped = false;  // the main loop has run: tear-down is what comes after it
 std::string last_report;
@@ -127,6 +130,8 @@ gboolean poll(gpointer) {
   std::string report;
   if (mapped_at != 0)
     report += "mapped " + std::to_string(mapped_at) + "\n";
+  if (painted_at != 0)
+    report += "painted " + std::to_string(painted_at) + "\n";
   if (unset_at != 0)
     report += "unset " + std::to_string(unset_at) + "\n";
   GList *toplevels = gtk_window_list_toplevels();
@@ -180,6 +185,13 @@ gboolean on_map(GSignalInvocationHint *, guint, const GValue *params, gpointer) 
   return mapped_at == 0;
 }
 
+// A list's first drawing: the first view is painted.
+gboolean on_expose(GSignalInvocationHint *, guint, const GValue *params, gpointer) {
+  if (painted_at == 0 && GTK_IS_TREE_VIEW(g_value_get_object(&params[0])))
+    painted_at = g_get_real_time();
+  return painted_at == 0;
+}
+
 std::string env(const char *name) {
   const char *value = g_getenv(name);
   return value != nullptr ? value : "";
@@ -195,5 +207,6 @@ extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
     return;
   g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
   g_signal_add_emission_hook(g_signal_lookup("map-event", GTK_TYPE_WIDGET), 0, on_map, nullptr, nullptr);
+  g_signal_add_emission_hook(g_signal_lookup("expose-event", GTK_TYPE_WIDGET), 0, on_expose, nullptr, nullptr);
   g_timeout_add(kPollMs, poll, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "platform/hildon/hildon_note.h"
 #include "tests/ui/window/window_fixture.h"
 #include "ui/interface.h"
+#include "ui/widgets/plovan_animation.h"
 
 namespace window_test {
 namespace {
@@ -214,9 +215,12 @@ TEST_F(Layout, AMissingSkinFileLeavesItsAreaUnskinnedAndTheBuildGoesOn) {
 }
 
 // Most of the skin's pixels belong to the views the window does not show first: they are decoded
-// once the main loop runs, so that the window comes up sooner.
+// once the main loop runs, so that the window comes up sooner; so is the busy icon, which no view
+// shows at start and whose lookup reads the icon theme.
 TEST_F(Layout, TheFirstViewIsSkinnedAtOnceAndTheHiddenViewsFromTheMainLoop) {
+  gtk_icon_theme_prepend_search_path(gtk_icon_theme_get_default(), TUNELARK_BUILD_ICON_DIR);
   auto skinned = [](GtkWidget *area) { return GDK_WINDOW_OBJECT(area->window)->bg_pixmap != nullptr; };
+  auto has_icon = [](GtkWidget *busy) { return PLOVAN_ANIMATION(busy)->animation != nullptr; };
   for (const char *name : {"plv_srv_top_bg.png", "plv_pls_btm_bg.png", "plv_art_fill_rt_bg.png", "plv_album_view_bg.png",
                            "plv_artist_view2_bg.png"})
     skin_->add(name);
@@ -226,40 +230,66 @@ TEST_F(Layout, TheFirstViewIsSkinnedAtOnceAndTheHiddenViewsFromTheMainLoop) {
   const std::vector<GtkWidget *> hidden = {app_->art_fill_right, app_->album_page_bg, app_->sublist_header_bg};
   for (GtkWidget *area : hidden)
     EXPECT_FALSE(skinned(area)) << gtk_widget_get_name(area);
+  EXPECT_FALSE(has_icon(app_->browse_busy));
+  EXPECT_FALSE(has_icon(app_->sublist_busy));
   EXPECT_TRUE(spin_until([] { return interface_pending_sources() == 0; }));
   for (GtkWidget *area : hidden)
     EXPECT_TRUE(skinned(area)) << gtk_widget_get_name(area);
+  EXPECT_TRUE(has_icon(app_->browse_busy));
+  EXPECT_TRUE(has_icon(app_->sublist_busy));
 }
 
 // The window is on screen and its first view painted before the main loop has run once, so that
-// the bus and the idles still meet a finished start-up.
+// the bus and the idles still meet a finished start-up; also when the empty window was put on
+// screen first and the widgets were made into it, as the program does.
 TEST_F(Layout, TheFirstViewIsMappedAndPaintedBeforeTheMainLoopRuns) {
   const Rgb top = skin_->add("plv_srv_top_bg.png");
-  ASSERT_TRUE(interface_create_widgets(app_));
-  // A close request that comes early waits for the main loop, as do the idles.
-  GdkEvent *close = gdk_event_new(GDK_DELETE);
-  close->any.window = GDK_WINDOW(g_object_ref(app_->main_window->window));
-  gdk_event_put(close);
-  gdk_event_free(close);
-  bool idle_ran = false;
-  guint idle = g_idle_add(
-      [](gpointer ran) -> gboolean {
-        *static_cast<bool *>(ran) = true;
-        return FALSE;
-      },
-      &idle_ran);
-  interface_show_first_view(app_);
-  EXPECT_TRUE(GTK_WIDGET_MAPPED(app_->main_window));
-  EXPECT_EQ(pixel_at(app_->main_window->window, 100, 20), top);
-  EXPECT_FALSE(GTK_WIDGET_VISIBLE(app_->library_button));  // shown only by a later state
-  EXPECT_FALSE(idle_ran);
-  EXPECT_TRUE(hildon_note_log().empty());
-  GdkEvent *waiting = gdk_event_get();
-  ASSERT_NE(waiting, nullptr);
-  EXPECT_EQ(waiting->type, GDK_DELETE);
-  gdk_event_free(waiting);
-  g_source_remove(idle);
+  for (bool frame_first : {false, true}) {
+    SCOPED_TRACE(frame_first ? "frame first" : "all at once");
+    bool idle_ran = false;
+    guint idle = g_idle_add(
+        [](gpointer ran) -> gboolean {
+          *static_cast<bool *>(ran) = true;
+          return FALSE;
+        },
+        &idle_ran);
+    if (frame_first) {
+      ASSERT_TRUE(interface_create_frame(app_));
+      interface_show_frame(app_);
+      EXPECT_TRUE(GTK_WIDGET_MAPPED(app_->main_window));
+    }
+    GtkWidget *window = app_->main_window;
+    ASSERT_TRUE(interface_create_widgets(app_));
+    if (frame_first)
+      EXPECT_EQ(app_->main_window, window);  // the same window, filled
+    // A close request that comes early waits for the main loop, as do the idles.
+    GdkEvent *close = gdk_event_new(GDK_DELETE);
+    close->any.window = GDK_WINDOW(g_object_ref(app_->main_window->window));
+    gdk_event_put(close);
+    gdk_event_free(close);
+    interface_show_first_view(app_);
+    EXPECT_TRUE(GTK_WIDGET_MAPPED(app_->main_window));
+    EXPECT_EQ(pixel_at(app_->main_window->window, 100, 20), top);
+    EXPECT_TRUE(GTK_WIDGET_MAPPED(app_->browse_view));
+    EXPECT_EQ(app_->browse_view->allocation.width, 296);
+    EXPECT_FALSE(GTK_WIDGET_VISIBLE(app_->library_button));  // shown only by a later state
+    EXPECT_FALSE(idle_ran);
+    EXPECT_TRUE(hildon_note_log().empty());
+    // Still queued, behind what the pointer did meanwhile.
+    bool close_waits = false;
+    while (GdkEvent *waiting = gdk_event_get()) {
+      close_waits = close_waits || waiting->type == GDK_DELETE;
+      gdk_event_free(waiting);
+    }
+    EXPECT_TRUE(close_waits);
+    g_source_remove(idle);
+    // The next round starts from a fresh record.
+    interface_free(app_);
+    app_ = new AppWidgets();
+  }
   interface_show_first_view(nullptr);
+  interface_show_frame(nullptr);
+  EXPECT_FALSE(interface_create_frame(nullptr));
 }
 
 }  // namespace

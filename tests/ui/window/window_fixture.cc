@@ -43,6 +43,9 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::build() {
+  // In the program's order: the window on screen, then its widgets made into it.
+  ASSERT_TRUE(interface_create_frame(app_));
+  interface_show_frame(app_);
   ASSERT_TRUE(interface_create_widgets(app_));
   ASSERT_TRUE(playlist_model_create(app_));
   ASSERT_TRUE(renderer_model_create(app_));
