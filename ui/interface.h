@@ -17,6 +17,9 @@ struct HildonProgram;
 // skin. FALSE for a NULL record, without a HildonProgram, or when a widget cannot be made (the
 // fields made so far stay set).
 gboolean interface_create_widgets(AppWidgets *widgets);
+// Starts decoding the first view's skin images on a thread of their own (ui/widgets/
+// skin_images.h), for interface_create_widgets to find them ready; skin_prefetch_stop ends it.
+void interface_prefetch_first_view();
 // The window alone, with its viewport and empty canvas (done once; interface_create_widgets
 // makes it when it is not there yet). FALSE for a NULL record or without a HildonProgram.
 gboolean interface_create_frame(AppWidgets *widgets);

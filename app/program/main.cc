@@ -33,6 +33,7 @@
 #include "ui/nowplaying.h"
 #include "ui/pages.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/skin_images.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void tear_down(AppWidgets *app) {
   gdk_threads_enter();
   server_model_free(app);
   icons_unload();
+  skin_prefetch_stop();
   playlist_save_modes(app, app->gconf);
   playlist_model_free(app);
   album_view_destroy_model(app);
@@ -163,9 +165,12 @@ int tunelark_main(int argc, char **argv) {
     return fail(app, "Unable to create UI widgets");
   interface_show_frame(app);
   gdk_threads_leave();
+  // Decoded meanwhile: the images the first view is made of.
+  interface_prefetch_first_view();
   dbus_connections_open(app);
   app->osso = osso_initialize(kApplication, kVersion, FALSE, nullptr);
   if (app->osso == nullptr) {
+    skin_prefetch_stop();
     dbus_connections_close(app);
     interface_free(app);
     return -1;
@@ -178,9 +183,10 @@ int tunelark_main(int argc, char **argv) {
     if (!step.build(app))
       return fail(app, step.failure);
   }
-  // The first view needs no more than the widgets: the window shows now, and the rest follows
+  // The first view needs no more than the widgets: it is painted now, and the rest follows
   // before the main loop, so the bus, the network and the idles still meet a finished start-up.
   interface_show_first_view(app);
+  skin_prefetch_stop();
   // Nothing touches GStreamer before the player makes its first pipeline.
   gst_init(&argc, &argv);
   app->gconf = gconf_client_get_default();

@@ -1,5 +1,7 @@
 #include "ui/widgets/background.h"
 
+#include "ui/widgets/skin_images.h"
+
 // Alpha from which a pixel counts as opaque when a pixmap is made from an image.
 constexpr int alpha_threshold = 128;
 
@@ -10,7 +12,7 @@ void plovan_widget_set_background_file(GtkWidget *widget, const char *file, gboo
     gdk_window_set_back_pixmap(widget->window, nullptr, parent_relative);
     return;
   }
-  GdkPixbuf *image = gdk_pixbuf_new_from_file(file, nullptr);
+  GdkPixbuf *image = skin_image_load(file);
   if (image == nullptr)
     return;
   // An image without alpha makes no mask and is refused: an opaque picture is not a background skin,
@@ -25,4 +27,18 @@ void plovan_widget_set_background_file(GtkWidget *widget, const char *file, gboo
     }
   }
   g_object_unref(image);
+}
+
+gboolean window_set_background_image(GdkWindow *window, const char *file) {
+  GdkPixbuf *image = window != nullptr ? skin_image_load(file) : nullptr;
+  if (image == nullptr)
+    return FALSE;
+  // Drawn as GDK's own pixmap-from-file loader draws it: the image over a new pixmap.
+  int width = gdk_pixbuf_get_width(image), height = gdk_pixbuf_get_height(image);
+  GdkPixmap *pixmap = gdk_pixmap_new(window, width, height, -1);
+  gdk_draw_pixbuf(pixmap, nullptr, image, 0, 0, 0, 0, width, height, GDK_RGB_DITHER_NORMAL, 0, 0);
+  g_object_unref(image);
+  gdk_window_set_back_pixmap(window, pixmap, FALSE);
+  g_object_unref(pixmap);
+  return TRUE;
 }

@@ -1,5 +1,7 @@
 #include "ui/widgets/drawing.h"
 
+#include "ui/widgets/skin_images.h"
+
 void draw_pixbuf(GdkDrawable *drawable, GdkPixbuf *pixbuf, int x, int y) {
   gdk_draw_pixbuf(drawable, nullptr, pixbuf, 0, 0, x, y, gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf),
                   GDK_RGB_DITHER_NORMAL, 0, 0);
@@ -16,7 +18,7 @@ void draw_pixbuf_centred(GtkWidget *widget, GdkPixbuf *pixbuf) {
 }
 
 GdkPixbuf *load_pixbuf(const char *file) {
-  return file != nullptr ? gdk_pixbuf_new_from_file(file, nullptr) : nullptr;
+  return skin_image_load(file);
 }
 
 void replace_pixbuf(GdkPixbuf **slot, GdkPixbuf *pixbuf) {

@@ -37,12 +37,8 @@ constexpr StripSkin strip_skins[] = {
 void set_area_skin(GtkWidget *area, const char *file) {
   if (area == nullptr || area->window == nullptr)
     return;
-  GdkPixmap *pixmap = gdk_pixmap_create_from_xpm(area->window, nullptr, nullptr, skin_path(file).c_str());
-  if (pixmap == nullptr)
-    return;
-  gdk_window_set_back_pixmap(area->window, pixmap, FALSE);
-  g_object_unref(pixmap);
-  gtk_widget_queue_draw(area);
+  if (window_set_background_image(area->window, skin_path(file).c_str()))
+    gtk_widget_queue_draw(area);
 }
 
 void move_page(AppWidgets *app, GtkWidget *page, int x) {

@@ -21,6 +21,7 @@
 #include "ui/widgets/plovan_separator.h"
 #include "ui/widgets/plovan_volume_bar.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/skin_images.h"
 #include "ui/window/window_art.h"
 #include "ui/window/window_table.h"
 #include "ui/window/window_timers.h"
@@ -74,7 +75,7 @@ void style_label(GtkWidget *widget, const WidgetRow &row, Build &build) {
     plovan_label_set_wrap(label, PANGO_WRAP_WORD);
   if (style.link) {
     if (build.link_icon == nullptr)
-      build.link_icon = gdk_pixbuf_new_from_file(skin("plv_www_link.png").c_str(), nullptr);
+      build.link_icon = skin_image_load(skin("plv_www_link.png").c_str());
     if (build.link_icon != nullptr)
       plovan_label_set_icon(label, build.link_icon);
   }
@@ -103,12 +104,14 @@ GtkWidget *make_value_bar(const WidgetRow &row) {
   return bar;
 }
 
+// The scroll bars' thumb: top, middle and bottom.
+constexpr const char *thumb_files[] = {"plv_scr_handle_top.png", "plv_scr_handle_mid.png", "plv_scr_handle_btm.png"};
+
 GtkWidget *make_scroll_bar(const WidgetRow &row) {
   GtkWidget *bar = plovan_scroll_bar_new(nullptr);
   plovan_scroll_bar_set_pixbuf_file(bar, skin(row.face).c_str());
-  plovan_scroll_bar_set_part_pixbuf_files(bar, skin("plv_scr_handle_top.png").c_str(),
-                                          skin("plv_scr_handle_mid.png").c_str(),
-                                          skin("plv_scr_handle_btm.png").c_str());
+  plovan_scroll_bar_set_part_pixbuf_files(bar, skin(thumb_files[0]).c_str(), skin(thumb_files[1]).c_str(),
+                                          skin(thumb_files[2]).c_str());
   return bar;
 }
 
@@ -138,7 +141,7 @@ GtkWidget *make(const WidgetRow &row, Build &build) {
       return plovan_separator_new();
     case Kind::image: {
       GtkWidget *image = gtk_image_new();
-      GdkPixbuf *picture = gdk_pixbuf_new_from_file(skin(row.face).c_str(), nullptr);
+      GdkPixbuf *picture = skin_image_load(skin(row.face).c_str());
       if (picture == nullptr)
         return image;  // no picture: an empty image
       gtk_image_set_from_pixbuf(GTK_IMAGE(image), picture);
@@ -350,15 +353,31 @@ void apply_row_skin(AppWidgets *app, const WidgetRow &row) {
     gtk_widget_modify_base(widget, GTK_STATE_NORMAL, &base);
   } else if (row.kind == Kind::area || row.kind == Kind::tree) {
     GdkWindow *window = row.kind == Kind::tree ? gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget)) : widget->window;
-    GdkPixmap *pixmap = gdk_pixmap_create_from_xpm(window, nullptr, nullptr, skin(row.skin).c_str());
-    if (pixmap == nullptr)
-      return;  // unreadable: the area stays unskinned
-    gdk_window_set_back_pixmap(window, pixmap, FALSE);
-    g_object_unref(pixmap);
-    gtk_widget_queue_draw(widget);
+    // An unreadable file leaves the area unskinned.
+    if (window_set_background_image(window, skin(row.skin).c_str()))
+      gtk_widget_queue_draw(widget);
   } else {
     plovan_widget_set_background_file(widget, skin(row.skin).c_str(), FALSE);
   }
+}
+
+// The skin files the first view's rows are made with, faces first and then backgrounds, as the
+// build asks for them.
+std::vector<std::string> first_view_files() {
+  std::vector<std::string> faces, backgrounds;
+  for (const WidgetRow &row : window_rows()) {
+    if (!in_first_view(row))
+      continue;
+    if (row.face != nullptr && (row.kind == Kind::button || row.kind == Kind::image || row.kind == Kind::scroll))
+      faces.push_back(skin(row.face));
+    if (row.kind == Kind::scroll)
+      for (const char *thumb : thumb_files)
+        faces.push_back(skin(thumb));
+    if (row.skin != nullptr && row.skin[0] != '#')
+      backgrounds.push_back(skin(row.skin));
+  }
+  faces.insert(faces.end(), backgrounds.begin(), backgrounds.end());
+  return faces;
 }
 
 // What waits until the window is up: the hidden views' backgrounds, most of the skin's pixels,
@@ -391,6 +410,10 @@ gboolean finish_next_later_row(gpointer data) {
 }
 
 }  // namespace
+
+void interface_prefetch_first_view() {
+  skin_prefetch_start(first_view_files());
+}
 
 gboolean interface_create_frame(AppWidgets *app) {
   if (app == nullptr)

@@ -7,6 +7,7 @@
 #include "app/renderer/renderer_transport.h"
 #include "tests/support/app/fake_calls.h"
 #include "ui/interface.h"
+#include "ui/widgets/skin_images.h"
 
 namespace window_test {
 
@@ -43,7 +44,9 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::build() {
-  // In the program's order: the window on screen, then its widgets made into it.
+  // In the program's order: the first view's images decoded meanwhile, the window on screen,
+  // then its widgets made into it.
+  interface_prefetch_first_view();
   ASSERT_TRUE(interface_create_frame(app_));
   interface_show_frame(app_);
   ASSERT_TRUE(interface_create_widgets(app_));
@@ -52,6 +55,7 @@ void WindowTest::build() {
   ASSERT_TRUE(renderer_transport_start(app_));
   renderer_transport_pause();  // requests stay queued where the tests can read them
   gtk_widget_show_all(app_->main_window);
+  skin_prefetch_stop();
   ASSERT_TRUE(spin_until([&] { return GTK_WIDGET_MAPPED(app_->main_window); }));
   pointer_park();
   settle();

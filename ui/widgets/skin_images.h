@@ -1,0 +1,22 @@
+// Skin images decoded ahead, on a thread of their own: start-up names the images its first view
+// is made of and goes on with everything else while they are decoded, so that they are ready
+// when the widgets are made.
+//
+// Threads: every function here on the main thread; the decoding thread shares only the table of
+// images, under its mutex.
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <string>
+#include <vector>
+
+// Starts decoding `files` (full paths; repeats are decoded once), in their order. Ignored while
+// an earlier prefetch has not been stopped.
+void skin_prefetch_start(std::vector<std::string> files);
+// Waits for the thread and frees the images nobody took. Harmless when nothing was started.
+void skin_prefetch_stop();
+// A new image of `file`, or NULL when it cannot be read: a copy of the prefetched one when `file`
+// is prefetched (waiting while the thread decodes it, or decoding it here when the thread has not
+// come to it yet), otherwise decoded here. Every call gives an image of its own.
+GdkPixbuf *skin_image_load(const char *file);
