@@ -31,4 +31,15 @@ class LazyLibrary {
   void *handle_ = nullptr;
 };
 
+// The table of functions `Table` bound from `soname` by `bind` (which also runs the library's own
+// initialisation) on the first call; nullptr when `bind` failed. Any thread: the first caller
+// binds, the others wait. One `Table` type per library.
+template <typename Table>
+const Table *bound_once(const char *soname, bool (*bind)(LazyLibrary &, Table &)) {
+  static LazyLibrary library(soname);
+  static Table table;  // written by `bind` alone, under the initialisation of `found`; read-only after
+  static const bool found = bind(library, table);
+  return found ? &table : nullptr;
+}
+
 }  // namespace tunelark::app

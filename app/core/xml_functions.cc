@@ -3,24 +3,28 @@
 
 #include "app/core/lazy_library.h"
 
+namespace {
+
+bool bind(tunelark::app::LazyLibrary &library, XmlFunctions &xml) {
+  decltype(&xmlInitParser) init_parser = nullptr;
+  bool found = library.bind(init_parser, "xmlInitParser") &&
+               library.bind(xml.read_memory, "xmlReadMemory") &&
+               library.bind(xml.free_doc, "xmlFreeDoc") &&
+               library.bind(xml.doc_get_root_element, "xmlDocGetRootElement") &&
+               library.bind(xml.is_blank_node, "xmlIsBlankNode") &&
+               library.bind(xml.node_list_get_string, "xmlNodeListGetString") &&
+               library.bind(xml.get_prop, "xmlGetProp") &&
+               library.bind(xml.encode_entities_reentrant, "xmlEncodeEntitiesReentrant") &&
+               library.bind(xml.free_memory, "xmlFree");
+  if (!found)
+    return false;
+  // Before any parse: the accessors run on several threads.
+  init_parser();
+  return true;
+}
+
+}  // namespace
+
 const XmlFunctions *xml_functions() {
-  // A function-local static: bound and initialised once, whichever thread comes first.
-  static const XmlFunctions *bound = []() -> const XmlFunctions * {
-    static tunelark::app::LazyLibrary library("libxml2.so.2");
-    static XmlFunctions xml;
-    decltype(&xmlInitParser) init_parser = nullptr;
-    bool found =
-        library.bind(init_parser, "xmlInitParser") && library.bind(xml.read_memory, "xmlReadMemory") &&
-        library.bind(xml.free_doc, "xmlFreeDoc") && library.bind(xml.doc_get_root_element, "xmlDocGetRootElement") &&
-        library.bind(xml.is_blank_node, "xmlIsBlankNode") &&
-        library.bind(xml.node_list_get_string, "xmlNodeListGetString") && library.bind(xml.get_prop, "xmlGetProp") &&
-        library.bind(xml.encode_entities_reentrant, "xmlEncodeEntitiesReentrant") &&
-        library.bind(xml.free_memory, "xmlFree");
-    if (!found)
-      return nullptr;
-    // Before any parse: the accessors run on several threads.
-    init_parser();
-    return &xml;
-  }();
-  return bound;
+  return tunelark::app::bound_once<XmlFunctions>("libxml2.so.2", bind);
 }

@@ -20,7 +20,8 @@ TEST(LazyLibrary, BindsOrFailsCleanly) {
     bool found;
     int warnings;
   };
-  for (const Case &c : {Case{"libc.so.6", "strlen", true, 0}, {"libc.so.6", "tunelark_no_such_function", false, 1},
+  for (const Case &c : {Case{"libc.so.6", "strlen", true, 0},
+                        {"libc.so.6", "tunelark_no_such_function", false, 1},
                         {kMissingLibrary, "strlen", false, 1}}) {
     LazyLibrary library(c.soname);
     WarningCounter warnings;
