@@ -13,6 +13,16 @@ pkg_check_modules(OPENSSL  REQUIRED IMPORTED_TARGET openssl)
 pkg_check_modules(CURL     REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(X11      REQUIRED IMPORTED_TARGET x11 xtst)
 
+# libcurl and libxml2 are opened on first use (app/core/lazy_library.h), which keeps the many
+# libraries they pull in out of the program's start-up: the program takes their headers only.
+# Tests and benchmarks may still link them for their own use.
+foreach(package CURL LIBXML2)
+  string(TOLOWER ${package} name)
+  add_library(tunelark_${name}_headers INTERFACE)
+  target_include_directories(tunelark_${name}_headers SYSTEM INTERFACE ${${package}_INCLUDE_DIRS})
+  target_compile_options(tunelark_${name}_headers INTERFACE ${${package}_CFLAGS_OTHER})
+endforeach()
+
 if(TUNELARK_TESTS)
   find_package(GTest REQUIRED)
 endif()

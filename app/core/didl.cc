@@ -2,15 +2,12 @@
 // and a table of the fields that the program reads through them.
 #include "app/core/didl.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include "app/core/didl_writer.h"
 #include "app/core/item_kind.h"
+#include "app/core/xml_functions.h"
 
 namespace {
 
@@ -22,21 +19,20 @@ bool named(const xmlNode *node, const char *name) {
 
 // Parses `didl` and returns its root when that is a DIDL-Lite element. The parser fetches
 // nothing from the network and reports nothing on the console: a bad text only fails.
-xmlNode *parse_root(const char *didl, Document &doc) {
-  static std::once_flag parser_ready;
-  std::call_once(parser_ready, xmlInitParser);
-  doc.reset(xmlReadMemory(didl, static_cast<int>(std::strlen(didl)), "didl.xml", nullptr,
-                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+xmlNode *parse_root(const XmlFunctions &xml, const char *didl, Document &doc) {
+  doc = Document(xml.read_memory(didl, static_cast<int>(std::strlen(didl)), "didl.xml", nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                 xml.free_doc);
   if (!doc)
     return nullptr;
-  xmlNode *root = xmlDocGetRootElement(doc.get());
-  return root != nullptr && !xmlIsBlankNode(root) && named(root, "DIDL-Lite") ? root : nullptr;
+  xmlNode *root = xml.doc_get_root_element(doc.get());
+  return root != nullptr && !xml.is_blank_node(root) && named(root, "DIDL-Lite") ? root : nullptr;
 }
 
 // Hands a libxml2 string over as a GLib one.
-char *glib_copy(xmlChar *text) {
+char *glib_copy(const XmlFunctions &xml, xmlChar *text) {
   char *copy = g_strdup(reinterpret_cast<const char *>(text));
-  xmlFree(text);
+  (*xml.free_memory)(text);
   return copy;
 }
 
@@ -83,16 +79,19 @@ gboolean didl_get_item_child_text(const char *didl, const char *name, char **out
     *out = nullptr;
   if (didl == nullptr || name == nullptr || out == nullptr)
     return FALSE;
-  Document doc(nullptr, xmlFreeDoc);
-  xmlNode *root = parse_root(didl, doc);
+  const XmlFunctions *xml = xml_functions();
+  if (xml == nullptr)
+    return FALSE;
+  Document doc(nullptr, xml->free_doc);
+  xmlNode *root = parse_root(*xml, didl, doc);
   // The item must be the root's very first node.
   xmlNode *item = root != nullptr ? root->children : nullptr;
   if (item == nullptr || !named(item, "item"))
     return FALSE;
   for (xmlNode *child = item->children; child != nullptr; child = child->next) {
     if (named(child, name)) {
-      xmlChar *text = xmlNodeListGetString(doc.get(), child->children, 1);
-      *out = text != nullptr ? glib_copy(text) : nullptr;
+      xmlChar *text = xml->node_list_get_string(doc.get(), child->children, 1);
+      *out = text != nullptr ? glib_copy(*xml, text) : nullptr;
       return TRUE;
     }
   }
@@ -104,8 +103,11 @@ gboolean didl_get_attribute(const char *didl, const char *name, const char *attr
     *out = nullptr;
   if (didl == nullptr || name == nullptr || attribute == nullptr || out == nullptr)
     return FALSE;
-  Document doc(nullptr, xmlFreeDoc);
-  xmlNode *root = parse_root(didl, doc);
+  const XmlFunctions *xml = xml_functions();
+  if (xml == nullptr)
+    return FALSE;
+  Document doc(nullptr, xml->free_doc);
+  xmlNode *root = parse_root(*xml, didl, doc);
   if (root == nullptr)
     return FALSE;
   xmlNode *first = root->children;
@@ -113,8 +115,8 @@ gboolean didl_get_attribute(const char *didl, const char *name, const char *attr
     first = first->children;
   for (xmlNode *node = first; node != nullptr; node = node->next) {
     if (named(node, name)) {
-      xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(attribute));
-      *out = value != nullptr ? glib_copy(value) : nullptr;
+      xmlChar *value = xml->get_prop(node, reinterpret_cast<const xmlChar *>(attribute));
+      *out = value != nullptr ? glib_copy(*xml, value) : nullptr;
       return TRUE;
     }
   }

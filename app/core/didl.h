@@ -5,8 +5,8 @@
 // Every accessor takes the NUL-terminated text first and returns TRUE when the text is
 // accepted and the element is found; the out-parameter then holds a new string (g_free) or
 // NULL when the element has no text or the attribute is absent. NULL text or out-parameter,
-// a text that is not well-formed, or a missing element: FALSE. Any thread (libxml2's parser
-// is initialised once at start-up).
+// a text that is not well-formed, a missing element, or libxml2 missing: FALSE. Any thread
+// (libxml2 is opened and its parser initialised once, on the first call).
 #pragma once
 
 #include <glib.h>

@@ -1,12 +1,11 @@
 // The DIDL-Lite writer: one template, fifteen values.
 #include "app/core/didl_writer.h"
 
-#include <libxml/entities.h>
-
 #include <string>
 
 #include "app/core/app_text.h"
 #include "app/core/time_text.h"
+#include "app/core/xml_functions.h"
 #include "client/metadata_records.h"
 #include "client/settings.h"
 
@@ -29,11 +28,14 @@ struct DidlValues {
   const char *item_class = kDidlTrackClass;
 };
 
-// Element text: XML entities applied.
+// Element text: XML entities applied; empty when libxml2 fails (or cannot be had).
 std::string escape_text(const std::string &text) {
-  xmlChar *encoded = xmlEncodeEntitiesReentrant(nullptr, reinterpret_cast<const xmlChar *>(text.c_str()));
+  const XmlFunctions *xml = xml_functions();
+  if (xml == nullptr)
+    return "";
+  xmlChar *encoded = xml->encode_entities_reentrant(nullptr, reinterpret_cast<const xmlChar *>(text.c_str()));
   std::string result = encoded != nullptr ? reinterpret_cast<const char *>(encoded) : "";
-  xmlFree(encoded);
+  (*xml->free_memory)(encoded);
   return result;
 }
 

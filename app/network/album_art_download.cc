@@ -1,10 +1,10 @@
-// Image download with libcurl. The addresses come from the service, so only http and https are
-// spoken (redirects too, and never from https down to http), certificates are verified, and
-// time and size are bounded. Every download has its own file, so overlapping downloads never
-// write into each other; the shared "album_art_image" is replaced by renaming a hard link.
+// Image download with libcurl (opened on the first download: curl_functions.h). The addresses
+// come from the service, so only http and https are spoken (redirects too, and never from https
+// down to http), certificates are verified, and time and size are bounded. Every download has its
+// own file, so overlapping downloads never write into each other; the shared "album_art_image" is
+// replaced by renaming a hard link.
 #include "app/network/album_art_download.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <glib/gstdio.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 
 #include "app/core/app_text.h"
 #include "app/core/private_dir.h"
+#include "app/network/curl_functions.h"
 #include "app/network/proxy.h"
 #include "client/settings.h"
 #include "ui/banner.h"
@@ -34,11 +35,6 @@ DownloadLimits limits;
 DownloadLimits current_limits() {
   std::lock_guard lock(limits_mutex);
   return limits;
-}
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // The errors that mean the file cannot be written, for which the user is told.
@@ -74,36 +70,36 @@ bool starts_with_https(const char *address) {
   return g_ascii_strncasecmp(address, "https:", 6) == 0;
 }
 
-void set_options(CURL *curl, const char *address, Body *body, const DownloadLimits &bounds, const ProxySettings &proxy,
-                 const std::string &ca_file) {
-  curl_easy_setopt(curl, CURLOPT_URL, address);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, bounds.max_redirects);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, starts_with_https(address) ? "https" : "http,https");
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+void set_options(const CurlFunctions &api, CURL *curl, const char *address, Body *body, const DownloadLimits &bounds,
+                 const ProxySettings &proxy, const std::string &ca_file) {
+  api.easy_setopt(curl, CURLOPT_URL, address);
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easy_setopt(curl, CURLOPT_MAXREDIRS, bounds.max_redirects);
+  api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, starts_with_https(address) ? "https" : "http,https");
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!ca_file.empty())
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   // A cancelled transfer leaves a name look-up still running behind instead of waiting for it.
-  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, bounds.connect_timeout_s);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, bounds.low_speed_time_s);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, bounds.total_timeout_s);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.max_bytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+  api.easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, bounds.connect_timeout_s);
+  api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, bounds.low_speed_time_s);
+  api.easy_setopt(curl, CURLOPT_TIMEOUT, bounds.total_timeout_s);
+  api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.max_bytes));
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, body);
   // An empty proxy goes direct, whatever the environment says; the user and password go as
   // they are, never joined into one text that a ":" would split.
-  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.host.c_str());
+  api.easy_setopt(curl, CURLOPT_PROXY, proxy.host.c_str());
   if (!proxy.host.empty()) {
-    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+    api.easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
     if (!proxy.user.empty()) {
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+      api.easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+      api.easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+      api.easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
     }
   }
 }
@@ -126,31 +122,31 @@ void publish(const char *directory, const char *file) {
 
 // Runs the transfer, looking at `cancel` (NULL: never set) at least every 100 ms; a set flag ends
 // it with CURLE_ABORTED_BY_CALLBACK. The multi interface lets the wait be that short.
-CURLcode perform(CURL *curl, const std::atomic<bool> *cancel) {
+CURLcode perform(const CurlFunctions &api, CURL *curl, const std::atomic<bool> *cancel) {
   constexpr int kCancelCheckMs = 100;
-  CURLM *multi = curl_multi_init();
-  if (multi == nullptr || curl_multi_add_handle(multi, curl) != CURLM_OK) {
-    curl_multi_cleanup(multi);
+  CURLM *multi = api.multi_init();
+  if (multi == nullptr || api.multi_add_handle(multi, curl) != CURLM_OK) {
+    api.multi_cleanup(multi);
     return CURLE_OUT_OF_MEMORY;
   }
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   while (cancel == nullptr || !cancel->load()) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (api.multi_perform(multi, &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
     if (running == 0) {
       int left = 0;
-      while (CURLMsg *message = curl_multi_info_read(multi, &left))
+      while (CURLMsg *message = api.multi_info_read(multi, &left))
         if (message->msg == CURLMSG_DONE)
           result = message->data.result;
       break;
     }
-    curl_multi_poll(multi, nullptr, 0, kCancelCheckMs, nullptr);
+    api.multi_poll(multi, nullptr, 0, kCancelCheckMs, nullptr);
   }
-  curl_multi_remove_handle(multi, curl);
-  curl_multi_cleanup(multi);
+  api.multi_remove_handle(multi, curl);
+  api.multi_cleanup(multi);
   return result;
 }
 
@@ -168,14 +164,14 @@ void album_art_set_limits(const DownloadLimits *replacement) {
 gboolean album_art_download(const char *address, char **path, const std::atomic<bool> *cancel) {
   if (address == nullptr || path == nullptr)
     return FALSE;
-  init_curl_once();
-  CURL *curl = curl_easy_init();
+  const CurlFunctions *api = curl_functions();
+  CURL *curl = api != nullptr ? api->easy_init() : nullptr;
   if (curl == nullptr)
     return FALSE;
 
   gchar *directory = nullptr;
   if (!private_temp_dir_path(&directory) || directory == nullptr) {
-    curl_easy_cleanup(curl);
+    api->easy_cleanup(curl);
     return FALSE;
   }
   gchar *file_path = g_build_filename(directory, "album_art_image.XXXXXX", nullptr);
@@ -191,18 +187,18 @@ gboolean album_art_download(const char *address, char **path, const std::atomic<
       show_low_space();
     g_free(file_path);
     g_free(directory);
-    curl_easy_cleanup(curl);
+    api->easy_cleanup(curl);
     return FALSE;
   }
 
   DownloadLimits bounds = current_limits();
   ProxySettings proxy = proxy_settings();
   Body body{.file = file, .limit = bounds.max_bytes};
-  set_options(curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
-  CURLcode result = perform(curl, cancel);
+  set_options(*api, curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
+  CURLcode result = perform(*api, curl, cancel);
   long status = 0;
-  bool answered = result == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
-  curl_easy_cleanup(curl);
+  bool answered = result == CURLE_OK && api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
+  api->easy_cleanup(curl);
 
   // The body is complete only once it is flushed to the file.
   bool written = fclose(file) == 0;

@@ -2,7 +2,6 @@
 #include "app/network/network.h"
 
 #include <gdk/gdk.h>
-#include <libxml/parser.h>
 
 #include <atomic>
 
@@ -38,8 +37,6 @@ gboolean network_start(AppWidgets *widgets) {
     g_idle_add(network_connected_idle, widgets);
   else
     icd_activate(widgets);
-  // The DIDL-Lite accessors use libxml2 from several threads.
-  xmlInitParser();
   proxy_watch(widgets);
   return TRUE;
 }
