@@ -150,10 +150,6 @@ int tunelark_main(int argc, char **argv) {
   program_prepare_catalogue(data_dir("TUNELARK_LOCALE_DIR", TUNELARK_INSTALLED_LOCALE_DIR).c_str());
   if (!app->device_supported)
     return refuse_device(app, &argc, &argv);
-  if (!program_prepare_private_dir()) {
-    delete app;
-    return -1;
-  }
 
   gdk_threads_init();
   platform_theme_add_default();
@@ -164,6 +160,9 @@ int tunelark_main(int argc, char **argv) {
   if (!interface_create_frame(app))
     return fail(app, "Unable to create UI widgets");
   interface_show_frame(app);
+  // The previous run's private files go once the window is up: there may be many.
+  if (!program_prepare_private_dir())
+    return fail(app, nullptr);
   gdk_threads_leave();
   // Decoded meanwhile: the images the first view is made of.
   interface_prefetch_first_view();
