@@ -126,6 +126,7 @@ void ProgramWorld::start(const EnvVars &extra) {
   gchar **env = g_get_environ();
   EnvVars vars = {
       {"TUNELARK_LOCALE_DIR", TUNELARK_LOCALE_DIR}, {"TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR},
+      {"TUNELARK_PLATFORM_THEME", TUNELARK_PLATFORM_THEME_SOURCE},
       {"TUNELARK_AUDIO_OUTPUT", "silent"},          {"GTK_MODULES", TUNELARK_WINDOW_PROBE},
       {"TUNELARK_PROBE_REPORT", report_},           {"LC_ALL", "C.UTF-8"},
   };

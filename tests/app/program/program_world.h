@@ -2,9 +2,9 @@
 // private system bus (the connectivity stand-in is the caller's, IcdProcess), the fake service
 // playing all five services with the test CA, its settings in GConf, a stored account with a
 // saved queue of one track, the applet, the remote and the media server as recording peers,
-// and the program itself, started with the build tree's data, silent sound and the window
-// probe (window_probe.cc) writing its report. Run it with its own HOME and session bus
-// (ISOLATED, tests/support/run_isolated). Make and drop it on one thread.
+// and the program itself, started with the build tree's data and the platform theme, silent
+// sound and the window probe (window_probe.cc) writing its report. Run it with its own HOME and
+// session bus (ISOLATED, tests/support/run_isolated). Make and drop it on one thread.
 #pragma once
 
 #include <gconf/gconf-client.h>
