@@ -31,21 +31,27 @@ bool shows(const GdkEvent *event) {
   }
 }
 
+// Set on the window once the X server has told it is mapped: GTK's own mapped state comes with
+// the request, before the window is on screen.
+constexpr char kOnScreen[] = "first-show-on-screen";
+
 // Handles the events already sent that show the window and keeps the others in order; TRUE
-// once the window is mapped.
+// once the window is on screen.
 gboolean handle_pending(GtkWidget *window, std::vector<GdkEvent *> &later) {
   while (GdkEvent *event = gdk_event_get()) {
     if (!shows(event)) {
       later.push_back(event);
       continue;
     }
+    if (event->type == GDK_MAP && event->any.window == window->window)
+      g_object_set_data(G_OBJECT(window), kOnScreen, GINT_TO_POINTER(1));
     gtk_main_do_event(event);
     gdk_event_free(event);
   }
-  return GTK_WIDGET_MAPPED(window) && gdk_window_is_viewable(window->window);
+  return GTK_WIDGET_MAPPED(window) && g_object_get_data(G_OBJECT(window), kOnScreen) != nullptr;
 }
 
-// Waits (at most kMapWaitUs) until `window` is mapped, handling only the events that show it.
+// Waits (at most kMapWaitUs) until `window` is on screen, handling only the events that show it.
 bool wait_mapped(GtkWidget *window) {
   GdkDisplay *display = gtk_widget_get_display(window);
   struct pollfd x_connection = {ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)), POLLIN, 0};

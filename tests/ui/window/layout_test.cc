@@ -244,6 +244,17 @@ TEST_F(Layout, TheFirstViewIsSkinnedAtOnceAndTheHiddenViewsFromTheMainLoop) {
 // screen first and the widgets were made into it, as the program does.
 TEST_F(Layout, TheFirstViewIsMappedAndPaintedBeforeTheMainLoopRuns) {
   const Rgb top = skin_->add("plv_srv_top_bg.png");
+  // The X server's word that the window is mapped has come: GTK counts it mapped as soon as it
+  // asks, and the first window is on screen only with the server's map.
+  bool map_heard = false;
+  auto listen = [&map_heard](GtkWidget *window) {
+    map_heard = false;
+    g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget *, GdkEvent *, bool *heard) -> gboolean {
+                       *heard = true;
+                       return FALSE;
+                     }),
+                     &map_heard);
+  };
   for (bool frame_first : {false, true}) {
     SCOPED_TRACE(frame_first ? "frame first" : "all at once");
     bool idle_ran = false;
@@ -255,8 +266,9 @@ TEST_F(Layout, TheFirstViewIsMappedAndPaintedBeforeTheMainLoopRuns) {
         &idle_ran);
     if (frame_first) {
       ASSERT_TRUE(interface_create_frame(app_));
+      listen(app_->main_window);
       interface_show_frame(app_);
-      EXPECT_TRUE(GTK_WIDGET_MAPPED(app_->main_window));
+      EXPECT_TRUE(map_heard);
     }
     GtkWidget *window = app_->main_window;
     ASSERT_TRUE(interface_create_widgets(app_));
@@ -267,7 +279,10 @@ TEST_F(Layout, TheFirstViewIsMappedAndPaintedBeforeTheMainLoopRuns) {
     close->any.window = GDK_WINDOW(g_object_ref(app_->main_window->window));
     gdk_event_put(close);
     gdk_event_free(close);
+    if (!frame_first)
+      listen(app_->main_window);
     interface_show_first_view(app_);
+    EXPECT_TRUE(map_heard);
     EXPECT_TRUE(GTK_WIDGET_MAPPED(app_->main_window));
     EXPECT_EQ(pixel_at(app_->main_window->window, 100, 20), top);
     EXPECT_TRUE(GTK_WIDGET_MAPPED(app_->browse_view));
