@@ -107,18 +107,28 @@ void connect_queue_signal(TunelarkPipeline *pipeline, const char *signal, Tunela
   gst_object_unref(queue);
 }
 
-// The chunk source asks for its next buffer: one fetch per request; no data ends the stream.
-void on_need_data(GstAppSrc *source, guint size, gpointer data) {
+// The chunk source is driven through its signals, not the app library's functions, which the
+// program then need not load at start-up.
+void end_stream(GstElement *source) {
+  GstFlowReturn result = GST_FLOW_OK;
+  g_signal_emit_by_name(source, "end-of-stream", &result);
+}
+
+// The chunk source asks for its next buffer ("need-data"): one fetch per request; no data ends
+// the stream.
+void on_need_data(GstElement *source, guint size, gpointer data) {
   auto *pipeline = static_cast<TunelarkPipeline *>(data);
   GstBuffer *buffer =
       pipeline->fetch ? pipeline->fetch(size ? size : kTunelarkPipelineRangeSize, pipeline->fetch_data) : nullptr;
   if (buffer && gst_buffer_get_size(buffer) > 0) {
-    gst_app_src_push_buffer(source, buffer);
+    GstFlowReturn result = GST_FLOW_OK;
+    g_signal_emit_by_name(source, "push-buffer", buffer, &result);  // takes a reference of its own
+    gst_buffer_unref(buffer);
     return;
   }
   if (buffer)
     gst_buffer_unref(buffer);
-  gst_app_src_end_of_stream(source);
+  end_stream(source);
 }
 
 // A buffer enters the queue: the probe callback hears of it while the probe is wanted. The
@@ -267,9 +277,7 @@ gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup) {
   g_object_set(src_base, "location", setup.base_location, "ssl-ca-file", setup.ca_file, nullptr);
   g_object_set(src_emb, "format", GST_FORMAT_BYTES, "stream-type", GST_APP_STREAM_TYPE_STREAM, "blocksize",
                kTunelarkPipelineRangeSize, nullptr);
-  GstAppSrcCallbacks callbacks = {};
-  callbacks.need_data = on_need_data;
-  gst_app_src_set_callbacks(GST_APP_SRC(src_emb), &callbacks, pipeline, nullptr);
+  g_signal_connect(src_emb, "need-data", G_CALLBACK(on_need_data), pipeline);
 
   gst_bin_add_many(GST_BIN(bin), src_base, src_emb, join, queue, nullptr);
   if (!gst_element_link_pads(src_base, "src", join, "sink_base") ||
@@ -506,7 +514,7 @@ float tunelark_pipeline_get_buffer_level(TunelarkPipeline *pipeline) {
 void tunelark_pipeline_post_emb_eos(TunelarkPipeline *pipeline) {
   g_return_if_fail(pipeline && pipeline->pipeline);
   if (GstElement *source = find(pipeline, "src_emb")) {
-    gst_app_src_end_of_stream(GST_APP_SRC(source));
+    end_stream(source);
     gst_object_unref(source);
   }
 }

@@ -4,7 +4,10 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(GLIB     REQUIRED IMPORTED_TARGET glib-2.0 gobject-2.0 gthread-2.0 gio-2.0)
 pkg_check_modules(GTK2     REQUIRED IMPORTED_TARGET gtk+-2.0 gdk-2.0 gdk-pixbuf-2.0 pango)
-pkg_check_modules(GST      REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-base-1.0 gstreamer-app-1.0 gstreamer-audio-1.0)
+pkg_check_modules(GST      REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-base-1.0)
+# The program drives appsrc and appsink through their signals and never loads these two; tests
+# that call their functions link them.
+pkg_check_modules(GST_APP  REQUIRED IMPORTED_TARGET gstreamer-app-1.0 gstreamer-audio-1.0)
 pkg_check_modules(GCONF    REQUIRED IMPORTED_TARGET gconf-2.0)
 pkg_check_modules(DBUS     REQUIRED IMPORTED_TARGET dbus-1 dbus-glib-1)
 pkg_check_modules(LIBXML2  REQUIRED IMPORTED_TARGET libxml-2.0)

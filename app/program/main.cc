@@ -154,12 +154,13 @@ int tunelark_main(int argc, char **argv) {
   gdk_threads_init();
   platform_theme_add_default();
   gtk_init(&argc, &argv);
-  add_icon_dir();
   // The window is on screen first; its widgets are made into it and painted before the main loop.
   gdk_threads_enter();
   if (!interface_create_frame(app))
     return fail(app, "Unable to create UI widgets");
   interface_show_frame(app);
+  // Before the first icon lookup; the theme's search path costs a millisecond or two.
+  add_icon_dir();
   // The previous run's private files go once the window is up: there may be many.
   if (!program_prepare_private_dir())
     return fail(app, nullptr);

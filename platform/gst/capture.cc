@@ -1,7 +1,6 @@
 #include "platform/gst/capture.h"
 
-#include <gst/app/gstappsink.h>
-#include <gst/audio/audio.h>
+#include <gst/gst.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -31,28 +30,38 @@ void note_first_audio(CaptureStore &s) {
   }
 }
 
-GstFlowReturn on_preroll(GstAppSink *, gpointer) {
+// The sink is driven through its signals, not the app library's functions, which the program
+// then need not load at start-up.
+GstFlowReturn on_preroll(GstElement *, gpointer) {
   CaptureStore &s = store();
   std::lock_guard lock(s.mutex);
   note_first_audio(s);
   return GST_FLOW_OK;
 }
 
+// The rate and channels of raw audio caps; FALSE when either is missing.
+gboolean audio_format(GstCaps *caps, gint *rate, gint *channels) {
+  const GstStructure *format = caps != nullptr && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+  return format != nullptr && gst_structure_get_int(format, "rate", rate) &&
+         gst_structure_get_int(format, "channels", channels) && *rate > 0 && *channels > 0;
+}
+
 // Appends a played buffer's samples.
-GstFlowReturn on_sample(GstAppSink *sink, gpointer) {
-  GstSample *sample = gst_app_sink_pull_sample(sink);
+GstFlowReturn on_sample(GstElement *sink, gpointer) {
+  GstSample *sample = nullptr;
+  g_signal_emit_by_name(sink, "pull-sample", &sample);
   if (!sample)
     return GST_FLOW_EOS;
-  GstAudioInfo info;
+  gint rate = 0, channels = 0;
   GstBuffer *buffer = gst_sample_get_buffer(sample);
   GstMapInfo map;
-  if (gst_audio_info_from_caps(&info, gst_sample_get_caps(sample)) && buffer &&
+  if (audio_format(gst_sample_get_caps(sample), &rate, &channels) && buffer &&
       gst_buffer_map(buffer, &map, GST_MAP_READ)) {
     CaptureStore &s = store();
     std::lock_guard lock(s.mutex);
     note_first_audio(s);
-    s.capture.rate = GST_AUDIO_INFO_RATE(&info);
-    s.capture.channels = GST_AUDIO_INFO_CHANNELS(&info);
+    s.capture.rate = rate;
+    s.capture.channels = channels;
     const auto *begin = reinterpret_cast<const int16_t *>(map.data);
     size_t count = map.size / sizeof(int16_t);
     if (s.capture.samples.size() + count <= max_samples)
@@ -72,10 +81,9 @@ GstElement *tunelark_capture_make_sink(void) {
   GstCaps *caps = gst_caps_from_string("audio/x-raw, format=(string)S16LE, layout=(string)interleaved");
   g_object_set(sink, "caps", caps, "sync", TRUE, nullptr);
   gst_caps_unref(caps);
-  GstAppSinkCallbacks callbacks = {};
-  callbacks.new_preroll = on_preroll;
-  callbacks.new_sample = on_sample;
-  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, nullptr, nullptr);
+  g_object_set(sink, "emit-signals", TRUE, nullptr);
+  g_signal_connect(sink, "new-preroll", G_CALLBACK(on_preroll), nullptr);
+  g_signal_connect(sink, "new-sample", G_CALLBACK(on_sample), nullptr);
   return sink;
 }
 
