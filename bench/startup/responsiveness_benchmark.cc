@@ -6,7 +6,7 @@
 //   idle wakeups_per_s=…   the whole program signed in and stopped against the fake service, its
 //       threads' voluntary context switches over 30 s (each is a wake-up after sleeping);
 //   window-mapped program_ms=… bare_gtk_ms=… ratio=…   exec to the first window's map event,
-//       against a bare GTK 2 window (bare_window.cc), 10 runs each, interleaved; medians;
+//       against a bare GTK 2 window (bare_window.cc), 20 runs each, interleaved; medians;
 //   first-view-painted program_ms=… ratio=…   exec until the first view's lists were drawn, in
 //       the same runs, against the same bare window's map.
 // Needs a display; run it with a HOME and session bus of its own (docs/app.md).
@@ -249,6 +249,9 @@ double bare_window_ms(const std::string &report) {
   return mapped != 0 ? double(mapped - exec) / 1000.0 : -1;
 }
 
+// Start-up times vary with what else the machine does: enough runs for a steady median.
+constexpr int kWindowRuns = 20;
+
 bool window_figure() {
   tunelark::test::ProgramWorld world;
   // No network: each start does the same work up to its window.
@@ -257,7 +260,7 @@ bool window_figure() {
   world.start_peers();
   std::string report = world.directory() + "/bare-report";
   std::vector<double> program, painted, bare;
-  for (int run = 0; run < 10; run++) {
+  for (int run = 0; run < kWindowRuns; run++) {
     world.clear_report();
     gint64 exec = g_get_real_time();
     world.start({kIcons});
