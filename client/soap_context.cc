@@ -2,12 +2,20 @@
 #include "client/soap_context.h"
 
 #include <stdsoap2.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "client/optional_text.h"
+#include "soap/common/codec.h"
 
-TunelarkSoap::TunelarkSoap(struct soap *context) : context_(context) {}
+TunelarkSoap::TunelarkSoap(struct soap *context) : context_(context) {
+  // The runtime callbacks find their context's owner here.
+  context_->user = this;
+}
 
 TunelarkSoap::~TunelarkSoap() {
+  // Never waits for the peer, unlike the runtime's own close at the end.
+  tunelark::soap::close_connection(context_);
   soap_destroy(context_);
   soap_end(context_);
   soap_free(context_);
@@ -21,7 +29,7 @@ void TunelarkSoap::set_proxy(const TunelarkProxy &proxy) {
   context_->proxy_userid = text_or_null(proxy_.user);
   context_->proxy_passwd = text_or_null(proxy_.password);
   // A kept connection went the old way; the next call opens one the new way.
-  soap_force_closesock(context_);
+  tunelark::soap::close_connection(context_);
 }
 
 void TunelarkSoap::connect_ahead(const char *endpoint) {
@@ -30,7 +38,7 @@ void TunelarkSoap::connect_ahead(const char *endpoint) {
   // The runtime's own test before it reuses a kept connection.
   if (soap_valid_socket(soap->socket) && soap->keep_alive && (!soap->fpoll || soap->fpoll(soap) == SOAP_OK))
     return;
-  soap_force_closesock(soap);
+  tunelark::soap::close_connection(soap);
   // The host and port that the next call compares with its endpoint's to reuse the connection.
   soap_set_endpoint(soap, endpoint);
   soap->error = SOAP_OK;
@@ -42,6 +50,34 @@ void TunelarkSoap::connect_ahead(const char *endpoint) {
     soap->error = SOAP_OK;
   }
   soap_end(soap);  // what the connect left in the context's memory
+}
+
+void TunelarkSoap::abort() {
+  std::lock_guard lock(socket_mutex_);
+  aborted_ = true;
+  if (socket_ >= 0)
+    ::shutdown(socket_, SHUT_RDWR);
+}
+
+bool TunelarkSoap::aborted() const {
+  std::lock_guard lock(socket_mutex_);
+  return aborted_;
+}
+
+bool TunelarkSoap::adopt_socket(int socket) {
+  std::lock_guard lock(socket_mutex_);
+  if (aborted_)
+    return false;
+  socket_ = socket;
+  return true;
+}
+
+void TunelarkSoap::close_socket(int socket) {
+  std::lock_guard lock(socket_mutex_);
+  if (socket == socket_)
+    socket_ = -1;
+  if (socket >= 0)
+    ::close(socket);
 }
 
 TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), lock_(soap.mutex()) {}

@@ -39,10 +39,29 @@ class TunelarkSoap {
   // Takes the lock.
   void connect_ahead(const char *endpoint);
 
+  // Ends the call under way on this context, if any, without waiting for it, and makes every
+  // later call fail at once with a network error: for a client that is going away. The
+  // connection's socket is shut down, not closed (the calling thread still owns the descriptor),
+  // so a blocked send or receive returns at once. A connect under way is not cut short; it fails
+  // when it completes. Any thread; never waits for the context's lock.
+  void abort();
+  bool aborted() const;
+
+  // Called from the context's runtime callbacks, on the thread that holds the context's lock:
+  // a new connection's socket, which abort() may shut down from now on (false, with the socket
+  // left open, when the context was aborted); closing a socket, which abort() forgets first.
+  bool adopt_socket(int socket);
+  void close_socket(int socket);
+
  private:
   struct soap *context_;
   std::mutex mutex_;
   TunelarkProxy proxy_;
+  // socket_mutex_ guards socket_ and aborted_; it is held while the socket is closed, so that
+  // abort() never shuts down a descriptor number that was closed and handed out again.
+  mutable std::mutex socket_mutex_;
+  int socket_ = -1;  // the connection's socket, -1 when none
+  bool aborted_ = false;
 };
 
 // Holds a context for one call: locks it on creation; on leaving, releases the call's data in

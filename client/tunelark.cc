@@ -1,19 +1,15 @@
 // Making and destroying the client, proxy settings and sign-in.
 #include "client/tunelark.h"
 
-#include <fcntl.h>
 #include <glib.h>
-#include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-#include <poll.h>
 #include <stdsoap2.h>
 
-#include <cerrno>
 #include <mutex>
 #include <vector>
 
 #include "client/account.h"
+#include "client/connection.h"
 #include "client/credentials.h"
 #include "client/optional_text.h"
 #include "client/session.h"
@@ -93,73 +89,21 @@ std::optional<std::string> decipher(const TunelarkSettings &settings, const std:
   return credential;
 }
 
-// The runtime's connect, which the host check below wraps.
-SOAP_SOCKET (*runtime_connect)(struct soap *, const char *, const char *, int) = nullptr;
-
-// Connects as the runtime does, then checks the server's certificate against the host with
-// OpenSSL's X509_check_host: the subjectAltName names when there are any, the CN only when there
-// are none (the runtime's own check falls back to the CN, and the media source would refuse such
-// a certificate). A mismatch closes the connection before any request byte is sent.
-SOAP_SOCKET connect_checking_host(struct soap *soap, const char *endpoint, const char *host, int port) {
-  const SOAP_SOCKET socket = runtime_connect(soap, endpoint, host, port);
-  if (!soap_valid_socket(socket) || soap->ssl == nullptr)
-    return socket;
-  X509 *certificate = SSL_get1_peer_certificate(soap->ssl);
-  const bool matches = certificate != nullptr && host != nullptr &&
-                       X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
-  X509_free(certificate);
-  if (matches)
-    return socket;
-  soap->socket = socket;
-  soap_force_closesock(soap);
-  soap_set_sender_error(soap, "SSL/TLS error", "The server's certificate is not for this host", SOAP_SSL_ERROR);
-  return SOAP_INVALID_SOCKET;
-}
-
-// Whether the context's kept connection may carry the next call; SOAP_OK when it may (or when
-// there is none). Replaces the runtime's test, which reads a TLS connection with unread records
-// as dead: with TLS 1.3 the server's session tickets arrive after the handshake, and a connection
-// opened ahead has not read them yet. Unread records that hold no data leave the connection
-// usable; the end of the stream, an error or data nobody asked for do not.
-int poll_kept_connection(struct soap *soap) {
-  if (!soap_valid_socket(soap->socket))
-    return SOAP_OK;
-  pollfd watch{soap->socket, POLLIN, 0};
-  const int ready = ::poll(&watch, 1, 0);
-  if (ready == 0)
-    return SOAP_OK;
-  if (ready < 0 || (watch.revents & (POLLERR | POLLHUP | POLLNVAL)))
-    return SOAP_EOF;
-  const int flags = ::fcntl(soap->socket, F_GETFL);
-  ::fcntl(soap->socket, F_SETFL, flags | O_NONBLOCK);
-  bool usable;
-  char byte;
-  if (soap->ssl != nullptr) {
-    const int peeked = SSL_peek(soap->ssl, &byte, 1);
-    usable = peeked <= 0 && SSL_get_error(soap->ssl, peeked) == SSL_ERROR_WANT_READ;
-    ERR_clear_error();
-  } else {
-    usable = ::recv(soap->socket, &byte, 1, MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  }
-  ::fcntl(soap->socket, F_SETFL, flags);
-  return usable ? SOAP_OK : SOAP_EOF;
-}
-
 // The first context: UTF-8 strings, kept-alive connections, 4-second time-outs and the TLS
 // client setup that every copy shares. TLS always verifies the chain and the host name; the CA
 // setting, when given, replaces the system store. NULL (after a log message) when the CA file
 // cannot be used.
 // Keep-alive: on a network each new connection costs a TCP and a TLS round trip or more. Before
-// each call the runtime polls a kept connection and opens a new one (through the host check
-// below) when the server has closed it; a failed call drops its connection (the engine's call
-// procedure), and nothing is ever sent twice.
+// each call the runtime polls a kept connection and opens a new one when the server has closed
+// it; a failed call drops its connection (the engine's call procedure), and nothing is ever sent
+// twice. How connections are opened, tested and closed: client/connection.h.
 struct soap *make_first_context(const TunelarkSettings &settings) {
   static std::once_flag tls_once;
   std::call_once(tls_once, soap_ssl_init);
   struct soap *soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE);
   g_assert(soap);
   set_bounds(soap, kTimeBounds);
-  // The host is checked by connect_checking_host instead of the runtime.
+  // The host is checked when the connection opens (client/connection.h), not by the runtime.
   unsigned short flags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_SKIP_HOST_CHECK;
   const char *ca_file = nullptr;
   if (!settings.ca_file.empty()) {
@@ -172,9 +116,7 @@ struct soap *make_first_context(const TunelarkSettings &settings) {
     soap_free(soap);
     return nullptr;
   }
-  runtime_connect = soap->fopen;
-  soap->fopen = connect_checking_host;
-  soap->fpoll = poll_kept_connection;
+  tunelark_connection_install(soap);
   return soap;
 }
 
@@ -268,6 +210,14 @@ bool tunelark_destroy(TunelarkClient *client) {
   tunelark_account_properties_free(client);
   delete client;
   return true;
+}
+
+void tunelark_abort_calls(TunelarkClient *client) {
+  g_assert(client);
+  for (TunelarkSoap *soap : contexts_in_proxy_order(client)) {
+    if (soap != nullptr)
+      soap->abort();
+  }
 }
 
 void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password) {

@@ -79,6 +79,13 @@ TunelarkClient *tunelark_init();
 // Releases the client and everything it owns; false for NULL.
 bool tunelark_destroy(TunelarkClient *client);
 
+// Ends every call under way on the client's contexts without waiting for them (their sockets are
+// shut down, so each fails at once with a network error) and makes every later call fail at
+// once: for a program that is quitting, before it joins the threads that make calls. A connect
+// under way is not cut short; it fails when it completes (at most the 4-s connect time-out).
+// Any thread, once or more; tunelark_destroy is still needed.
+void tunelark_abort_calls(TunelarkClient *client);
+
 // Keeps copies of the proxy settings and applies them to all seven contexts; a NULL host means
 // no proxy. Any thread; it waits for each context's call in progress (up to the search context's
 // 34 s), so not the main thread.

@@ -45,7 +45,7 @@ int receive(struct soap *soap, const Unit &unit, int op, void *target) {
 // call must not read on from it. Closes the connection and keeps the call's status.
 int drop_connection(struct soap *soap) {
   const int status = soap->error;
-  soap_force_closesock(soap);
+  close_connection(soap);
   return soap->error = status;
 }
 
@@ -60,6 +60,13 @@ union PrimitiveResult {
 };
 
 }  // namespace
+
+void close_connection(struct soap *soap) {
+  soap->keep_alive = 0;
+  if ((soap_valid_socket(soap->socket) || soap->ssl != nullptr) && soap->fclose != nullptr)
+    soap->fclose(soap);
+  soap->socket = SOAP_INVALID_SOCKET;
+}
 
 int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
          void *result) {

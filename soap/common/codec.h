@@ -83,6 +83,12 @@ int get_independent(struct soap *soap, const Unit *unit);
 int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
          void *result);
 
+// Closes the context's connection by force, its TLS state with it, through the context's fclose;
+// the next call opens a new one. A kept connection that may still hold part of an answer, or
+// that went another way (a proxy change), must go this way: closing only the socket would leave
+// a TLS state that later writes through to whatever descriptor takes the old number.
+void close_connection(struct soap *soap);
+
 // The size in bytes of a value of `kind` held in place.
 std::size_t value_size(const Unit *unit, Kind kind, int nested);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -402,6 +403,32 @@ TEST_F(KeptConnections, AProxyChangeTakesANewConnection) {
   EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
   EXPECT_EQ(first_proxy.request_count(), 1u);
   EXPECT_EQ(second_proxy.request_count(), 1u);
+}
+
+// A client that is going away ends the calls under way at once, whatever the service does, and
+// sends nothing more.
+TEST_F(KeptConnections, AbortEndsTheCallUnderWayAndEveryLaterOne) {
+  ASSERT_EQ(call(), TUNELARK_ERROR_NONE);  // a kept connection, which abort must reach too
+  service->on_operation("getAccountProperties", [this](const tunelark::test::HttpRequest &) {
+    auto response = answer;
+    response.delay = std::chrono::seconds(30);
+    return response;
+  });
+  std::promise<TunelarkError> held;
+  std::thread caller([&] { held.set_value(call()); });
+  ASSERT_TRUE(service->wait_for_requests(2, std::chrono::seconds(20)));
+  const auto aborted = std::chrono::steady_clock::now();
+  tunelark_abort_calls(client);
+  std::future<TunelarkError> outcome = held.get_future();
+  // Done, one way or the other, long before the call's own bounds (4 s a receive, 20 s in all).
+  ASSERT_EQ(outcome.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - aborted, std::chrono::seconds(3));
+  EXPECT_EQ(outcome.get(), TUNELARK_ERROR_NETWORK);
+  caller.join();
+  for (TunelarkSoap *soap : {client->account_soap.get(), client->metadata_soap.get()})
+    EXPECT_EQ(call_and_map(*soap, service->url("/account", "localhost")), TUNELARK_ERROR_NETWORK);
+  EXPECT_EQ(service->request_count(), 2u);
+  EXPECT_EQ(service->connection_count(), 1u);
 }
 
 }  // namespace
