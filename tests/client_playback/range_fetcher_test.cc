@@ -1,10 +1,11 @@
 // Ranges fetched ahead: several getEA calls at once on the playback context and its copies, the
-// bytes handed out in position order, nothing after a failure; and the player stopping or signing
-// out while calls are in flight.
+// bytes handed out in position order, nothing after a failure, workers and connections only while
+// they serve; and the player stopping or signing out while calls are in flight.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -88,7 +89,7 @@ TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
     std::vector<int> sizes;
     std::vector<uint8_t> bytes;
     {
-      TunelarkRangeFetcher fetcher(session, contexts(width - 1), fake.url("/playback").c_str());
+      TunelarkRangeFetcher fetcher(session, contexts(width - 1));
       fetcher.start(kRange);
       bytes = drain(fetcher, sizes);
     }
@@ -125,13 +126,30 @@ TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
 TEST_F(RangeFetcher, AFailedRangeEndsTheStreamAfterTheRangesBeforeIt) {
   fake.fail_range_at(3 * kRange);
   fake.delay_ranges([](long position) { return position < 3 * kRange ? 100ms : 0ms; });
-  TunelarkRangeFetcher fetcher(session, contexts(3), fake.url("/playback").c_str());
+  TunelarkRangeFetcher fetcher(session, contexts(3));
   fetcher.start(kRange);
   std::vector<int> sizes;
   const std::vector<uint8_t> bytes = drain(fetcher, sizes);
   EXPECT_EQ(sizes, (std::vector<int>{kRange, kRange, kRange, -1}));
   EXPECT_EQ(bytes, std::vector<uint8_t>(fake.ranges().begin(), fake.ranges().begin() + 3 * kRange));
   EXPECT_EQ(fetcher.next(kRange), nullptr);
+}
+
+// The workers end once the stream's end is handed out, and after a failed range.
+TEST_F(RangeFetcher, WorkersLiveOnlyWhileRangesAreFetched) {
+  for (bool failing : {false, true}) {
+    SCOPED_TRACE(failing);
+    fake.fail_range_at(failing ? 2 * kRange : -1);
+    session->position = 0;
+    TunelarkRangeFetcher fetcher(session, contexts(3));
+    EXPECT_EQ(fetcher.running_workers(), 0u);
+    fetcher.start(kRange);
+    EXPECT_EQ(fetcher.running_workers(), 4u);
+    std::vector<int> sizes;
+    drain(fetcher, sizes);
+    EXPECT_EQ(sizes.back(), failing ? -1 : 0);
+    EXPECT_TRUE(eventually([&] { return fetcher.running_workers() == 0; }));
+  }
 }
 
 // The player with the fake service, playing into the capture store.
@@ -143,19 +161,25 @@ class PlayerRanges : public CaptureTest {
   const int width = fake.client() ? int(fake.client()->range_soaps.size()) + 1 : 0;
 };
 
-// While a start opens the session, the contexts beside the playback context open their
-// connections; the play then takes no more than one connection per context and the base stream's.
-TEST_F(PlayerRanges, RangeConnectionsOpenWhileTheSessionOpens) {
+// A context opens its connection when it is given a range, never ahead: while a start opens the
+// session no other connection opens, and every connection of the play carried a request.
+TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
   ASSERT_NE(player, nullptr);
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 4.0));
   fake.set_session_answer("<r>sess-1</r>", 600ms);
   const unsigned before = fake.service().connection_count();
   std::thread start([&] { EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0); });
-  EXPECT_TRUE(eventually([&] { return fake.service().connection_count() - before == unsigned(width); }));
-  EXPECT_TRUE(fake.requests_of("getTrackPlaybackInfos").empty());
+  ASSERT_TRUE(eventually([&] { return !fake.requests_of("startPlaybackSession").empty(); }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(fake.service().connection_count() - before, 1u);
   start.join();
-  EXPECT_LE(fake.service().connection_count() - before, unsigned(width) + 1);
+  ASSERT_TRUE(eventually([&] { return fake.range_requests() >= width; }));
   tunelark_player_stop(player);
+  std::set<unsigned> carried;
+  for (const tunelark::test::HttpRequest &request : fake.service().requests())
+    carried.insert(request.connection);
+  for (unsigned connection = before + 1; connection <= fake.service().connection_count(); ++connection)
+    EXPECT_TRUE(carried.count(connection)) << "connection " << connection << " carried no request";
 }
 
 // The player: the ranges' calls in flight at a stop or a sign-out are finished or abandoned, no
