@@ -139,7 +139,7 @@ int close_socket(struct soap *soap, SOAP_SOCKET socket) {
   return SOAP_OK;
 }
 
-int close_connection(struct soap *soap) {
+int close_without_waiting(struct soap *soap) {
   SigpipeHeldBack held;
   if (soap->ssl != nullptr) {
     // Only when the socket is the connection's own: a TLS state left over from a socket closed
@@ -175,8 +175,8 @@ size_t recv_held_back(struct soap *soap, char *data, size_t length) {
 // Connects as the runtime does, then checks the server's certificate against the endpoint's host
 // with OpenSSL's X509_check_host: the subjectAltName names when there are any, the CN only when
 // there are none (the runtime's own check falls back to the CN, and the media source would refuse
-// such a certificate). A mismatch closes the connection before any request byte is sent. Through
-// a proxy `host` and `port` are the proxy's; the endpoint's host is in the context.
+// such a certificate). A mismatch closes the connection before any request byte is sent. `host`
+// and `port` are the endpoint's, with a proxy too (the runtime's connect reaches the proxy itself).
 SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char *host, int port) {
   TunelarkSoap *owner = owner_of(soap);
   if (owner != nullptr && owner->aborted()) {
@@ -184,7 +184,8 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     return SOAP_INVALID_SOCKET;
   }
   // A TLS state left by a failed connect still names that connect's socket.
-
+  if (soap->ssl != nullptr && !soap_valid_socket(soap->socket))
+    tunelark::soap::close_connection(soap);
   // The runtime sets the session on the new connection when the host and port it is given match.
   TlsSessions *sessions = sessions_of(soap);
   if (sessions != nullptr && host != nullptr) {
@@ -214,8 +215,8 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     else if (session != nullptr)
       SSL_SESSION_free(session);
     X509 *certificate = SSL_get1_peer_certificate(soap->ssl);
-    const bool matches = certificate != nullptr && X509_check_host(certificate, soap->host, 0,
-                                                                   X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
+    const bool matches = certificate != nullptr && host != nullptr &&
+                         X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
     X509_free(certificate);
     if (!matches) {
       tunelark::soap::close_connection(soap);
@@ -279,7 +280,7 @@ void tunelark_connection_install(struct soap *soap) {
   runtime_recv = soap->frecv;
   soap->fopen = open_connection;
   soap->fpoll = poll_kept_connection;
-  soap->fclose = close_connection;
+  soap->fclose = close_without_waiting;
   soap->fclosesocket = close_socket;
   soap->fsend = send_held_back;
   soap->frecv = recv_held_back;

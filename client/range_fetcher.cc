@@ -67,21 +67,19 @@ void TunelarkRangeFetcher::work(size_t index) {
       break;
     request->state = Request::running;
     lock.unlock();
-    TunelarkError error = TUNELARK_ERROR_NONE;
+    bool connection_lost = false;
     TunelarkAudioChunk *chunk =
-        tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count, &error);
+        tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count, &connection_lost);
     lock.lock();
     if (request->dropped) {
       --dropped_running_;
       tunelark_playback_session_free_audio(session_, chunk);
-    } else if (chunk == nullptr && error == TUNELARK_ERROR_NETWORK && index > 0) {
+    } else if (chunk == nullptr && connection_lost && index > 0) {
       // This context could not reach the service: the session's own takes the range, and this
       // one takes no more of the track.
       request->state = Request::waiting;
       request->own_context_only = true;
-      retired_[index] = true;
-      --usable_;
-      waiting_.notify_all();
+      retire_locked(index);
     } else {
       request->chunk = chunk;
       request->state = Request::done;
@@ -90,6 +88,12 @@ void TunelarkRangeFetcher::work(size_t index) {
   }
   --running_;
   ended_.notify_all();
+}
+
+void TunelarkRangeFetcher::retire_locked(size_t index) {
+  retired_[index] = true;
+  --usable_;
+  waiting_.notify_all();
 }
 
 void TunelarkRangeFetcher::ask_ahead_locked(int count) {

@@ -19,10 +19,10 @@ class TunelarkSoap;
 // would make, except that up to one per context beyond the end of the track may be made too.
 //
 // Connections: a context opens its connection (or takes the one it kept) when it is given a
-// range, never ahead. A range that fails on one of the other contexts without an answer from the
-// service (the connection could not be had, or broke) is asked again on the session's own
-// context, and that context takes no more ranges of the track: so a track still plays, slower,
-// from a server that serves one connection at a time.
+// range, never ahead and idle. A range that fails on one of the other contexts because it lost
+// its connection (none could be had, or it broke) is asked again on the session's own context,
+// and that context takes no more ranges of the track: so a track still plays, slower, from a
+// server that serves one connection at a time.
 //
 // Threads: one worker per context, from start() until the track's ranges are all fetched (an
 // empty range, the end of the track), one failed, or the fetcher stops; the constructor, start()
@@ -65,6 +65,8 @@ class TunelarkRangeFetcher {
   std::shared_ptr<Request> waiting_for_locked(size_t index) const;
   // Whether the worker of context `index` has nothing more to do.
   bool worker_done_locked(size_t index) const;
+  // The context gives up the track's ranges; called with mutex_ held.
+  void retire_locked(size_t index);
   // Queues requests until every usable context has one; called with mutex_ held.
   void ask_ahead_locked(int count);
   // Forgets every request ahead; asking restarts at `position`. Called with mutex_ held.
@@ -79,7 +81,7 @@ class TunelarkRangeFetcher {
   int next_position_;                           // of the next request to queue; -1: none
   size_t dropped_running_ = 0;                  // dropped requests whose call is still under way
   size_t usable_;                               // contexts still given ranges
-  std::vector<bool> retired_;                   // by context: failed without an answer
+  std::vector<bool> retired_;                   // by context: could not reach the service
   bool failed_ = false;
   bool at_end_ = false;  // the stream's end (an empty range) was handed out
   bool stopping_ = false;

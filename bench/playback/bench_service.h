@@ -28,6 +28,8 @@ class BenchService {
   BenchService &operator=(const BenchService &) = delete;
 
   FakePlayback &fake() { return fake_; }
+  // The proxy in front of the service; NULL without a round trip.
+  tunelark::test::LinkProxy *link() const { return proxy_.get(); }
   TunelarkPlayer *player() const { return player_; }
   const std::string &whole_url() const { return whole_url_; }
   // The test authority, as playbin's source is given it.

@@ -59,23 +59,6 @@ union PrimitiveResult {
   xsd__base64Binary data;
 };
 
-// Whether the call will go out on the connection that the context kept from an earlier call.
-// One that may not carry it (to another host, closed by the server, not kept alive) is closed
-// now, so that the runtime opens a new one.
-bool takes_kept_connection(struct soap *soap, const char *endpoint) {
-  if (!soap_valid_socket(soap->socket))
-    return false;
-  const std::string host = soap->host;
-  const int port = soap->port;
-  soap_set_endpoint(soap, endpoint);
-  const bool usable =
-      soap->keep_alive && host == soap->host && port == soap->port && (!soap->fpoll || soap->fpoll(soap) == SOAP_OK);
-  soap->error = SOAP_OK;
-  if (!usable)
-    close_connection(soap);
-  return usable;
-}
-
 // Sends the request once and reads its answer into `result`: 0 or the error code.
 // `answer_began` tells whether any byte of an answer came (the runtime counts the bytes it
 // receives from the start of the answer).
@@ -137,6 +120,20 @@ void close_connection(struct soap *soap) {
   soap->socket = SOAP_INVALID_SOCKET;
 }
 
+bool reuse_kept_connection(struct soap *soap, const char *endpoint) {
+  const std::string host = soap->host;
+  const int port = soap->port;
+  soap_set_endpoint(soap, endpoint);
+  if (!soap_valid_socket(soap->socket))
+    return false;
+  const bool usable =
+      soap->keep_alive && host == soap->host && port == soap->port && (!soap->fpoll || soap->fpoll(soap) == SOAP_OK);
+  soap->error = SOAP_OK;
+  if (!usable)
+    close_connection(soap);
+  return usable;
+}
+
 int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
          void *result) {
   std::string default_endpoint_text;
@@ -150,7 +147,7 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
   // A kept connection may have been closed or lost while it was idle, unseen until a call fails
   // on it. When such a call failed before any byte of an answer came, and the operation only
   // reads, it goes out once more on a new connection; any other failure stands.
-  const bool reused = takes_kept_connection(soap, endpoint);
+  const bool reused = reuse_kept_connection(soap, endpoint);
   bool answer_began = false;
   const int status = exchange(soap, unit, op, endpoint, action, request, result, answer_began);
   if (status == SOAP_OK || !reused || answer_began || !unit.operations[op].only_reads)

@@ -214,7 +214,7 @@ TEST_F(NetworkClient, ThroughATunnellingProxyEveryConnectionBeginsWithConnect) {
   EXPECT_EQ(second.first_lines().size(), 1u);
   for (const LinkProxy *proxy : {&first, &second}) {
     for (const std::string &line : proxy->first_lines())
-      EXPECT_EQ(line.rfind("CONNECT other.example:", 0), 0u) << line;
+      EXPECT_EQ(line.rfind("CONNECT other.example:", 0), 0u) << line.substr(0, 40);
   }
 }
 

@@ -100,9 +100,6 @@ class MainLoopThread {
 
 class Player : public CaptureTest {
  protected:
-  // `fetch_ahead`: the client's playback setting of that name (empty: the default).
-  explicit Player(const std::string &fetch_ahead = {}) : fake({}, fetch_ahead) {}
-
   void SetUp() override {
     CaptureTest::SetUp();
     ASSERT_NE(fake.client(), nullptr);
@@ -228,27 +225,6 @@ TEST_F(Player, PlayOnALoadedMachineCountsUpToTheEnd) {
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 30s));
   EXPECT_TRUE(played_up_to_the_end(messages, player));
-}
-
-// A service that serves one connection at a time: the contexts beside the playback context, and
-// the base stream, wait their turn or give up; their ranges go to the playback context, and the
-// track still plays whole, later. Four contexts, so that the base stream's turn comes well within
-// its own time-out on a busy machine.
-class PlayerOnASerialService : public Player {
- protected:
-  PlayerOnASerialService() : Player("4") {}
-};
-
-TEST_F(PlayerOnASerialService, TheTrackStillPlaysWhole) {
-  serve_tone(ToneFormat::Mp3, 3.0);
-  fake.service().serve_one_connection_at_a_time(250ms);
-  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
-  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 90s));
-  const TunelarkCapture capture = tunelark_capture_snapshot();
-  ASSERT_GT(capture.rate, 0);
-  EXPECT_NEAR(double(capture.samples.size()) / capture.channels / capture.rate, 3.0, 0.2);
-  EXPECT_NEAR(tone_frequency(capture.samples, capture.channels, capture.rate), 1000, 20);
-  tunelark_player_stop(player);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PlayerFormats, ::testing::Values(ToneFormat::Aac, ToneFormat::Mp3, ToneFormat::Wma),

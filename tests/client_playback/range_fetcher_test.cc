@@ -135,6 +135,17 @@ TEST_F(RangeFetcher, AFailedRangeEndsTheStreamAfterTheRangesBeforeIt) {
   EXPECT_EQ(fetcher.next(kRange), nullptr);
 }
 
+// A service that serves one connection at a time: the other contexts wait their turn or give up,
+// and their ranges go to the session's own; every range still comes, in order.
+TEST_F(RangeFetcher, AServiceThatServesOneConnectionAtATimeStillGivesEveryRange) {
+  fake.service().serve_one_connection_at_a_time(250ms);
+  TunelarkRangeFetcher fetcher(session, contexts(3));
+  fetcher.start(kRange);
+  std::vector<int> sizes;
+  EXPECT_EQ(drain(fetcher, sizes), fake.ranges());
+  EXPECT_EQ(sizes.back(), 0);
+}
+
 // The workers end once the stream's end is handed out, and after a failed range.
 TEST_F(RangeFetcher, WorkersLiveOnlyWhileRangesAreFetched) {
   for (bool failing : {false, true}) {
