@@ -54,7 +54,13 @@ void plovan_label_size_allocate(GtkWidget *widget, GtkAllocation *allocation) {
   PlovanLabel *label = PLOVAN_LABEL(widget);
   if (allocation != nullptr)
     pango_layout_set_width(label->layout, layout_width(label, allocation->width));
+  int height = widget->allocation.height;
   GTK_WIDGET_CLASS(plovan_label_parent_class)->size_allocate(widget, allocation);
+  // A background that grows with the label follows its new height.
+  if (GTK_WIDGET_REALIZED(widget) && widget->allocation.height != height) {
+    plovan_widget_fit_background(widget);
+    gtk_widget_queue_draw(widget);
+  }
 }
 
 gboolean plovan_label_press(GtkWidget *widget, GdkEventButton *) {
@@ -154,6 +160,15 @@ void plovan_label_set_escaped_text(PlovanLabel *label, const gchar *text) {
   pango_layout_set_markup(label->layout, escaped, -1);
   g_free(escaped);
   redraw(label);
+}
+
+int plovan_label_text_height(PlovanLabel *label, gint width) {
+  if (!live(label))
+    return 0;
+  pango_layout_set_width(label->layout, layout_width(label, width));
+  int height = 0;
+  pango_layout_get_pixel_size(label->layout, nullptr, &height);
+  return height;
 }
 
 const gchar *plovan_label_get_text(PlovanLabel *label) {

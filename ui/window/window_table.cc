@@ -131,7 +131,8 @@ std::vector<WidgetRow> make_rows() {
 
     // Now-playing strip and panel.
     area(&W::playing_top, canvas, {747, 39, 49, 55}, "plv_npl_btn_top_bg.png"),
-    button(&W::playing_button, canvas, {747, 94, 48, 306}, "plv_npl_btn_ins.png", "plv_npl_btn_bg.png", clicked(G_CALLBACK(interface_playing_button_clicked)), insensitive, unavailable),
+    {&W::playing_button, Kind::button, canvas, {747, 94, 48, 306}, "plv_npl_btn_ins.png", nullptr, nullptr, insensitive, nullptr, "plv_npl_btn_bg.png",
+     {clicked(G_CALLBACK(interface_playing_button_clicked)), on("insensitive-press", G_CALLBACK(interface_playing_insensitive_press))}},
     area(&W::playing_bottom, canvas, {747, 400, 48, 80}, "plv_npl_btn_btm_bg.png"),
     area(&W::nowplaying_top, canvas, {795, 0, 281, 42}, "plv_npl_top_bg.png"),
     area(&W::nowplaying_bottom, canvas, {795, 453, 320, 27}, "plv_npl_btm_bg.png"),

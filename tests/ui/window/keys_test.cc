@@ -203,8 +203,8 @@ TEST_F(Keys, MenuFullScreenVolumeAndPhoneKeys) {
   fake_set_result("nowplaying_get_volume", 100);
   press(GDK_F7);
   press(GDK_F8);
-  EXPECT_EQ(fake_calls_named("nowplaying_set_volume"),
-            (std::vector<std::string>{"nowplaying_set_volume(100)", "nowplaying_set_volume(90)"}));
+  EXPECT_EQ(fake_calls_named("nowplaying_show_volume"),
+            (std::vector<std::string>{"nowplaying_show_volume(100)", "nowplaying_show_volume(90)"}));
   EXPECT_TRUE(pending(RENDERER_REQ_VOLUME));
 
   EXPECT_FALSE(pending(RENDERER_REQ_PAUSE));
