@@ -91,8 +91,10 @@ void set_long_text(GtkWidget *label, const char *text, int min_height, int width
   plovan_label_set_color(PLOVAN_LABEL(label), &black);
   Text plain(text_strip_markup(text != nullptr ? text : ""));
   set_label(label, plain.get());
-  // The text as it is laid out at this width decides; the byte rule is kept as the least height.
-  int height = MAX(plovan_label_text_height(PLOVAN_LABEL(label), width), page_text_height(plain.get()));
+  // The text as it is laid out at this width decides, with a margin below its last line as at its
+  // right; the byte rule is kept as the least height.
+  int laid_out = plovan_label_text_height(PLOVAN_LABEL(label), width) + kTextBottomMargin;
+  int height = MAX(laid_out, page_text_height(plain.get()));
   gtk_widget_set_size_request(label, width, CLAMP(height, min_height, kMaxTextHeight));
 }
 

@@ -35,6 +35,7 @@ gboolean plovan_label_expose(GtkWidget *widget, GdkEventExpose *) {
   gdk_gc_copy(gc, widget->style->black_gc);
   if (label->color != nullptr)
     gdk_gc_set_rgb_fg_color(gc, label->color);
+  plovan_widget_draw_background_edges(widget);
   gdk_draw_layout(widget->window, gc, label->left_margin, 0, label->layout);
   if (label->icon_shown == 1 && label->icon != nullptr) {
     PangoLayoutIter *iter = pango_layout_get_iter(label->layout);
@@ -54,13 +55,7 @@ void plovan_label_size_allocate(GtkWidget *widget, GtkAllocation *allocation) {
   PlovanLabel *label = PLOVAN_LABEL(widget);
   if (allocation != nullptr)
     pango_layout_set_width(label->layout, layout_width(label, allocation->width));
-  int height = widget->allocation.height;
   GTK_WIDGET_CLASS(plovan_label_parent_class)->size_allocate(widget, allocation);
-  // A background that grows with the label follows its new height.
-  if (GTK_WIDGET_REALIZED(widget) && widget->allocation.height != height) {
-    plovan_widget_fit_background(widget);
-    gtk_widget_queue_draw(widget);
-  }
 }
 
 gboolean plovan_label_press(GtkWidget *widget, GdkEventButton *) {

@@ -58,6 +58,14 @@ class AlbumPage : public WindowPagesTest {
       item += "<detail>" + escaped(text) + "</detail>";
     answer("getAlbumReview", "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[1]\"><item>" + item + "</item></r>");
   }
+  // The first track's album, with its details and three tracks, in view 2.
+  void show_album_page() {
+    play(TrackFixture{});
+    answer_album("Harbour Records", 1999, kThreeTracks);
+    interface_show_view_album(app_, 100);
+    finish_slides();
+    fill();
+  }
   // As the slide's timeout does: from the main loop, where the fill takes the GDK lock itself.
   void fill() {
     g_idle_add(album_view_set_data_idle, app_);
@@ -244,11 +252,7 @@ TEST_F(AlbumPage, EmptyDetailsAreMissingDetails) {
 }
 
 TEST_F(AlbumPage, ATapOnTheSelectedTrackQueuesItAndSelectsTheNext) {
-  play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
-  interface_show_view_album(app_, 100);
-  finish_slides();
-  fill();
+  show_album_page();
   hildon_banner_log_clear();
   ASSERT_EQ(selected_row(), 0);
 
@@ -288,11 +292,7 @@ TEST_F(AlbumPage, NamesAreShownAsTheyStand) {
 }
 
 TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
-  play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
-  interface_show_view_album(app_, 100);
-  finish_slides();
-  fill();
+  show_album_page();
 
   // 480 bytes with 2 line breaks: 480 * 100 / 240 + 2 * 30 + 30.
   auto words = [](size_t size) {
@@ -349,11 +349,7 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
 // A review that cannot be shown leaves the page to its track list, whose selection the keys move
 // again; only a review missing with its author is told.
 TEST_F(AlbumPage, AReviewThatCannotBeShownLeavesThePageToItsTrackList) {
-  play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
-  interface_show_view_album(app_, 100);
-  finish_slides();
-  fill();
+  show_album_page();
   struct Case {
     const char *name;
     std::function<void()> serve;
@@ -417,20 +413,19 @@ TEST_F(AlbumPage, AnEarlierAlbumsReviewNeverShowsUnderTheNext) {
             response_body(kMetadataUrn, "getAlbumReview",
                           "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[1]\"><item>" + item + "</item></r>")));
   });
-  play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
-  interface_show_view_album(app_, 100);
-  finish_slides();
-  fill();
+  show_album_page();
   g_signal_emit_by_name(app_->review_button, "clicked");
   ASSERT_TRUE(spin_until([&] { return earlier.entered() == 1; }));
 
-  // Back to the page, filled for the next album, whose review is asked for in turn.
+  // Back to the page, filled for the next album, whose review is asked for in turn; all well
+  // within the first call's time-out, which would otherwise end it first. The next album's
+  // details wait behind the held call and do not matter here.
   GdkEventButton release{};
   release.type = GDK_BUTTON_RELEASE;
   interface_review_title_released(app_->review_title_label, &release, app_);
   play(other_track());
-  fill();
+  g_idle_add(album_view_set_data_idle, app_);
+  gtk_test::spin();
   ASSERT_EQ(label(app_->album_name_label), "Live at the Pier");
   g_signal_emit_by_name(app_->review_button, "clicked");
   earlier.release();
@@ -453,11 +448,7 @@ TEST_F(AlbumPage, AnEarlierAlbumsReviewNeverShowsUnderTheNext) {
 // The label is as tall as its text laid out at its width: scrolled to its end, the review's last
 // sentence lies inside the label and in sight. A review shown after it opens at its top.
 TEST_F(AlbumPage, ALongReviewReadsToItsEndAndTheNextOpensAtItsTop) {
-  play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
-  interface_show_view_album(app_, 100);
-  finish_slides();
-  fill();
+  show_album_page();
   std::string review = sentences(30, "record");
   answer_review("Morwenna Hale", review);
   g_signal_emit_by_name(app_->review_button, "clicked");
@@ -468,7 +459,7 @@ TEST_F(AlbumPage, ALongReviewReadsToItsEndAndTheNextOpensAtItsTop) {
   expect_whole_text_in_sight(app_->review_text_label, app_->review_scrollbar, "Sentence 30");
   save("album-review-long-end.png");
 
-  answer_review("Morwenna Hale", sentences(3, "record"));
+  answer_review("Morwenna Hale", sentences(20, "record"));
   g_signal_emit_by_name(app_->review_button, "clicked");
   wait_for_worker(app_->review_page);
   settle();
@@ -478,11 +469,7 @@ TEST_F(AlbumPage, ALongReviewReadsToItsEndAndTheNextOpensAtItsTop) {
 // The page keeps the album it was filled for while the current track moves on (or after a visit
 // to the artist page): its review is that album's, under its title.
 TEST_F(AlbumPage, TheReviewIsOfTheAlbumThePageShows) {
-  play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
-  interface_show_view_album(app_, 100);
-  finish_slides();
-  fill();
+  show_album_page();
   play(other_track());
 
   answer_review("Morwenna Hale", "Low Tide is a record of the sea's slow work: nine songs, one shore.");

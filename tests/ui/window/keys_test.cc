@@ -40,15 +40,6 @@ void fill(GtkWidget *view, int count) {
   g_object_unref(store);
 }
 
-int selected_row(GtkWidget *view) {
-  GtkTreePath *path = tree_view_get_selected_path(GTK_TREE_VIEW(view));
-  if (path == nullptr)
-    return -1;
-  int row = gtk_tree_path_get_indices(path)[0];
-  gtk_tree_path_free(path);
-  return row;
-}
-
 bool pending(RendererRequestCode code) {
   std::vector<RendererRequestCode> codes = renderer_transport_pending();
   return std::find(codes.begin(), codes.end(), code) != codes.end();

@@ -42,23 +42,6 @@ void send_tap(int x, int y) {
   XSync(x_display(), False);
 }
 
-std::vector<std::string> banner_texts() {
-  std::vector<std::string> texts;
-  for (const HildonBannerLogEntry &entry : hildon_banner_log())
-    if (entry.event == HildonBannerEvent::information)
-      texts.push_back(entry.text);
-  return texts;
-}
-
-int selected_row(GtkWidget *view) {
-  GtkTreePath *path = tree_view_get_selected_path(GTK_TREE_VIEW(view));
-  if (path == nullptr)
-    return -1;
-  int row = gtk_tree_path_get_indices(path)[0];
-  gtk_tree_path_free(path);
-  return row;
-}
-
 // The now-playing strip's middle, on the screen (the window covers it from its origin).
 constexpr int strip_x = 747 + 24, strip_y = 94 + 153;
 
