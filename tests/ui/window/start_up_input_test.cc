@@ -119,7 +119,16 @@ TEST_F(StartUpInput, AStripTapWithNoQueueToComeIsNotAvailable) {
   start_up([] {}, [] {});
   finish_slides();
   pointer_park();
+  // No network, no sign-in: after a while the kept tap is answered, as a tap then would be.
+  gint64 tapped = g_get_monotonic_time();
+  tap(app_->playing_button, 20, 100);
+  EXPECT_TRUE(banner_texts().empty());
+  ASSERT_TRUE(spin_until([] { return !banner_texts().empty(); }, 20000));
+  EXPECT_GE(g_get_monotonic_time() - tapped, 4000 * 1000);
+  EXPECT_EQ(banner_texts(), std::vector<std::string>{app_text("plovan_not_available")});
+
   // Kept for a restore that brings nothing: it is not available after all.
+  hildon_banner_log_clear();
   tap(app_->playing_button, 20, 100);
   EXPECT_TRUE(banner_texts().empty());
   app_->playlist_loaded = 1;
