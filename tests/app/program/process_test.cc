@@ -72,11 +72,13 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   world_.start_peers();
   world_.start();
 
+  // The name is owned early in start-up; the service answers once the main loop runs, which the
+  // probe's first report tells.
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
+  ASSERT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 60s));
   auto state = world_.call_program("get_transport_state");
   ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
   EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
-  EXPECT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 10s));
 
   // The network comes: sign-in, the service's rows and the saved queue.
   icd.up();
@@ -297,6 +299,7 @@ TEST_F(ProgramProcess, WithoutASystemBusItsServiceStillAnswers) {
   world_.start_peers();
   world_.start({{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + world_.directory() + "/no-system-bus"}});
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
+  ASSERT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 60s));  // the main loop runs
   auto state = world_.call_program("get_transport_state");
   ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
   EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
