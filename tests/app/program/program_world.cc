@@ -1,9 +1,11 @@
 #include "tests/app/program/program_world.h"
 
+#include <fcntl.h>
 #include <glib/gstdio.h>
 #include <gst/gst.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 #include <stdexcept>
@@ -79,6 +81,7 @@ ProgramWorld::ProgramWorld() {
   PrivateSystemBus::get();
   gconf_ = gconf_client_get_default();
   report_ = (directory_.path() / "probe-report").string();
+  log_ = (directory_.path() / "program-log").string();
 }
 
 ProgramWorld::~ProgramWorld() {
@@ -122,7 +125,7 @@ void ProgramWorld::start_peers() {
   listener_->watch_signals(program_service.interface);
 }
 
-void ProgramWorld::start(const EnvVars &extra) {
+void ProgramWorld::start(const EnvVars &extra, bool keep_log) {
   gchar **env = g_get_environ();
   EnvVars vars = {
       {"TUNELARK_LOCALE_DIR", TUNELARK_LOCALE_DIR}, {"TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR},
@@ -135,8 +138,11 @@ void ProgramWorld::start(const EnvVars &extra) {
     env = g_environ_setenv(env, name.c_str(), value.c_str(), TRUE);
   const char *argv[] = {TUNELARK_PROGRAM, nullptr};
   GError *error = nullptr;
-  bool started = g_spawn_async(nullptr, const_cast<char **>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                               &pid_, &error);
+  int log_fd = keep_log ? g_open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
+  bool started = g_spawn_async_with_fds(nullptr, const_cast<char **>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                        nullptr, &pid_, -1, -1, log_fd, &error);
+  if (log_fd != -1)
+    close(log_fd);
   g_strfreev(env);
   if (!started) {
     std::string text = error->message;
@@ -207,6 +213,15 @@ gint64 ProgramWorld::unset_at() const {
 gint64 ProgramWorld::report_time(const std::string &prefix) const {
   std::vector<std::string> lines = report_lines(prefix);
   return lines.empty() ? 0 : g_ascii_strtoll(lines[0].c_str() + prefix.size(), nullptr, 10);
+}
+
+std::string ProgramWorld::log() const {
+  gchar *text = nullptr;
+  if (!g_file_get_contents(log_.c_str(), &text, nullptr, nullptr))
+    return {};
+  std::string log = text;
+  g_free(text);
+  return log;
 }
 
 void ProgramWorld::clear_report() {

@@ -56,8 +56,11 @@ class ProgramWorld {
   void prepare_service(double seconds = 20.0);
   // The applet, the remote and the media server; a listener for the program's signals.
   void start_peers();
-  // Starts the program with `extra` in its environment. Throws when it cannot be started.
-  void start(const EnvVars &extra = {});
+  // Starts the program with `extra` in its environment; with `keep_log` its standard error goes
+  // to a file that log() reads. Throws when it cannot be started.
+  void start(const EnvVars &extra = {}, bool keep_log = false);
+  // What the program wrote to its standard error, when started with keep_log.
+  std::string log() const;
   GPid pid() const { return pid_; }
   // The exit status (-signal when killed by one), or -1000 when the program still runs after
   // `timeout` (it is killed then).
@@ -94,6 +97,7 @@ class ProgramWorld {
   TempDir directory_;
   GConfClient *gconf_ = nullptr;
   std::string report_;
+  std::string log_;  // the file of the program's standard error
   GPid pid_ = 0;
   std::unique_ptr<FakePlayback> playback_;
   std::unique_ptr<BusPeer> applet_, remote_, listener_;
