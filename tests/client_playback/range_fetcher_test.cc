@@ -15,6 +15,7 @@
 #include "client/tunelark.h"
 #include "soap/common/records.h"
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/link_proxy.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_media.h"
 
@@ -191,6 +192,51 @@ TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
     carried.insert(request.connection);
   for (unsigned connection = before + 1; connection <= fake.service().connection_count(); ++connection)
     EXPECT_TRUE(carried.count(connection)) << "connection " << connection << " carried no request";
+  // The contexts share the TLS session that the sign-in's connection was given; the base
+  // stream's source has its own.
+  for (const tunelark::test::HttpRequest &request : fake.service().requests()) {
+    if (request.connection > before && request.method != "GET")
+      EXPECT_TRUE(request.tls_resumed) << request.soap_operation() << " on connection " << request.connection;
+  }
+}
+
+// The player reaches the service through a link proxy, which a test turns into a network that
+// changed under the kept connections.
+class PlayerOnALink : public CaptureTest {
+ protected:
+  // Seconds of audio in the capture store.
+  static double captured_seconds() {
+    const TunelarkCapture capture = tunelark_capture_snapshot();
+    return capture.rate > 0 ? double(capture.samples.size()) / capture.channels / capture.rate : 0.0;
+  }
+
+  tunelark::test::LinkProxy link;
+  FakePlayback fake{[this](std::uint16_t port) {
+    link.set_target(port);
+    return link.port();
+  }};
+  TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+};
+
+// After a network change that left every kept connection dead, and that the program heard of,
+// the next play starts on new connections and plays whole.
+TEST_F(PlayerOnALink, AfterANetworkChangeTheNextPlayIsWhole) {
+  ASSERT_NE(player, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(eventually([] { return captured_seconds() > 0.2; }, 20s));
+  tunelark_player_stop(player);
+  const unsigned dead = link.black_hole_links();
+  EXPECT_GT(dead, 1u);
+  tunelark_drop_connections(fake.client());
+
+  tunelark_capture_reset();
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_TRUE(eventually([] { return captured_seconds() >= 1.95; }, 30s)) << captured_seconds() << " s played";
+  tunelark_player_stop(player);
+  // No request went into the dead links (where it would wait out its receive time-out before
+  // being asked again): each got at most the alert of a closing TLS connection, one small record.
+  EXPECT_LE(link.lost_bytes(), dead * 40u);
 }
 
 // The player: the ranges' calls in flight at a stop or a sign-out are finished or abandoned, no

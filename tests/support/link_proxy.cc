@@ -109,6 +109,7 @@ struct LinkProxy::Link {
   std::atomic<int> server{-1};        // set by the setup thread
   std::atomic<bool> stopping{false};  // the link ends: nothing more is relayed or closed by it
   std::atomic<bool> dead{false};      // a black hole: everything read is dropped, nothing closes
+  std::atomic<std::size_t> lost{0};   // bytes from the client dropped by the black hole
   bool ended = false;                 // end() ran; guarded by the proxy's mutex
   Lane up, down;                      // client to server, server to client
   std::thread setup;
@@ -157,6 +158,8 @@ struct LinkProxy::Link {
       if (dead) {
         if (count <= 0)
           return;  // not even the end goes through a dead link
+        if (from == client)
+          lost += size_t(count);
         continue;
       }
       const Clock::time_point due = std::max(Clock::now(), earliest) + half;
@@ -251,6 +254,14 @@ unsigned LinkProxy::black_hole_links() {
   for (const std::shared_ptr<Link> &link : links_)
     count += !link->ended && !link->dead.exchange(true);
   return count;
+}
+
+std::size_t LinkProxy::lost_bytes() const {
+  std::lock_guard lock(mutex_);
+  std::size_t bytes = 0;
+  for (const std::shared_ptr<Link> &link : links_)
+    bytes += link->lost;
+  return bytes;
 }
 
 unsigned LinkProxy::reset_links() {

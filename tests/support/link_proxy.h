@@ -49,6 +49,8 @@ class LinkProxy {
   unsigned black_hole_links();
   // Every link open now is reset at both ends. Returns their number.
   unsigned reset_links();
+  // Bytes that clients sent into dead links, over all links: what a network change lost.
+  std::size_t lost_bytes() const;
   void stop();
 
  private:
