@@ -166,7 +166,7 @@ std::shared_ptr<const DbusReply> ProgramWorld::call_program(const std::string &m
 bool ProgramWorld::name_owned() {
   auto reply = applet_->call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner",
                              {std::string(program_service.name)});
-  eventually([&] { return reply->done.load(); }, 5s);
+  eventually([&] { return reply->done.load(); }, std::chrono::milliseconds(kCallDoneMs));
   return reply->done && reply->args == std::vector<std::string>{"b:true"};
 }
 
