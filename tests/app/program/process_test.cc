@@ -73,7 +73,7 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
 
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
   auto state = world_.call_program("get_transport_state");
-  ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
+  ASSERT_TRUE(eventually([&] { return state->done.load(); }, std::chrono::milliseconds(kCallDoneMs)));
   EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
   EXPECT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 10s));
 
@@ -256,7 +256,7 @@ TEST_F(ProgramProcess, WithoutASystemBusItsServiceStillAnswers) {
   world_.start({{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + world_.directory() + "/no-system-bus"}});
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
   auto state = world_.call_program("get_transport_state");
-  ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
+  ASSERT_TRUE(eventually([&] { return state->done.load(); }, std::chrono::milliseconds(kCallDoneMs)));
   EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
   EXPECT_EQ(state->error, "");
   world_.call_program("uninstall", true);

@@ -16,6 +16,7 @@
 #include "tests/support/icd/system_bus.h"
 #include "tests/support/media/tone_media.h"
 #include "tests/support/peers/peer_names.h"
+#include "tests/ui/harness/hang_guard.h"
 
 namespace tunelark::test {
 namespace {
@@ -48,9 +49,9 @@ void write_settings(GConfClient *gconf, const TunelarkSettings &values) {
 }  // namespace
 
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  HangGuard guard(timeout);
   while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline)
+    if (guard.expired())
       return false;
     std::this_thread::sleep_for(20ms);
   }

@@ -3,6 +3,8 @@
 #include <dbus/dbus-glib-lowlevel.h>
 #include <gtest/gtest.h>
 
+#include "tests/ui/harness/hang_guard.h"
+
 namespace tunelark::test {
 
 namespace {
@@ -166,8 +168,14 @@ void BusPeer::clear() {
 }
 
 bool BusPeer::wait_for(size_t count, std::chrono::milliseconds timeout) const {
+  HangGuard guard(timeout);
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
+  while (received_.size() < count) {
+    if (guard.expired())
+      return false;
+    changed_.wait_for(lock, std::chrono::milliseconds(100));
+  }
+  return true;
 }
 
 void BusPeer::send(DBusMessage *message) {

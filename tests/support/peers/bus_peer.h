@@ -26,11 +26,13 @@
 
 namespace tunelark::test {
 
-// A call's time-out unless told otherwise: by then it is done, answered or with NoReply.
-inline constexpr int kCallTimeoutMs = 5000;
-// How long a test waits for a call to be done one way or the other: the call's time-out, and as
-// much again for a loaded machine to deliver the NoReply.
-inline constexpr int kCallDoneMs = 2 * kCallTimeoutMs;
+// A call's time-out unless told otherwise (libdbus's own default): by then it is done, answered
+// or with NoReply. It only guards against an answer that never comes: a whole program starting
+// under the sanitizers on a loaded machine may take many seconds to serve its first call.
+inline constexpr int kCallTimeoutMs = 25000;
+// How long a test waits for a call to be done one way or the other: the call's time-out, and
+// room for a loaded machine to deliver the NoReply.
+inline constexpr int kCallDoneMs = kCallTimeoutMs + 15000;
 
 // A message as received, its arguments as describe_args writes them.
 struct DbusMessage {
@@ -79,7 +81,8 @@ class BusPeer {
   std::vector<DbusMessage> received() const;
   std::vector<DbusMessage> received(const std::string &member) const;
   void clear();
-  // Blocks (without running any main loop) until `count` messages were received.
+  // Blocks (without running any main loop) until `count` messages were received; `timeout` is a
+  // guard against hangs, which a loaded machine stretches (tests/ui/harness/hang_guard.h).
   bool wait_for(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
   // Sends `message` as it stands and returns once it is written (the caller keeps its reference).
