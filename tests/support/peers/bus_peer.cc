@@ -188,24 +188,31 @@ void BusPeer::send(DBusMessage *message) {
 }
 
 void BusPeer::send_later(DBusMessage *message, std::chrono::milliseconds delay) {
-  struct Later {
-    BusPeer *peer;
-    DBusMessage *message;
+  std::shared_ptr<DBusMessage> held(message, dbus_message_unref);
+  run_after(delay, [this, held] { send(held.get()); });
+}
+
+void BusPeer::run_after(std::chrono::milliseconds delay, std::function<void()> job, std::function<bool()> moot) {
+  struct Timer {
+    HangGuard guard;
+    std::function<void()> job;
+    std::function<bool()> moot;
   };
-  GSource *source = g_timeout_source_new(static_cast<guint>(delay.count()));
+  // Looked at often enough for a test's delays; the guard counts the time.
+  GSource *source = g_timeout_source_new(20);
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
-        auto *later = static_cast<Later *>(data);
-        later->peer->send(later->message);
+        auto *timer = static_cast<Timer *>(data);
+        if (timer->moot && timer->moot())
+          return G_SOURCE_REMOVE;
+        if (!timer->guard.expired())
+          return G_SOURCE_CONTINUE;
+        timer->job();
         return G_SOURCE_REMOVE;
       },
-      new Later{this, message},
-      [](gpointer data) {
-        auto *later = static_cast<Later *>(data);
-        dbus_message_unref(later->message);
-        delete later;
-      });
+      new Timer{HangGuard(delay), std::move(job), std::move(moot)},
+      [](gpointer data) { delete static_cast<Timer *>(data); });
   g_source_attach(source, context_);
   g_source_unref(source);
 }
@@ -278,24 +285,32 @@ std::shared_ptr<const DbusReply> BusPeer::call(const std::string &destination, c
     return reply;
   }
   // Sent from the peer's thread, which also completes the call: its dispatch runs `answered`
-  // with the answer, or with NoReply when the context's time-out for the call fires.
+  // with the answer, or the call's time-out ends it with NoReply.
   run_on_thread([&] {
-    DBusPendingCall *pending = nullptr;
-    if (!dbus_connection_send_with_reply(connection_, message, &pending, timeout_ms) || pending == nullptr) {
+    DBusPendingCall *sent = nullptr;
+    if (!dbus_connection_send_with_reply(connection_, message, &sent, DBUS_TIMEOUT_INFINITE) || sent == nullptr) {
       reply->error = DBUS_ERROR_DISCONNECTED;
       reply->done = true;
       return;
     }
+    std::shared_ptr<DBusPendingCall> pending(sent, dbus_pending_call_unref);
     auto *kept = new std::shared_ptr<DbusReply>(reply);
-    if (!dbus_pending_call_set_notify(pending, &BusPeer::answered, kept,
+    if (!dbus_pending_call_set_notify(sent, &BusPeer::answered, kept,
                                       [](void *data) { delete static_cast<std::shared_ptr<DbusReply> *>(data); })) {
       delete kept;
-      dbus_pending_call_cancel(pending);
+      dbus_pending_call_cancel(sent);
       reply->error = DBUS_ERROR_NO_MEMORY;
       reply->done = true;
+      return;
     }
-    // The connection keeps the call until it is complete.
-    dbus_pending_call_unref(pending);
+    run_after(
+        std::chrono::milliseconds(timeout_ms),
+        [pending, reply] {
+          dbus_pending_call_cancel(pending.get());
+          reply->error = DBUS_ERROR_NO_REPLY;
+          reply->done = true;
+        },
+        [reply] { return reply->done.load(); });
   });
   dbus_message_unref(message);
   return reply;

@@ -27,8 +27,9 @@
 namespace tunelark::test {
 
 // A call's time-out unless told otherwise (libdbus's own default): by then it is done, answered
-// or with NoReply. It only guards against an answer that never comes: a whole program starting
-// under the sanitizers on a loaded machine may take many seconds to serve its first call.
+// or with NoReply. It only guards against an answer that never comes (a whole program starting
+// under the sanitizers on a loaded machine may take many seconds to serve its first call), and
+// like the peer's other delays it is counted by a HangGuard (tests/ui/harness/hang_guard.h).
 inline constexpr int kCallTimeoutMs = 25000;
 // How long a test waits for a call to be done one way or the other: the call's time-out, and
 // room for a loaded machine to deliver the NoReply.
@@ -87,7 +88,8 @@ class BusPeer {
 
   // Sends `message` as it stands and returns once it is written (the caller keeps its reference).
   void send(DBusMessage *message);
-  // Sends `message` after `delay`, unless the peer stops first; takes the caller's reference.
+  // Sends `message` after `delay` (counted by a HangGuard), unless the peer stops first; takes the
+  // caller's reference.
   void send_later(DBusMessage *message, std::chrono::milliseconds delay);
 
   // Sends a method call; the reply is filled in when the answer comes or the call fails, at the
@@ -110,6 +112,9 @@ class BusPeer {
   // Runs `job` on the peer's thread (at once when called there or when the thread does not run)
   // and returns when it has run.
   void run_on_thread(const std::function<void()> &job);
+  // Runs `job` on the peer's thread once `delay` has run out on a HangGuard, unless `moot` holds
+  // first (then nothing runs) or the peer stops. Any thread.
+  void run_after(std::chrono::milliseconds delay, std::function<void()> job, std::function<bool()> moot = {});
 
   DBusConnection *connection_ = nullptr;
   std::string unique_name_;
