@@ -77,7 +77,7 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
   ASSERT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 60s));
   auto state = world_.call_program("get_transport_state");
-  ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
+  ASSERT_TRUE(eventually([&] { return state->done.load(); }, std::chrono::milliseconds(kCallDoneMs)));
   EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
 
   // The network comes: sign-in, the service's rows and the saved queue.
@@ -301,7 +301,7 @@ TEST_F(ProgramProcess, WithoutASystemBusItsServiceStillAnswers) {
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
   ASSERT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 60s));  // the main loop runs
   auto state = world_.call_program("get_transport_state");
-  ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
+  ASSERT_TRUE(eventually([&] { return state->done.load(); }, std::chrono::milliseconds(kCallDoneMs)));
   EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
   EXPECT_EQ(state->error, "");
   world_.call_program("uninstall", true);

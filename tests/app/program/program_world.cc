@@ -18,6 +18,7 @@
 #include "tests/support/icd/system_bus.h"
 #include "tests/support/media/tone_media.h"
 #include "tests/support/peers/peer_names.h"
+#include "tests/ui/harness/hang_guard.h"
 
 namespace tunelark::test {
 namespace {
@@ -50,9 +51,9 @@ void write_settings(GConfClient *gconf, const TunelarkSettings &values) {
 }  // namespace
 
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  HangGuard guard(timeout);
   while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline)
+    if (guard.expired())
       return false;
     std::this_thread::sleep_for(20ms);
   }
@@ -172,7 +173,7 @@ std::shared_ptr<const DbusReply> ProgramWorld::call_program(const std::string &m
 bool ProgramWorld::name_owned() {
   auto reply = applet_->call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner",
                              {std::string(program_service.name)});
-  eventually([&] { return reply->done.load(); }, 5s);
+  eventually([&] { return reply->done.load(); }, std::chrono::milliseconds(kCallDoneMs));
   return reply->done && reply->args == std::vector<std::string>{"b:true"};
 }
 

@@ -34,7 +34,8 @@ inline constexpr char kWorldTrackRecord[] =
     "<r><trackId>Tra.1</trackId><name>Night Song</name><displayArtistName>The Band</displayArtistName>"
     "<artistId>ar1</artistId><playbackSeconds>185</playbackSeconds><trackIndex>2</trackIndex></r>";
 
-// Runs `done` every 20 ms until it holds or `timeout` passes; whether it held.
+// Runs `done` every 20 ms until it holds or `timeout` passes (a guard against hangs, which a
+// loaded machine stretches: tests/ui/harness/hang_guard.h); whether it held.
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout);
 
 // The GConf key of the stored account's saved queue, and the program's other kept keys (the

@@ -308,10 +308,13 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
     int height;
   };
   // Each text sizes the label anew: after the longest a short one leaves no empty space below.
+  // The longest would make the label several times taller than a widget can be (32767): it stops
+  // there and keeps its whole text. Its laying out is what this test spends most of its time on.
+  constexpr size_t kLongest = 300 * 1000;
   const Case cases[] = {
       {"Short and <i>sweet</i>.", 100},
       {text, 290},
-      {std::string(1000 * 1000, 'x'), 32767},
+      {std::string(kLongest, 'x'), 32767},
       {"Short again.", 100},
   };
   for (const Case &c : cases) {
@@ -327,7 +330,7 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
     EXPECT_EQ(label(app_->review_author_label), "Reviewed by: Morwenna Hale");
     EXPECT_EQ(label_height(app_->review_text_label), c.height);
     if (c.height == 32767) {
-      EXPECT_EQ(label(app_->review_text_label).size(), 1000u * 1000u);
+      EXPECT_EQ(label(app_->review_text_label).size(), kLongest);
     }
     if (c.height == 290)
       save("album-review.png");
