@@ -80,11 +80,12 @@ void BusPeer::run_on_thread(const std::function<void()> &job) {
     return;
   }
   struct Posted {
+    explicit Posted(const std::function<void()> &posted_job) : job(posted_job) {}
     const std::function<void()> &job;
     std::mutex mutex;
     std::condition_variable ran_cv;
     bool ran = false;  // guarded by mutex
-  } posted{job};
+  } posted(job);
   GSource *source = g_idle_source_new();
   g_source_set_callback(
       source,
