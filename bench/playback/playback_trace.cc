@@ -3,7 +3,8 @@
 // client, each as a timeline from tunelark_player_play_track: the requests as the fake service
 // received them (with the kind of their TLS handshake), the player's messages, the bytes
 // entering the queue (base stream first, then the ranges) and the first audio at the sink.
-// Run by hand: tunelark_playback_trace [aac|mp3|wma ...]
+// Run by hand: tunelark_playback_trace [--rtt=MS] [aac|mp3|wma ...]; with a round trip the
+// service is reached through the benchmarks' delaying link.
 
 #include <gst/gst.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,20 +154,28 @@ int main(int argc, char **argv) {
     ToneFormat format;
   };
   const Format formats[] = {{"aac", ToneFormat::Aac}, {"mp3", ToneFormat::Mp3}, {"wma", ToneFormat::Wma}};
+  std::optional<std::chrono::milliseconds> rtt;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    if (g_str_has_prefix(argv[i], "--rtt="))
+      rtt = std::chrono::milliseconds(std::atoi(argv[i] + 6));
+    else
+      names.emplace_back(argv[i]);
+  }
   for (const Format &format : formats) {
-    bool wanted = argc < 2;
-    for (int i = 1; i < argc; ++i)
-      wanted = wanted || g_ascii_strcasecmp(argv[i], format.name) == 0;
+    bool wanted = names.empty();
+    for (const std::string &name : names)
+      wanted = wanted || g_ascii_strcasecmp(name.c_str(), format.name) == 0;
     if (!wanted)
       continue;
     {
       // Loads the plug-ins and the tone, so that the traced plays pay no one-time costs.
-      BenchService warm_up(format.format);
+      BenchService warm_up(format.format, rtt);
       tunelark_player_play_track(warm_up.player(), "track-1", nullptr);
       tunelark_player_stop(warm_up.player());
       playbin_first_audio(warm_up.whole_url(), warm_up.tls_database(), 5000);
     }
-    BenchService service(format.format);
+    BenchService service(format.format, rtt);
     Messages messages;
     tunelark_set_message_callback(service.fake().client(), on_message, &messages);
     std::string name = format.name;
