@@ -176,7 +176,8 @@ TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
 // under the GDK lock: no list lets go of its model before that answer is in (both workers are
 // stopped before any widget work of the tear-down).
 TEST_F(ProgramProcess, TearDownTouchesNoListBeforeTheTransportThreadEnds) {
-  constexpr auto kDelay = 8s;
+  // Within the call's 4-s receive bound, so that the answer comes and is shown.
+  constexpr auto kDelay = 3s;
   IcdProcess icd;
   world_.prepare_service();
   HttpResponse track = soap_response(response_body(kMetadataUrn, "getTrack", kWorldTrackRecord));
