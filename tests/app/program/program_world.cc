@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -147,7 +148,11 @@ void ProgramWorld::start(const EnvVars &extra) {
 
 int ProgramWorld::wait_exit(std::chrono::milliseconds timeout) {
   int status = 0;
-  bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout);
+  // Polled often: the end's moment is what the benchmarks time.
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool ended = false;
+  while (!(ended = waitpid(pid_, &status, WNOHANG) == pid_) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(2ms);
   if (!ended) {
     kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);
@@ -157,6 +162,29 @@ int ProgramWorld::wait_exit(std::chrono::milliseconds timeout) {
   if (!ended)
     return -1000;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+void ProgramWorld::hold(const std::string &urn, const std::string &operation, const std::string &result,
+                        HeldAnswer &held) {
+  HttpResponse response = soap_response(response_body(urn, operation, result));
+  playback_->service().on_operation(operation,
+                                    [&held, response](const HttpRequest &) { return held.answer(response); });
+}
+
+bool ProgramWorld::signed_in() const {
+  return eventually([&] { return list_shows(6, "Music guide"); }, 60s);
+}
+
+bool ProgramWorld::play() {
+  call_program("play", true);
+  return eventually(
+      [&] {
+        for (const HttpRequest &request : playback_->service().requests())
+          if (request.method == "GET")
+            return true;
+        return false;
+      },
+      60s);
 }
 
 std::shared_ptr<const DbusReply> ProgramWorld::call_program(const std::string &member, bool no_reply) {
@@ -192,6 +220,13 @@ bool ProgramWorld::list_shows(size_t rows, const std::string &first) const {
   return false;
 }
 
+bool ProgramWorld::shows_note(const std::string &text) const {
+  for (const std::string &line : report_lines("note "))
+    if (line.find(text) != std::string::npos)
+      return true;
+  return false;
+}
+
 gint64 ProgramWorld::mapped_at() const {
   return report_time("mapped ");
 }
@@ -202,6 +237,24 @@ gint64 ProgramWorld::painted_at() const {
 
 gint64 ProgramWorld::unset_at() const {
   return report_time("unset ");
+}
+
+std::vector<gint64> ProgramWorld::key_times() const {
+  std::vector<gint64> times;
+  for (const std::string &line : report_lines("key "))
+    times.push_back(g_ascii_strtoll(line.c_str() + 4, nullptr, 10));
+  return times;
+}
+
+gint64 ProgramWorld::longest_stall(gint64 from, gint64 to) const {
+  gint64 longest = -1;
+  for (const std::string &line : report_lines("stall ")) {
+    gchar *rest = nullptr;
+    gint64 second = g_ascii_strtoll(line.c_str() + 6, &rest, 10);
+    if (second >= from / G_USEC_PER_SEC && second <= to / G_USEC_PER_SEC)
+      longest = std::max(longest, g_ascii_strtoll(rest, nullptr, 10));
+  }
+  return longest;
 }
 
 gint64 ProgramWorld::report_time(const std::string &prefix) const {

@@ -21,6 +21,7 @@
 #include "tests/support/peers/bus_peer.h"
 #include "tests/support/peers/fake_media_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/widgets/held_answer.h"
 
 namespace tunelark::test {
 
@@ -63,6 +64,14 @@ class ProgramWorld {
   // `timeout` (it is killed then).
   int wait_exit(std::chrono::milliseconds timeout);
 
+  // Holds every answer to `operation` (whose response element carries `result`, in the service
+  // namespace `urn`) in `held` until it lets them go.
+  void hold(const std::string &urn, const std::string &operation, const std::string &result, HeldAnswer &held);
+  // Waits until the service's rows are shown (signed in); false after 60 s.
+  bool signed_in() const;
+  // Plays the saved queue's track on the applet's word until its sound is fetched; false after 60 s.
+  bool play();
+
   // A method call of the program's service from the applet.
   std::shared_ptr<const DbusReply> call_program(const std::string &member, bool no_reply = false);
   bool name_owned();
@@ -71,12 +80,20 @@ class ProgramWorld {
   std::vector<std::string> report_lines(const std::string &prefix) const;
   // Whether a list of the window shows exactly `rows` rows, the first of them `first`.
   bool list_shows(size_t rows, const std::string &first) const;
+  // Whether a note on screen says something holding `text`.
+  bool shows_note(const std::string &text) const;
   // The real time in µs at which the first window was mapped; 0 before.
   gint64 mapped_at() const;
   // The real time in µs at which a list of the window was first drawn; 0 before.
   gint64 painted_at() const;
   // The real time in µs at which a list first let go of its model (tear-down); 0 before.
   gint64 unset_at() const;
+  // The real times in µs of the key presses that reached the program's windows.
+  std::vector<gint64> key_times() const;
+  // The longest the program's main loop kept the probe's 10 ms timer waiting (µs), by the second
+  // of real time in which the wait ended, over the seconds from `from` to `to` (real µs); -1 when
+  // the timer did not run in any of them.
+  gint64 longest_stall(gint64 from, gint64 to) const;
   // Forgets the report (before a new start).
   void clear_report();
 

@@ -11,19 +11,26 @@
 //                              "note <text>"  per note on screen
 //                              "unset <real time in µs>"  once a list first lets go of its model
 //                                (tear-down), written at once
+//                              "key <real time in µs>"  per key press that reached a window
+//                              "stall <second> <µs>"  per second of real time (seconds since the
+//                                epoch), the longest the main loop kept a 10 ms timer waiting, by
+//                                the second in which the wait ended
 //   TUNELARK_PROBE_NOTE      "button": a note's first button is clicked; "close": it is closed
 //   TUNELARK_PROBE_TAP       the title of a list row that is tapped (selected, then pressed) once
 //
-// Threads: the main loop only; the timer takes the GDK lock as the program's own timers do.
+// Threads: the main loop only; the poll takes the GDK lock as the program's own timers do.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr guint kPollMs = 50;
+constexpr guint kTickMs = 10;
 
 // Main thread only.
 std::string report_path;
@@ -35,6 +42,9 @@ gint64 painted_at = 0;
 gint64 unset_at = 0;
 bool looped = false;  // the main loop has run: tear-down is what comes after it
 std::string last_report;
+std::vector<gint64> keys;         // when key presses came
+gint64 last_tick = 0;             // monotonic µs of the tick timer's last run
+std::map<gint64, gint64> stalls;  // second of real time -> longest wait for a tick (µs)
 
 void write_report(const std::string &report) {
   last_report = report;
@@ -134,6 +144,10 @@ gboolean poll(gpointer) {
     report += "painted " + std::to_string(painted_at) + "\n";
   if (unset_at != 0)
     report += "unset " + std::to_string(unset_at) + "\n";
+  for (gint64 key : keys)
+    report += "key " + std::to_string(key) + "\n";
+  for (const auto &[second, longest] : stalls)
+    report += "stall " + std::to_string(second) + " " + std::to_string(longest) + "\n";
   GList *toplevels = gtk_window_list_toplevels();
   std::vector<GtkWidget *> notes;
   int list = 0;
@@ -177,6 +191,23 @@ gboolean poll(gpointer) {
   return TRUE;
 }
 
+// How long the main loop kept this timer waiting beyond its interval's start.
+gboolean tick(gpointer) {
+  gint64 now = g_get_monotonic_time();
+  if (last_tick != 0) {
+    gint64 &longest = stalls[g_get_real_time() / G_USEC_PER_SEC];
+    longest = std::max(longest, now - last_tick);
+  }
+  last_tick = now;
+  return TRUE;
+}
+
+gint on_key(GtkWidget *, GdkEventKey *event, gpointer) {
+  if (event->type == GDK_KEY_PRESS)
+    keys.push_back(g_get_real_time());
+  return FALSE;
+}
+
 // Any window's first map: the moment the program is on screen.
 gboolean on_map(GSignalInvocationHint *, guint, const GValue *params, gpointer) {
   auto *widget = GTK_WIDGET(g_value_get_object(&params[0]));
@@ -209,4 +240,6 @@ extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
   g_signal_add_emission_hook(g_signal_lookup("map-event", GTK_TYPE_WIDGET), 0, on_map, nullptr, nullptr);
   g_signal_add_emission_hook(g_signal_lookup("expose-event", GTK_TYPE_WIDGET), 0, on_expose, nullptr, nullptr);
   g_timeout_add(kPollMs, poll, nullptr);
+  g_timeout_add_full(G_PRIORITY_HIGH, kTickMs, tick, nullptr, nullptr);
+  gtk_key_snooper_install(on_key, nullptr);
 }
