@@ -1,5 +1,6 @@
-// The edges of a poor network, against a service that holds its answer. One line, each figure
-// the median of three runs:
+// The edges of a poor network, against a service that holds its answer (the whole program's
+// calls get a byte a second, the wizard's check nothing). One line, each figure the median of
+// three runs:
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
 // signout_stall_ms        the whole program plays a track, the network goes and the service holds
 //                         the sign-out's session end: the longest the program's main loop kept the
@@ -58,7 +59,6 @@ struct SignOut {
 // Playing when the network goes, the session's end held: the stall, then the quit meanwhile.
 SignOut sign_out_run() {
   ProgramWorld world;
-  HeldAnswer held(kHold);  // after the world: let go before its service stops
   IcdProcess icd;
   world.prepare_service();
   world.start_peers();
@@ -67,10 +67,10 @@ SignOut sign_out_run() {
     ADD_FAILURE() << "the track did not play";
     return {};
   }
-  world.hold(kPlaybackUrn, "endPlaybackSession", "<r>true</r>", held);
+  world.trickle("endPlaybackSession");
   gint64 went = g_get_real_time();
   icd.down();
-  if (!eventually([&] { return held.entered() > 0; }, 30s)) {
+  if (!eventually([&] { return world.asked("endPlaybackSession"); }, 30s)) {
     ADD_FAILURE() << "the session's end was not asked for";
     return {};
   }
@@ -79,7 +79,6 @@ SignOut sign_out_run() {
   std::this_thread::sleep_for(200ms);  // the probe reports every 50 ms
   SignOut run;
   run.stall_ms = double(world.longest_stall(went, until)) / 1000.0;
-  EXPECT_TRUE(held.holding());
   run.quit_ms = quit_ms(world);
   return run;
 }
@@ -87,13 +86,13 @@ SignOut sign_out_run() {
 // A browse page held when the applet says "uninstall".
 double browse_quit_run() {
   ProgramWorld world;
-  HeldAnswer held(kHold);
   IcdProcess icd;
   world.prepare_service();
-  world.hold(kMetadataUrn, "getRootGenre", "<r/>", held);
+  world.trickle("getRootGenre");
   world.start_peers();
   world.start({{"TUNELARK_PROBE_TAP", "Music guide"}});
-  if (!eventually([&] { return held.entered() > 0; }, 60s) || !eventually([&] { return world.name_owned(); }, 10s)) {
+  if (!eventually([&] { return world.asked("getRootGenre"); }, 60s) ||
+      !eventually([&] { return world.name_owned(); }, 10s)) {
     ADD_FAILURE() << "the browse page was not asked for";
     return -1;
   }

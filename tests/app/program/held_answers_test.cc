@@ -1,9 +1,9 @@
-// The whole program (program_world.h) against a service that holds an answer: a sign-out whose
-// session end is held leaves the window served (a key, the probe's timer, the applet's calls);
-// quitting ends the process, long before the answer, whichever call is held, and also under a
-// note that nobody answers; a FIFO among the skin images is a missing image, not a hang.
-// Each bound here says "done, one way or the other": the answers are held for two minutes, and
-// bench/startup's edges figures give the milliseconds.
+// The whole program (program_world.h) against a service that holds an answer, sending it a byte
+// a second so that only the call's own 20-s bound would end it: a sign-out whose session end is
+// held leaves the window served (a key, the probe's timer, the applet's calls); quitting ends the
+// process long before that bound, whichever call is held, and also under a note that nobody
+// answers; a FIFO among the skin images is a missing image, not a hang. Each bound here says
+// "done, one way or the other"; bench/startup's edges figures give the milliseconds.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,10 +13,9 @@
 #include <string>
 
 #include "tests/app/program/program_world.h"
-#include "tests/support/app/soap_text.h"
+#include "tests/support/http_response.h"
 #include "tests/support/icd/icd_process.h"
 #include "tests/ui/harness/gtk_harness.h"
-#include "tests/ui/widgets/held_answer.h"
 
 // Last: X11 defines None and Bool, which the headers above use as names.
 #include <X11/extensions/XTest.h>
@@ -27,24 +26,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the service holds an answer: longer than any bound below, so that a program that
-// waits for it shows as one.
-constexpr auto kHold = 120s;
-// Quitting ends within a second; here, whatever the machine's load, well before the answer.
-constexpr auto kQuitBound = 20s;
+// Quitting ends within a second; here, whatever the machine's load, well before the held call's
+// own 20-s bound.
+constexpr auto kQuitBound = 10s;
 
 class HeldAnswers : public ::testing::Test {
  protected:
-  void TearDown() override {
-    // The program goes before the held answers are let go: it asks no more meanwhile.
-    if (world_.pid() != 0)
-      world_.wait_exit(0ms);
-  }
-
-  void hold(const std::string &urn, const std::string &operation, const std::string &result) {
-    world_.hold(urn, operation, result, held_);
-  }
-
   // The applet's get_transport_state is answered.
   bool answers_calls() {
     auto state = world_.call_program("get_transport_state");
@@ -79,7 +66,6 @@ class HeldAnswers : public ::testing::Test {
   }
 
   ProgramWorld world_;
-  HeldAnswer held_{kHold};  // after the world: let go before the service stops
 };
 
 // The network goes while a track plays: the member is signed out at once, the session's end
@@ -87,7 +73,7 @@ class HeldAnswers : public ::testing::Test {
 TEST_F(HeldAnswers, ASignOutWhoseSessionEndIsHeldLeavesTheWindowServed) {
   IcdProcess icd;
   world_.prepare_service();
-  hold(kPlaybackUrn, "endPlaybackSession", "<r>true</r>");
+  world_.trickle("endPlaybackSession");
   world_.start_peers();
   world_.start();
   ASSERT_TRUE(world_.signed_in());
@@ -95,25 +81,21 @@ TEST_F(HeldAnswers, ASignOutWhoseSessionEndIsHeldLeavesTheWindowServed) {
   ASSERT_TRUE(world_.play());
 
   icd.down();
-  ASSERT_TRUE(eventually([&] { return held_.entered() > 0; }, 30s));
+  ASSERT_TRUE(eventually([&] { return world_.asked("endPlaybackSession"); }, 30s));
   gint64 held_since = g_get_real_time();
   EXPECT_TRUE(answers_calls());
   EXPECT_TRUE(takes_a_key());
   EXPECT_TRUE(ticks_after(held_since));
   // The service's entry left the list meanwhile.
   EXPECT_TRUE(eventually([&] { return !world_.list_shows(6, "Music guide"); }, 10s));
-  EXPECT_TRUE(held_.holding());
 
   EXPECT_EQ(uninstall(), 0);
-  EXPECT_TRUE(held_.holding());
 }
 
-// Quitting while `operation` is held ends the process, the answer still held.
+// Quitting while `operation` is held ends the process.
 struct HeldCall {
   const char *name;
-  const char *urn;
   const char *operation;
-  const char *result;
   // When the call comes: during start-up, once a track is played, or at quit (a track played
   // first: the sign-out then ends its session).
   enum When { start, play, quit } when;
@@ -127,7 +109,7 @@ TEST_P(QuitWhileHeld, EndsTheProgramWithoutTheAnswer) {
   IcdProcess icd;
   world_.prepare_service();
   if (call.when != HeldCall::quit)
-    hold(call.urn, call.operation, call.result);
+    world_.trickle(call.operation);
   world_.start_peers();
   world_.start(call.tap != nullptr ? EnvVars{{"TUNELARK_PROBE_TAP", call.tap}} : EnvVars{});
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
@@ -137,23 +119,22 @@ TEST_P(QuitWhileHeld, EndsTheProgramWithoutTheAnswer) {
   } else if (call.when == HeldCall::quit) {
     ASSERT_TRUE(world_.signed_in());
     ASSERT_TRUE(world_.play());
-    hold(call.urn, call.operation, call.result);
+    world_.trickle(call.operation);
   }
   if (call.when != HeldCall::quit) {
-    ASSERT_TRUE(eventually([&] { return held_.entered() > 0; }, 60s));
+    ASSERT_TRUE(eventually([&] { return world_.asked(call.operation); }, 60s));
   }
 
   EXPECT_EQ(uninstall(), 0);
-  EXPECT_GT(held_.entered(), 0);
-  EXPECT_TRUE(held_.holding());
+  EXPECT_TRUE(world_.asked(call.operation));
 }
 
 const HeldCall kHeldCalls[] = {
-    {"SignIn", kAccountUrn, "getAccountProperties", "<r><userName>member</userName></r>", HeldCall::start, nullptr},
-    {"BrowsePage", kMetadataUrn, "getRootGenre", "<r/>", HeldCall::start, "Music guide"},
-    {"TrackDetails", kMetadataUrn, "getTrack", kWorldTrackRecord, HeldCall::start, nullptr},
-    {"TrackStart", kPlaybackUrn, "startPlaybackSession", "<r>sess-1</r>", HeldCall::play, nullptr},
-    {"SessionEnd", kPlaybackUrn, "endPlaybackSession", "<r>true</r>", HeldCall::quit, nullptr},
+    {"SignIn", "getAccountProperties", HeldCall::start, nullptr},
+    {"BrowsePage", "getRootGenre", HeldCall::start, "Music guide"},
+    {"TrackDetails", "getTrack", HeldCall::start, nullptr},
+    {"TrackStart", "startPlaybackSession", HeldCall::play, nullptr},
+    {"SessionEnd", "endPlaybackSession", HeldCall::quit, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, QuitWhileHeld, ::testing::ValuesIn(kHeldCalls),

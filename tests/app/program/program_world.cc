@@ -164,11 +164,16 @@ int ProgramWorld::wait_exit(std::chrono::milliseconds timeout) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-void ProgramWorld::hold(const std::string &urn, const std::string &operation, const std::string &result,
-                        HeldAnswer &held) {
-  HttpResponse response = soap_response(response_body(urn, operation, result));
-  playback_->service().on_operation(operation,
-                                    [&held, response](const HttpRequest &) { return held.answer(response); });
+void ProgramWorld::trickle(const std::string &operation) {
+  trickled_from_[operation] = playback_->requests_of(operation).size();
+  // White space before the envelope: the reader waits on for the first element.
+  playback_->service().on_operation(
+      operation, HttpResponse{.endless = Endless::body, .endless_piece = " ", .endless_interval = 1s});
+}
+
+bool ProgramWorld::asked(const std::string &operation) const {
+  auto from = trickled_from_.find(operation);
+  return from != trickled_from_.end() && playback_->requests_of(operation).size() > from->second;
 }
 
 bool ProgramWorld::signed_in() const {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,7 +22,6 @@
 #include "tests/support/peers/bus_peer.h"
 #include "tests/support/peers/fake_media_server.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/widgets/held_answer.h"
 
 namespace tunelark::test {
 
@@ -64,9 +64,11 @@ class ProgramWorld {
   // `timeout` (it is killed then).
   int wait_exit(std::chrono::milliseconds timeout);
 
-  // Holds every answer to `operation` (whose response element carries `result`, in the service
-  // namespace `urn`) in `held` until it lets them go.
-  void hold(const std::string &urn, const std::string &operation, const std::string &result, HeldAnswer &held);
+  // Answers `operation` with a response that never ends, a byte a second, so that no receive of
+  // the program's call times out and the call is held until its own bound (20 s in all) ends it.
+  void trickle(const std::string &operation);
+  // Whether `operation` was asked for since trickle(operation).
+  bool asked(const std::string &operation) const;
   // Waits until the service's rows are shown (signed in); false after 60 s.
   bool signed_in() const;
   // Plays the saved queue's track on the applet's word until its sound is fetched; false after 60 s.
@@ -115,6 +117,7 @@ class ProgramWorld {
   std::unique_ptr<FakePlayback> playback_;
   std::unique_ptr<BusPeer> applet_, remote_, listener_;
   std::unique_ptr<FakeMediaServer> media_;
+  std::map<std::string, size_t> trickled_from_;  // requests of each trickled operation before
 };
 
 }  // namespace tunelark::test
