@@ -38,14 +38,28 @@ class StartupTest : public AccountDialogTest {
     PrivateSystemBus::get();
     AccountDialogTest::SetUp();
   }
+  // The private system bus on the main loop, and the screens the sign-in needs.
+  void connect() {
+    widgets_.system_bus = dbus_bus_get(DBUS_BUS_SYSTEM, nullptr);
+    ASSERT_NE(widgets_.system_bus, nullptr);
+    dbus_connection_set_exit_on_disconnect(widgets_.system_bus, FALSE);
+    dbus_connection_setup_with_g_main(widgets_.system_bus, nullptr);
+    account_screens_install();
+  }
+  // Stops what network_start started; the sign-out that stopping does is not what these tests
+  // are about.
+  void disconnect() {
+    widgets_.tunelark = nullptr;
+    network_stop(widgets_.app_mutex);
+    widgets_.app_mutex = nullptr;
+    gtk_test::spin();
+    account_set_screens(nullptr);
+    dbus_connection_unref(widgets_.system_bus);
+  }
 };
 
 TEST_F(StartupTest, WithoutAnAccountTheWizardGreetsAndCancellingSignsNobodyIn) {
-  widgets_.system_bus = dbus_bus_get(DBUS_BUS_SYSTEM, nullptr);
-  ASSERT_NE(widgets_.system_bus, nullptr);
-  dbus_connection_set_exit_on_disconnect(widgets_.system_bus, FALSE);
-  dbus_connection_setup_with_g_main(widgets_.system_bus, nullptr);
-  account_screens_install();
+  ASSERT_NO_FATAL_FAILURE(connect());
   IcdProcess icd;
 
   int greeted = 0;
@@ -66,14 +80,7 @@ TEST_F(StartupTest, WithoutAnAccountTheWizardGreetsAndCancellingSignsNobodyIn) {
     EXPECT_EQ(call, "server_request_login(NULL, NULL)");
   EXPECT_TRUE(stored_names().empty());
   EXPECT_EQ(active_key(), "");
-
-  // The sign-out that stopping does is not what this test is about.
-  widgets_.tunelark = nullptr;
-  network_stop(widgets_.app_mutex);
-  widgets_.app_mutex = nullptr;
-  gtk_test::spin();
-  account_set_screens(nullptr);
-  dbus_connection_unref(widgets_.system_bus);
+  disconnect();
 }
 
 // The first start against the demo service: the wizard's check has no machine id to send yet
@@ -97,11 +104,7 @@ TEST_F(StartupTest, AgainstTheDemoTheWizardSavesTheAccountWhichSignsIn) {
   TunelarkClient *client = tunelark_init();
   ASSERT_NE(client, nullptr);
   widgets_.tunelark = client;
-  widgets_.system_bus = dbus_bus_get(DBUS_BUS_SYSTEM, nullptr);
-  ASSERT_NE(widgets_.system_bus, nullptr);
-  dbus_connection_set_exit_on_disconnect(widgets_.system_bus, FALSE);
-  dbus_connection_setup_with_g_main(widgets_.system_bus, nullptr);
-  account_screens_install();
+  ASSERT_NO_FATAL_FAILURE(connect());
   IcdProcess icd;
 
   {
@@ -134,14 +137,7 @@ TEST_F(StartupTest, AgainstTheDemoTheWizardSavesTheAccountWhichSignsIn) {
   worker.join();
   EXPECT_EQ(signed_in, TRUE);
   tunelark::app::signin_set_machine_id_source(nullptr);
-
-  // What stopping does with the member signed in is not what this test is about.
-  widgets_.tunelark = nullptr;
-  network_stop(widgets_.app_mutex);
-  widgets_.app_mutex = nullptr;
-  gtk_test::spin();
-  account_set_screens(nullptr);
-  dbus_connection_unref(widgets_.system_bus);
+  disconnect();
   tunelark_destroy(client);
   tunelark_settings_install(service_.settings());
 }
