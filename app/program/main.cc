@@ -99,7 +99,7 @@ void add_icon_dir() {
 // the rest of tear-down needs.
 std::chrono::steady_clock::time_point last_words_deadline() {
   constexpr gint64 kQuitBudgetUs = 1000 * 1000;
-  constexpr gint64 kTearDownReserveUs = 300 * 1000;
+  constexpr gint64 kTearDownReserveUs = 400 * 1000;
   gint64 now = g_get_monotonic_time();
   gint64 requested = quit_requested_at() != 0 ? quit_requested_at() : now;
   return std::chrono::steady_clock::now() +
