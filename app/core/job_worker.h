@@ -3,8 +3,7 @@
 // between them, so that dropping or stopping the worker ends it at its next step; a call under way
 // is ended by its owner (the service client's tunelark_abort_calls, a download's own flag).
 //
-// Threads: push, drop, stop and the waits from any thread but the worker's own; the destructor on
-// the thread that made the worker.
+// Threads: every function, the destructor included, from any thread but the worker's own.
 #pragma once
 
 #include <atomic>

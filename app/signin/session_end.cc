@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "app/core/job_worker.h"
+#include "app/renderer/renderer_transport.h"
 #include "client/player.h"
+#include "client/tunelark.h"
 
 namespace {
 
@@ -25,8 +27,14 @@ std::shared_ptr<JobWorker> current(bool make) {
 }  // namespace
 
 void session_end_post(TunelarkClient *client) {
-  if (client != nullptr)
-    session_end_post_work([client] { tunelark_end_playback_session(client); });
+  if (client == nullptr)
+    return;
+  session_end_post_work([client] {
+    // The play is reported before the session it belongs to ends.
+    tunelark_player_stop(client->player);
+    renderer_transport_send_reports();
+    tunelark_end_playback_session(client);
+  });
 }
 
 void session_end_post_work(std::function<void()> work) {

@@ -53,10 +53,11 @@ void post(Result *result) {
   g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, deliver, result, free_result);
 }
 
-// Every fetcher alive, for image_fetchers_stop. Main thread only.
+// Every fetcher alive, for image_fetchers_stop. Main thread only. Never freed: a widget may go
+// after the program's static objects.
 std::set<ImageFetcher *> &fetchers() {
-  static std::set<ImageFetcher *> alive;
-  return alive;
+  static auto *alive = new std::set<ImageFetcher *>;
+  return *alive;
 }
 
 }  // namespace

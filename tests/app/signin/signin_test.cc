@@ -20,6 +20,7 @@
 #include "app/network/proxy.h"
 #include "app/playback/playback_glue.h"
 #include "app/signin/account_login.h"
+#include "app/signin/session_end.h"
 #include "client/player.h"
 #include "client/session.h"
 #include "client/settings.h"
@@ -52,11 +53,13 @@ gboolean no_launch(const gchar *) {
   return TRUE;
 }
 
-// The calls that sign-in and sign-out make of the modules around them, in order.
+// The calls that sign-in and sign-out make of the modules around them, in order; the session
+// end's own thread is left out.
 Calls session_calls() {
   Calls picked;
   for (const std::string &call : fake_calls())
-    if (!call.starts_with("server_busy") && !call.starts_with("stunelark_reset_play_counter"))
+    if (!call.starts_with("server_busy") && !call.starts_with("stunelark_reset_play_counter") &&
+        !call.starts_with("renderer_transport_send_reports"))
       picked.push_back(call);
   return picked;
 }
@@ -88,6 +91,8 @@ class SignIn : public ::testing::Test {
     account_set_screens(&screens);
   }
   void TearDown() override {
+    // The sign-outs' session ends use the client, which goes with the fixture.
+    session_end_wait();
     gtk_test::spin();
     stunelark_set_app(nullptr);
     account_set_screens(nullptr);
