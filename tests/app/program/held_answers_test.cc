@@ -1,8 +1,9 @@
 // The whole program (program_world.h) against a service that holds an answer, sending it a byte
 // a second so that only the call's own 20-s bound would end it: a sign-out whose session end is
-// held leaves the window served (a key, the probe's timer, the applet's calls); quitting ends the
-// process long before that bound, whichever call is held, and also under a note that nobody
-// answers; a FIFO among the skin images is a missing image, not a hang. Each bound here says
+// held, and the first start's wizard whose check is held, leave the window served (a key, the
+// probe's timer, the applet's calls); quitting ends the process long before that bound, whichever
+// call is held, and also under a note that nobody answers; a FIFO among the skin images is a
+// missing image, not a hang. Each bound here says
 // "done, one way or the other"; bench/startup's edges figures give the milliseconds.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/app/program/program_world.h"
 #include "tests/support/http_response.h"
@@ -92,6 +94,24 @@ TEST_F(HeldAnswers, ASignOutWhoseSessionEndIsHeldLeavesTheWindowServed) {
   EXPECT_EQ(uninstall(), 0);
 }
 
+// The first start: the wizard's check of the typed account is held, and the window stays served;
+// quitting meanwhile ends the process without the answer.
+TEST_F(HeldAnswers, TheWizardsHeldCheckLeavesTheWindowServedAndQuitEndsIt) {
+  IcdProcess icd;
+  world_.prepare_service();
+  world_.forget_account();
+  world_.trickle("getAccountProperties");
+  world_.start_peers();
+  world_.start({{"TUNELARK_PROBE_TYPE", "member|secret"}, {"TUNELARK_PROBE_PRESS", "I have a Tunelark account|Next"}});
+  ASSERT_TRUE(eventually([&] { return world_.asked("getAccountProperties"); }, 60s));
+  gint64 held_since = g_get_real_time();
+  EXPECT_TRUE(answers_calls());
+  EXPECT_TRUE(takes_a_key());
+  EXPECT_TRUE(ticks_after(held_since));
+
+  EXPECT_EQ(uninstall(), 0);
+}
+
 // Quitting while `operation` is held ends the process.
 struct HeldCall {
   const char *name;
@@ -119,6 +139,7 @@ TEST_P(QuitWhileHeld, EndsTheProgramWithoutTheAnswer) {
   } else if (call.when == HeldCall::quit) {
     ASSERT_TRUE(world_.signed_in());
     ASSERT_TRUE(world_.play());
+    std::this_thread::sleep_for(4s);  // long enough for a play to report
     world_.trickle(call.operation);
   }
   if (call.when != HeldCall::quit) {
@@ -127,6 +148,9 @@ TEST_P(QuitWhileHeld, EndsTheProgramWithoutTheAnswer) {
 
   EXPECT_EQ(uninstall(), 0);
   EXPECT_TRUE(world_.asked(call.operation));
+  // A session's end held at quit loses no play report: the report goes first.
+  if (call.when == HeldCall::quit)
+    EXPECT_EQ(world_.playback().requests_of("logMeteringInfo").size(), 1u);
 }
 
 const HeldCall kHeldCalls[] = {

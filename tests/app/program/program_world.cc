@@ -115,6 +115,12 @@ void ProgramWorld::prepare_service(double seconds) {
   gconf_client_suggest_sync(gconf_, nullptr);
 }
 
+void ProgramWorld::forget_account() {
+  account_store_delete(gconf_, kWorldAccountKey);
+  gconf_client_unset(gconf_, tunelark_key("accounts_active").c_str(), nullptr);
+  gconf_client_suggest_sync(gconf_, nullptr);
+}
+
 void ProgramWorld::start_peers() {
   applet_ = std::make_unique<BusPeer>(applet_service.name);
   remote_ = std::make_unique<BusPeer>(remote_service.name);
@@ -126,10 +132,13 @@ void ProgramWorld::start_peers() {
 void ProgramWorld::start(const EnvVars &extra) {
   gchar **env = g_get_environ();
   EnvVars vars = {
-      {"TUNELARK_LOCALE_DIR", TUNELARK_LOCALE_DIR}, {"TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR},
+      {"TUNELARK_LOCALE_DIR", TUNELARK_LOCALE_DIR},
+      {"TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR},
       {"TUNELARK_PLATFORM_THEME", TUNELARK_PLATFORM_THEME_SOURCE},
-      {"TUNELARK_AUDIO_OUTPUT", "silent"},          {"GTK_MODULES", TUNELARK_WINDOW_PROBE},
-      {"TUNELARK_PROBE_REPORT", report_},           {"LC_ALL", "C.UTF-8"},
+      {"TUNELARK_AUDIO_OUTPUT", "silent"},
+      {"GTK_MODULES", TUNELARK_WINDOW_PROBE},
+      {"TUNELARK_PROBE_REPORT", report_},
+      {"LC_ALL", "C.UTF-8"},
   };
   vars.insert(vars.end(), extra.begin(), extra.end());
   for (const auto &[name, value] : vars)

@@ -17,6 +17,10 @@
 //                                the second in which the wait ended
 //   TUNELARK_PROBE_NOTE      "button": a note's first button is clicked; "close": it is closed
 //   TUNELARK_PROBE_TAP       the title of a list row that is tapped (selected, then pressed) once
+//   TUNELARK_PROBE_TYPE      texts, "|" between them, put once into the entries on screen of a
+//                            dialog, in widget order, as soon as it shows that many
+//   TUNELARK_PROBE_PRESS     labels of buttons, "|" between them, each pressed once as it shows
+//                            sensitive, in that order (after the typing of the same poll)
 //
 // Threads: the main loop only; the poll takes the GDK lock as the program's own timers do.
 #include <gtk/gtk.h>
@@ -26,6 +30,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "ui/widgets/plovan_button.h"
 
 namespace {
 
@@ -37,6 +43,8 @@ std::string report_path;
 std::string note_answer;
 std::string tap_title;
 bool tapped = false;
+std::vector<std::string> typed_texts;  // emptied once typed
+std::vector<std::string> presses;      // the labels still to press, next first
 gint64 mapped_at = 0;
 gint64 painted_at = 0;
 gint64 unset_at = 0;
@@ -94,7 +102,8 @@ std::vector<std::string> row_titles(GtkTreeModel *model) {
   if (model == nullptr || gtk_tree_model_get_n_columns(model) < 1 ||
       gtk_tree_model_get_column_type(model, 0) != G_TYPE_STRING)
     return titles;
-  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+       more = gtk_tree_model_iter_next(model, &iter)) {
     gchar *title = nullptr;
     gtk_tree_model_get(model, &iter, 0, &title, -1);
     titles.push_back(title != nullptr ? title : "");
@@ -132,6 +141,50 @@ void answer_note(GtkWidget *note) {
   collect(GTK_DIALOG(note)->action_area, &buttons, GTK_TYPE_BUTTON);
   if (!buttons.empty())
     gtk_button_clicked(GTK_BUTTON(buttons.front()));
+}
+
+// The text of a button's label: a GTK button's, or the program's own skinned button's (found by
+// its type's name; its label is a Pango layout in its instance record).
+std::string button_label(GtkWidget *button) {
+  if (GTK_IS_BUTTON(button)) {
+    const gchar *label = gtk_button_get_label(GTK_BUTTON(button));
+    return label != nullptr ? label : "";
+  }
+  GType skinned = g_type_from_name("PlovanButton");
+  if (skinned == 0 || !G_TYPE_CHECK_INSTANCE_TYPE(button, skinned))
+    return "";
+  PangoLayout *layout = reinterpret_cast<PlovanButton *>(button)->label;
+  return layout != nullptr ? pango_layout_get_text(layout) : "";
+}
+
+// Types the texts into a dialog's entries on screen, once there are as many as texts.
+void type_into(GtkWidget *dialog) {
+  if (typed_texts.empty() || !GTK_IS_DIALOG(dialog))
+    return;
+  std::vector<GtkWidget *> entries;
+  collect(dialog, &entries, GTK_TYPE_ENTRY);
+  std::erase_if(entries, [](GtkWidget *entry) { return !GTK_WIDGET_MAPPED(entry); });
+  if (entries.size() < typed_texts.size())
+    return;
+  for (size_t i = 0; i < typed_texts.size(); ++i)
+    gtk_entry_set_text(GTK_ENTRY(entries[i]), typed_texts[i].c_str());
+  typed_texts.clear();
+}
+
+// Presses the next button to press when `window` shows it sensitive; whether it did.
+bool press_in(GtkWidget *window) {
+  if (presses.empty())
+    return false;
+  std::vector<GtkWidget *> widgets;
+  collect(window, &widgets, GTK_TYPE_WIDGET);
+  for (GtkWidget *widget : widgets) {
+    if (GTK_WIDGET_MAPPED(widget) && GTK_WIDGET_IS_SENSITIVE(widget) && button_label(widget) == presses.front()) {
+      presses.erase(presses.begin());
+      g_signal_emit_by_name(widget, "clicked");
+      return true;
+    }
+  }
+  return false;
 }
 
 gboolean poll(gpointer) {
@@ -181,12 +234,24 @@ gboolean poll(gpointer) {
       report += line + "\n";
     }
   }
+  // Typed and pressed last among the windows' work: a press may end the nested loop that runs
+  // this timer, as a note's answer does.
+  std::vector<GtkWidget *> dialogs;
+  for (GList *item = toplevels; item != nullptr; item = item->next)
+    if (GTK_WIDGET_VISIBLE(item->data) && GTK_IS_DIALOG(item->data) &&
+        strcmp(G_OBJECT_TYPE_NAME(item->data), "HildonNote") != 0)
+      dialogs.push_back(GTK_WIDGET(item->data));
   g_list_free(toplevels);
   if (report != last_report)
     write_report(report);
   // Answered last: a note's answer may end the nested loop that runs this timer.
   for (GtkWidget *note : notes)
     answer_note(note);
+  for (GtkWidget *dialog : dialogs) {
+    type_into(dialog);
+    if (press_in(dialog))
+      break;
+  }
   gdk_threads_leave();
   return TRUE;
 }
@@ -228,12 +293,26 @@ std::string env(const char *name) {
   return value != nullptr ? value : "";
 }
 
+// The texts between "|" of `list`; none for an empty one.
+std::vector<std::string> split(const std::string &list) {
+  std::vector<std::string> texts;
+  if (list.empty())
+    return texts;
+  gchar **parts = g_strsplit(list.c_str(), "|", -1);
+  for (gchar **part = parts; *part != nullptr; ++part)
+    texts.emplace_back(*part);
+  g_strfreev(parts);
+  return texts;
+}
+
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
   report_path = env("TUNELARK_PROBE_REPORT");
   note_answer = env("TUNELARK_PROBE_NOTE");
   tap_title = env("TUNELARK_PROBE_TAP");
+  typed_texts = split(env("TUNELARK_PROBE_TYPE"));
+  presses = split(env("TUNELARK_PROBE_PRESS"));
   if (report_path.empty())
     return;
   g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
