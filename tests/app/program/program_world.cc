@@ -249,10 +249,6 @@ gint64 ProgramWorld::painted_at() const {
   return report_time("painted ");
 }
 
-gint64 ProgramWorld::unset_at() const {
-  return report_time("unset ");
-}
-
 std::vector<gint64> ProgramWorld::key_times() const {
   std::vector<gint64> times;
   for (const std::string &line : report_lines("key "))

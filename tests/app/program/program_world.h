@@ -90,8 +90,6 @@ class ProgramWorld {
   gint64 mapped_at() const;
   // The real time in µs at which a list of the window was first drawn; 0 before.
   gint64 painted_at() const;
-  // The real time in µs at which a list first let go of its model (tear-down); 0 before.
-  gint64 unset_at() const;
   // The real times in µs of the key presses that reached the program's windows.
   std::vector<gint64> key_times() const;
   // The longest the program's main loop kept the probe's 10 ms timer waiting (µs), by the second

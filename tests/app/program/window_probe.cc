@@ -9,8 +9,6 @@
 //                                first view's widgets are on screen)
 //                              "list <n> <rows>: <title>|<title>|..."  per list, in widget order
 //                              "note <text>"  per note on screen
-//                              "unset <real time in µs>"  once a list first lets go of its model
-//                                (tear-down), written at once
 //                              "key <real time in µs>"  per key press that reached a window
 //                              "stall <second> <µs>"  per second of real time (seconds since the
 //                                epoch), the longest the main loop kept a 10 ms timer waiting, by
@@ -47,8 +45,6 @@ std::vector<std::string> typed_texts;  // emptied once typed
 std::vector<std::string> presses;      // the labels still to press, next first
 gint64 mapped_at = 0;
 gint64 painted_at = 0;
-gint64 unset_at = 0;
-bool looped = false;  // the main loop has run: tear-down is what comes after it
 std::string last_report;
 std::vector<gint64> keys;         // when key presses came
 gint64 last_tick = 0;             // monotonic µs of the tick timer's last run
@@ -57,16 +53,6 @@ std::map<gint64, gint64> stalls;  // second of real time -> longest wait for a t
 void write_report(const std::string &report) {
   last_report = report;
   g_file_set_contents(report_path.c_str(), report.data(), static_cast<gssize>(report.size()), nullptr);
-}
-
-// The first list to let go of its model once the main loop has ended: no timer runs any more
-// then, so the report is written here. A list the program fills off its view while it runs
-// (the play queue's restore) lets go of its model for a moment; that is not tear-down.
-void on_model(GObject *view, GParamSpec *, gpointer) {
-  if (unset_at != 0 || !looped || gtk_main_level() > 0 || gtk_tree_view_get_model(GTK_TREE_VIEW(view)) != nullptr)
-    return;
-  unset_at = g_get_real_time();
-  write_report(last_report + "unset " + std::to_string(unset_at) + "\n");
 }
 
 void collect(GtkWidget *widget, std::vector<GtkWidget *> *found, GType type) {
@@ -189,14 +175,11 @@ bool press_in(GtkWidget *window) {
 
 gboolean poll(gpointer) {
   gdk_threads_enter();
-  looped = true;
   std::string report;
   if (mapped_at != 0)
     report += "mapped " + std::to_string(mapped_at) + "\n";
   if (painted_at != 0)
     report += "painted " + std::to_string(painted_at) + "\n";
-  if (unset_at != 0)
-    report += "unset " + std::to_string(unset_at) + "\n";
   for (gint64 key : keys)
     report += "key " + std::to_string(key) + "\n";
   for (const auto &[second, longest] : stalls)
@@ -218,10 +201,6 @@ gboolean poll(gpointer) {
     std::vector<GtkWidget *> views;
     collect(window, &views, GTK_TYPE_TREE_VIEW);
     for (GtkWidget *view : views) {
-      if (g_object_get_data(G_OBJECT(view), "probe-watched") == nullptr) {
-        g_object_set_data(G_OBJECT(view), "probe-watched", GINT_TO_POINTER(1));
-        g_signal_connect(view, "notify::model", G_CALLBACK(on_model), nullptr);
-      }
       std::vector<std::string> titles = row_titles(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
       std::string line = "list " + std::to_string(list++) + " " + std::to_string(titles.size()) + ":";
       for (size_t row = 0; row < titles.size(); ++row) {
