@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "client/soap_context.h"
 #include "soap/common/codec.h"
@@ -64,6 +67,67 @@ TunelarkSoap *owner_of(struct soap *soap) {
   return static_cast<TunelarkSoap *>(soap->user);
 }
 
+// The TLS sessions that new connections resume, one per service host and port, shared by all
+// the contexts of a client (which share its SSL_CTX): without it every context makes a full
+// handshake of its own, eight at once when a track starts, a real cost on a handheld's CPU.
+// Hung on the SSL_CTX, and freed with it. Any thread; `mutex` guards `by_endpoint`.
+struct TlsSessions {
+  std::mutex mutex;
+  std::map<std::string, SSL_SESSION *> by_endpoint;
+
+  ~TlsSessions() {
+    for (auto &[endpoint, session] : by_endpoint)
+      SSL_SESSION_free(session);
+  }
+
+  // Keeps `session` (taking over the reference) for `endpoint`, in place of an older one.
+  void keep(const std::string &endpoint, SSL_SESSION *session) {
+    std::lock_guard lock(mutex);
+    SSL_SESSION *&slot = by_endpoint[endpoint];
+    if (slot != nullptr)
+      SSL_SESSION_free(slot);
+    slot = session;
+  }
+
+  // A new reference to the session kept for `endpoint`, or NULL.
+  SSL_SESSION *take(const std::string &endpoint) {
+    std::lock_guard lock(mutex);
+    auto found = by_endpoint.find(endpoint);
+    if (found == by_endpoint.end() || !SSL_SESSION_up_ref(found->second))
+      return nullptr;
+    return found->second;
+  }
+};
+
+// Where an SSL_CTX keeps its TlsSessions, and where an SSL names the context it connects.
+int sessions_index = -1;
+int context_index = -1;
+
+void free_sessions(void *, void *sessions, CRYPTO_EX_DATA *, int, long, void *) {
+  delete static_cast<TlsSessions *>(sessions);
+}
+
+TlsSessions *sessions_of(struct soap *soap) {
+  return soap->ctx != nullptr ? static_cast<TlsSessions *>(SSL_CTX_get_ex_data(soap->ctx, sessions_index)) : nullptr;
+}
+
+// The service end of the context's connection, as its sessions are kept: the endpoint's host
+// and port, whichever proxy carries the connection.
+std::string endpoint_of(const struct soap *soap) {
+  return std::string(soap->host) + ":" + std::to_string(soap->port);
+}
+
+// A session the server gave for later connections (with TLS 1.3 it comes after the handshake,
+// while the connection is read). Keeps it for the connection's endpoint.
+int on_new_session(SSL *ssl, SSL_SESSION *session) {
+  auto *soap = static_cast<struct soap *>(SSL_get_ex_data(ssl, context_index));
+  TlsSessions *sessions = soap != nullptr ? sessions_of(soap) : nullptr;
+  if (sessions == nullptr)
+    return 0;  // during the handshake: open_connection takes it afterwards
+  sessions->keep(endpoint_of(soap), session);
+  return 1;
+}
+
 // Closes the context's socket and forgets it in the owner, under the owner's socket lock, so
 // that an abort never shuts down a descriptor that already belongs to someone else.
 int close_socket(struct soap *soap, SOAP_SOCKET socket) {
@@ -75,7 +139,7 @@ int close_socket(struct soap *soap, SOAP_SOCKET socket) {
   return SOAP_OK;
 }
 
-int close_connection(struct soap *soap) {
+int close_without_waiting(struct soap *soap) {
   SigpipeHeldBack held;
   if (soap->ssl != nullptr) {
     // Only when the socket is the connection's own: a TLS state left over from a socket closed
@@ -108,10 +172,11 @@ size_t recv_held_back(struct soap *soap, char *data, size_t length) {
   return runtime_recv(soap, data, length);
 }
 
-// Connects as the runtime does, then checks the server's certificate against the host with
-// OpenSSL's X509_check_host: the subjectAltName names when there are any, the CN only when there
-// are none (the runtime's own check falls back to the CN, and the media source would refuse such
-// a certificate). A mismatch closes the connection before any request byte is sent.
+// Connects as the runtime does, then checks the server's certificate against the endpoint's host
+// with OpenSSL's X509_check_host: the subjectAltName names when there are any, the CN only when
+// there are none (the runtime's own check falls back to the CN, and the media source would refuse
+// such a certificate). A mismatch closes the connection before any request byte is sent. `host`
+// and `port` are the endpoint's, with a proxy too (the runtime's connect reaches the proxy itself).
 SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char *host, int port) {
   TunelarkSoap *owner = owner_of(soap);
   if (owner != nullptr && owner->aborted()) {
@@ -121,6 +186,17 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
   // A TLS state left by a failed connect still names that connect's socket.
   if (soap->ssl != nullptr && !soap_valid_socket(soap->socket))
     tunelark::soap::close_connection(soap);
+  // The runtime sets the session on the new connection when the host and port it is given match.
+  TlsSessions *sessions = sessions_of(soap);
+  if (sessions != nullptr && host != nullptr) {
+    if (SSL_SESSION *session = sessions->take(endpoint_of(soap))) {
+      if (soap->session != nullptr)
+        SSL_SESSION_free(soap->session);
+      soap->session = session;
+      soap_strcpy(soap->session_host, sizeof soap->session_host, host);
+      soap->session_port = port;
+    }
+  }
   SOAP_SOCKET socket;
   {
     SigpipeHeldBack held;
@@ -130,6 +206,14 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     return socket;
   soap->socket = socket;
   if (soap->ssl != nullptr) {
+    SSL_set_ex_data(soap->ssl, context_index, soap);
+    // A session that came with the handshake (before TLS 1.3) is there now.
+    SSL_SESSION *session = SSL_get1_session(soap->ssl);
+    if (sessions != nullptr && session != nullptr && SSL_SESSION_is_resumable(session) &&
+        !SSL_session_reused(soap->ssl))
+      sessions->keep(endpoint_of(soap), session);
+    else if (session != nullptr)
+      SSL_SESSION_free(session);
     X509 *certificate = SSL_get1_peer_certificate(soap->ssl);
     const bool matches = certificate != nullptr && host != nullptr &&
                          X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
@@ -181,12 +265,22 @@ int poll_kept_connection(struct soap *soap) {
 }  // namespace
 
 void tunelark_connection_install(struct soap *soap) {
+  static std::once_flag indices;
+  std::call_once(indices, [] {
+    sessions_index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, free_sessions);
+    context_index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  });
+  if (soap->ctx != nullptr) {
+    SSL_CTX_set_ex_data(soap->ctx, sessions_index, new TlsSessions);
+    SSL_CTX_set_session_cache_mode(soap->ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+    SSL_CTX_sess_set_new_cb(soap->ctx, on_new_session);
+  }
   runtime_connect = soap->fopen;
   runtime_send = soap->fsend;
   runtime_recv = soap->frecv;
   soap->fopen = open_connection;
   soap->fpoll = poll_kept_connection;
-  soap->fclose = close_connection;
+  soap->fclose = close_without_waiting;
   soap->fclosesocket = close_socket;
   soap->fsend = send_held_back;
   soap->frecv = recv_held_back;

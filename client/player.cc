@@ -15,8 +15,6 @@
 #include "client/session.h"
 #include "client/settings.h"
 #include "client/tunelark.h"
-#include "soap/common/settings.h"
-#include "soap/playback/playback.h"
 
 namespace {
 
@@ -129,18 +127,10 @@ TunelarkPlaybackSession *session_of(TunelarkPlayer *player) {
   return player->session;
 }
 
-// The fetcher of a track's ranges, made as a start begins: the contexts beside the playback
-// context open their connections while the session's calls run.
-std::unique_ptr<TunelarkRangeFetcher> make_fetcher(TunelarkPlayer *player, TunelarkPlaybackSession *session) {
-  const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
-  return std::make_unique<TunelarkRangeFetcher>(session, player->range_soaps, endpoint.c_str());
-}
-
-// The track pipeline of the session's chosen stream, wired to the player's callbacks, with
-// `fetcher` for its ranges (which it owns from now on); waits for the first audio, and gives up
-// when the player is stopped meanwhile.
-TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session,
-                                std::unique_ptr<TunelarkRangeFetcher> fetcher) {
+// The track pipeline of the session's chosen stream, wired to the player's callbacks, with a
+// fetcher of its ranges; waits for the first audio, and gives up when the player is stopped
+// meanwhile.
+TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session) {
   TunelarkPipelineSetup setup;
   setup.base_location = session->mediaUrl;
   setup.file_type = tunelark_player_get_filetype(session->format);
@@ -155,7 +145,8 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.bus_callback = tunelark_player_message_handler_cb;
   setup.bus_data = player;
   // The session outlives every pipeline: it is ended only after the pipeline was destroyed,
-  // which frees the fetcher first.
+  // which frees the fetcher first. The first ranges' calls overlap the making of the pipeline.
+  auto fetcher = std::make_unique<TunelarkRangeFetcher>(session, player->range_soaps);
   fetcher->start(kTunelarkPipelineRangeSize);
   setup.fetch = tunelark_player_emb_buffer_cb;
   setup.fetch_data = fetcher.release();
@@ -275,7 +266,6 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
   TunelarkPlaybackSession *session = session_of(player);
-  std::unique_ptr<TunelarkRangeFetcher> fetcher = session ? make_fetcher(player, session) : nullptr;
   if (session == nullptr || !tunelark_playback_session_start(session)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
     return -1;
@@ -296,7 +286,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
 
-  TunelarkPipeline *pipeline = make_pipeline(player, session, std::move(fetcher));
+  TunelarkPipeline *pipeline = make_pipeline(player, session);
   if (pipeline == nullptr) {
     tunelark_playback_session_clear_track(session);
     return -1;

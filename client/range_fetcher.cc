@@ -3,75 +3,102 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "client/soap_context.h"
 #include "soap/common/records.h"
 
 TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
-                                           const std::vector<TunelarkSoap *> &contexts, const char *endpoint)
-    : session_(session), width_(contexts.size()), endpoint_(endpoint), next_position_(session->position) {
+                                           const std::vector<TunelarkSoap *> &contexts)
+    : session_(session),
+      contexts_(contexts),
+      next_position_(session->position),
+      usable_(contexts.size()),
+      retired_(contexts.size(), false) {
   g_assert(!contexts.empty());
-  for (size_t i = 0; i < contexts.size(); ++i)
-    workers_.emplace_back([this, soap = contexts[i], i] { work(soap, i > 0); });
 }
 
 void TunelarkRangeFetcher::start(int count) {
   g_return_if_fail(count > 0);
   std::lock_guard lock(mutex_);
+  g_return_if_fail(running_ == 0 && !stopping_);
   next_position_ = session_->position;
   ask_ahead_locked(count);
+  for (size_t index = 0; index < contexts_.size(); ++index) {
+    ++running_;
+    std::thread([this, index] { work(index); }).detach();
+  }
 }
 
 TunelarkRangeFetcher::~TunelarkRangeFetcher() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
   waiting_.notify_all();
   answered_.notify_all();
-  for (std::thread &worker : workers_)
-    worker.join();
+  ended_.wait(lock, [this] { return running_ == 0; });
   for (const std::shared_ptr<Request> &request : ahead_)
     tunelark_playback_session_free_audio(session_, request->chunk);
 }
 
-void TunelarkRangeFetcher::work(TunelarkSoap *soap, bool connect_ahead) {
-  if (connect_ahead)
-    soap->connect_ahead(endpoint_.c_str());
+size_t TunelarkRangeFetcher::running_workers() {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+std::shared_ptr<TunelarkRangeFetcher::Request> TunelarkRangeFetcher::waiting_for_locked(size_t index) const {
+  auto found = std::find_if(ahead_.begin(), ahead_.end(), [index](const std::shared_ptr<Request> &r) {
+    return r->state == Request::waiting && (index == 0 || !r->own_context_only);
+  });
+  return found != ahead_.end() ? *found : nullptr;
+}
+
+bool TunelarkRangeFetcher::worker_done_locked(size_t index) const {
+  return stopping_ || failed_ || retired_[index] || (at_end_ && waiting_for_locked(index) == nullptr);
+}
+
+void TunelarkRangeFetcher::work(size_t index) {
+  TunelarkSoap *const soap = contexts_[index];
   std::unique_lock lock(mutex_);
   for (;;) {
     std::shared_ptr<Request> request;
-    waiting_.wait(lock, [&] {
-      if (stopping_)
-        return true;
-      auto found = std::find_if(ahead_.begin(), ahead_.end(),
-                                [](const std::shared_ptr<Request> &r) { return r->state == Request::waiting; });
-      if (found != ahead_.end())
-        request = *found;
-      return request != nullptr;
-    });
-    if (stopping_)
-      return;
+    waiting_.wait(lock, [&] { return worker_done_locked(index) || (request = waiting_for_locked(index)) != nullptr; });
+    if (worker_done_locked(index))
+      break;
     request->state = Request::running;
     lock.unlock();
+    bool connection_lost = false;
     TunelarkAudioChunk *chunk =
-        tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count);
+        tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count, &connection_lost);
     lock.lock();
     if (request->dropped) {
       --dropped_running_;
       tunelark_playback_session_free_audio(session_, chunk);
+    } else if (chunk == nullptr && connection_lost && index > 0) {
+      // This context could not reach the service: the session's own takes the range, and this
+      // one takes no more of the track.
+      request->state = Request::waiting;
+      request->own_context_only = true;
+      retire_locked(index);
     } else {
       request->chunk = chunk;
       request->state = Request::done;
     }
     answered_.notify_all();
   }
+  --running_;
+  ended_.notify_all();
+}
+
+void TunelarkRangeFetcher::retire_locked(size_t index) {
+  retired_[index] = true;
+  --usable_;
+  waiting_.notify_all();
 }
 
 void TunelarkRangeFetcher::ask_ahead_locked(int count) {
   bool queued = false;
-  while (!failed_ && next_position_ >= 0 && ahead_.size() + dropped_running_ < width_) {
+  while (!failed_ && !at_end_ && next_position_ >= 0 && ahead_.size() + dropped_running_ < usable_) {
     auto request = std::make_shared<Request>();
     request->position = next_position_;
     request->count = count;
@@ -105,8 +132,10 @@ TunelarkAudioChunk *TunelarkRangeFetcher::next(int count) {
   if (!ahead_.empty() && ahead_.front()->count != count)
     drop_ahead_locked(ahead_.front()->position);
   ask_ahead_locked(count);
-  if (ahead_.empty())
-    return nullptr;
+  if (ahead_.empty()) {
+    // Past the end nothing is asked for: the service would answer an empty range again.
+    return at_end_ ? g_new0(TunelarkAudioChunk, 1) : nullptr;
+  }
   answered_.wait(lock, [&] { return stopping_ || ahead_.front()->state == Request::done; });
   if (stopping_)
     return nullptr;
@@ -117,7 +146,12 @@ TunelarkAudioChunk *TunelarkRangeFetcher::next(int count) {
     // No range after a failed one: the stream ends here.
     failed_ = true;
     drop_ahead_locked(request->position);
+    waiting_.notify_all();  // the workers end
     return nullptr;
+  }
+  if (chunk->__size == 0) {
+    at_end_ = true;
+    waiting_.notify_all();  // the workers end once the ranges past the end are answered
   }
   const int end = request->position + chunk->__size;
   // A short range ends the track or is not followed by the positions asked for.

@@ -6,8 +6,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include "client/session.h"
@@ -20,29 +18,37 @@ class TunelarkSoap;
 // After a failed range nothing more is handed out. Requests are the ones the sequential fetch
 // would make, except that up to one per context beyond the end of the track may be made too.
 //
-// Threads: the constructor, start() and the destructor on the starting or stopping thread, next()
-// on the chunk source's streaming thread, one worker thread per context. mutex_ guards ahead_
-// (and the requests in it), next_position_, dropped_running_, failed_ and stopping_. The session
-// and the contexts must outlive the fetcher; each context is held (its lock) only for the call
-// it carries, so the client's one-call-per-context rule holds.
+// Connections: a context opens its connection (or takes the one it kept) when it is given a
+// range, never ahead and idle. A range that fails on one of the other contexts because it lost
+// its connection (none could be had, or it broke) is asked again on the session's own context,
+// and that context takes no more ranges of the track: so a track still plays, slower, from a
+// server that serves one connection at a time.
+//
+// Threads: one worker per context, from start() until the track's ranges are all fetched (an
+// empty range, the end of the track), one failed, or the fetcher stops; the constructor, start()
+// and the destructor on the starting or stopping thread, next() on the chunk source's streaming
+// thread. mutex_ guards everything below it. The session and the contexts must outlive the
+// fetcher; each context is held (its lock) only for the call it carries, so the client's
+// one-call-per-context rule holds.
 class TunelarkRangeFetcher {
  public:
-  // `contexts`: at least one, the session's own first. The others open their connections to
-  // `endpoint` at once (TunelarkSoap::connect_ahead), while the session's calls still run.
-  TunelarkRangeFetcher(TunelarkPlaybackSession *session, const std::vector<TunelarkSoap *> &contexts,
-                       const char *endpoint);
+  // `contexts`: at least one, the session's own first.
+  TunelarkRangeFetcher(TunelarkPlaybackSession *session, const std::vector<TunelarkSoap *> &contexts);
   // Starts no further call, waits for the calls under way and frees every range not handed out.
   ~TunelarkRangeFetcher();
   TunelarkRangeFetcher(const TunelarkRangeFetcher &) = delete;
   TunelarkRangeFetcher &operator=(const TunelarkRangeFetcher &) = delete;
 
-  // Once the session's track is set: asks for the first ranges of `count` bytes from the
-  // session's position at once, so that their calls overlap the making of the pipeline.
+  // Once the session's track is set: starts the workers and asks for the first ranges of `count`
+  // bytes from the session's position at once. Once only.
   void start(int count);
 
   // The stream's next range of at most `count` bytes (empty at the end of the track), or NULL
   // once a range failed. Free it with tunelark_playback_session_free_audio.
   TunelarkAudioChunk *next(int count);
+
+  // Workers running now (for tests).
+  size_t running_workers();
 
  private:
   struct Request {
@@ -51,24 +57,36 @@ class TunelarkRangeFetcher {
     enum { waiting, running, done } state = waiting;
     TunelarkAudioChunk *chunk = nullptr;  // when done: the range, NULL when it failed
     bool dropped = false;                 // running, but its answer is no longer wanted
+    bool own_context_only = false;        // failed once on another context: the session's own only
   };
 
-  void work(TunelarkSoap *soap, bool connect_ahead);
-  // Queues requests until every context has one; called with mutex_ held.
+  void work(size_t index);
+  // The first waiting request that the worker of context `index` may take, if any.
+  std::shared_ptr<Request> waiting_for_locked(size_t index) const;
+  // Whether the worker of context `index` has nothing more to do.
+  bool worker_done_locked(size_t index) const;
+  // The context gives up the track's ranges; called with mutex_ held.
+  void retire_locked(size_t index);
+  // Queues requests until every usable context has one; called with mutex_ held.
   void ask_ahead_locked(int count);
   // Forgets every request ahead; asking restarts at `position`. Called with mutex_ held.
   void drop_ahead_locked(int position);
 
   TunelarkPlaybackSession *const session_;
-  const size_t width_;          // calls at once: the number of contexts
-  const std::string endpoint_;  // where the other contexts connect ahead
+  const std::vector<TunelarkSoap *> contexts_;
   std::mutex mutex_;
   std::condition_variable waiting_;             // a request was queued, or the fetcher stops
   std::condition_variable answered_;            // a request is done
   std::deque<std::shared_ptr<Request>> ahead_;  // in position order, the stream's next first
   int next_position_;                           // of the next request to queue; -1: none
   size_t dropped_running_ = 0;                  // dropped requests whose call is still under way
+  size_t usable_;                               // contexts still given ranges
+  std::vector<bool> retired_;                   // by context: could not reach the service
   bool failed_ = false;
+  bool at_end_ = false;  // the stream's end (an empty range) was handed out
   bool stopping_ = false;
-  std::vector<std::thread> workers_;  // last: they use everything above
+  // Workers not yet ended. They are detached, so that a thread and its stack go as soon as its
+  // work is done; the destructor waits on `ended_` until none is left.
+  size_t running_ = 0;
+  std::condition_variable ended_;
 };

@@ -162,7 +162,7 @@ TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession 
 }
 
 TunelarkAudioChunk *tunelark_playback_session_get_audio_at(const TunelarkPlaybackSession *session, TunelarkSoap *soap,
-                                                           int position, int count) {
+                                                           int position, int count, bool *connection_lost) {
   g_return_val_if_fail(session && soap, nullptr);
   // The bytes are copied out so that the context is released as soon as the call is over.
   TunelarkSoapCall call(*soap);
@@ -172,6 +172,10 @@ TunelarkAudioChunk *tunelark_playback_session_get_audio_at(const TunelarkPlaybac
                                               session->kbfversion, session->format, session->bitrate,
                                               session->developerKey, &range) != SOAP_OK) {
     note_failure(call.get());
+    if (connection_lost != nullptr) {
+      const int error = call.get()->error;
+      *connection_lost = error == SOAP_EOF || error == SOAP_TCP_ERROR || error == SOAP_SSL_ERROR;
+    }
     return nullptr;
   }
   const int size = range.__ptr && range.__size > 0 ? range.__size : 0;

@@ -32,26 +32,6 @@ void TunelarkSoap::set_proxy(const TunelarkProxy &proxy) {
   tunelark::soap::close_connection(context_);
 }
 
-void TunelarkSoap::connect_ahead(const char *endpoint) {
-  std::lock_guard lock(mutex_);
-  struct soap *soap = context_;
-  // The runtime's own test before it reuses a kept connection.
-  if (soap_valid_socket(soap->socket) && soap->keep_alive && (!soap->fpoll || soap->fpoll(soap) == SOAP_OK))
-    return;
-  tunelark::soap::close_connection(soap);
-  // The host and port that the next call compares with its endpoint's to reuse the connection.
-  soap_set_endpoint(soap, endpoint);
-  soap->error = SOAP_OK;
-  const SOAP_SOCKET socket = soap->fopen(soap, endpoint, soap->host, soap->port);
-  if (soap_valid_socket(socket) && soap->error == SOAP_OK) {
-    soap->socket = socket;
-    soap->keep_alive = -1;  // as the runtime marks a connection of a keep-alive context
-  } else {
-    soap->error = SOAP_OK;
-  }
-  soap_end(soap);  // what the connect left in the context's memory
-}
-
 void TunelarkSoap::abort() {
   std::lock_guard lock(socket_mutex_);
   aborted_ = true;
@@ -80,9 +60,22 @@ void TunelarkSoap::close_socket(int socket) {
     ::close(socket);
 }
 
-TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), lock_(soap.mutex()) {}
+void TunelarkSoap::begin_call() {
+  const bool idle_too_long = std::chrono::steady_clock::now() - idle_since_ > kTunelarkKeptConnectionIdleLimit;
+  if (drop_pending_.exchange(false) || idle_too_long)
+    tunelark::soap::close_connection(context_);
+}
+
+void TunelarkSoap::end_call() {
+  soap_destroy(context_);
+  soap_end(context_);
+  idle_since_ = std::chrono::steady_clock::now();
+}
+
+TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), lock_(soap.mutex()) {
+  soap_.begin_call();
+}
 
 TunelarkSoapCall::~TunelarkSoapCall() {
-  soap_destroy(soap_.context());
-  soap_end(soap_.context());
+  soap_.end_call();
 }

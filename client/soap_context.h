@@ -1,6 +1,8 @@
 // One SOAP context of the service client with the lock that makes it carry one call at a time.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +16,9 @@ struct TunelarkProxy {
   std::optional<std::string> user;
   std::optional<std::string> password;
 };
+
+// A kept connection idle longer than this is closed rather than used: see docs/network.md.
+inline constexpr std::chrono::seconds kTunelarkKeptConnectionIdleLimit{30};
 
 // Owns a runtime context and its lock. The proxy texts the context points to are this
 // object's own copies, replaced only under the lock, so a call in progress never sees them freed.
@@ -34,10 +39,11 @@ class TunelarkSoap {
   // Points the context at copies of `proxy` and closes its kept connection; takes the lock.
   void set_proxy(const TunelarkProxy &proxy);
 
-  // Opens the context's connection to `endpoint`'s host now, unless one is kept open, so that a
-  // call there soon need not wait for it; sends nothing. A failure is left for that call to meet.
-  // Takes the lock.
-  void connect_ahead(const char *endpoint);
+  // Drops the kept connection before the next call on this context: after a change of
+  // connectivity it is most likely dead, though nothing shows it until a call waits on it.
+  // Any thread; never waits for the call under way.
+  void drop_connection_before_next_call() { drop_pending_ = true; }
+  bool drop_pending() const { return drop_pending_; }
 
   // Ends the call under way on this context, if any, without waiting for it, and makes every
   // later call fail at once with a network error: for a client that is going away. The
@@ -54,9 +60,18 @@ class TunelarkSoap {
   void close_socket(int socket);
 
  private:
+  friend class TunelarkSoapCall;
+  // Around each call, under the lock: a kept connection that is to be dropped, or that has been
+  // idle too long, goes before the call; the end of the call starts the idle time.
+  void begin_call();
+  void end_call();
+
   struct soap *context_;
   std::mutex mutex_;
-  TunelarkProxy proxy_;
+  TunelarkProxy proxy_;  // guarded by mutex_
+  // When the last call ended; guarded by mutex_.
+  std::chrono::steady_clock::time_point idle_since_ = std::chrono::steady_clock::now();
+  std::atomic<bool> drop_pending_{false};
   // socket_mutex_ guards socket_ and aborted_; it is held while the socket is closed, so that
   // abort() never shuts down a descriptor number that was closed and handed out again.
   mutable std::mutex socket_mutex_;

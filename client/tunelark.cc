@@ -129,22 +129,21 @@ std::unique_ptr<TunelarkSoap> copy_context(const struct soap *from, const Namesp
   return std::make_unique<TunelarkSoap>(soap);
 }
 
-// Every context, in the order in which proxy settings are applied.
-std::vector<TunelarkSoap *> contexts_in_proxy_order(const TunelarkClient *client) {
-  std::vector<TunelarkSoap *> contexts = {client->account_soap.get(),  client->library_soap.get(),
-                                          client->metadata_soap.get(), client->metadata2_soap.get(),
-                                          client->player_soap.get(),   client->metering_soap.get(),
-                                          client->search_soap.get()};
+// Calls `act` on every context that exists, in the order in which proxy settings are applied.
+template <class Act>
+void for_each_context(const TunelarkClient *client, Act act) {
+  for (TunelarkSoap *soap : {client->account_soap.get(), client->library_soap.get(), client->metadata_soap.get(),
+                             client->metadata2_soap.get(), client->player_soap.get(), client->metering_soap.get(),
+                             client->search_soap.get()}) {
+    if (soap != nullptr)
+      act(*soap);
+  }
   for (const std::unique_ptr<TunelarkSoap> &soap : client->range_soaps)
-    contexts.push_back(soap.get());
-  return contexts;
+    act(*soap);
 }
 
 void apply_proxy(TunelarkClient *client) {
-  for (TunelarkSoap *soap : contexts_in_proxy_order(client)) {
-    if (soap != nullptr)
-      soap->set_proxy(client->proxy);
-  }
+  for_each_context(client, [client](TunelarkSoap &soap) { soap.set_proxy(client->proxy); });
 }
 
 }  // namespace
@@ -212,12 +211,14 @@ bool tunelark_destroy(TunelarkClient *client) {
   return true;
 }
 
+void tunelark_drop_connections(TunelarkClient *client) {
+  g_assert(client);
+  for_each_context(client, [](TunelarkSoap &soap) { soap.drop_connection_before_next_call(); });
+}
+
 void tunelark_abort_calls(TunelarkClient *client) {
   g_assert(client);
-  for (TunelarkSoap *soap : contexts_in_proxy_order(client)) {
-    if (soap != nullptr)
-      soap->abort();
-  }
+  for_each_context(client, [](TunelarkSoap &soap) { soap.abort(); });
 }
 
 void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password) {

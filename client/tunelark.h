@@ -79,6 +79,10 @@ TunelarkClient *tunelark_init();
 // Releases the client and everything it owns; false for NULL.
 bool tunelark_destroy(TunelarkClient *client);
 
+// Drops every context's kept connection before its next call: for a change of connectivity,
+// after which a kept connection is most likely dead without a sign. Any thread; never waits.
+void tunelark_drop_connections(TunelarkClient *client);
+
 // Ends every call under way on the client's contexts without waiting for them (their sockets are
 // shut down, so each fails at once with a network error) and makes every later call fail at
 // once: for a program that is quitting, before it joins the threads that make calls. A connect

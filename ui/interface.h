@@ -44,7 +44,9 @@ void interface_show_view_browse(AppWidgets *widgets, int step);  // from an idle
 void interface_show_view_playing(AppWidgets *widgets, int step);
 void interface_show_view_album(AppWidgets *widgets, int step);
 void interface_show_view_artist(AppWidgets *widgets, int step);
-// Start-up: slides to the browse view, which gives it the focus and the strip buttons their state.
+// Start-up: starts the slide to the browse view at once (not from an idle), giving the browse
+// list the focus; the slide's end gives the strip buttons their state. Main thread, with the GDK
+// lock held.
 void interface_init_view(AppWidgets *widgets);
 // Back to the browse view through every view between.
 void interface_go_back(AppWidgets *widgets);
@@ -89,6 +91,13 @@ void interface_next_insensitive_press(GtkWidget *widget, gpointer data);
 // to be filled 1500 ms later.
 void interface_adt_button_clicked(GtkWidget *button, AppWidgets *widgets);
 void interface_playing_button_clicked(GtkWidget *button, AppWidgets *widgets);
+// "insensitive-press" of the now-playing strip: "not available", except before the saved queue
+// has been restored after sign-in, when the tap is kept for the restore (at most 5 s, then it is
+// answered as a tap then would be).
+void interface_playing_insensitive_press(GtkWidget *button, AppWidgets *widgets);
+// The saved queue's restore after sign-in is done (with rows or without): a tap kept on the strip
+// acts now, as a tap would, if the browse view is still shown.
+void interface_queue_restored(AppWidgets *widgets);
 void interface_album_button_clicked(GtkWidget *button, AppWidgets *widgets);
 void interface_artist_button_clicked(GtkWidget *button, AppWidgets *widgets);
 // One-shot timeouts that post the album and artist page fills. FALSE.

@@ -9,6 +9,7 @@
 #include "app/network/network.h"
 #include "app/renderer/renderer.h"
 #include "app/server/server.h"
+#include "client/tunelark.h"
 #include "platform/icd/icd_dbus.h"
 
 namespace {
@@ -43,6 +44,13 @@ void follow_owner(DBusMessage *message) {
                             &new_owner, DBUS_TYPE_INVALID) &&
       std::strcmp(name, ICD_DBUS_SERVICE) == 0)
     daemon_owner = new_owner;
+}
+
+// A change of connectivity leaves the kept connections dead, though nothing shows it until a call
+// waits on one: every context drops its own before its next call.
+void drop_kept_connections(AppWidgets *widgets) {
+  if (widgets->tunelark != nullptr)
+    tunelark_drop_connections(widgets->tunelark);
 }
 
 bool from_daemon(DBusMessage *message) {
@@ -137,9 +145,11 @@ DBusHandlerResult icd_status_filter(DBusConnection *, DBusMessage *message, void
   } else if (std::strcmp(state, ICD_STATE_CONNECTING) == 0) {
     server_busy(widgets, TRUE);
   } else if (std::strcmp(state, ICD_STATE_CONNECTED) == 0) {
+    drop_kept_connections(widgets);
     g_idle_add(network_connected_idle, widgets);
     server_busy(widgets, FALSE);
   } else if (std::strcmp(state, ICD_STATE_DISCONNECTING) == 0) {
+    drop_kept_connections(widgets);
     renderer_request_clear_view(widgets);
     renderer_request_stop(widgets);
     g_idle_add(network_disconnected_idle, widgets);

@@ -16,6 +16,7 @@
 #include "app/device/device_state.h"
 #include "app/network/network.h"
 #include "app/playback/playback_settings.h"
+#include "app/playback/playctl.h"
 #include "app/playback/stunelark_playback.h"
 #include "app/playlist/playlist.h"
 #include "app/program/program.h"
@@ -204,16 +205,12 @@ int tunelark_main(int argc, char **argv) {
   interface_prefetch_first_view();
   dbus_connections_open(app);
   app->osso = osso_initialize(kApplication, kVersion, FALSE, nullptr);
-  if (app->osso == nullptr) {
-    skin_prefetch_stop();
-    dbus_connections_close(app);
-    interface_free(app);
-    return -1;
-  }
-  osso_hw_set_event_cb(app->osso, nullptr, hw_state_save_cb, app);
 
   // From here on this thread holds the GDK lock except inside the main loop.
   gdk_threads_enter();
+  if (app->osso == nullptr)
+    return fail(app, "Unable to initialise the platform context");
+  osso_hw_set_event_cb(app->osso, nullptr, hw_state_save_cb, app);
   for (const BuildStep &step : kBuildSteps) {
     if (!step.build(app))
       return fail(app, step.failure);
@@ -230,6 +227,9 @@ int tunelark_main(int argc, char **argv) {
   playlist_load_modes(app, app->gconf);
   interface_init_view(app);
   settings_load(app, app->gconf);
+  // Keys pressed during start-up wait for the main loop, which meets them before the posts that
+  // show the loaded volume: a volume key steps from the bar, so the bar has it now.
+  nowplaying_show_volume(app, playctl_get_volume());
   icons_load();
   // The sign-in that the network starts may need the account wizard.
   account_screens_install();

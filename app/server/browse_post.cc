@@ -6,6 +6,7 @@
 #include "app/playlist/playlist.h"
 #include "app/server/browse_view.h"
 #include "app/server/server.h"
+#include "ui/interface.h"
 
 namespace {
 
@@ -151,7 +152,10 @@ namespace {
 
 gboolean server_playlist_load_idle(gpointer data) {
   gdk_threads_enter();
-  playlist_load(static_cast<AppWidgets *>(data));
+  auto *app = static_cast<AppWidgets *>(data);
+  playlist_load(app);
+  // A tap on the now-playing strip may have waited for the queue.
+  interface_queue_restored(app);
   gdk_threads_leave();
   return FALSE;
 }

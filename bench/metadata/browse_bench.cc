@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/playback/delay_proxy.h"
 #include "client/metadata.h"
 #include "client/metadata_records.h"
 #include "client/settings.h"
@@ -19,6 +18,7 @@
 #include "tests/client/demo_credentials.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/link_proxy.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificates.h"
 
@@ -44,7 +44,7 @@ struct Run {
 
 // One fresh client through a proxy of `rtt` to `service`.
 Run run_once(FakeService &service, const std::string &ca_file, std::chrono::milliseconds rtt) {
-  tunelark::bench::DelayProxy proxy(rtt);
+  tunelark::test::LinkProxy proxy(rtt);
   proxy.set_target(service.port());
   TunelarkSettings settings;
   settings.secure_service_url = settings.catalogue_service_url = "https://localhost:" + std::to_string(proxy.port());

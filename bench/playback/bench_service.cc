@@ -58,7 +58,7 @@ BenchService::BenchService(ToneFormat format, std::optional<std::chrono::millise
           [&](std::uint16_t service_port) -> std::uint16_t {
             if (!rtt)
               return service_port;
-            proxy_ = std::make_unique<tunelark::bench::DelayProxy>(*rtt);
+            proxy_ = std::make_unique<tunelark::test::LinkProxy>(*rtt);
             proxy_->set_target(service_port);
             return proxy_->port();
           },

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "bench/playback/delay_proxy.h"
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/link_proxy.h"
 #include "tests/support/media/tone_media.h"
 
 struct TunelarkPlayer;
@@ -19,7 +19,7 @@ struct TunelarkPlayer;
 // A signed-in client on the fake playback service with a 30-second 440 Hz tone of `format`: the
 // player gets it as base stream and ranges, playbin as one file at whole_url(). The player's
 // output is the capture store (platform/gst/capture.h). With `rtt`, both reach the service
-// through a DelayProxy of that round trip.
+// through a LinkProxy of that round trip.
 class BenchService {
  public:
   explicit BenchService(ToneFormat format, std::optional<std::chrono::milliseconds> rtt = {});
@@ -28,13 +28,15 @@ class BenchService {
   BenchService &operator=(const BenchService &) = delete;
 
   FakePlayback &fake() { return fake_; }
+  // The proxy in front of the service; NULL without a round trip.
+  tunelark::test::LinkProxy *link() const { return proxy_.get(); }
   TunelarkPlayer *player() const { return player_; }
   const std::string &whole_url() const { return whole_url_; }
   // The test authority, as playbin's source is given it.
   GTlsDatabase *tls_database() const { return database_; }
 
  private:
-  std::unique_ptr<tunelark::bench::DelayProxy> proxy_;  // before fake_, whose client uses it
+  std::unique_ptr<tunelark::test::LinkProxy> proxy_;  // before fake_, whose client uses it
   FakePlayback fake_;
   TunelarkPlayer *player_ = nullptr;
   std::string whole_url_;

@@ -23,6 +23,7 @@
 
 #include "bench/playback/bench_service.h"
 #include "client/player.h"
+#include "client/tunelark.h"
 #include "platform/gst/capture.h"
 
 namespace {
@@ -119,6 +120,69 @@ void FirstAudioArguments(benchmark::internal::Benchmark *benchmark) {
 BENCHMARK(TimeToFirstAudio)->Apply(FirstAudioArguments);
 BENCHMARK(PlaybinTimeToFirstAudio)->Apply(FirstAudioArguments);
 
+// Seconds of audio in the capture store.
+double captured_seconds() {
+  const TunelarkCapture capture = tunelark_capture_snapshot();
+  return capture.rate > 0 && capture.channels > 0 ? double(capture.samples.size()) / capture.channels / capture.rate
+                                                  : 0.0;
+}
+
+// Waits until the capture store holds `seconds` of audio, or until it stops growing for 5 s.
+bool captured_up_to(double seconds) {
+  double last = -1;
+  gint64 grew = g_get_monotonic_time();
+  for (;;) {
+    const double now = captured_seconds();
+    if (now >= seconds)
+      return true;
+    if (now > last) {
+      last = now;
+      grew = g_get_monotonic_time();
+    } else if (g_get_monotonic_time() - grew > 5 * G_USEC_PER_SEC) {
+      return false;
+    }
+    g_usleep(50000);
+  }
+}
+
+// A network change under the kept connections, over a 20 ms round trip: after a play, every link
+// through the proxy goes dead at once (a lost NAT mapping, a move to another network), and the
+// program hears of the change as the connectivity daemon announces it. Measured: the next play's
+// time to first audio and whether it plays to its end; then, once the sign-out has ended the
+// playback session, how long tunelark_destroy takes with the other kept connections dead.
+void DeadConnections(benchmark::State &state) {
+  constexpr double kTrackSeconds = 30.0;  // the bench service's tone
+  for (auto _ : state) {
+    BenchService setup{ToneFormat::Mp3, std::chrono::milliseconds(20)};
+    TunelarkClient *client = setup.fake().client();
+    if (tunelark_player_play_track(setup.player(), "track-1", nullptr) != 0 ||
+        !tunelark_capture_wait_for_audio(kPlayTimeoutMs)) {
+      state.SkipWithError("the first play did not start");
+      break;
+    }
+    tunelark_player_stop(setup.player());
+    setup.link()->black_hole_links();
+    tunelark_drop_connections(client);
+
+    tunelark_capture_reset();
+    const gint64 start = g_get_monotonic_time();
+    const bool started = tunelark_player_play_track(setup.player(), "track-1", nullptr) == 0 &&
+                         tunelark_capture_wait_for_audio(kPlayTimeoutMs);
+    state.counters["first_play_ms"] =
+        started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1.0;
+    state.counters["whole"] = started && captured_up_to(kTrackSeconds - 0.2) ? 1 : 0;
+    tunelark_player_stop(setup.player());
+
+    setup.link()->black_hole_links();
+    tunelark_drop_connections(client);
+    tunelark_end_playback_session(client);
+    const gint64 destroying = g_get_monotonic_time();
+    setup.fake().destroy_client();
+    state.counters["destroy_ms"] = double(g_get_monotonic_time() - destroying) / 1000.0;
+  }
+}
+BENCHMARK(DeadConnections)->Iterations(1)->Unit(benchmark::kSecond);
+
 void CpuPerSecondOfPlayback(benchmark::State &state) {
   BenchService setup{ToneFormat(state.range(0))};
   for (auto _ : state) {
@@ -143,11 +207,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-      if (run.aggregate_name != "median" || run.error_occurred)
+      if (run.error_occurred)
+        continue;
+      if (run.run_name.function_name == "DeadConnections") {
+        dead_ = run.counters;
+        continue;
+      }
+      if (run.aggregate_name != "median")
         continue;
       Median &median = medians_[run.run_name.args][run.run_name.function_name];
       median.ms = run.GetAdjustedRealTime();
-      for (auto [name, value] : {std::pair{"connections", &median.connections}, {"requests", &median.requests}}) {
+      for (auto [name, value] : {std::pair{"connections", &median.connections},
+                                 {"requests", &median.requests},
+                                 {"full_tls", &median.full_tls},
+                                 {"resumed_tls", &median.resumed_tls}}) {
         if (auto found = run.counters.find(name); found != run.counters.end())
           *value = found->second.value;
       }
@@ -176,13 +249,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
             ours->second.connections, ours->second.requests);
       }
     }
+    // The handshakes of a first play after sign-in, over a 20 ms round trip (MP3).
+    if (auto found = medians_.find("format:1/rtt_ms:20/proxied:1"); found != medians_.end()) {
+      if (auto ours = found->second.find("TimeToFirstAudio"); ours != found->second.end())
+        std::printf("tls handshakes_full=%g resumed=%g per_play\n", ours->second.full_tls, ours->second.resumed_tls);
+    }
+    if (!dead_.empty()) {
+      std::printf("dead-connections destroy_ms=%.1f first_play_after_change_ms=%.1f whole=%s\n",
+                  double(dead_["destroy_ms"]), double(dead_["first_play_ms"]),
+                  double(dead_["whole"]) > 0 ? "yes" : "no");
+    }
   }
 
  private:
   struct Median {
-    double ms = 0, connections = 0, requests = 0;
+    double ms = 0, connections = 0, requests = 0, full_tls = 0, resumed_tls = 0;
   };
   std::map<std::string, std::map<std::string, Median>> medians_;  // by arguments, then benchmark
+  benchmark::UserCounters dead_;                                  // of the DeadConnections run
 };
 
 }  // namespace

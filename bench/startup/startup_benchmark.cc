@@ -1,15 +1,13 @@
 // Start-up as a user meets it, one run of the whole program (program_world.h): exec to the first
-// window mapped, CONNECTED to the service's six rows shown, and the resident memory after 60 s
-// of playing an MP3 track. The window probe polls every 50 ms and the connectivity stand-in's
-// state is polled every 20 ms, so the second figure is that coarse. Aims: the window within 300 ms, at most 40 MB resident while playing.
+// window mapped, and CONNECTED to the service's six rows shown. The window probe polls every
+// 50 ms and the connectivity stand-in's state is polled every 20 ms, so the second figure is that
+// coarse. Aim: the window within 300 ms. (Memory while playing: bench/playback.)
 #include <glib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/icd/icd_dbus.h"
 #include "tests/app/program/program_world.h"
@@ -20,18 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 using tunelark::test::eventually;
 
-constexpr auto kPlaying = 60s;
-
-// VmRSS of a process in MB; -1 when it cannot be read.
-double resident_mb(GPid pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("VmRSS:"))
-      return std::stod(line.substr(6)) / 1024.0;
-  return -1;
-}
-
 double ms_since(gint64 start_us) {
   return double(g_get_real_time() - start_us) / 1000.0;
 }
@@ -40,12 +26,13 @@ int run() {
   tunelark::test::ProgramWorld world;
   // The program asks for a network at start; it comes after a while, once the window is up.
   tunelark::test::IcdProcess icd({.connected = false, .connect_delay_ms = 2000});
-  world.prepare_service(double(kPlaying.count()) + 30.0);
+  world.prepare_service();
   world.start_peers();
 
   gint64 exec = g_get_real_time();
   world.start();
-  if (!eventually([&] { return world.mapped_at() != 0; }, 30s) || !eventually([&] { return world.name_owned(); }, 30s)) {
+  if (!eventually([&] { return world.mapped_at() != 0; }, 30s) ||
+      !eventually([&] { return world.name_owned(); }, 30s)) {
     std::fprintf(stderr, "the window did not appear\n");
     return 1;
   }
@@ -62,27 +49,11 @@ int run() {
   }
   double rows_ms = ms_since(connected);
 
-  world.call_program("play", true);
-  bool playing = eventually(
-      [&] {
-        auto states = tunelark::test::signal_texts(world.listener(), "state_changed");
-        return !states.empty() && states.back() == "s:playing";
-      },
-      60s);
-  if (!playing) {
-    std::fprintf(stderr, "the track did not play\n");
-    return 1;
-  }
-  std::this_thread::sleep_for(kPlaying);
-  double resident = resident_mb(world.pid());
-
   world.call_program("uninstall", true);
   int status = world.wait_exit(60s);
 
   std::printf("exec to window mapped        %8.1f ms  (aim: within 300 ms)\n", window_ms);
   std::printf("CONNECTED to six rows shown  %8.1f ms\n", rows_ms);
-  std::printf("resident after %2llds playing  %8.1f MB  (aim: at most 40 MB)\n",
-              static_cast<long long>(kPlaying.count()), resident);
   if (status != 0)
     std::fprintf(stderr, "tunelark ended with status %d\n", status);
   return status == 0 ? 0 : 1;

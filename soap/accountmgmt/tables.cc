@@ -100,15 +100,15 @@ constexpr Field get_support[] = {
 #undef TL_FIELD
 
 constexpr Operation operations[] = {
-    {"getAccountProperties", get_properties, sizeof(GetProperties), {Kind::Record, kAccountMetaData}, 2},
+    only_reads({"getAccountProperties", get_properties, sizeof(GetProperties), {Kind::Record, kAccountMetaData}, 2}),
     {"createMemberAccount", create_account, sizeof(Create), {Kind::Record, kAccountMetaData}, 2},
-    {"getCobrands", get_cobrands, sizeof(GetCobrands), {Kind::Array, kCobrandMetaDataArray}},
-    {"getAllCobrands", get_all_cobrands, sizeof(GetAll), {Kind::Array, kCobrandMetaDataArray}},
-    {"getMemberCobrandDetails", get_details, sizeof(GetDetails), {Kind::Record, kMemberCobrandDetails}},
-    {"getVersionString", get_version, sizeof(Version), {Kind::String}},
-    {"getMemberGuidFromAlias", get_guid, sizeof(Guid), {Kind::String}},
-    {"isMemberAliasAvailable", is_available, sizeof(Available), {Kind::Boolean}},
-    {"getCustomerSupportId", get_support, sizeof(Support), {Kind::String}},
+    only_reads({"getCobrands", get_cobrands, sizeof(GetCobrands), {Kind::Array, kCobrandMetaDataArray}}),
+    only_reads({"getAllCobrands", get_all_cobrands, sizeof(GetAll), {Kind::Array, kCobrandMetaDataArray}}),
+    only_reads({"getMemberCobrandDetails", get_details, sizeof(GetDetails), {Kind::Record, kMemberCobrandDetails}}),
+    only_reads({"getVersionString", get_version, sizeof(Version), {Kind::String}}),
+    only_reads({"getMemberGuidFromAlias", get_guid, sizeof(Guid), {Kind::String}}),
+    only_reads({"isMemberAliasAvailable", is_available, sizeof(Available), {Kind::Boolean}}),
+    only_reads({"getCustomerSupportId", get_support, sizeof(Support), {Kind::String}}),
 };
 static_assert(std::size(operations) == kGetCustomerSupportId + 1);
 

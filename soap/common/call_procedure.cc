@@ -59,28 +59,15 @@ union PrimitiveResult {
   xsd__base64Binary data;
 };
 
-}  // namespace
-
-void close_connection(struct soap *soap) {
-  soap->keep_alive = 0;
-  if ((soap_valid_socket(soap->socket) || soap->ssl != nullptr) && soap->fclose != nullptr)
-    soap->fclose(soap);
-  soap->socket = SOAP_INVALID_SOCKET;
-}
-
-int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
-         void *result) {
+// Sends the request once and reads its answer into `result`: 0 or the error code.
+// `answer_began` tells whether any byte of an answer came (the runtime counts the bytes it
+// receives from the start of the answer).
+int exchange(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
+             void *result, bool &answer_began) {
   const Result &r = unit.operations[op].result;
   const bool record_result = r.kind == Kind::Record || r.kind == Kind::Array;
   const std::size_t result_size = record_result ? sizeof(void *) : value_size(&unit, r.kind, r.nested);
-  std::string default_endpoint_text;
-  if (!endpoint) {
-    default_endpoint_text = default_endpoint(unit);
-    endpoint = default_endpoint_text.c_str();
-  }
-  if (!action) {
-    action = "";  // a null action would send no SOAPAction header at all
-  }
+  answer_began = false;
   // The runtime writes SOAP-ENV:encodingStyle on the Body element rather than on the request
   // element; the meaning is the same. "" selects the SOAP 1.1 encoding of the namespace table.
   soap->encodingStyle = "";
@@ -109,6 +96,7 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
   }
   void *target = record_result && result ? result : &primitive;
   const int status = receive(soap, unit, op, target);
+  answer_began = soap->count > 0;
   if (status) {
     drop_connection(soap);
   }
@@ -121,6 +109,50 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
     }
   }
   return status;
+}
+
+}  // namespace
+
+void close_connection(struct soap *soap) {
+  soap->keep_alive = 0;
+  if ((soap_valid_socket(soap->socket) || soap->ssl != nullptr) && soap->fclose != nullptr)
+    soap->fclose(soap);
+  soap->socket = SOAP_INVALID_SOCKET;
+}
+
+bool reuse_kept_connection(struct soap *soap, const char *endpoint) {
+  const std::string host = soap->host;
+  const int port = soap->port;
+  soap_set_endpoint(soap, endpoint);
+  if (!soap_valid_socket(soap->socket))
+    return false;
+  const bool usable =
+      soap->keep_alive && host == soap->host && port == soap->port && (!soap->fpoll || soap->fpoll(soap) == SOAP_OK);
+  soap->error = SOAP_OK;
+  if (!usable)
+    close_connection(soap);
+  return usable;
+}
+
+int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
+         void *result) {
+  std::string default_endpoint_text;
+  if (!endpoint) {
+    default_endpoint_text = default_endpoint(unit);
+    endpoint = default_endpoint_text.c_str();
+  }
+  if (!action) {
+    action = "";  // a null action would send no SOAPAction header at all
+  }
+  // A kept connection may have been closed or lost while it was idle, unseen until a call fails
+  // on it. When such a call failed before any byte of an answer came, and the operation only
+  // reads, it goes out once more on a new connection; any other failure stands.
+  const bool reused = reuse_kept_connection(soap, endpoint);
+  bool answer_began = false;
+  const int status = exchange(soap, unit, op, endpoint, action, request, result, answer_began);
+  if (status == SOAP_OK || !reused || answer_began || !unit.operations[op].only_reads)
+    return status;
+  return exchange(soap, unit, op, endpoint, action, request, result, answer_began);
 }
 
 }  // namespace tunelark::soap

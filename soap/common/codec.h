@@ -94,6 +94,11 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
 // a TLS state that later writes through to whatever descriptor takes the old number.
 void close_connection(struct soap *soap);
 
+// Whether the context's kept connection may carry a call to `endpoint`: kept alive, to the same
+// host and port, and found usable by the context's poll. One that may not is closed now, so that
+// the next call opens a new one. Leaves the context's endpoint set to `endpoint`.
+bool reuse_kept_connection(struct soap *soap, const char *endpoint);
+
 // The size in bytes of a value of `kind` held in place.
 std::size_t value_size(const Unit *unit, Kind kind, int nested);
 

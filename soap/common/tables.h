@@ -2,6 +2,7 @@
 // operations, dispatch order and namespace rows. A unit is data; the engine's routines do the work.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -94,7 +95,26 @@ struct Operation {
   std::size_t request_size;       // sizeof the request record
   Result result;
   std::uint8_t copies = 1;  // call functions sending this operation (2 for the "_" twins)
+  // The operation only reads (the catalogue, a search, the member's library or ratings, track
+  // information, an audio range): sending it again changes nothing at the service. Only such an
+  // operation may be sent once more after its call failed on a reused connection before any byte
+  // of an answer came (call()); any other is never sent twice.
+  bool only_reads = false;
 };
+
+// `operation`, marked as one that only reads.
+constexpr Operation only_reads(Operation operation) {
+  operation.only_reads = true;
+  return operation;
+}
+
+// `operations`, every one marked as one that only reads.
+template <std::size_t N>
+constexpr std::array<Operation, N> only_reads(std::array<Operation, N> operations) {
+  for (Operation &operation : operations)
+    operation.only_reads = true;
+  return operations;
+}
 
 // One test of the element dispatcher's name chain, tried in the unit's order.
 struct Probe {

@@ -295,13 +295,14 @@ constexpr std::uint8_t copies_of(int operation) {
   return twin ? 2 : 1;
 }
 
-constexpr Operation operations[] = {
+// Every operation of the catalogue only reads.
+constexpr auto operations = only_reads(std::to_array<Operation>({
 #define TL_OP(name, result, params)                                                                    \
   {#name, request_fields::name::fields, sizeof(::TunelarkDirectMetadata__##name), result_of<result>(), \
    copies_of(op::name)},
     TUNELARK_METADATA_OPERATIONS(TL_OP)
 #undef TL_OP
-};
+}));
 static_assert(std::size(operations) == op::kCount);
 
 // Records and arrays in declaration order; the name chain tries them from the last to the first.

@@ -124,14 +124,17 @@ static_assert(std::size(arrays) == kLiteTrackPlaybackInfoArray + 1);
 
 constexpr Operation operations[] = {
     {"startPlaybackSession", start_session, sizeof(StartSession), {Kind::String}},
-    {"getTrackPlaybackInfos", get_infos, sizeof(GetInfos), {Kind::Array, kTrackPlaybackInfoArray}},
-    {"getEA", get_ea, sizeof(GetEA), {Kind::Base64}},
+    only_reads({"getTrackPlaybackInfos", get_infos, sizeof(GetInfos), {Kind::Array, kTrackPlaybackInfoArray}}),
+    only_reads({"getEA", get_ea, sizeof(GetEA), {Kind::Base64}}),
     {"endPlaybackSession", end_session, sizeof(EndSession), {Kind::Boolean}},
     {"logMeteringInfo", log_metering, sizeof(LogMetering), {Kind::Record, kLogMeteringResult}},
     {"logMeteringInfoForStationTrackPlay", log_station, sizeof(LogStation), {Kind::Record, kLogMeteringResult}},
-    {"getTrackPlaybackInfo", get_info, sizeof(GetInfo), {Kind::Record, kTrackPlaybackInfo}},
-    {"getVersionString", get_version, sizeof(Version), {Kind::String}},
-    {"getAvailableTrackPlaybackFormats", get_formats, sizeof(GetFormats), {Kind::Array, kLiteTrackPlaybackInfoArray}},
+    only_reads({"getTrackPlaybackInfo", get_info, sizeof(GetInfo), {Kind::Record, kTrackPlaybackInfo}}),
+    only_reads({"getVersionString", get_version, sizeof(Version), {Kind::String}}),
+    only_reads({"getAvailableTrackPlaybackFormats",
+                get_formats,
+                sizeof(GetFormats),
+                {Kind::Array, kLiteTrackPlaybackInfoArray}}),
 };
 
 // The name chain: primitives, the messages, the records, the arrays (by arrayType).

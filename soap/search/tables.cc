@@ -100,7 +100,8 @@ constexpr Result album_list{Kind::Record, kLiteAlbumMetadataList};
 constexpr Result artist_list{Kind::Record, kLiteArtistMetadataList};
 constexpr Result track_list{Kind::Record, kLiteTrackMetadataList};
 
-constexpr Operation operations[] = {
+// Every operation of the search service only reads.
+constexpr auto operations = only_reads(std::to_array<Operation>({
     {"getVersionString", get_version, sizeof(Version), {Kind::String}},
     {"searchAlbumsByName", names_search, sizeof(NamesRequest), album_list, 2},
     {"searchArtistsByName", names_search, sizeof(NamesRequest), artist_list, 2},
@@ -116,7 +117,7 @@ constexpr Operation operations[] = {
      {Kind::Record, kMultipleSearchResults},
      2},
     {"lookupUserAlias", lookup_alias, sizeof(Alias), {Kind::String}},
-};
+}));
 
 // The tables are indexed by the enums of search.h; their rows stand in the same order.
 static_assert(std::size(records) == kLiteAlbumMetadataList + 1);

@@ -370,27 +370,6 @@ TEST_F(KeptConnections, ACallFailedHalfwayLeavesNothingForTheNext) {
   EXPECT_EQ(service->request_count(), 2u);
 }
 
-// A connection opened ahead carries the next call, is not opened twice, and passes the host check
-// as any connection does.
-TEST_F(KeptConnections, AConnectionOpenedAheadCarriesTheNextCall) {
-  const std::string endpoint = service->url("/account", "localhost");
-  client->account_soap->connect_ahead(endpoint.c_str());
-  // Unread by the client, the TLS session tickets that follow the handshake arrive meanwhile.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  client->account_soap->connect_ahead(endpoint.c_str());
-  EXPECT_EQ(service->connection_count(), 1u);
-  EXPECT_EQ(service->request_count(), 0u);
-  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
-  EXPECT_EQ(service->connection_count(), 1u);
-
-  FakeService other(certificates.other_host);
-  other.set_default(answer);
-  const std::string other_endpoint = other.url("/account", "localhost");
-  client->account_soap->connect_ahead(other_endpoint.c_str());
-  EXPECT_EQ(call_and_map(*client->account_soap, other_endpoint), TUNELARK_ERROR_NETWORK);
-  EXPECT_EQ(other.request_count(), 0u);
-}
-
 // A connection kept through one proxy is not used once another proxy is set.
 TEST_F(KeptConnections, AProxyChangeTakesANewConnection) {
   const std::string endpoint = "http://catalogue.tunelark.invalid/account";
@@ -429,6 +408,25 @@ TEST_F(KeptConnections, AbortEndsTheCallUnderWayAndEveryLaterOne) {
     EXPECT_EQ(call_and_map(*soap, service->url("/account", "localhost")), TUNELARK_ERROR_NETWORK);
   EXPECT_EQ(service->request_count(), 2u);
   EXPECT_EQ(service->connection_count(), 1u);
+}
+
+// Every context of a client resumes the TLS session that the first connection to the service
+// was given, whichever context made it; a session for one service is not offered to another.
+TEST_F(KeptConnections, TheContextsOfAClientShareTheirTlsSession) {
+  ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
+  const std::string endpoint = service->url("/account", "localhost");
+  // Each context reads the answer with its own service's names, so only the handshakes count.
+  for (TunelarkSoap *soap : {client->metadata_soap.get(), client->player_soap.get(), client->search_soap.get()})
+    call_and_map(*soap, endpoint);
+  EXPECT_EQ(service->request_count(), 4u);
+  EXPECT_EQ(service->full_handshake_count(), 1u);
+  EXPECT_EQ(service->resumed_handshake_count(), 3u);
+
+  FakeService other(certificates.localhost);
+  other.set_default(answer);
+  call_and_map(*client->library_soap, other.url("/account", "localhost"));
+  EXPECT_EQ(other.request_count(), 1u);
+  EXPECT_EQ(other.full_handshake_count(), 1u);
 }
 
 }  // namespace

@@ -67,8 +67,12 @@ std::string FakePlayback::url(const std::string &path) const {
 }
 
 FakePlayback::~FakePlayback() {
-  tunelark_destroy(client_);
+  destroy_client();
   tunelark_settings_reset();
+}
+
+void FakePlayback::destroy_client() {
+  tunelark_destroy(std::exchange(client_, nullptr));
 }
 
 void FakePlayback::set_media(const std::vector<uint8_t> &media, double base_part) {

@@ -62,6 +62,8 @@ class FakePlayback {
   const std::vector<uint8_t> &ranges() const { return ranges_; }
 
   TunelarkClient *client() const { return client_; }
+  // Destroys the client now rather than with the fake (client() is NULL afterwards).
+  void destroy_client();
 
   // Requests of one operation, in order, and a numeric field of a request.
   std::vector<tunelark::test::HttpRequest> requests_of(const std::string &operation) const;

@@ -1,10 +1,11 @@
 // Ranges fetched ahead: several getEA calls at once on the playback context and its copies, the
-// bytes handed out in position order, nothing after a failure; and the player stopping or signing
-// out while calls are in flight.
+// bytes handed out in position order, nothing after a failure, workers and connections only while
+// they serve; and the player stopping or signing out while calls are in flight.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "client/tunelark.h"
 #include "soap/common/records.h"
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/link_proxy.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_media.h"
 
@@ -88,7 +90,7 @@ TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
     std::vector<int> sizes;
     std::vector<uint8_t> bytes;
     {
-      TunelarkRangeFetcher fetcher(session, contexts(width - 1), fake.url("/playback").c_str());
+      TunelarkRangeFetcher fetcher(session, contexts(width - 1));
       fetcher.start(kRange);
       bytes = drain(fetcher, sizes);
     }
@@ -125,13 +127,41 @@ TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
 TEST_F(RangeFetcher, AFailedRangeEndsTheStreamAfterTheRangesBeforeIt) {
   fake.fail_range_at(3 * kRange);
   fake.delay_ranges([](long position) { return position < 3 * kRange ? 100ms : 0ms; });
-  TunelarkRangeFetcher fetcher(session, contexts(3), fake.url("/playback").c_str());
+  TunelarkRangeFetcher fetcher(session, contexts(3));
   fetcher.start(kRange);
   std::vector<int> sizes;
   const std::vector<uint8_t> bytes = drain(fetcher, sizes);
   EXPECT_EQ(sizes, (std::vector<int>{kRange, kRange, kRange, -1}));
   EXPECT_EQ(bytes, std::vector<uint8_t>(fake.ranges().begin(), fake.ranges().begin() + 3 * kRange));
   EXPECT_EQ(fetcher.next(kRange), nullptr);
+}
+
+// A service that serves one connection at a time: the other contexts wait their turn or give up,
+// and their ranges go to the session's own; every range still comes, in order.
+TEST_F(RangeFetcher, AServiceThatServesOneConnectionAtATimeStillGivesEveryRange) {
+  fake.service().serve_one_connection_at_a_time(250ms);
+  TunelarkRangeFetcher fetcher(session, contexts(3));
+  fetcher.start(kRange);
+  std::vector<int> sizes;
+  EXPECT_EQ(drain(fetcher, sizes), fake.ranges());
+  EXPECT_EQ(sizes.back(), 0);
+}
+
+// The workers end once the stream's end is handed out, and after a failed range.
+TEST_F(RangeFetcher, WorkersLiveOnlyWhileRangesAreFetched) {
+  for (bool failing : {false, true}) {
+    SCOPED_TRACE(failing);
+    fake.fail_range_at(failing ? 2 * kRange : -1);
+    session->position = 0;
+    TunelarkRangeFetcher fetcher(session, contexts(3));
+    EXPECT_EQ(fetcher.running_workers(), 0u);
+    fetcher.start(kRange);
+    EXPECT_EQ(fetcher.running_workers(), 4u);
+    std::vector<int> sizes;
+    drain(fetcher, sizes);
+    EXPECT_EQ(sizes.back(), failing ? -1 : 0);
+    EXPECT_TRUE(eventually([&] { return fetcher.running_workers() == 0; }));
+  }
 }
 
 // The player with the fake service, playing into the capture store.
@@ -143,19 +173,70 @@ class PlayerRanges : public CaptureTest {
   const int width = fake.client() ? int(fake.client()->range_soaps.size()) + 1 : 0;
 };
 
-// While a start opens the session, the contexts beside the playback context open their
-// connections; the play then takes no more than one connection per context and the base stream's.
-TEST_F(PlayerRanges, RangeConnectionsOpenWhileTheSessionOpens) {
+// A context opens its connection when it is given a range, never ahead: while a start opens the
+// session no other connection opens, and every connection of the play carried a request.
+TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
   ASSERT_NE(player, nullptr);
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 4.0));
   fake.set_session_answer("<r>sess-1</r>", 600ms);
   const unsigned before = fake.service().connection_count();
   std::thread start([&] { EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0); });
-  EXPECT_TRUE(eventually([&] { return fake.service().connection_count() - before == unsigned(width); }));
-  EXPECT_TRUE(fake.requests_of("getTrackPlaybackInfos").empty());
+  ASSERT_TRUE(eventually([&] { return !fake.requests_of("startPlaybackSession").empty(); }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(fake.service().connection_count() - before, 1u);
   start.join();
-  EXPECT_LE(fake.service().connection_count() - before, unsigned(width) + 1);
+  ASSERT_TRUE(eventually([&] { return fake.range_requests() >= width; }));
   tunelark_player_stop(player);
+  std::set<unsigned> carried;
+  for (const tunelark::test::HttpRequest &request : fake.service().requests())
+    carried.insert(request.connection);
+  for (unsigned connection = before + 1; connection <= fake.service().connection_count(); ++connection)
+    EXPECT_TRUE(carried.count(connection)) << "connection " << connection << " carried no request";
+  // The contexts share the TLS session that the sign-in's connection was given; the base
+  // stream's source has its own.
+  for (const tunelark::test::HttpRequest &request : fake.service().requests()) {
+    if (request.connection > before && request.method != "GET")
+      EXPECT_TRUE(request.tls_resumed) << request.soap_operation() << " on connection " << request.connection;
+  }
+}
+
+// The player reaches the service through a link proxy, which a test turns into a network that
+// changed under the kept connections.
+class PlayerOnALink : public CaptureTest {
+ protected:
+  // Seconds of audio in the capture store.
+  static double captured_seconds() {
+    const TunelarkCapture capture = tunelark_capture_snapshot();
+    return capture.rate > 0 ? double(capture.samples.size()) / capture.channels / capture.rate : 0.0;
+  }
+
+  tunelark::test::LinkProxy link;
+  FakePlayback fake{[this](std::uint16_t port) {
+    link.set_target(port);
+    return link.port();
+  }};
+  TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+};
+
+// After a network change that left every kept connection dead, and that the program heard of,
+// the next play starts on new connections and plays whole.
+TEST_F(PlayerOnALink, AfterANetworkChangeTheNextPlayIsWhole) {
+  ASSERT_NE(player, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(eventually([] { return captured_seconds() > 0.2; }, 20s));
+  tunelark_player_stop(player);
+  const unsigned dead = link.black_hole_links();
+  EXPECT_GT(dead, 1u);
+  tunelark_drop_connections(fake.client());
+
+  tunelark_capture_reset();
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_TRUE(eventually([] { return captured_seconds() >= 1.95; }, 30s)) << captured_seconds() << " s played";
+  tunelark_player_stop(player);
+  // No request went into the dead links (where it would wait out its receive time-out before
+  // being asked again): each got at most the alert of a closing TLS connection, one small record.
+  EXPECT_LE(link.lost_bytes(), dead * 40u);
 }
 
 // The player: the ranges' calls in flight at a stop or a sign-out are finished or abandoned, no

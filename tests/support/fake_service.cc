@@ -96,6 +96,16 @@ void FakeService::set_keep_alive(bool on) {
   keep_alive_ = on;
 }
 
+void FakeService::serve_one_connection_at_a_time(std::chrono::milliseconds receive_timeout) {
+  {
+    std::lock_guard lock(mutex_);
+    receive_timeout_ = receive_timeout;
+  }
+  server_.serve_one_at_a_time();
+  // Connections idle now would otherwise wait for their next request without the time-out.
+  close_idle_connections();
+}
+
 unsigned FakeService::close_idle_connections() {
   std::lock_guard lock(mutex_);
   // Shutting the socket down ends the wait for the next request; its thread then closes it.
@@ -150,6 +160,16 @@ HttpResponse FakeService::respond(const HttpRequest &request) const {
 
 void FakeService::serve(int socket, unsigned number) {
   const auto accepted = std::chrono::steady_clock::now();
+  std::chrono::milliseconds receive_timeout;
+  {
+    std::lock_guard lock(mutex_);
+    receive_timeout = receive_timeout_;
+  }
+  if (receive_timeout.count() > 0) {
+    // A read that waits longer fails, and the connection ends.
+    const timeval limit{receive_timeout.count() / 1000, long(receive_timeout.count() % 1000) * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
   Connection connection(socket, tls_.get());
   if (!connection.handshake())
     return;
@@ -173,7 +193,7 @@ void FakeService::serve(int socket, unsigned number) {
     request->received = std::chrono::steady_clock::now();
     record(*request);
     const HttpResponse response = respond(*request);
-    if (response.delay.count() > 0 && !server_.sleep_unless_stopped(response.delay))
+    if (response.drop || (response.delay.count() > 0 && !server_.sleep_unless_stopped(response.delay)))
       return;
     if (response.endless != Endless::none) {
       write_endless(connection, response,

@@ -82,6 +82,11 @@ class FakeService {
   unsigned close_idle_connections();
   // Connections open now.
   unsigned open_connection_count() const { return server_.open_count(); }
+  // Serves one connection at a time, as an iterative server does (TcpServer), and, as such a
+  // server does, closes a connection on which nothing comes for `receive_timeout` (the next
+  // request of a kept connection included), so that the next one gets its turn. Connections
+  // idle now are closed.
+  void serve_one_connection_at_a_time(std::chrono::milliseconds receive_timeout = std::chrono::seconds(1));
 
   // Drops open connections and ends the threads; further connections are refused.
   void stop() { server_.stop(); }
@@ -100,13 +105,14 @@ class FakeService {
   std::map<std::string, Handler, std::less<>> operations_;
   std::map<std::string, HttpResponse, std::less<>> downloads_;
   Handler default_;
-  std::vector<HttpRequest> requests_;  // guarded by mutex_, as are the handlers above
-  bool recording_ = true;              // guarded by mutex_
-  unsigned full_handshakes_ = 0;       // guarded by mutex_
-  unsigned resumed_handshakes_ = 0;    // guarded by mutex_
-  bool keep_alive_ = true;             // guarded by mutex_
-  std::set<int> idle_sockets_;         // guarded by mutex_: connections between requests
-  TcpServer server_;                   // last: its threads use everything above
+  std::vector<HttpRequest> requests_;             // guarded by mutex_, as are the handlers above
+  bool recording_ = true;                         // guarded by mutex_
+  unsigned full_handshakes_ = 0;                  // guarded by mutex_
+  unsigned resumed_handshakes_ = 0;               // guarded by mutex_
+  bool keep_alive_ = true;                        // guarded by mutex_
+  std::chrono::milliseconds receive_timeout_{0};  // guarded by mutex_; 0: none
+  std::set<int> idle_sockets_;                    // guarded by mutex_: connections between requests
+  TcpServer server_;                              // last: its threads use everything above
 };
 
 }  // namespace tunelark::test

@@ -39,6 +39,9 @@ struct HttpResponse {
   // never gets its last chunk, even when all its bytes went out.
   std::optional<std::size_t> close_after{};
   bool close_connection = false;  // answer "Connection: close" and close after the response
+  // Close the connection without answering at all (the request is recorded), as a server does
+  // that closed an idle connection just as a request came on it.
+  bool drop = false;
   // An endless answer: the piece (or a header line) is sent every `endless_interval` (0: at full
   // speed) until the client leaves, the service stops or `endless_limit` bytes went out; with
   // gzip, the limit counts the inflated bytes. The connection is closed afterwards.

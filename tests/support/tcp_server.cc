@@ -164,7 +164,7 @@ void TcpServer::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;
-    work_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+    work_.wait(lock, [this] { return stopping_ || (!pending_.empty() && (!one_at_a_time_ || busy_ == 0)); });
     --idle_;
     // Connections accepted before the stop are still taken: their sockets are shut down, so
     // serving them ends at once, and closing them is this thread's job.
@@ -172,6 +172,7 @@ void TcpServer::work() {
       return;
     const Pending connection = pending_.front();
     pending_.pop_front();
+    ++busy_;
     lock.unlock();
     try {
       handler_(connection.socket, connection.number);
@@ -182,6 +183,9 @@ void TcpServer::work() {
     // Forgotten before it is closed, so stop() never shuts down a descriptor reused meanwhile.
     open_sockets_.erase(connection.socket);
     ::close(connection.socket);
+    --busy_;
+    if (one_at_a_time_)
+      work_.notify_all();  // the next connection's turn
   }
 }
 

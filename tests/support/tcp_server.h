@@ -1,6 +1,7 @@
 #pragma once
 // The listening socket and threads under the fake servers.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -37,6 +38,9 @@ class TcpServer {
   unsigned open_count() const;
   // Waits for `duration`; false when the server was stopped meanwhile.
   bool sleep_unless_stopped(std::chrono::milliseconds duration);
+  // Serves one connection at a time, as an iterative server does: a connection accepted while
+  // another is served waits until that one ends. Set before the first connection comes.
+  void serve_one_at_a_time() { one_at_a_time_ = true; }
   void stop();
 
  private:
@@ -60,6 +64,8 @@ class TcpServer {
   std::set<int> open_sockets_;
   std::deque<Pending> pending_;
   unsigned idle_ = 0;  // workers waiting for a connection
+  unsigned busy_ = 0;  // workers serving one
+  std::atomic<bool> one_at_a_time_{false};
   std::condition_variable work_;
   std::vector<std::thread> workers_;
   std::vector<std::thread> acceptors_;  // one per listener

@@ -1,6 +1,7 @@
 // The posting functions: any thread copies its arguments into a record, and an idle callback on
 // the main loop applies it under the GDK lock. The idle's destroy-notify frees the record, so a
 // post removed before it ran leaks nothing.
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -20,6 +21,10 @@ namespace {
 std::mutex media_mutex;
 
 int last_position = 0;  // seconds; main thread
+
+// The newest volume given to the bar, 0 to 100. Every pending post shows it, so that an older
+// post that runs late never takes the bar back. Any thread.
+std::atomic<int> newest_volume{0};
 
 // Posts `record`; its apply() runs under the GDK lock, and its unlocked(), when it has one,
 // just before, outside it. Returns the idle's id.
@@ -99,8 +104,7 @@ struct Tick {
 
 struct Volume {
   AppWidgets *app;
-  int volume;
-  void apply() { panel_set_bar_value(app->volume_bar, CLAMP(volume, 0, 100) / 100.0); }
+  void apply() { panel_set_bar_value(app->volume_bar, newest_volume / 100.0); }
 };
 
 struct Mute {
@@ -142,8 +146,17 @@ void nowplaying_tick(AppWidgets *app) {
 }
 
 void nowplaying_set_volume(AppWidgets *app, int volume) {
-  if (app != nullptr)
-    post(Volume{app, volume});
+  if (app == nullptr)
+    return;
+  newest_volume = CLAMP(volume, 0, 100);
+  post(Volume{app});
+}
+
+void nowplaying_show_volume(AppWidgets *app, int volume) {
+  if (app == nullptr)
+    return;
+  newest_volume = CLAMP(volume, 0, 100);
+  Volume{app}.apply();
 }
 
 void nowplaying_set_mute(AppWidgets *app, gboolean mute) {

@@ -30,11 +30,12 @@ void focus_tracks(AppWidgets *app) {
     gtk_widget_grab_focus(app->album_tracks_view);
 }
 
+// An empty label and a year of 0 or less are as good as none.
 void show_album_details(AppWidgets *app, const char *record_label, int year) {
-  std::string label =
-      format_bounded("Record label: %s", record_label != nullptr ? record_label : "Not available", kTextSize);
+  const bool has_label = record_label != nullptr && *record_label != '\0';
+  std::string label = format_bounded("Record label: %s", has_label ? record_label : "Not available", kTextSize);
   pages::set_label(app->album_record_label, label.c_str());
-  if (year == -1) {
+  if (year <= 0) {
     pages::set_label(app->album_release_label, "Originally released: Not available");
   } else {
     gchar *release = g_strdup_printf("Originally released: %d", year);
@@ -182,6 +183,7 @@ gboolean album_view_set_data_idle(gpointer data) {
   pages::set_label(app->album_release_label, "");
   if (app->album_page != nullptr)
     image_fetcher_of(app->album_page)->drop();
+  pages::forget_review(app);
   if (didl != nullptr && can_ask)
     ask_for_album(app, album_id.get(), ask_album, show_album);
   gdk_threads_leave();

@@ -71,7 +71,7 @@ std::shared_ptr<ArtistDetails> ask_details(TunelarkClient *client, const std::st
   if (cancel)
     return details;
   const char *genre = tunelark_direct_get_primary_genre_for_artist(client, artist_id.c_str());
-  if (genre != nullptr)
+  if (genre != nullptr && *genre != '\0')
     details->genre_text = format_bounded("Primary genre: %s", genre, 128);
   if (cancel)
     return details;
@@ -116,6 +116,8 @@ gboolean artist_view2_set_data_idle(gpointer data) {
   app->artist_page_url = pages::didl_part(didl, didl_get_artist_url).release();
   // Whatever the page still waits for is the previous artist's.
   show_no_details(app);
+  // A new artist opens at the page's top, wherever the previous one was left.
+  pages::scroll_to_top(app->artist_scrollbar);
   if (didl == nullptr || artist_id == nullptr || app->tunelark == nullptr || app->artist_image == nullptr) {
     gdk_threads_leave();
     return FALSE;

@@ -10,6 +10,7 @@
 #include "platform/osso/osso_rpc.h"
 #include "ui/pages.h"
 #include "ui/widgets/plovan_label.h"
+#include "ui/widgets/plovan_scroll_bar.h"
 #include "ui/window/window_table.h"
 
 namespace pages {
@@ -90,7 +91,16 @@ void set_long_text(GtkWidget *label, const char *text, int min_height, int width
   plovan_label_set_color(PLOVAN_LABEL(label), &black);
   Text plain(text_strip_markup(text != nullptr ? text : ""));
   set_label(label, plain.get());
-  gtk_widget_set_size_request(label, width, MAX(page_text_height(plain.get()), min_height));
+  // The text as it is laid out at this width decides, with a margin below its last line as at its
+  // right; the byte rule is kept as the least height.
+  int laid_out = plovan_label_text_height(PLOVAN_LABEL(label), width) + kTextBottomMargin;
+  int height = MAX(laid_out, page_text_height(plain.get()));
+  gtk_widget_set_size_request(label, width, CLAMP(height, min_height, kMaxTextHeight));
+}
+
+void scroll_to_top(GtkWidget *scroll_bar) {
+  if (scroll_bar != nullptr)
+    plovan_scroll_bar_set_value(scroll_bar, 0);
 }
 
 void open_address(AppWidgets *widgets, const char *address) {
@@ -110,9 +120,8 @@ void move_page(AppWidgets *widgets, GtkWidget *page, int x) {
 }  // namespace pages
 
 int page_text_height(const char *text) {
-  constexpr gint64 kMaxHeight = 32767;
   if (text == nullptr)
     return 30;
   gint64 height = gint64(strlen(text)) * 100 / 240 + gint64(text_count_lines(text)) * 30 + 30;
-  return static_cast<int>(MIN(height, kMaxHeight));
+  return static_cast<int>(MIN(height, pages::kMaxTextHeight));
 }

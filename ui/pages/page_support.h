@@ -41,12 +41,23 @@ bool press_on_selected_row(GtkTreeView *view, const GdkEventButton *event);
 // A PlovanLabel's text ("" for NULL) and setting it (nothing for a NULL label).
 std::string label_text(GtkWidget *label);
 void set_label(GtkWidget *label, const char *text);
+// The tallest a long text's label grows: an X window's limit.
+constexpr int kMaxTextHeight = 32767;
+// The space a long text's label keeps below the text, as the labels keep at their right.
+constexpr int kTextBottomMargin = 10;
 // Sets `label` to `text` (NULL: empty) without markup, in black, `width` wide and as high as the
-// text needs (page_text_height), at least `min_height`: a shorter text shrinks it again.
+// text is laid out at that width with kTextBottomMargin below, never below page_text_height nor
+// `min_height` and at most kMaxTextHeight: a shorter text shrinks it again.
 void set_long_text(GtkWidget *label, const char *text, int min_height, int width);
+// Puts a page's scroll bar (NULL accepted), and the page with it, at the top.
+void scroll_to_top(GtkWidget *scroll_bar);
 
 // Asks the platform's browser to open `address`; nothing for NULL or "".
 void open_address(AppWidgets *widgets, const char *address);
+
+// The album page is filled for another album: the review asked for the previous one never
+// lands, and a review shown gives way to the page (review.cc).
+void forget_review(AppWidgets *widgets);
 
 // Moves a page on the window's canvas.
 void move_page(AppWidgets *widgets, GtkWidget *page, int x);

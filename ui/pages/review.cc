@@ -26,39 +26,43 @@ void leave_review(AppWidgets *app) {
   interface_page_skin(app, PageSkin::pages, false);
 }
 
-// Shows the review by `author` (either may be NULL); false when there is none to show.
+// Shows the review by `author` (either may be NULL or empty); false when there is none to show.
 bool show_review(AppWidgets *app, const char *author, const char *review) {
-  if (review == nullptr) {
-    if (author == nullptr)
+  const bool has_author = author != nullptr && *author != '\0';
+  if (review == nullptr || *review == '\0') {
+    if (!has_author)
       banner_show_information("Review not available");
     return false;
   }
-  if (author != nullptr)
-    pages::set_label(app->review_author_label, format_bounded("Reviewed by: %s", author, 128).c_str());
+  // Without an author, none rather than the previous review's.
+  pages::set_label(app->review_author_label, has_author ? format_bounded("Reviewed by: %s", author, 128).c_str() : "");
   pages::move_page(app, app->album_page, window::album_page_hidden_x);
   pages::move_page(app, app->review_page, window::album_page_x);
   pages::set_label(app->review_title_label, pages::label_text(app->album_name_label).c_str());
   pages::set_long_text(app->review_text_label, review, kReviewMinHeight, kReviewWidth);
+  // A review opens at its title, wherever the previous one was left.
+  pages::scroll_to_top(app->review_scrollbar);
   if (app->review_content != nullptr)
     gtk_widget_show_all(app->review_content);
   return true;
 }
 
 // Asks the review page's worker for the review of `album_id`, which lands while the review is
-// still wanted.
+// still wanted. An earlier album's review still to come never lands.
 void ask_for_review(AppWidgets *app, const char *album_id) {
-  image_fetcher_of(app->review_page)
-      ->run([app, client = app->tunelark, id = std::string(album_id)](const std::atomic<bool> &) -> JobDone {
-        char *author = nullptr, *review = nullptr;
-        tunelark_direct_get_album_review(client, id.c_str(), &author, &review);
-        auto texts = std::make_shared<std::pair<pages::Text, pages::Text>>(author, review);
-        return [app, texts] {
-          gdk_threads_enter();
-          if (app->review_shown && !show_review(app, texts->first.get(), texts->second.get()))
-            leave_review(app);
-          gdk_threads_leave();
-        };
-      });
+  ImageFetcher *worker = image_fetcher_of(app->review_page);
+  worker->drop();
+  worker->run([app, client = app->tunelark, id = std::string(album_id)](const std::atomic<bool> &) -> JobDone {
+    char *author = nullptr, *review = nullptr;
+    tunelark_direct_get_album_review(client, id.c_str(), &author, &review);
+    auto texts = std::make_shared<std::pair<pages::Text, pages::Text>>(author, review);
+    return [app, texts] {
+      gdk_threads_enter();
+      if (app->review_shown && !show_review(app, texts->first.get(), texts->second.get()))
+        leave_review(app);
+      gdk_threads_leave();
+    };
+  });
 }
 
 }  // namespace
@@ -73,6 +77,13 @@ void interface_review_button_clicked(GtkWidget *, AppWidgets *app) {
   if (album_id != nullptr && app->tunelark != nullptr && app->review_page != nullptr)
     ask_for_review(app, album_id.get());
   else
+    leave_review(app);
+}
+
+void pages::forget_review(AppWidgets *app) {
+  if (app->review_page != nullptr)
+    image_fetcher_of(app->review_page)->drop();
+  if (app->review_shown)
     leave_review(app);
 }
 

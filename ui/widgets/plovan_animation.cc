@@ -115,9 +115,10 @@ GtkWidget *plovan_animation_new() {
 }
 
 void plovan_animation_set_playing(GtkWidget *widget, gboolean playing) {
-  if (widget == nullptr || PLOVAN_ANIMATION(widget)->animation == nullptr)
+  if (widget == nullptr)
     return;
   PlovanAnimation *self = PLOVAN_ANIMATION(widget);
+  // Kept whether or not an animation is loaded yet: a file set later plays only when asked to.
   self->playing = playing ? 1 : 0;
   if (!playing) {
     stop(self);
@@ -131,15 +132,15 @@ void plovan_animation_set_file(GtkWidget *widget, const gchar *file) {
   if (widget == nullptr)
     return;
   PlovanAnimation *self = PLOVAN_ANIMATION(widget);
-  gint was_playing = self->playing;
-  plovan_animation_set_playing(widget, FALSE);
+  stop(self);
   if (self->animation != nullptr) {
     g_object_unref(self->animation);
     self->animation = nullptr;
   }
   if (file != nullptr)
     self->animation = gdk_pixbuf_animation_new_from_file(file, nullptr);
-  plovan_animation_set_playing(widget, was_playing);
+  start(self);
+  gtk_widget_queue_draw(widget);
 }
 
 void plovan_animation_set_background_file(GtkWidget *widget, const gchar *file, gboolean parent_relative) {

@@ -19,7 +19,7 @@ struct PlovanAnimation {
   GdkPixbufAnimationIter *iter;   // owned while playing
   GdkPixbuf *frame;               // owned copy of the frame shown
   guint frame_timer;              // 0 when none (stopped or not mapped)
-  gint playing;                   // the last state asked for
+  gint playing;                   // the last state asked for (1 before any request)
 };
 
 struct PlovanAnimationClass {
@@ -28,7 +28,9 @@ struct PlovanAnimationClass {
 
 GType plovan_animation_get_type();
 GtkWidget *plovan_animation_new();
+// Replaces the animation (NULL or an unreadable file: none); it plays when playing was last asked for.
 void plovan_animation_set_file(GtkWidget *widget, const gchar *file);
+// Starts or stops playing. The request holds whether or not a file is set yet.
 void plovan_animation_set_playing(GtkWidget *widget, gboolean playing);
 void plovan_animation_set_background_file(GtkWidget *widget, const gchar *file, gboolean parent_relative);
 

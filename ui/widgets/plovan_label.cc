@@ -35,6 +35,7 @@ gboolean plovan_label_expose(GtkWidget *widget, GdkEventExpose *) {
   gdk_gc_copy(gc, widget->style->black_gc);
   if (label->color != nullptr)
     gdk_gc_set_rgb_fg_color(gc, label->color);
+  plovan_widget_draw_background_edges(widget);
   gdk_draw_layout(widget->window, gc, label->left_margin, 0, label->layout);
   if (label->icon_shown == 1 && label->icon != nullptr) {
     PangoLayoutIter *iter = pango_layout_get_iter(label->layout);
@@ -154,6 +155,15 @@ void plovan_label_set_escaped_text(PlovanLabel *label, const gchar *text) {
   pango_layout_set_markup(label->layout, escaped, -1);
   g_free(escaped);
   redraw(label);
+}
+
+int plovan_label_text_height(PlovanLabel *label, gint width) {
+  if (!live(label))
+    return 0;
+  pango_layout_set_width(label->layout, layout_width(label, width));
+  int height = 0;
+  pango_layout_get_pixel_size(label->layout, nullptr, &height);
+  return height;
 }
 
 const gchar *plovan_label_get_text(PlovanLabel *label) {

@@ -32,6 +32,9 @@ GtkWidget *plovan_label_new(const gchar *text);
 void plovan_label_set_text(PlovanLabel *label, const gchar *text);
 void plovan_label_set_escaped_text(PlovanLabel *label, const gchar *text);
 const gchar *plovan_label_get_text(PlovanLabel *label);
+// The height in pixels of the label's text laid out for a label `width` pixels wide (its
+// margins taken off), as it will be drawn at that width.
+int plovan_label_text_height(PlovanLabel *label, gint width);
 void plovan_label_set_color(PlovanLabel *label, const GdkColor *color);
 void plovan_label_set_weight(PlovanLabel *label, PangoWeight weight);
 void plovan_label_set_size(PlovanLabel *label, gint size);

@@ -31,6 +31,63 @@ bool shows(const GdkEvent *event) {
   }
 }
 
+// Where a pointer event kept from before the window's widgets were made lands now: the deepest
+// visible window under its point that takes that kind of event, as the X server would have chosen
+// a moment later, and the point in that window's coordinates.
+void land_where_shown(GdkEvent *event) {
+  GdkWindow **target = nullptr;
+  gdouble *x = nullptr, *y = nullptr;
+  GdkEventMask wanted;
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+      target = &event->button.window, x = &event->button.x, y = &event->button.y;
+      wanted = event->type == GDK_BUTTON_RELEASE ? GDK_BUTTON_RELEASE_MASK : GDK_BUTTON_PRESS_MASK;
+      break;
+    case GDK_SCROLL:
+      target = &event->scroll.window, x = &event->scroll.x, y = &event->scroll.y;
+      wanted = static_cast<GdkEventMask>(GDK_SCROLL_MASK | GDK_BUTTON_PRESS_MASK);
+      break;
+    default:
+      return;
+  }
+  if (*target == nullptr)
+    return;
+  GdkWindow *found = *target;
+  gdouble found_x = *x, found_y = *y;
+  GdkWindow *window = *target;
+  gdouble at_x = *x, at_y = *y;
+  // Down through the children that show the point, topmost first.
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (GList *child = gdk_window_peek_children(window); child != nullptr; child = child->next) {
+      auto *candidate = GDK_WINDOW(child->data);
+      gint left = 0, top = 0, width = 0, height = 0;
+      gdk_window_get_position(candidate, &left, &top);
+      gdk_drawable_get_size(candidate, &width, &height);
+      if (!gdk_window_is_visible(candidate) || at_x < left || at_y < top || at_x >= left + width ||
+          at_y >= top + height)
+        continue;
+      window = candidate;
+      at_x -= left;
+      at_y -= top;
+      if (gdk_window_get_events(window) & wanted)
+        found = window, found_x = at_x, found_y = at_y;
+      deeper = true;
+      break;
+    }
+  }
+  if (found == *target)
+    return;
+  g_object_ref(found);
+  g_object_unref(*target);
+  *target = found;
+  *x = found_x;
+  *y = found_y;
+}
+
 // Set on the window once the X server has told it is mapped: GTK's own mapped state comes with
 // the request, before the window is on screen.
 constexpr char kOnScreen[] = "first-show-on-screen";
@@ -67,6 +124,7 @@ bool wait_mapped(GtkWidget *window) {
   }
   // The queue is empty now: put back in their order, they come before anything read later.
   for (GdkEvent *event : later) {
+    land_where_shown(event);
     gdk_event_put(event);
     gdk_event_free(event);
   }

@@ -160,7 +160,8 @@ gboolean volume_step_by(AppWidgets *app, int step) {
   // The renderer keeps the volume within 0..100: so does the bar, or steps back would be lost.
   int volume = CLAMP(nowplaying_get_volume(app) + step, 0, 100);
   renderer_request_volume(app, volume);
-  nowplaying_set_volume(app, volume);
+  // On the bar at once: the next step, however soon, goes on from this one.
+  nowplaying_show_volume(app, volume);
   return TRUE;
 }
 

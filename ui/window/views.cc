@@ -114,16 +114,20 @@ struct BrowseSlide {
   int step;
 };
 
+// Starts the slide to view 0 with what goes with it at once.
+void slide_to_browse(AppWidgets *app, int step) {
+  if (view_adjustment(app) == nullptr)
+    return;
+  start_slide(app, INTERFACE_VIEW_BROWSE, step);
+  set_sensitive(app->add_button, false);
+  set_top_buttons(app, true);
+  grab_focus(app->browse_view);
+}
+
 gboolean browse_idle(gpointer data) {
   auto *slide = static_cast<BrowseSlide *>(data);
-  AppWidgets *app = slide->app;
   gdk_threads_enter();
-  if (view_adjustment(app) != nullptr) {
-    start_slide(app, INTERFACE_VIEW_BROWSE, slide->step);
-    set_sensitive(app->add_button, false);
-    set_top_buttons(app, true);
-    grab_focus(app->browse_view);
-  }
+  slide_to_browse(slide->app, slide->step);
   gdk_threads_leave();
   return FALSE;
 }
@@ -162,7 +166,11 @@ void interface_show_view_artist(AppWidgets *app, int step) {
 }
 
 void interface_init_view(AppWidgets *app) {
-  interface_show_view_browse(app, -100);
+  // Now rather than from an idle: input given while start-up ran waits for the main loop, which
+  // meets it before any idle. It finds the start view as any later input would (the browse list
+  // focused), and no idle comes after it to take the focus back.
+  if (app != nullptr)
+    slide_to_browse(app, -100);
 }
 
 void interface_go_back(AppWidgets *app) {

@@ -71,8 +71,10 @@ void style_label(GtkWidget *widget, const WidgetRow &row, Build &build) {
   plovan_label_set_right_margin(label, style.right_margin);
   if (style.flow == Flow::ellipsis)
     plovan_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
-  else if (style.flow == Flow::wrap)
+  else if (style.flow == Flow::wrap) {
     plovan_label_set_wrap(label, PANGO_WRAP_WORD);
+    plovan_widget_set_background_grows(widget);  // as tall as its text
+  }
   if (style.link) {
     if (build.link_icon == nullptr)
       build.link_icon = skin_image_load(skin("plv_www_link.png").c_str());
@@ -193,6 +195,8 @@ void finish(GtkWidget *widget, const WidgetRow &row, Build &build) {
     GTK_WIDGET_SET_FLAGS(widget, GTK_CAN_FOCUS);
     gtk_widget_grab_focus(widget);
   }
+  if (row.kind == Kind::busy)
+    plovan_animation_set_playing(widget, FALSE);  // its icon comes later, from an idle
   if (row.flags & no_draw)
     plovan_button_set_draw_enabled(PLOVAN_BUTTON(widget), 0);
   if (row.flags & insensitive)

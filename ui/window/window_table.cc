@@ -131,7 +131,8 @@ std::vector<WidgetRow> make_rows() {
 
     // Now-playing strip and panel.
     area(&W::playing_top, canvas, {747, 39, 49, 55}, "plv_npl_btn_top_bg.png"),
-    button(&W::playing_button, canvas, {747, 94, 48, 306}, "plv_npl_btn_ins.png", "plv_npl_btn_bg.png", clicked(G_CALLBACK(interface_playing_button_clicked)), insensitive, unavailable),
+    {&W::playing_button, Kind::button, canvas, {747, 94, 48, 306}, "plv_npl_btn_ins.png", nullptr, nullptr, insensitive, nullptr, "plv_npl_btn_bg.png",
+     {clicked(G_CALLBACK(interface_playing_button_clicked)), on("insensitive-press", G_CALLBACK(interface_playing_insensitive_press))}},
     area(&W::playing_bottom, canvas, {747, 400, 48, 80}, "plv_npl_btn_btm_bg.png"),
     area(&W::nowplaying_top, canvas, {795, 0, 281, 42}, "plv_npl_top_bg.png"),
     area(&W::nowplaying_bottom, canvas, {795, 453, 320, 27}, "plv_npl_btm_bg.png"),
@@ -210,7 +211,8 @@ std::vector<WidgetRow> make_rows() {
     label(&W::review_title_label, review_in, {0, 5, 688, 36}, nullptr, page_heading, "plv_album_review_album_name_bg.png",
           on("button-release-event", G_CALLBACK(interface_review_title_released))),
     label(&W::review_heading_label, review_in, {0, 41, 688, 36}, "Review", page_heading, "plv_artist_view2_artist_bg.png"),
-    label(&W::review_author_label, review_in, {20, 126, 320, 32}, "", author, "plv_album_review_author_bg.png"),
+    // As wide as the review below it, so that a reviewer's whole name fits; a longer one ends in an ellipsis.
+    label(&W::review_author_label, review_in, {20, 126, 648, 32}, "", author, "plv_album_review_author_bg.png"),
     label(&W::review_text_label, review_in, {1, 175, 683, 100}, nullptr, review_text, "plv_album_review_detail_bg.png"),
     button(&W::album_minimize_button, canvas, {1800, 0, 29, 39}, "plv_min_btn.png", "plv_npl_min_btn_bg.png", clicked(G_CALLBACK(interface_minimize_clicked))),
     button(&W::album_close_button, canvas, {1830, 0, 45, 39}, "plv_close_btn.png", "plv_npl_close_btn_bg.png", clicked(G_CALLBACK(interface_exit_clicked))),

@@ -89,7 +89,7 @@ TEST_F(NotifyTest, EverySenderReachesItsReceiversWithoutAskingForAnAnswer) {
     remote_->clear();
     EXPECT_EQ(c.send(osso_, widgets_.session_bus), c.result);
     size_t expected = (c.applet.empty() ? 0 : 1) + (c.remote.empty() ? 0 : 1);
-    spin_until([&] { return applet_->received().size() + remote_->received().size() >= expected; }, 2000);
+    EXPECT_TRUE(spin_until([&] { return applet_->received().size() + remote_->received().size() >= expected; }));
     settle();
     EXPECT_EQ(notices(*applet_), c.applet.empty() ? std::vector<std::string>{} : std::vector{c.applet});
     EXPECT_EQ(notices(*remote_), c.remote.empty() ? std::vector<std::string>{} : std::vector{c.remote});
@@ -189,7 +189,7 @@ TEST(NotifyActivation, OnlyStartServerStartsTheRemote) {
   auto has_owner = [&](const char *name) {
     auto reply =
         watcher.call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", {std::string(name)});
-    spin_until([&] { return reply->done.load(); });
+    EXPECT_TRUE(spin_until([&] { return reply->done.load(); }, kCallDoneMs));
     return reply->args == std::vector<std::string>{"b:true"};
   };
   EXPECT_TRUE(notify_close_all(osso));

@@ -45,11 +45,12 @@ class ServiceTest : public AppBusTest {
   }
 
   // A call from `peer` to the program's service; with `answer` false nobody waits for a reply. A
-  // caller that waits is answered within a second, or the reply says NoReply.
+  // caller that waits is done one way or the other: answered, or NoReply after the call's time-out
+  // (which the cases then see as an error).
   std::shared_ptr<const DbusReply> call(BusPeer &peer, const std::string &member, const std::vector<DbusArg> &args = {},
                                         bool answer = true, const char *interface = program_service.interface) {
-    auto reply = peer.call(program_service.name, program_service.path, interface, member, args, !answer, 1000);
-    EXPECT_TRUE(spin_until([&] { return reply->done.load(); }));
+    auto reply = peer.call(program_service.name, program_service.path, interface, member, args, !answer);
+    EXPECT_TRUE(spin_until([&] { return reply->done.load(); }, kCallDoneMs));
     return reply;
   }
 

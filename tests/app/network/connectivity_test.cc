@@ -1,12 +1,15 @@
-// Connectivity against the daemon stand-in on a private system bus: what each state does, and
-// that only the daemon's own signals count. Sign-in, sign-out, the browse list and the renderer
+// Connectivity against the daemon stand-in on a private system bus: what each state does (the
+// client's kept connections dropped at each change among it), and that only the daemon's own
+// signals count. Sign-in, sign-out, the browse list and the renderer
 // are recording fakes.
 
 #include <dbus/dbus-glib-lowlevel.h>
 #include <gconf/gconf-client.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdsoap2.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "app/network/network.h"
 #include "app/network/proxy.h"
 #include "app/network/service_root.h"
+#include "client/tunelark.h"
 #include "platform/icd/icd_dbus.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/icd/icd_process.h"
@@ -49,8 +53,10 @@ class Connectivity : public ::testing::Test {
     ASSERT_NE(widgets_.system_bus, nullptr);
     dbus_connection_set_exit_on_disconnect(widgets_.system_bus, FALSE);
     dbus_connection_setup_with_g_main(widgets_.system_bus, nullptr);
-    // Sign-out needs a client to sign out of; the sign-out itself is the fake's.
-    widgets_.tunelark = reinterpret_cast<TunelarkClient *>(&client_stand_in_);
+    // Sign-out needs a client to sign out of; the sign-out itself is the fake's. A change of
+    // connectivity drops the client's kept connections: one context stands for them all.
+    client_.account_soap = std::make_unique<TunelarkSoap>(soap_new());
+    widgets_.tunelark = &client_;
   }
   void TearDown() override {
     widgets_.tunelark = nullptr;
@@ -59,8 +65,15 @@ class Connectivity : public ::testing::Test {
     dbus_connection_unref(widgets_.system_bus);
   }
 
+  // Whether the client's kept connections go before the next call; a call then clears it.
+  bool connections_dropped() {
+    const bool dropped = client_.account_soap->drop_pending();
+    TunelarkSoapCall call(*client_.account_soap);
+    return dropped;
+  }
+
   AppWidgets widgets_;
-  int client_stand_in_ = 0;
+  TunelarkClient client_;
 };
 
 TEST_F(Connectivity, ConnectedAtStartSignsInOnceTheLoopIsIdle) {
@@ -88,8 +101,10 @@ TEST_F(Connectivity, LosingTheNetworkStopsAndSignsOut) {
   ASSERT_TRUE(network_start(&widgets_));
   ASSERT_TRUE(spin_until_calls(1));
   fake_reset();
+  EXPECT_FALSE(connections_dropped());
   icd.down();
   ASSERT_TRUE(spin_until_calls(5));
+  EXPECT_TRUE(connections_dropped());
   gtk_test::spin();
   // IDLE may come in before the sign-out idle runs.
   Calls calls = network_calls();
@@ -97,11 +112,12 @@ TEST_F(Connectivity, LosingTheNetworkStopsAndSignsOut) {
                                                      "server_busy(0)", "stunelark_logout()", "server_busy(0)"));
   EXPECT_EQ(Calls(calls.begin(), calls.begin() + 3),
             (Calls{"renderer_request_clear_view()", "renderer_request_stop()", "server_busy(0)"}));
-  // Back up: signed in again.
+  // Back up: signed in again, on new connections.
   fake_reset();
   icd.up();
   ASSERT_TRUE(spin_until_calls(3));
   gtk_test::spin();
+  EXPECT_TRUE(connections_dropped());
   EXPECT_EQ(network_calls(), (Calls{"server_busy(1)", "server_busy(0)", "account_login_at_startup()"}));
 }
 

@@ -1,7 +1,7 @@
 // The whole program as a process (program_world.h): sign-in when the network comes, play on the
 // applet's word, the device's save request, quitting with everything saved, quitting under
-// late answers, the refused model's note, unusable service settings, start-up without GConf and
-// without a system bus.
+// late answers, input given while start-up runs, the refused model's note, unusable service
+// settings, start-up without the platform context, without GConf and without a system bus.
 #include <dbus/dbus.h>
 #include <gconf/gconf-client.h>
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "tests/app/program/program_world.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/icd/icd_process.h"
+#include "tests/support/peers/peer_names.h"
 #include "tests/ui/harness/gtk_harness.h"
 
 namespace tunelark::test {
@@ -71,11 +72,13 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   world_.start_peers();
   world_.start();
 
+  // The name is owned early in start-up; the service answers once the main loop runs, which the
+  // probe's first report tells.
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
+  ASSERT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 60s));
   auto state = world_.call_program("get_transport_state");
-  ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
+  ASSERT_TRUE(eventually([&] { return state->done.load(); }, std::chrono::milliseconds(kCallDoneMs)));
   EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
-  EXPECT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 10s));
 
   // The network comes: sign-in, the service's rows and the saved queue.
   icd.up();
@@ -169,6 +172,33 @@ TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
 
+// Input given as the window appears, while start-up still runs, waits for the main loop and then
+// acts as it would a moment later: the volume keys step from the saved volume, one after the
+// other, and a tap on the now-playing strip, made before the strip was even drawn, waits for the
+// saved queue and then shows it.
+TEST_F(ProgramProcess, InputAtTheMapActsAsItWouldAMomentLater) {
+  IcdProcess icd;
+  world_.prepare_service();
+  const std::string volume_key = world_kept_keys()[2];
+  gconf_client_set_int(world_.gconf(), volume_key.c_str(), 30, nullptr);
+  gconf_client_suggest_sync(world_.gconf(), nullptr);
+  world_.start_peers();
+  // The strip's middle: the window covers the screen from its origin.
+  world_.start({{"TUNELARK_PROBE_MAP_INPUT", "F7 F7 F8 tap:771,247"}});
+
+  EXPECT_TRUE(eventually([&] { return world_.report_lines("volume ") == std::vector<std::string>{"volume 40"}; }, 60s));
+  EXPECT_TRUE(eventually([&] { return world_.list_shows(1, "Night Song"); }, 60s));
+  EXPECT_TRUE(eventually([&] { return world_.report_lines("view ") == std::vector<std::string>{"view 356"}; }, 10s));
+  EXPECT_EQ(world_.report_lines("banner "), std::vector<std::string>{});
+  EXPECT_EQ(world_.report_lines("volume "), std::vector<std::string>{"volume 40"});
+
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+  gconf_client_clear_cache(world_.gconf());
+  EXPECT_EQ(gconf_client_get_int(world_.gconf(), volume_key.c_str(), nullptr), 40);
+}
+
 // The refused model: the note says so; its button ends the program with status 0, closing it
 // any other way with -1.
 TEST_F(ProgramProcess, AnUnsupportedModelShowsTheNoteAndEnds) {
@@ -214,6 +244,20 @@ TEST_F(ProgramProcess, UnusableServiceSettingsShowTheErrorNoteAndEndStartUp) {
   }
 }
 
+// Another program holds the platform context's bus name: start-up ends as every failure from the
+// window on does, saying so, with the private temporary folder gone.
+TEST_F(ProgramProcess, APlatformContextThatCannotBeHadEndsStartUpAsAnyFailure) {
+  world_.prepare_service();
+  BusPeer holder(program_service.name);
+  world_.start({}, true);
+  EXPECT_EQ(world_.wait_exit(60s), 255);
+  EXPECT_NE(world_.log().find("Unable to initialise the platform context"), std::string::npos) << world_.log();
+  char *temp = nullptr;
+  ASSERT_TRUE(private_temp_dir_path(&temp));
+  EXPECT_FALSE(g_file_test(temp, G_FILE_TEST_EXISTS)) << temp;
+  g_free(temp);
+}
+
 // Without a GConf client start-up ends with -1. Both workers run by then: they are stopped first,
 // so that no thread left running aborts the program.
 TEST_F(ProgramProcess, WithoutAGConfClientStartUpEndsWithAnError) {
@@ -232,8 +276,9 @@ TEST_F(ProgramProcess, WithoutASystemBusItsServiceStillAnswers) {
   world_.start_peers();
   world_.start({{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + world_.directory() + "/no-system-bus"}});
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
+  ASSERT_TRUE(eventually([&] { return !world_.report_lines("mapped ").empty(); }, 60s));  // the main loop runs
   auto state = world_.call_program("get_transport_state");
-  ASSERT_TRUE(eventually([&] { return state->done.load(); }, 10s));
+  ASSERT_TRUE(eventually([&] { return state->done.load(); }, std::chrono::milliseconds(kCallDoneMs)));
   EXPECT_EQ(state->args, std::vector<std::string>{"s:stopped"});
   EXPECT_EQ(state->error, "");
   world_.call_program("uninstall", true);

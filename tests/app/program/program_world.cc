@@ -1,9 +1,11 @@
 #include "tests/app/program/program_world.h"
 
+#include <fcntl.h>
 #include <glib/gstdio.h>
 #include <gst/gst.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "tests/support/icd/system_bus.h"
 #include "tests/support/media/tone_media.h"
 #include "tests/support/peers/peer_names.h"
+#include "tests/ui/harness/hang_guard.h"
 
 namespace tunelark::test {
 namespace {
@@ -49,9 +52,9 @@ void write_settings(GConfClient *gconf, const TunelarkSettings &values) {
 }  // namespace
 
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  HangGuard guard(timeout);
   while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline)
+    if (guard.expired())
       return false;
     std::this_thread::sleep_for(20ms);
   }
@@ -80,6 +83,7 @@ ProgramWorld::ProgramWorld() {
   PrivateSystemBus::get();
   gconf_ = gconf_client_get_default();
   report_ = (directory_.path() / "probe-report").string();
+  log_ = (directory_.path() / "program-log").string();
 }
 
 ProgramWorld::~ProgramWorld() {
@@ -129,7 +133,7 @@ void ProgramWorld::start_peers() {
   listener_->watch_signals(program_service.interface);
 }
 
-void ProgramWorld::start(const EnvVars &extra) {
+void ProgramWorld::start(const EnvVars &extra, bool keep_log) {
   gchar **env = g_get_environ();
   EnvVars vars = {
       {"TUNELARK_LOCALE_DIR", TUNELARK_LOCALE_DIR},
@@ -145,8 +149,11 @@ void ProgramWorld::start(const EnvVars &extra) {
     env = g_environ_setenv(env, name.c_str(), value.c_str(), TRUE);
   const char *argv[] = {TUNELARK_PROGRAM, nullptr};
   GError *error = nullptr;
-  bool started = g_spawn_async(nullptr, const_cast<char **>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                               &pid_, &error);
+  int log_fd = keep_log ? g_open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
+  bool started = g_spawn_async_with_fds(nullptr, const_cast<char **>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                        nullptr, &pid_, -1, -1, log_fd, &error);
+  if (log_fd != -1)
+    close(log_fd);
   g_strfreev(env);
   if (!started) {
     std::string text = error->message;
@@ -208,7 +215,7 @@ std::shared_ptr<const DbusReply> ProgramWorld::call_program(const std::string &m
 bool ProgramWorld::name_owned() {
   auto reply = applet_->call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner",
                              {std::string(program_service.name)});
-  eventually([&] { return reply->done.load(); }, 5s);
+  eventually([&] { return reply->done.load(); }, std::chrono::milliseconds(kCallDoneMs));
   return reply->done && reply->args == std::vector<std::string>{"b:true"};
 }
 
@@ -270,6 +277,15 @@ gint64 ProgramWorld::longest_stall(gint64 from, gint64 to) const {
 gint64 ProgramWorld::report_time(const std::string &prefix) const {
   std::vector<std::string> lines = report_lines(prefix);
   return lines.empty() ? 0 : g_ascii_strtoll(lines[0].c_str() + prefix.size(), nullptr, 10);
+}
+
+std::string ProgramWorld::log() const {
+  gchar *text = nullptr;
+  if (!g_file_get_contents(log_.c_str(), &text, nullptr, nullptr))
+    return {};
+  std::string log = text;
+  g_free(text);
+  return log;
 }
 
 void ProgramWorld::clear_report() {

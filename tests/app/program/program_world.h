@@ -35,7 +35,8 @@ inline constexpr char kWorldTrackRecord[] =
     "<r><trackId>Tra.1</trackId><name>Night Song</name><displayArtistName>The Band</displayArtistName>"
     "<artistId>ar1</artistId><playbackSeconds>185</playbackSeconds><trackIndex>2</trackIndex></r>";
 
-// Runs `done` every 20 ms until it holds or `timeout` passes; whether it held.
+// Runs `done` every 20 ms until it holds or `timeout` passes (a guard against hangs, which a
+// loaded machine stretches: tests/ui/harness/hang_guard.h); whether it held.
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout);
 
 // The GConf key of the stored account's saved queue, and the program's other kept keys (the
@@ -59,8 +60,11 @@ class ProgramWorld {
   void forget_account();
   // The applet, the remote and the media server; a listener for the program's signals.
   void start_peers();
-  // Starts the program with `extra` in its environment. Throws when it cannot be started.
-  void start(const EnvVars &extra = {});
+  // Starts the program with `extra` in its environment; with `keep_log` its standard error goes
+  // to a file that log() reads. Throws when it cannot be started.
+  void start(const EnvVars &extra = {}, bool keep_log = false);
+  // What the program wrote to its standard error, when started with keep_log.
+  std::string log() const;
   GPid pid() const { return pid_; }
   // The exit status (-signal when killed by one), or -1000 when the program still runs after
   // `timeout` (it is killed then).
@@ -113,6 +117,7 @@ class ProgramWorld {
   TempDir directory_;
   GConfClient *gconf_ = nullptr;
   std::string report_;
+  std::string log_;  // the file of the program's standard error
   GPid pid_ = 0;
   std::unique_ptr<FakePlayback> playback_;
   std::unique_ptr<BusPeer> applet_, remote_, listener_;

@@ -9,21 +9,30 @@
 //                                first view's widgets are on screen)
 //                              "list <n> <rows>: <title>|<title>|..."  per list, in widget order
 //                              "note <text>"  per note on screen
+//                              "banner <text>"  per information banner on screen
+//                              "volume <0..100>"  the first value bar's value (the volume)
+//                              "view <x>"  where the viewport shows the canvas from
 //                              "key <real time in µs>"  per key press that reached a window
 //                              "stall <second> <µs>"  per second of real time (seconds since the
 //                                epoch), the longest the main loop kept a 10 ms timer waiting, by
 //                                the second in which the wait ended
 //   TUNELARK_PROBE_NOTE      "button": a note's first button is clicked; "close": it is closed
 //   TUNELARK_PROBE_TAP       the title of a list row that is tapped (selected, then pressed) once
+//   TUNELARK_PROBE_MAP_INPUT input the X server is given as the first window is mapped, before
+//                            the program has made its widgets: key names ("F7 Down") and taps
+//                            ("tap:771,247", in the screen's pixels), in order
 //   TUNELARK_PROBE_TYPE      texts, "|" between them, put once into the entries on screen of a
 //                            dialog, in widget order, as soon as it shows that many
 //   TUNELARK_PROBE_PRESS     labels of buttons, "|" between them, each pressed once as it shows
 //                            sensitive, in that order (after the typing of the same poll)
 //
 // Threads: the main loop only; the poll takes the GDK lock as the program's own timers do.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -40,6 +49,7 @@ constexpr guint kTickMs = 10;
 std::string report_path;
 std::string note_answer;
 std::string tap_title;
+std::string map_input;
 bool tapped = false;
 std::vector<std::string> typed_texts;  // emptied once typed
 std::vector<std::string> presses;      // the labels still to press, next first
@@ -96,6 +106,34 @@ std::vector<std::string> row_titles(GtkTreeModel *model) {
     g_free(title);
   }
   return titles;
+}
+
+// The first value bar's value: the volume bar, placed before the position bar. The probe cannot
+// call the program's functions: it reads the bar's adjustment as the widget kit lays it out.
+struct ValueBar {
+  GtkDrawingArea parent;
+  GdkPixbuf *bar, *knob;
+  GtkAdjustment *adjustment;
+};
+
+// Gives the X server the input of TUNELARK_PROBE_MAP_INPUT.
+void send_map_input() {
+  Display *display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  gchar **items = g_strsplit(map_input.c_str(), " ", -1);
+  for (gchar **item = items; *item != nullptr; ++item) {
+    int x = 0, y = 0;
+    if (sscanf(*item, "tap:%d,%d", &x, &y) == 2) {
+      XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    } else if (**item != '\0') {
+      KeyCode code = XKeysymToKeycode(display, XStringToKeysym(*item));
+      XTestFakeKeyEvent(display, code, True, CurrentTime);
+      XTestFakeKeyEvent(display, code, False, CurrentTime);
+    }
+  }
+  g_strfreev(items);
+  XFlush(display);
 }
 
 // Selects the row, then presses on it as a finger would.
@@ -191,6 +229,12 @@ gboolean poll(gpointer) {
     auto *window = GTK_WIDGET(item->data);
     if (!GTK_WIDGET_VISIBLE(window))
       continue;
+    if (strcmp(G_OBJECT_TYPE_NAME(window), "HildonBanner") == 0) {
+      std::string text;
+      label_texts(window, &text);
+      report += "banner " + text + "\n";
+      continue;
+    }
     if (strcmp(G_OBJECT_TYPE_NAME(window), "HildonNote") == 0) {
       std::string text;
       label_texts(window, &text);
@@ -198,6 +242,17 @@ gboolean poll(gpointer) {
       notes.push_back(window);
       continue;
     }
+    std::vector<GtkWidget *> viewports, bars;
+    collect(window, &viewports, GTK_TYPE_VIEWPORT);
+    if (!viewports.empty()) {
+      GtkAdjustment *shown = gtk_viewport_get_hadjustment(GTK_VIEWPORT(viewports.front()));
+      report += "view " + std::to_string(std::lround(gtk_adjustment_get_value(shown))) + "\n";
+    }
+    if (GType bar_type = g_type_from_name("PlovanVolumeBar"))
+      collect(window, &bars, bar_type);
+    GtkAdjustment *volume = bars.empty() ? nullptr : reinterpret_cast<ValueBar *>(bars.front())->adjustment;
+    if (volume != nullptr)
+      report += "volume " + std::to_string(std::lround(gtk_adjustment_get_value(volume) * 100)) + "\n";
     std::vector<GtkWidget *> views;
     collect(window, &views, GTK_TYPE_TREE_VIEW);
     for (GtkWidget *view : views) {
@@ -255,8 +310,11 @@ gint on_key(GtkWidget *, GdkEventKey *event, gpointer) {
 // Any window's first map: the moment the program is on screen.
 gboolean on_map(GSignalInvocationHint *, guint, const GValue *params, gpointer) {
   auto *widget = GTK_WIDGET(g_value_get_object(&params[0]));
-  if (mapped_at == 0 && GTK_IS_WINDOW(widget))
+  if (mapped_at == 0 && GTK_IS_WINDOW(widget)) {
     mapped_at = g_get_real_time();
+    if (!map_input.empty())
+      send_map_input();
+  }
   return mapped_at == 0;
 }
 
@@ -292,6 +350,7 @@ extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
   tap_title = env("TUNELARK_PROBE_TAP");
   typed_texts = split(env("TUNELARK_PROBE_TYPE"));
   presses = split(env("TUNELARK_PROBE_PRESS"));
+  map_input = env("TUNELARK_PROBE_MAP_INPUT");
   if (report_path.empty())
     return;
   g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));

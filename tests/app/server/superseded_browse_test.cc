@@ -3,10 +3,10 @@
 // and each opening fetches the node's rows once.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
-#include <future>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,41 +27,59 @@ using namespace tunelark::test;
 constexpr int kSearchFolder = 1;
 constexpr size_t kAlbumsButton = 1;
 
-// Answers `operation` with what `result` makes of the request; the first answer is held back
-// until released (at the latest when the holder goes, so that no worker stays blocked).
+// Answers `operation` with what `result` makes of the request; the first answer (or the first
+// few, see hold) is held back until released, each in turn (all of them at the latest when the
+// holder goes, so that no worker stays blocked).
 class HeldAnswer {
  public:
   using Result = std::function<std::string(const HttpRequest &)>;
 
   HeldAnswer(AppTestService &service, const std::string &urn, const std::string &operation, Result result)
       : state_(std::make_shared<State>()) {
-    state_->released = state_->release.get_future().share();
     service.service().on_operation(operation, [state = state_, urn, operation, result](const HttpRequest &request) {
-      if (state->requests++ == 0) {
-        state->arrived.set_value();
-        state->released.wait();
+      {
+        std::unique_lock lock(state->mutex);
+        int number = ++state->arrived;
+        state->changed.notify_all();
+        state->changed.wait(lock, [&] { return number > state->held || number <= state->released; });
       }
       return soap_response(response_body(urn, operation, result(request)));
     });
   }
-  ~HeldAnswer() { release(); }
+  ~HeldAnswer() { release_all(); }
   HeldAnswer(const HeldAnswer &) = delete;
   HeldAnswer &operator=(const HeldAnswer &) = delete;
 
-  // Whether the first request arrived (its answer is now held).
-  bool wait_held() { return state_->arrived.get_future().wait_for(10s) == std::future_status::ready; }
-  void release() {
-    std::call_once(state_->once, [this] { state_->release.set_value(); });
+  // Holds the first `count` answers (before the first request).
+  void hold(int count) {
+    std::lock_guard lock(state_->mutex);
+    state_->held = count;
   }
+  // Whether the `number`-th request arrived (its answer is now held when it is one of those).
+  bool wait_held(int number = 1) {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, 10s, [&] { return state_->arrived >= number; });
+  }
+  // Lets the next held answer go; or every answer, now and later.
+  void release() { let_go(false); }
+  void release_all() { let_go(true); }
 
  private:
   struct State {
-    std::atomic<int> requests{0};
-    std::promise<void> arrived;
-    std::promise<void> release;
-    std::shared_future<void> released;
-    std::once_flag once;
+    std::mutex mutex;  // guards the fields below
+    std::condition_variable changed;
+    int held = 1;
+    int arrived = 0;   // requests so far
+    int released = 0;  // the answers of the requests up to this one go
   };
+  void let_go(bool all) {
+    {
+      std::lock_guard lock(state_->mutex);
+      constexpr int kEvery = std::numeric_limits<int>::max();
+      state_->released = all || state_->released == kEvery ? kEvery : state_->released + 1;
+    }
+    state_->changed.notify_all();
+  }
   std::shared_ptr<State> state_;
 };
 
@@ -100,7 +118,7 @@ class SupersededBrowseTest : public BrowseViewTest {
     app_.tunelark = service_.client();
   }
   void TearDown() override {
-    tracks_.release();  // the worker is joined next
+    tracks_.release_all();  // the worker is joined next
     BrowseViewTest::TearDown();
     app_.tunelark = nullptr;
   }
@@ -151,6 +169,23 @@ TEST_F(SupersededBrowseTest, AnAlbumReopenedBeforeItsTracksArriveShowsThemOnce) 
   drain_worker();
   EXPECT_EQ(titles(shown()), kFourTracks);
   EXPECT_EQ(service_.count("getAlbum"), 2) << "once per opening";
+}
+
+// A second tap on the album before it opens, once its first fetch has ended and the newer one has
+// begun, queues no third: the fetch that ended leaves the newer one's claim on the album.
+TEST_F(SupersededBrowseTest, ATapWhileTheNewerFetchRunsFetchesNothingMore) {
+  tracks_.hold(2);
+  sign_in_with_album();
+  open_album_and_go_up();
+  select(kAlbum);
+  server_activate_selected(&app_);  // queued behind the first fetch
+  tracks_.release();
+  ASSERT_TRUE(tracks_.wait_held(2));  // the first fetch has ended
+  server_activate_selected(&app_);    // the album is not shown yet: the main loop has not run
+  tracks_.release();
+  drain_worker();
+  EXPECT_EQ(titles(shown()), kFourTracks);
+  EXPECT_EQ(service_.count("getAlbum"), 2) << "the tap fetched the tracks a third time";
 }
 
 TEST_F(SupersededBrowseTest, TheAddButtonDuringAnEarlierFetchQueuesEachTrackOnce) {

@@ -15,7 +15,7 @@ using namespace tunelark::test;
 
 std::string name_owner(BusPeer &peer, const char *name) {
   auto reply = peer.call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetNameOwner", {std::string(name)});
-  EXPECT_TRUE(spin_until([&] { return reply->done.load(); }));
+  EXPECT_TRUE(spin_until([&] { return reply->done.load(); }, kCallDoneMs));
   return reply->error.empty() && !reply->args.empty() ? reply->args[0].substr(2) : "";
 }
 
@@ -42,7 +42,7 @@ TEST(OssoContext, OwnsTheProgramsNameOnTheSharedSessionConnection) {
   // A call to the name reaches the shared connection, whose answer goes back to the caller.
   dbus_connection_add_filter(shared, answer_ping, nullptr, nullptr);
   auto reply = peer.call(program_service.name, program_service.path, program_service.interface, "ping");
-  ASSERT_TRUE(spin_until([&] { return reply->done.load(); }));
+  ASSERT_TRUE(spin_until([&] { return reply->done.load(); }, kCallDoneMs));
   EXPECT_EQ(reply->error, "");
   EXPECT_EQ(reply->args, std::vector<std::string>{"s:pong"});
   dbus_connection_remove_filter(shared, answer_ping, nullptr);

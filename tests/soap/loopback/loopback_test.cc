@@ -2,7 +2,9 @@
 // over HTTP and over HTTPS with the test certificate authority.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,7 +195,8 @@ std::vector<Exchange> playback_exchanges() {
 // A client context on one unit's table, freed at the end of the test.
 class Context {
  public:
-  explicit Context(const struct Namespace *table) : soap_(soap_new1(SOAP_C_UTFSTRING)) {
+  // `mode` adds to the client's own flags (SOAP_IO_KEEPALIVE keeps the connection between calls).
+  explicit Context(const struct Namespace *table, soap_mode mode = 0) : soap_(soap_new1(SOAP_C_UTFSTRING | mode)) {
     soap_set_namespaces(soap_, table);
     soap_->recv_timeout = soap_->send_timeout = soap_->connect_timeout = 10;
   }
@@ -291,6 +294,40 @@ TEST_P(SoapLoopback, FaultsComeBackWithTheirCodes) {
   EXPECT_EQ(SOAP_CLI_FAULT, soap_call_TunelarkDirectPlayback__endPlaybackSession(soap.get(), nullptr, nullptr, "l", "x",
                                                                                  "s", "k", &ended));
   EXPECT_EQ(0, ended);
+}
+
+// An answer that fails to read part-way leaves its rest unread on a kept connection, which the
+// runtime keeps open (the answer is well framed; the failure is the reader's). The call procedure
+// closes it, so the next call opens a new connection and reads its own answer; a call that went
+// well leaves its connection to the next.
+TEST_P(SoapLoopback, AFailedReadClosesTheKeptConnection) {
+  // An unknown element after the result fails the call at its start tag, before the text it holds.
+  const std::string unread(256 * 1024, 'x');
+  const std::string failing = response("urn:tunelarkdirectplayback", "getVersionString", "<r>1</r>",
+                                       "<other xsi:type=\"ct:Unknown\">" + unread + "</other>");
+  const std::string good = response("urn:tunelarkdirectplayback", "getVersionString", "<r>2</r>");
+  // The handler keeps its own state: the service may answer after the test body has ended.
+  auto answered = std::make_shared<std::atomic<int>>(0);
+  service_->on_operation("getVersionString", [=](const tunelark::test::HttpRequest &) {
+    return soap_response((*answered)++ == 0 ? failing : good);
+  });
+  Context soap(TunelarkDirectPlayback_namespaces, SOAP_IO_KEEPALIVE);
+  if (GetParam()) {
+    ASSERT_EQ(SOAP_OK, soap_ssl_client_context(soap.get(), SOAP_SSL_DEFAULT, nullptr, nullptr, certificates_.ca.c_str(),
+                                               nullptr, nullptr));
+  }
+  char *version = nullptr;
+  EXPECT_EQ(SOAP_TAG_MISMATCH,
+            soap_call_TunelarkDirectPlayback__getVersionString(soap.get(), nullptr, nullptr, "k", &version));
+  for (int call = 0; call < 2; ++call) {
+    version = nullptr;
+    ASSERT_EQ(SOAP_OK, soap_call_TunelarkDirectPlayback__getVersionString(soap.get(), nullptr, nullptr, "k", &version));
+    EXPECT_STREQ("2", version);
+  }
+  const auto requests = service_->requests();
+  ASSERT_EQ(3u, requests.size());
+  EXPECT_NE(requests[0].connection, requests[1].connection) << "the failed call's connection was used again";
+  EXPECT_EQ(requests[1].connection, requests[2].connection) << "connections are kept between calls";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, SoapLoopback, ::testing::Values(false, true),

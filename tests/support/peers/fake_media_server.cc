@@ -12,15 +12,6 @@ FakeMediaServer::FakeMediaServer() : BusPeer(media_server.name) {
 
 FakeMediaServer::~FakeMediaServer() {
   stop();
-  std::vector<std::thread> late;
-  {
-    std::lock_guard lock(seek_mutex_);
-    stopping_ = true;
-    late.swap(late_answers_);
-  }
-  seek_changed_.notify_all();
-  for (std::thread &answer : late)
-    answer.join();
 }
 
 void FakeMediaServer::set_seek_answer(bool answer, std::chrono::milliseconds delay) {
@@ -41,15 +32,10 @@ bool FakeMediaServer::handle(DBusConnection *connection, DBusMessage *call) {
   if (seek_delay_.count() == 0) {
     dbus_connection_send(connection, reply, nullptr);
     dbus_message_unref(reply);
-    return true;
+  } else {
+    // A late answer must not hold up the calls that follow it.
+    send_later(reply, seek_delay_);
   }
-  // A late answer must not hold up the calls that follow it.
-  late_answers_.emplace_back([this, connection, reply, delay = seek_delay_] {
-    std::unique_lock wait(seek_mutex_);
-    if (!seek_changed_.wait_for(wait, delay, [&] { return stopping_; }))
-      dbus_connection_send(connection, reply, nullptr);
-    dbus_message_unref(reply);
-  });
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <mutex>
 
 #include "tests/support/peers/bus_peer.h"
 
@@ -18,14 +19,12 @@ class FakeMediaServer : public BusPeer {
   void set_seek_answer(bool answer, std::chrono::milliseconds delay = {});
 
  private:
+  // The peer's thread.
   bool handle(DBusConnection *connection, DBusMessage *call);
 
   std::mutex seek_mutex_;  // guards the fields below
-  std::condition_variable seek_changed_;
   bool seek_answers_ = true;
   std::chrono::milliseconds seek_delay_{0};
-  bool stopping_ = false;
-  std::vector<std::thread> late_answers_;
 };
 
 }  // namespace tunelark::test

@@ -2,12 +2,14 @@
 
 #include <glib.h>
 
+#include "tests/ui/harness/hang_guard.h"
+
 namespace tunelark::test {
 
 bool spin_until(const std::function<bool()> &done, int timeout_ms) {
-  gint64 end = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
+  HangGuard guard{std::chrono::milliseconds(timeout_ms)};
   while (!done()) {
-    if (g_get_monotonic_time() >= end)
+    if (guard.expired())
       return false;
     // Never block for long: the condition may be met by another thread.
     while (g_main_context_iteration(nullptr, FALSE)) {

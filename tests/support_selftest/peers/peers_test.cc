@@ -61,14 +61,13 @@ TEST_F(Peers, ReceiversRecordTheFlagsAndWatchedSignals) {
   ASSERT_TRUE(append_args(call, {std::string("0.250000")}));
   dbus_message_set_no_reply(call, TRUE);
   dbus_message_set_auto_start(call, FALSE);
-  dbus_connection_send(sender.connection(), call, nullptr);
+  sender.send(call);
   dbus_message_unref(call);
 
   applet.watch_signals(program_service.interface);
   DBusMessage *signal = dbus_message_new_signal(program_service.path, program_service.interface, "state_changed");
   ASSERT_TRUE(append_args(signal, {std::string("playing")}));
-  dbus_connection_send(sender.connection(), signal, nullptr);
-  dbus_connection_flush(sender.connection());
+  sender.send(signal);
   dbus_message_unref(signal);
 
   ASSERT_TRUE(applet.wait_for(2));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/ui/harness/hang_guard.h"
 #include "tests/ui/harness/own_display.h"
 
 namespace gtk_test {
@@ -70,9 +71,9 @@ void spin() {
 }
 
 bool spin_until(const std::function<bool()> &done, int timeout_ms) {
-  gint64 deadline = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
+  tunelark::test::HangGuard guard{std::chrono::milliseconds(timeout_ms)};
   while (!done()) {
-    if (g_get_monotonic_time() > deadline)
+    if (guard.expired())
       return false;
     if (!iterate())
       g_usleep(1000);

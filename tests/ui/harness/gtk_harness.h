@@ -38,7 +38,8 @@ struct Rgba {
 // Runs the main loop until nothing is pending, without the GDK lock.
 void spin();
 
-// Runs the main loop until `done` holds or `timeout_ms` pass; returns whether it held.
+// Runs the main loop until `done` holds or `timeout_ms` pass (a guard against hangs, which a
+// loaded machine stretches: hang_guard.h); returns whether it held.
 bool spin_until(const std::function<bool()> &done, int timeout_ms = 10000);
 
 // Lets the X server and the toolkit catch up: pending requests, events and redraws.

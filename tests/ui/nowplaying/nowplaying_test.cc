@@ -26,7 +26,8 @@
 #include "ui/widgets/plovan_label.h"
 #include "ui/widgets/plovan_volume_bar.h"
 
-// The window's handlers that the play queue and the search dialog call; this panel stands alone.
+// The window's handlers that the play queue, the queue's restore and the search dialog call; this
+// panel stands alone.
 gboolean interface_volume_up(AppWidgets *) {
   return TRUE;
 }
@@ -34,6 +35,7 @@ gboolean interface_volume_down(AppWidgets *) {
   return TRUE;
 }
 void interface_go_back(AppWidgets *) {}
+void interface_queue_restored(AppWidgets *) {}
 
 namespace tunelark::test {
 namespace {
@@ -364,6 +366,18 @@ TEST_F(NowPlaying, VolumeAndMutePosts) {
     EXPECT_NEAR(gtk_adjustment_get_value(plovan_volume_bar_get_adjustment(app->volume_bar)), value, 1e-6) << volume;
   }
   EXPECT_EQ(nowplaying_get_volume(app), 0);
+
+  // Start-up posts the volume twice before the main loop runs (the stored one, then the loaded
+  // one) and puts the loaded one on the bar at once: a key waiting for the main loop steps from
+  // it, and neither post, running late, takes the bar back.
+  nowplaying_set_volume(app, 70);
+  nowplaying_set_volume(app, 30);
+  nowplaying_show_volume(app, 30);
+  EXPECT_EQ(nowplaying_get_volume(app), 30);
+  nowplaying_show_volume(app, nowplaying_get_volume(app) + 10);  // as the volume key does
+  drain();
+  EXPECT_EQ(nowplaying_get_volume(app), 40);
+
   nowplaying_set_mute(app, TRUE);
   drain();
   EXPECT_EQ(face(app->mute_button), "plv_npl_mute_btn_on.png");

@@ -10,12 +10,16 @@
 
 #include "app/core/app_text.h"
 #include "app/playlist/playlist.h"
+#include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
 #include "tests/ui/nowplaying/banners.h"
+#include "tests/ui/pages/long_texts.h"
 #include "tests/ui/pages/pages_fixture.h"
+#include "tests/ui/widgets/held_answer.h"
 #include "ui/interface.h"
 #include "ui/pages.h"
 #include "ui/widgets/plovan_album_art.h"
+#include "ui/widgets/plovan_scroll_bar.h"
 #include "ui/window_handlers.h"
 
 namespace tunelark::test {
@@ -53,6 +57,14 @@ class AlbumPage : public WindowPagesTest {
     if (!text.empty())
       item += "<detail>" + escaped(text) + "</detail>";
     answer("getAlbumReview", "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[1]\"><item>" + item + "</item></r>");
+  }
+  // The first track's album, with its details and three tracks, in view 2.
+  void show_album_page() {
+    play(TrackFixture{});
+    answer_album("Harbour Records", 1999, kThreeTracks);
+    interface_show_view_album(app_, 100);
+    finish_slides();
+    fill();
   }
   // As the slide's timeout does: from the main loop, where the fill takes the GDK lock itself.
   void fill() {
@@ -217,12 +229,30 @@ TEST_F(AlbumPage, MissingDetailsAreSaidSo) {
   EXPECT_EQ(calls("getAlbum"), 1);
 }
 
-TEST_F(AlbumPage, ATapOnTheSelectedTrackQueuesItAndSelectsTheNext) {
+// An empty label and a year of 0 or less say nothing: they are missing details too.
+TEST_F(AlbumPage, EmptyDetailsAreMissingDetails) {
   play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
   interface_show_view_album(app_, 100);
   finish_slides();
-  fill();
+  struct Case {
+    const char *album_id, *details;
+  } const cases[] = {{"al-e1", "<label></label><releaseYear>0</releaseYear>"},
+                     {"al-e2", "<label/><releaseYear>-4</releaseYear>"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.details);
+    answer("getAlbum", std::string("<r>") + c.details + tracks_xml(kThreeTracks) + "</r>");
+    TrackFixture track;
+    track.album_id = c.album_id;  // another album each time: the page is filled anew
+    play(track);
+    fill();
+    EXPECT_EQ(label(app_->album_record_label), "Record label: Not available");
+    EXPECT_EQ(label(app_->album_release_label), "Originally released: Not available");
+  }
+  save("album-page-empty-details.png");
+}
+
+TEST_F(AlbumPage, ATapOnTheSelectedTrackQueuesItAndSelectsTheNext) {
+  show_album_page();
   hildon_banner_log_clear();
   ASSERT_EQ(selected_row(), 0);
 
@@ -262,11 +292,7 @@ TEST_F(AlbumPage, NamesAreShownAsTheyStand) {
 }
 
 TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
-  play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
-  interface_show_view_album(app_, 100);
-  finish_slides();
-  fill();
+  show_album_page();
 
   // 480 bytes with 2 line breaks: 480 * 100 / 240 + 2 * 30 + 30.
   auto words = [](size_t size) {
@@ -282,10 +308,13 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
     int height;
   };
   // Each text sizes the label anew: after the longest a short one leaves no empty space below.
+  // The longest would make the label several times taller than a widget can be (32767): it stops
+  // there and keeps its whole text. Its laying out is what this test spends most of its time on.
+  constexpr size_t kLongest = 300 * 1000;
   const Case cases[] = {
       {"Short and <i>sweet</i>.", 100},
       {text, 290},
-      {std::string(1000 * 1000, 'x'), 32767},
+      {std::string(kLongest, 'x'), 32767},
       {"Short again.", 100},
   };
   for (const Case &c : cases) {
@@ -301,7 +330,7 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
     EXPECT_EQ(label(app_->review_author_label), "Reviewed by: Morwenna Hale");
     EXPECT_EQ(label_height(app_->review_text_label), c.height);
     if (c.height == 32767) {
-      EXPECT_EQ(label(app_->review_text_label).size(), 1000u * 1000u);
+      EXPECT_EQ(label(app_->review_text_label).size(), kLongest);
     }
     if (c.height == 290)
       save("album-review.png");
@@ -323,11 +352,7 @@ TEST_F(AlbumPage, TheReviewStandsInForThePageAsTallAsItsText) {
 // A review that cannot be shown leaves the page to its track list, whose selection the keys move
 // again; only a review missing with its author is told.
 TEST_F(AlbumPage, AReviewThatCannotBeShownLeavesThePageToItsTrackList) {
-  play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
-  interface_show_view_album(app_, 100);
-  finish_slides();
-  fill();
+  show_album_page();
   struct Case {
     const char *name;
     std::function<void()> serve;
@@ -338,6 +363,13 @@ TEST_F(AlbumPage, AReviewThatCannotBeShownLeavesThePageToItsTrackList) {
        [&] { answer("getAlbumReview", "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[0]\"></r>"); },
        {"Review not available"}},
       {"an author without text", [&] { answer_review("Morwenna Hale", ""); }, {}},
+      {"an empty author and text",
+       [&] {
+         answer("getAlbumReview",
+                "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[1]\"><item><author></author>"
+                "<detail></detail></item></r>");
+       },
+       {"Review not available"}},
       {"a fault",
        [&] { service_.service().on_operation("getAlbumReview", soap_fault("SOAP-ENV:Server", "no reviews today")); },
        {"Review not available"}},
@@ -359,7 +391,7 @@ TEST_F(AlbumPage, AReviewThatCannotBeShownLeavesThePageToItsTrackList) {
     press_key(GDK_Up);
     EXPECT_EQ(selected_row(), 0);
   }
-  EXPECT_EQ(calls("getAlbumReview"), 3);
+  EXPECT_EQ(calls("getAlbumReview"), 4);
 
   // A page filled for an item without album id asks nothing.
   TrackFixture track;
@@ -368,18 +400,79 @@ TEST_F(AlbumPage, AReviewThatCannotBeShownLeavesThePageToItsTrackList) {
   fill();
   g_signal_emit_by_name(app_->review_button, "clicked");
   wait_for_worker(app_->review_page);
-  EXPECT_EQ(calls("getAlbumReview"), 3);
+  EXPECT_EQ(calls("getAlbumReview"), 4);
   EXPECT_FALSE(app_->review_shown);
+}
+
+// A review asked for one album and still on its way when the page shows the next never lands
+// there, even when the next album's own review cannot be had.
+TEST_F(AlbumPage, AnEarlierAlbumsReviewNeverShowsUnderTheNext) {
+  HeldAnswer earlier, next;
+  service_.service().on_operation("getAlbumReview", [&](const HttpRequest &request) {
+    bool first = request.body.find(">al1<") != std::string::npos;
+    std::string item = first ? "<author>Morwenna Hale</author><detail>Low Tide, reviewed.</detail>" : "";
+    return (first ? earlier : next)
+        .answer(soap_response(
+            response_body(kMetadataUrn, "getAlbumReview",
+                          "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[1]\"><item>" + item + "</item></r>")));
+  });
+  show_album_page();
+  g_signal_emit_by_name(app_->review_button, "clicked");
+  ASSERT_TRUE(spin_until([&] { return earlier.entered() == 1; }));
+
+  // Back to the page, filled for the next album, whose review is asked for in turn; all well
+  // within the first call's time-out, which would otherwise end it first. The next album's
+  // details wait behind the held call and do not matter here.
+  GdkEventButton release{};
+  release.type = GDK_BUTTON_RELEASE;
+  interface_review_title_released(app_->review_title_label, &release, app_);
+  play(other_track());
+  g_idle_add(album_view_set_data_idle, app_);
+  gtk_test::spin();
+  ASSERT_EQ(label(app_->album_name_label), "Live at the Pier");
+  g_signal_emit_by_name(app_->review_button, "clicked");
+  earlier.release();
+  // The first album's answer is in once the next one's call is under way.
+  ASSERT_TRUE(spin_until([&] { return next.entered() == 1; }));
+  settle();
+  EXPECT_NE(label(app_->review_text_label), "Low Tide, reviewed.");
+  EXPECT_EQ(page_x(app_->review_page), 2700);
+  EXPECT_EQ(page_x(app_->album_page), 1156);
+
+  // The next album has no review: the page goes back to its tracks.
+  next.release();
+  wait_for_worker(app_->review_page);
+  settle();
+  EXPECT_NE(label(app_->review_text_label), "Low Tide, reviewed.");
+  EXPECT_FALSE(app_->review_shown);
+  EXPECT_EQ(page_x(app_->review_page), 2700);
+}
+
+// The label is as tall as its text laid out at its width: scrolled to its end, the review's last
+// sentence lies inside the label and in sight. A review shown after it opens at its top.
+TEST_F(AlbumPage, ALongReviewReadsToItsEndAndTheNextOpensAtItsTop) {
+  show_album_page();
+  std::string review = sentences(30, "record");
+  answer_review("Morwenna Hale", review);
+  g_signal_emit_by_name(app_->review_button, "clicked");
+  wait_for_worker(app_->review_page);
+  settle();
+  ASSERT_TRUE(app_->review_shown);
+  scroll_to_end(app_->review_scrollbar);
+  expect_whole_text_in_sight(app_->review_text_label, app_->review_scrollbar, "Sentence 30");
+  save("album-review-long-end.png");
+
+  answer_review("Morwenna Hale", sentences(20, "record"));
+  g_signal_emit_by_name(app_->review_button, "clicked");
+  wait_for_worker(app_->review_page);
+  settle();
+  EXPECT_EQ(gtk_adjustment_get_value(plovan_scroll_bar_get_adjustment(app_->review_scrollbar)), 0);
 }
 
 // The page keeps the album it was filled for while the current track moves on (or after a visit
 // to the artist page): its review is that album's, under its title.
 TEST_F(AlbumPage, TheReviewIsOfTheAlbumThePageShows) {
-  play(TrackFixture{});
-  answer_album("Harbour Records", 1999, kThreeTracks);
-  interface_show_view_album(app_, 100);
-  finish_slides();
-  fill();
+  show_album_page();
   play(other_track());
 
   answer_review("Morwenna Hale", "Low Tide is a record of the sea's slow work: nine songs, one shore.");

@@ -11,6 +11,7 @@
 #include "app/core/app_text.h"
 #include "tests/support/http_response.h"
 #include "tests/ui/nowplaying/banners.h"
+#include "tests/ui/pages/long_texts.h"
 #include "tests/ui/pages/pages_fixture.h"
 #include "ui/banner.h"
 #include "ui/interface.h"
@@ -244,6 +245,29 @@ TEST_F(ArtistPage, TheAlbumCountAndBiographyAreSaidAsTheServiceGaveThem) {
   EXPECT_EQ(height, 105);
 }
 
+// The biography's label is as tall as its text laid out at its width: scrolled to its end, the
+// last sentence lies inside the label and in sight. The next artist's page opens at its top.
+TEST_F(ArtistPage, ALongBiographyReadsToItsEndAndTheNextArtistOpensAtTheTop) {
+  serve_image("/artist/ar1.png", 310, 155, 0x8c5028ff);
+  answer("getPrimaryGenreForArtist", "<r><name>Folk</name></r>");
+  answer_artist(sentences(25, "band"), std::vector<Album>(7, Album{"al", "A", "", "a", 0}));
+  play(TrackFixture{});
+  fill();
+  interface_show_view_artist(app_, 100);
+  finish_slides();
+  scroll_to_end(app_->artist_scrollbar);
+  expect_whole_text_in_sight(app_->artist_bio_label, app_->artist_scrollbar, "Sentence 25");
+  save("artist-page-long-biography.png");
+
+  TrackFixture next;
+  next.artist = "Cobalt Sky";
+  next.artist_id = "ar2";
+  play(next);
+  fill();
+  settle();
+  EXPECT_EQ(gtk_adjustment_get_value(plovan_scroll_bar_get_adjustment(app_->artist_scrollbar)), 0);
+}
+
 // What the service gives for one artist is not shown for the next, which lacks it.
 TEST_F(ArtistPage, DetailsMissingForTheNextArtistShowAsDefaultsNotThePreviousArtists) {
   serve_image("/artist/ar1.png", 310, 155, 0x8c5028ff);
@@ -255,15 +279,18 @@ TEST_F(ArtistPage, DetailsMissingForTheNextArtistShowAsDefaultsNotThePreviousArt
   ASSERT_EQ(label(app_->artist_genre_label), "Primary genre: Folk");
   ASSERT_NE(shown_image(), default_image());
 
-  // An artist with an id but no genre: the rest comes, the genre is left empty.
-  answer("getPrimaryGenreForArtist", "<r></r>");
-  TrackFixture no_genre;
-  no_genre.artist = "Cobalt Sky";
-  no_genre.artist_id = "ar2";
-  play(no_genre);
-  fill();
-  EXPECT_EQ(label(app_->artist_genre_label), "");
-  EXPECT_EQ(label(app_->artist_available_label), "Available on Tunelark: 7 albums");
+  // An artist with an id but no genre, or an empty one: the rest comes, the genre is left empty.
+  for (const char *genre : {"<r></r>", "<r><name></name></r>"}) {
+    SCOPED_TRACE(genre);
+    answer("getPrimaryGenreForArtist", genre);
+    TrackFixture no_genre;
+    no_genre.artist = "Cobalt Sky";
+    no_genre.artist_id = std::string("ar2") + std::to_string(calls("getArtist"));
+    play(no_genre);
+    fill();
+    EXPECT_EQ(label(app_->artist_genre_label), "");
+    EXPECT_EQ(label(app_->artist_available_label), "Available on Tunelark: 7 albums");
+  }
 
   // No artist id: nothing can be asked, so the default picture and empty labels.
   TrackFixture no_id;
@@ -279,7 +306,7 @@ TEST_F(ArtistPage, DetailsMissingForTheNextArtistShowAsDefaultsNotThePreviousArt
   gint width = 0, height = 0;
   gtk_widget_get_size_request(app_->artist_bio_label, &width, &height);
   EXPECT_EQ(height, 105);
-  EXPECT_EQ(calls("getArtist"), 2);
+  EXPECT_EQ(calls("getArtist"), 3);
 }
 
 TEST_F(ArtistPage, MainReleasesListTheFirstTypesAlbumsThatHaveAPicture) {

@@ -117,19 +117,43 @@ TEST_F(AnimationTest, FramesAdvanceWhilePlaying) {
   EXPECT_TRUE(spin_until([&] { return centre() == palette::blue.rgb(); }));
 }
 
-TEST_F(AnimationTest, PlayingStateCarriesAcrossFiles) {
-  // Asking before any file is set changes nothing: the widget plays as soon as a file comes.
+// The busy sign's icon comes from an idle: a stop asked before it must hold when it comes, or the
+// spinner plays with nothing busy and its timer keeps the program awake.
+TEST_F(AnimationTest, ARequestBeforeTheFileHoldsWhenItComes) {
+  plovan_animation_set_playing(widget, TRUE);
   plovan_animation_set_playing(widget, FALSE);
-  EXPECT_EQ(self()->playing, 1);
+  EXPECT_EQ(self()->playing, 0);
+  plovan_animation_set_file(widget, animation("a.gif", 200).c_str());
+  EXPECT_EQ(self()->frame_timer, 0u);
+  settle();
+  EXPECT_EQ(self()->frame_timer, 0u) << "once the main loop is idle";
+  EXPECT_EQ(centre(), palette::orange.rgb());
+
+  // Asked to play before any file, it plays as soon as one comes.
+  GtkWidget *other = plovan_animation_new();
+  keep(show_in_window(other, 60, 60));
+  plovan_animation_set_playing(other, TRUE);
+  plovan_animation_set_file(other, animation("b.gif", 200).c_str());
+  settle();
+  EXPECT_NE(PLOVAN_ANIMATION(other)->frame_timer, 0u);
+}
+
+TEST_F(AnimationTest, PlayingStateCarriesAcrossFiles) {
   plovan_animation_set_file(widget, animation("a.gif", 200).c_str());
   EXPECT_NE(self()->frame_timer, 0u);
 
-  // An unreadable file leaves the widget empty and stopped; the next file stays stopped.
+  // An unreadable file leaves the widget empty but still asked to play: the next file plays.
   plovan_animation_set_file(widget, skins.path("missing.gif").c_str());
   EXPECT_EQ(self()->animation, nullptr);
-  EXPECT_EQ(self()->playing, 0);
+  EXPECT_EQ(self()->frame_timer, 0u);
   EXPECT_EQ(centre(), palette::orange.rgb());
   plovan_animation_set_file(widget, animation("b.gif", 200).c_str());
+  EXPECT_NE(self()->frame_timer, 0u);
+  EXPECT_EQ(centre(), palette::red.rgb());
+
+  // Stopped, a new file stays stopped.
+  plovan_animation_set_playing(widget, FALSE);
+  plovan_animation_set_file(widget, animation("c.gif", 200).c_str());
   EXPECT_EQ(self()->frame_timer, 0u);
   EXPECT_EQ(centre(), palette::orange.rgb());
 }

@@ -3,6 +3,7 @@
 #include "ui/widgets/background.h"
 #include "ui/widgets/plovan_animation.h"
 #include "ui/widgets/plovan_button.h"
+#include "ui/widgets/plovan_label.h"
 #include "ui/widgets/plovan_scroll_bar.h"
 #include "ui/widgets/plovan_separator.h"
 #include "ui/widgets/plovan_volume_bar.h"
@@ -48,6 +49,37 @@ TEST_F(BackgroundTest, SeparatorShowsItsBackgroundImageWhenItHasAlpha) {
   gtk_widget_queue_draw(separator);
   settle();
   EXPECT_EQ(pixel_at(separator->window, 5, 5), palette::orange.rgb());
+}
+
+// A label as tall as its text: its background keeps the image's top and bottom edges once, at
+// its top and bottom, and repeats the middle between them (tiling the whole image ruled the text
+// with the image's edges every image height).
+TEST_F(BackgroundTest, AGrowingBackgroundKeepsItsEdgesOnceAndRepeatsItsMiddle) {
+  SkinDir skins;
+  // 40 rows: 10 red, 20 orange, 10 blue.
+  std::string plate = skins.add("plate.png", 60, 40, [](int, int y) {
+    return y < 10 ? palette::red : y < 30 ? palette::orange : palette::blue;
+  });
+  GtkWidget *label = plovan_label_new("");
+  plovan_widget_set_background_grows(label);
+  keep(show_in_window(label, 60, 300));
+  plovan_label_set_background_file(label, plate.c_str(), FALSE);
+  gtk_widget_queue_draw(label);
+  settle();
+  struct Row {
+    int y;
+    Rgba colour;
+  };
+  for (const Row &row : {Row{2, palette::red}, Row{12, palette::orange}, Row{45, palette::orange},
+                         Row{150, palette::orange}, Row{289, palette::orange}, Row{295, palette::blue}}) {
+    SCOPED_TRACE(row.y);
+    EXPECT_EQ(pixel_at(label->window, 30, row.y), row.colour.rgb());
+  }
+  // Shorter again, the bottom edge follows.
+  gtk_widget_set_size_request(label, 60, 100);
+  settle();
+  EXPECT_EQ(pixel_at(label->window, 30, 95), palette::blue.rgb());
+  EXPECT_EQ(pixel_at(label->window, 30, 85), palette::orange.rgb());
 }
 
 TEST_F(BackgroundTest, UnrealizedOrMissingWidgetIsLeftAlone) {

@@ -24,14 +24,6 @@ using tunelark::test::fake_calls;
 using tunelark::test::fake_calls_named;
 using tunelark::test::fake_set_result;
 
-std::vector<std::string> banner_texts() {
-  std::vector<std::string> texts;
-  for (const HildonBannerLogEntry &entry : hildon_banner_log())
-    if (entry.event == HildonBannerEvent::information)
-      texts.push_back(entry.text);
-  return texts;
-}
-
 bool pending(RendererRequestCode code) {
   std::vector<RendererRequestCode> codes = renderer_transport_pending();
   return std::find(codes.begin(), codes.end(), code) != codes.end();

@@ -40,15 +40,6 @@ void fill(GtkWidget *view, int count) {
   g_object_unref(store);
 }
 
-int selected_row(GtkWidget *view) {
-  GtkTreePath *path = tree_view_get_selected_path(GTK_TREE_VIEW(view));
-  if (path == nullptr)
-    return -1;
-  int row = gtk_tree_path_get_indices(path)[0];
-  gtk_tree_path_free(path);
-  return row;
-}
-
 bool pending(RendererRequestCode code) {
   std::vector<RendererRequestCode> codes = renderer_transport_pending();
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -203,8 +194,8 @@ TEST_F(Keys, MenuFullScreenVolumeAndPhoneKeys) {
   fake_set_result("nowplaying_get_volume", 100);
   press(GDK_F7);
   press(GDK_F8);
-  EXPECT_EQ(fake_calls_named("nowplaying_set_volume"),
-            (std::vector<std::string>{"nowplaying_set_volume(100)", "nowplaying_set_volume(90)"}));
+  EXPECT_EQ(fake_calls_named("nowplaying_show_volume"),
+            (std::vector<std::string>{"nowplaying_show_volume(100)", "nowplaying_show_volume(90)"}));
   EXPECT_TRUE(pending(RENDERER_REQ_VOLUME));
 
   EXPECT_FALSE(pending(RENDERER_REQ_PAUSE));

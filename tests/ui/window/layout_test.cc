@@ -182,9 +182,11 @@ TEST_F(Layout, AfterTheBuildTheViewportShowsTheStartAndTheStandInPagesLieOutside
   EXPECT_EQ(app_->main_window->allocation.width, 800);
   EXPECT_EQ(app_->main_window->allocation.height, 480);
   EXPECT_EQ(app_->current_view, INTERFACE_VIEW_BROWSE);
-  // The last list that asked for the focus keeps it until the first slide.
+  // The last list that asked for the focus keeps it until the start view is set, which gives it
+  // to the browse list at once.
   EXPECT_TRUE(focused(app_->album_tracks_view));
   interface_init_view(app_);
+  EXPECT_TRUE(focused(app_->browse_view));
   finish_slides();
   EXPECT_TRUE(focused(app_->browse_view));
   EXPECT_EQ(view_x(), 0);

@@ -5,6 +5,7 @@
 #include "app/playlist/playlist.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_transport.h"
+#include "platform/hildon/hildon_banner.h"
 #include "tests/support/app/fake_calls.h"
 #include "ui/interface.h"
 #include "ui/widgets/skin_images.h"
@@ -35,6 +36,23 @@ void ProbeSkin::remove(const std::string &name) {
 
 bool focused(GtkWidget *widget) {
   return widget != nullptr && gtk_widget_is_focus(widget);
+}
+
+int selected_row(GtkWidget *view) {
+  GtkTreePath *path = tree_view_get_selected_path(GTK_TREE_VIEW(view));
+  if (path == nullptr)
+    return -1;
+  int row = gtk_tree_path_get_indices(path)[0];
+  gtk_tree_path_free(path);
+  return row;
+}
+
+std::vector<std::string> banner_texts() {
+  std::vector<std::string> texts;
+  for (const HildonBannerLogEntry &entry : hildon_banner_log())
+    if (entry.event == HildonBannerEvent::information)
+      texts.push_back(entry.text);
+  return texts;
 }
 
 void WindowTest::SetUp() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core/app_record.h"
 #include "tests/ui/harness/gtk_harness.h"
@@ -49,5 +50,9 @@ class WindowTest : public gtk_test::GtkTest {
 
 // Whether `widget` is the one holding the keyboard focus in its window.
 bool focused(GtkWidget *widget);
+// The selected row of the list `view`, -1 when none.
+int selected_row(GtkWidget *view);
+// The information banners shown so far (the platform's banner log).
+std::vector<std::string> banner_texts();
 
 }  // namespace window_test

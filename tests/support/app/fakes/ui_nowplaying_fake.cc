@@ -39,6 +39,10 @@ void nowplaying_set_volume(AppWidgets *, int volume) {
   fake_record("nowplaying_set_volume", {std::to_string(volume)});
 }
 
+void nowplaying_show_volume(AppWidgets *, int volume) {
+  fake_record("nowplaying_show_volume", {std::to_string(volume)});
+}
+
 void nowplaying_art_fullscreen(AppWidgets *) {
   fake_record("nowplaying_art_fullscreen");
 }

@@ -18,6 +18,10 @@ void interface_go_back(AppWidgets *) {
   fake_record("interface_go_back");
 }
 
+void interface_queue_restored(AppWidgets *) {
+  fake_record("interface_queue_restored");
+}
+
 void interface_minimize_clicked(GtkWidget *, AppWidgets *) {
   fake_record("interface_minimize_clicked");
 }

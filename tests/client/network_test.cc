@@ -1,0 +1,221 @@
+// Kept connections on networks as users meet them: a server that closes a connection as a request
+// comes, a network change that leaves every kept connection dead, a connection reset under a
+// write, and an HTTP proxy that only tunnels.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "client/account.h"
+#include "client/library.h"
+#include "soap/accountmgmt/accountmgmt.h"
+#include "tests/client/client_fixture.h"
+#include "tests/support/link_proxy.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tunelark::test::FakeService;
+using tunelark::test::HttpRequest;
+using tunelark::test::HttpResponse;
+using tunelark::test::LinkProxy;
+
+const HttpResponse kProperties = tunelark::test::soap_response(
+    "<a:getAccountPropertiesResponse xmlns:a=\"urn:tunelarkdirectaccountmgmt\"><r><userName>member</userName></r>"
+    "</a:getAccountPropertiesResponse>");
+const HttpResponse kTrackAdded = tunelark::test::soap_response(
+    "<l:addTrackToLibraryResponse xmlns:l=\"urn:tunelarkdirectlibrary\"><r><success>true</success></r>"
+    "</l:addTrackToLibraryResponse>");
+
+// A member signed in on a client that reaches the service (both hosts, HTTPS) through a link
+// proxy, which a test may turn into a network that changed under the kept connections. A read
+// is the account check, a change adds a track to the library.
+class NetworkClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link.set_target(service.port());
+    TunelarkSettings settings = test_settings(certificates, "https://localhost:" + std::to_string(link.port()));
+    settings.catalogue_service_url = settings.secure_service_url;
+    tunelark_settings_install(settings);
+    client = tunelark_init();
+    ASSERT_NE(client, nullptr);
+    answer_once("getAccountProperties", kProperties, kProperties);
+    answer_once("addTrackToLibrary", kTrackAdded, kTrackAdded);
+    ASSERT_EQ(tunelark_login(client, "member", "secret", nullptr), TUNELARK_ERROR_NONE);
+  }
+  void TearDown() override {
+    tunelark_destroy(client);
+    tunelark_settings_reset();
+  }
+
+  bool read() { return tunelark_direct_get_account_properties(client) == TUNELARK_ERROR_NONE; }
+  bool change() { return tunelark_direct_add_track_to_library(client, "t1"); }
+
+  // Answers the next request for `operation` with `first`, and every later one with `then`.
+  void answer_once(const std::string &operation, HttpResponse first, HttpResponse then) {
+    auto armed = std::make_shared<std::atomic<bool>>(true);
+    service.on_operation(operation, [=](const HttpRequest &) { return armed->exchange(false) ? first : then; });
+  }
+
+  // Requests for `operation` that reached the service.
+  size_t count(const std::string &operation) const {
+    size_t n = 0;
+    for (const HttpRequest &request : service.requests())
+      n += request.soap_operation() == operation;
+    return n;
+  }
+
+  tunelark::test::TempDir directory;
+  tunelark::test::TestCertificates certificates = tunelark::test::make_test_certificates(directory.path());
+  FakeService service{certificates.localhost};
+  LinkProxy link;
+  TunelarkClient *client = nullptr;
+};
+
+// A server may close a kept connection just as a request comes on it; the call then fails before
+// any byte of an answer. Only a call that reads goes once more, on a new connection; a change is
+// never sent twice, and neither is a call whose answer had begun or whose connection was new.
+TEST_F(NetworkClient, OnlyAReadFailedOnAReusedConnectionBeforeAnyAnswerGoesOnceMore) {
+  HttpResponse head_only = kProperties;
+  head_only.close_after = 0;
+  struct Case {
+    const char *name;
+    const char *operation;
+    bool reused;
+    HttpResponse failure;
+    bool succeeds;
+    size_t sent;
+  };
+  const Case cases[] = {
+      {"read, connection closed as it came", "getAccountProperties", true, {.drop = true}, true, 2},
+      {"read, only the answer's head came", "getAccountProperties", true, head_only, false, 1},
+      {"read on a new connection", "getAccountProperties", false, {.drop = true}, false, 1},
+      {"change, connection closed as it came", "addTrackToLibrary", true, {.drop = true}, false, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool is_read = std::string(c.operation) == "getAccountProperties";
+    const HttpResponse &answer = is_read ? kProperties : kTrackAdded;
+    ASSERT_TRUE(is_read ? read() : change());  // the context keeps a connection
+    if (!c.reused)
+      tunelark_drop_connections(client);
+    answer_once(c.operation, c.failure, answer);
+    const size_t before = count(c.operation);
+    EXPECT_EQ(is_read ? read() : change(), c.succeeds);
+    EXPECT_EQ(count(c.operation) - before, c.sent);
+  }
+}
+
+// Every kept connection dead at once, as after a network change that nobody announced: a read
+// waits for its receive time-out, then goes once more on a new connection; a change fails and
+// reaches the service at most once. Once the program hears of the change, the kept connections
+// go before the next call, which then needs no time-out to succeed.
+TEST_F(NetworkClient, AfterANetworkChangeReadsGoOnceMoreAndChangesAreNeverSentTwice) {
+  ASSERT_TRUE(change());
+  ASSERT_EQ(link.black_hole_links(), 2u);
+  const size_t reads = count("getAccountProperties"), changes = count("addTrackToLibrary");
+  EXPECT_TRUE(read());
+  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
+  EXPECT_FALSE(change());
+  EXPECT_LE(count("addTrackToLibrary") - changes, 1u);
+
+  link.black_hole_links();
+  tunelark_drop_connections(client);
+  EXPECT_TRUE(change());
+}
+
+// A write on a connection that the peer has reset fails its call; the process, which leaves
+// SIGPIPE at its default as a program without GTK does, lives on.
+TEST_F(NetworkClient, AResetConnectionFailsItsCallAndTheProcessLives) {
+  struct sigaction pipe_action {};
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipe_action), 0);
+  ASSERT_EQ(pipe_action.sa_handler, SIG_DFL);
+  ASSERT_TRUE(change());
+  ASSERT_EQ(link.reset_links(), 2u);
+  // The client looks at the connection just before the reset is seen and writes all the same;
+  // the reset itself has been taken by a read, so the write meets a broken pipe.
+  struct soap *library = client->library_soap->context();
+  int (*poll)(struct soap *) = library->fpoll;
+  library->fpoll = [](struct soap *soap) {
+    char byte;
+    ::recv(soap->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return int(SOAP_OK);
+  };
+  const size_t changes = count("addTrackToLibrary");
+  EXPECT_FALSE(change());
+  library->fpoll = poll;
+  EXPECT_TRUE(change());
+  EXPECT_EQ(count("addTrackToLibrary") - changes, 1u);
+}
+
+// Closing a dead connection never waits for the peer's TLS close, which never comes: destroying
+// a client whose kept connections all died takes no time to speak of (it took 5 s a connection).
+TEST_F(NetworkClient, DestroyingTheClientWaitsForNoDeadConnection) {
+  const std::string endpoint = "https://localhost:" + std::to_string(link.port()) + "/account";
+  service.set_default(tunelark::test::soap_response(""));
+  for (TunelarkSoap *soap : {client->metadata_soap.get(), client->metadata2_soap.get(), client->player_soap.get(),
+                             client->metering_soap.get(), client->search_soap.get()}) {
+    TunelarkSoapCall call(*soap);
+    soap_call_TunelarkDirectAccountMgmt__getAccountProperties(call.get(), endpoint.c_str(), nullptr, "m", "c", "p",
+                                                              nullptr, "k", nullptr);
+  }
+  ASSERT_TRUE(change());
+  EXPECT_EQ(link.black_hole_links(), 7u);
+  const auto start = std::chrono::steady_clock::now();
+  tunelark_destroy(std::exchange(client, nullptr));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+// Through an HTTP proxy that only tunnels, every connection begins with CONNECT: after the
+// service closed the kept connection, after a call failed halfway and its connection was
+// dropped, and after a change of proxy. The service's certificate is checked against the
+// service's host, not the proxy's.
+TEST_F(NetworkClient, ThroughATunnellingProxyEveryConnectionBeginsWithConnect) {
+  FakeService other(certificates.other_host);
+  other.set_default(kProperties);
+  LinkProxy first({}, LinkProxy::Mode::tunnel), second({}, LinkProxy::Mode::tunnel);
+  first.set_target(other.port());
+  second.set_target(other.port());
+  // Resolved by the proxy only: a direct connection could not even find the host.
+  const std::string endpoint = "https://other.example:" + std::to_string(other.port()) + "/account";
+  auto call = [&] {
+    TunelarkSoapCall locked(*client->account_soap);
+    TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
+    return soap_call_TunelarkDirectAccountMgmt__getAccountProperties(locked.get(), endpoint.c_str(), nullptr, "m", "c",
+                                                                     "p", nullptr, "k", &response);
+  };
+  tunelark_set_proxy(client, "127.0.0.1", first.port(), nullptr, nullptr);
+  EXPECT_EQ(call(), SOAP_OK);
+  // The service's thread goes back to waiting for a request just after it answered.
+  unsigned closed = 0;
+  for (int i = 0; i < 500 && closed == 0; ++i) {
+    std::this_thread::sleep_for(2ms);
+    closed = other.close_idle_connections();
+  }
+  EXPECT_EQ(closed, 1u);
+  EXPECT_EQ(call(), SOAP_OK);
+  HttpResponse cut = kProperties;
+  cut.close_after = cut.body.size() / 2;
+  other.set_default(cut);
+  EXPECT_NE(call(), SOAP_OK);
+  other.set_default(kProperties);
+  EXPECT_EQ(call(), SOAP_OK);
+  tunelark_set_proxy(client, "127.0.0.1", second.port(), nullptr, nullptr);
+  EXPECT_EQ(call(), SOAP_OK);
+
+  EXPECT_EQ(other.request_count(), 5u);
+  EXPECT_EQ(first.first_lines().size(), 3u);
+  EXPECT_EQ(second.first_lines().size(), 1u);
+  for (const LinkProxy *proxy : {&first, &second}) {
+    for (const std::string &line : proxy->first_lines())
+      EXPECT_EQ(line.rfind("CONNECT other.example:", 0), 0u) << line.substr(0, 40);
+  }
+}
+
+}  // namespace

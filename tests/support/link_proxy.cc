@@ -1,0 +1,327 @@
+#include "tests/support/link_proxy.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+namespace tunelark::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+sockaddr_in loopback(std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  return address;
+}
+
+void no_delay(int socket) {
+  const int yes = 1;
+  ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+}
+
+// Sends all of `text`; false when the socket failed.
+bool send_all(int socket, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t count = ::send(socket, text.data(), text.size(), MSG_NOSIGNAL);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count <= 0)
+      return false;
+    text.remove_prefix(size_t(count));
+  }
+  return true;
+}
+
+// Reads an HTTP request head, byte by byte so that nothing after it is taken; empty when the
+// connection ended first or the head is not a plausible one.
+std::string read_head(int socket) {
+  std::string head;
+  char byte;
+  while (head.size() < 8192 && head.find("\r\n\r\n") == std::string::npos) {
+    const ssize_t count = ::recv(socket, &byte, 1, 0);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count <= 0)
+      return {};
+    head.push_back(byte);
+  }
+  return head;
+}
+
+// One direction of a link: chunks read from one socket wait here until they are due on the
+// other. An empty optional marks the end of the stream.
+class Lane {
+ public:
+  void push(Clock::time_point due, std::optional<std::string> chunk) {
+    std::lock_guard lock(mutex_);
+    chunks_.emplace_back(due, std::move(chunk));
+    ready_.notify_one();
+  }
+
+  // The next chunk once it is due; an empty optional at the end of the stream or a stop.
+  std::optional<std::string> pop(const std::atomic<bool> &stopping) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (stopping)
+        return std::nullopt;
+      if (chunks_.empty()) {
+        ready_.wait_for(lock, std::chrono::milliseconds(50));
+        continue;
+      }
+      const Clock::time_point due = chunks_.front().first;
+      if (Clock::now() < due) {
+        ready_.wait_until(lock, due);
+        continue;
+      }
+      std::optional<std::string> chunk = std::move(chunks_.front().second);
+      chunks_.pop_front();
+      return chunk;
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::pair<Clock::time_point, std::optional<std::string>>> chunks_;
+};
+
+}  // namespace
+
+// The two sockets of one relayed connection and its threads: `setup` (the tunnel's CONNECT and
+// the connect to the target), which then starts the four relay threads.
+struct LinkProxy::Link {
+  int client = -1;
+  std::atomic<int> server{-1};        // set by the setup thread
+  std::atomic<bool> stopping{false};  // the link ends: nothing more is relayed or closed by it
+  std::atomic<bool> dead{false};      // a black hole: everything read is dropped, nothing closes
+  std::atomic<std::size_t> lost{0};   // bytes from the client dropped by the black hole
+  bool ended = false;                 // end() ran; guarded by the proxy's mutex
+  Lane up, down;                      // client to server, server to client
+  std::thread setup;
+  std::vector<std::thread> relay;  // started by `setup` only, so joined after it
+
+  ~Link() {
+    end(false);
+    for (int socket : {client, server.load()})
+      if (socket >= 0)
+        ::close(socket);
+  }
+
+  // Stops every thread of the link. With `reset`, both ends are closed with an RST: the sockets
+  // linger for no time and are only shut down for reading (a shutdown for writing would send a
+  // FIN first), which wakes their readers.
+  void end(bool reset) {
+    stopping = true;
+    for (int socket : {client, server.load()}) {
+      if (socket < 0)
+        continue;
+      if (reset) {
+        const linger none{1, 0};
+        ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &none, sizeof none);
+      }
+      ::shutdown(socket, reset ? SHUT_RD : SHUT_RDWR);
+    }
+    if (setup.joinable())
+      setup.join();
+    for (std::thread &thread : relay)
+      thread.join();
+    relay.clear();
+    if (reset) {
+      for (int socket : {client, server.exchange(-1)})
+        if (socket >= 0)
+          ::close(socket);
+      client = -1;
+    }
+  }
+
+  void read_into(int from, Lane &lane, std::chrono::milliseconds half, Clock::time_point earliest) {
+    char buffer[16384];
+    for (;;) {
+      const ssize_t count = ::recv(from, buffer, sizeof buffer, 0);
+      if (count < 0 && errno == EINTR)
+        continue;
+      if (dead) {
+        if (count <= 0)
+          return;  // not even the end goes through a dead link
+        if (from == client)
+          lost += size_t(count);
+        continue;
+      }
+      const Clock::time_point due = std::max(Clock::now(), earliest) + half;
+      if (count <= 0) {
+        lane.push(due, std::nullopt);
+        return;
+      }
+      lane.push(due, std::string(buffer, size_t(count)));
+    }
+  }
+
+  void write_from(Lane &lane, int to) {
+    while (std::optional<std::string> chunk = lane.pop(stopping)) {
+      if (dead)
+        continue;
+      if (!send_all(to, *chunk)) {
+        if (!stopping && !dead) {
+          ::shutdown(client, SHUT_RDWR);
+          ::shutdown(server, SHUT_RDWR);
+        }
+        return;
+      }
+    }
+    if (!stopping && !dead)
+      ::shutdown(to, SHUT_WR);
+  }
+
+  // The setup thread: a tunnel's CONNECT head, the connection to the target, then the relay.
+  void run(Mode mode, std::uint16_t target, std::chrono::milliseconds rtt,
+           const std::function<void(std::string)> &record_first_line) {
+    if (mode == Mode::tunnel) {
+      const std::string head = read_head(client);
+      record_first_line(head.substr(0, head.find("\r\n")));
+      if (head.rfind("CONNECT ", 0) != 0) {
+        send_all(client, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        ::shutdown(client, SHUT_RDWR);
+        return;
+      }
+    }
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopback(target);
+    if (socket < 0 || ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) < 0) {
+      if (socket >= 0)
+        ::close(socket);
+      ::shutdown(client, SHUT_RDWR);
+      return;
+    }
+    no_delay(socket);
+    server = socket;
+    // end() may have run before the socket was known to it.
+    if (stopping) {
+      ::shutdown(socket, SHUT_RDWR);
+      return;
+    }
+    if (mode == Mode::tunnel && !send_all(client, "HTTP/1.1 200 Connection established\r\n\r\n"))
+      return;
+    const std::chrono::milliseconds half = rtt / 2;
+    // The client's first bytes leave only after the handshake's round trip.
+    const Clock::time_point connected = Clock::now() + rtt;
+    relay.emplace_back([this, half, connected] { read_into(client, up, half, connected); });
+    relay.emplace_back([this, half, socket] { read_into(socket, down, half, {}); });
+    relay.emplace_back([this, socket] { write_from(up, socket); });
+    relay.emplace_back([this] { write_from(down, client); });
+  }
+};
+
+LinkProxy::LinkProxy(std::chrono::milliseconds rtt, Mode mode) : rtt_(rtt), mode_(mode) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = loopback(0);
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0 ||
+      ::listen(listener_, SOMAXCONN) < 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) < 0)
+    throw std::runtime_error("link proxy: cannot listen");
+  port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread([this] { accept_loop(); });
+}
+
+LinkProxy::~LinkProxy() {
+  stop();
+  ::close(listener_);
+}
+
+std::vector<std::string> LinkProxy::first_lines() const {
+  std::lock_guard lock(mutex_);
+  return first_lines_;
+}
+
+unsigned LinkProxy::black_hole_links() {
+  std::lock_guard lock(mutex_);
+  unsigned count = 0;
+  for (const std::shared_ptr<Link> &link : links_)
+    count += !link->ended && !link->dead.exchange(true);
+  return count;
+}
+
+std::size_t LinkProxy::lost_bytes() const {
+  std::lock_guard lock(mutex_);
+  std::size_t bytes = 0;
+  for (const std::shared_ptr<Link> &link : links_)
+    bytes += link->lost;
+  return bytes;
+}
+
+unsigned LinkProxy::reset_links() {
+  std::vector<std::shared_ptr<Link>> resetting;
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::shared_ptr<Link> &link : links_) {
+      if (!std::exchange(link->ended, true))
+        resetting.push_back(link);
+    }
+  }
+  // Outside the lock, which a setup thread may be waiting for.
+  for (const std::shared_ptr<Link> &link : resetting)
+    link->end(true);
+  return unsigned(resetting.size());
+}
+
+void LinkProxy::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_)
+      return;
+    stopping_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+  }
+  acceptor_.join();
+  std::vector<std::shared_ptr<Link>> links;
+  {
+    std::lock_guard lock(mutex_);
+    links.swap(links_);
+  }
+  links.clear();  // ends them outside the lock, which a setup thread may be waiting for
+}
+
+void LinkProxy::accept_loop() {
+  for (;;) {
+    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    std::lock_guard lock(mutex_);
+    if (stopping_) {
+      if (client >= 0)
+        ::close(client);
+      return;
+    }
+    if (client < 0) {
+      if (errno == EINTR || errno == ECONNABORTED)
+        continue;
+      return;
+    }
+    ++connections_;
+    no_delay(client);
+    auto link = std::make_shared<Link>();
+    link->client = client;
+    link->setup = std::thread([this, raw = link.get(), target = std::uint16_t(target_)] {
+      raw->run(mode_, target, rtt_, [this](std::string line) {
+        std::lock_guard lock(mutex_);
+        first_lines_.push_back(std::move(line));
+      });
+    });
+    links_.push_back(std::move(link));
+  }
+}
+
+}  // namespace tunelark::test

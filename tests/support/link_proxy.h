@@ -1,0 +1,73 @@
+#pragma once
+// A TCP proxy on loopback between a client and a service, standing for the network between them:
+// a round trip's delay, a network change that leaves every open link dead or reset, and an HTTP
+// proxy that only tunnels.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tunelark::test {
+
+// Listens on 127.0.0.1 at an ephemeral port and relays each connection to 127.0.0.1:target.
+//
+// - With a round trip `rtt`, every chunk read on one side is written to the other rtt/2 after it
+//   was read, and a new connection relays nothing for one round trip first (the TCP handshake a
+//   real link would cost).
+// - black_hole_links() turns every open link into a dead one, as a lost NAT mapping or a network
+//   change does: from then on it carries nothing either way and never closes, while new
+//   connections relay as before. reset_links() resets every open link (RST to both ends).
+// - In tunnel mode the proxy is an HTTP proxy that knows only CONNECT: a connection must begin
+//   with "CONNECT host:port HTTP/1.x" and its header; it is answered 200 and then relayed to the
+//   target (whatever host it names). Anything else is answered 400 and closed. The first line
+//   of every connection is kept (first_lines()).
+//
+// Threads: four per link (a reader and a writer each way) and one accepting; stop() (also run by
+// the destructor) ends them all. Every public function may be called from any thread.
+class LinkProxy {
+ public:
+  enum class Mode { relay, tunnel };
+
+  explicit LinkProxy(std::chrono::milliseconds rtt = {}, Mode mode = Mode::relay);
+  ~LinkProxy();
+  LinkProxy(const LinkProxy &) = delete;
+  LinkProxy &operator=(const LinkProxy &) = delete;
+
+  std::uint16_t port() const { return port_; }
+  // Where connections go; set before the first client connects.
+  void set_target(std::uint16_t port) { target_ = port; }
+  unsigned connection_count() const { return connections_; }
+  // The first line each connection sent (tunnel mode), in the order they came.
+  std::vector<std::string> first_lines() const;
+
+  // Every link open now carries nothing more, either way, and stays open. Returns their number.
+  unsigned black_hole_links();
+  // Every link open now is reset at both ends. Returns their number.
+  unsigned reset_links();
+  // Bytes that clients sent into dead links, over all links: what a network change lost.
+  std::size_t lost_bytes() const;
+  void stop();
+
+ private:
+  struct Link;
+  void accept_loop();
+
+  const std::chrono::milliseconds rtt_;
+  const Mode mode_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<std::uint16_t> target_{0};
+  std::atomic<unsigned> connections_{0};
+  mutable std::mutex mutex_;  // guards links_, first_lines_ and stopping_
+  bool stopping_ = false;
+  std::vector<std::shared_ptr<Link>> links_;
+  std::vector<std::string> first_lines_;
+  std::thread acceptor_;
+};
+
+}  // namespace tunelark::test
