@@ -1,19 +1,22 @@
 // The account wizard, the account editor and the preferences dialog (library ui_accounts).
 // All of it runs on the main thread with the GDK lock held; the dialogs are modal and live for
-// one run each.
+// one run each. The wizard's service check is the only call to the service, made on a worker.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <cstddef>
+#include <memory>
 
+struct AccountCheck;
 struct AppWidgets;
 struct StoredAccount;
 struct TunelarkClient;
 typedef struct _GConfClient GConfClient;
 
 // The wizard that checks a user name and password with the service: page 0 welcome, page 1 user
-// information, page 2 finished.
+// information, page 2 finished. The check runs on a worker: while it runs the busy sign plays and
+// Next is insensitive; Previous, Cancel, a changed entry or closing the wizard drop its answer.
 struct AccountWizard {
   GtkWidget *dialog;  // skinned dialog
   GtkWidget *notebook;
@@ -37,6 +40,8 @@ struct AccountWizard {
   TunelarkClient *tunelark;
   GConfClient *gconf;
   gboolean edit_mode;
+  GtkWidget *busy;                      // the busy sign beside the password, shown while checking
+  std::shared_ptr<AccountCheck> check;  // the service's check under way; NULL when none
 };
 
 // The list of stored accounts as radio buttons, with New, Edit and Delete.
@@ -114,3 +119,6 @@ void pref_dialog_button_clicked(GtkWidget *button, GtkWidget *dialog);
 // Gives the start-up sign-in and the sign-in error note these screens (the wizard that makes a
 // first account, the editor). Main thread, at start-up.
 void account_screens_install();
+// Ends the wizard's checks: drops those queued and waits for the one under way (tear-down, once
+// the client's calls were ended). Main thread.
+void account_check_end();

@@ -126,8 +126,9 @@ gboolean interface_exit_clicked(GtkWidget *widget, AppWidgets *widgets);
 // The window manager's close: asks as the close buttons do. Always TRUE (the window goes only
 // with the exit sequence).
 gboolean interface_delete_event(GtkWidget *widget, GdkEvent *event, AppWidgets *widgets);
-// Quits without asking: the transport thread takes no more requests, the sub-list fill stops,
-// the member is signed out, the applet and the remote are told, the main loop ends.
+// Quits without asking: every dialog running gives way (quit_request.h), the transport thread
+// takes no more requests, the sub-list fill stops, the member is signed out, the applet and the
+// remote are told, the main loop ends.
 void interface_quit(AppWidgets *widgets);
 // Hides what only a later state shows: the rating widgets, the library and add buttons.
 void interface_hide_startup_widgets(AppWidgets *widgets);

@@ -33,9 +33,10 @@ int artist_view2_create_model(AppWidgets *widgets);
 // store are accepted.
 void album_view_destroy_model(AppWidgets *widgets);
 void artist_view2_destroy_model(AppWidgets *widgets);
-// Ends the pages' workers, which call the service: before the service client goes. Waits for a
-// call under way, no longer than its own time-outs; the answers still to come never land. Main
-// thread, without the GDK lock.
+// Ends the pages' workers, which call the service: before the service client goes. All stop
+// before any is waited for; a call under way is waited for (at quit the client's calls were
+// ended before: tunelark_abort_calls). The answers still to come never land. Main thread,
+// without the GDK lock.
 void pages_end_calls(AppWidgets *widgets);
 
 // Appends a row per track of `tracks` (records without a name or id are left out), selects the

@@ -4,6 +4,7 @@
 
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/skin_images.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ void forget_title(GtkWidget *, GObject *dialog) {
 void on_realize(GtkWidget *dialog) {
   int width = std::max(dialog->allocation.width, 1);
   int height = std::max(dialog->allocation.height, 1);
-  GdkPixbuf *skin =
-      gdk_pixbuf_new_from_file_at_scale(skin_path("search_dlg_small_bg.png").c_str(), width, height, FALSE, nullptr);
+  GdkPixbuf *skin = skin_image_load_scaled(skin_path("search_dlg_small_bg.png").c_str(), width, height);
   if (skin == nullptr)
     return;
   GdkPixmap *pixmap = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/widgets/plovan_cell_renderer.h"
 #include "ui/widgets/plovan_cell_renderer_pixbuf.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/skin_images.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void set_mode_face(GtkWidget *button, const char *face) {
   if (button == nullptr) {
     return;
   }
-  GdkPixbuf *image = gdk_pixbuf_new_from_file(skin_path(face).c_str(), nullptr);
+  GdkPixbuf *image = skin_image_load(skin_path(face).c_str());
   GdkPixbuf *scaled = image != nullptr ? gdk_pixbuf_scale_simple(image, 36, 36, GDK_INTERP_BILINEAR) : nullptr;
   plovan_button_set_pixbuf(PLOVAN_BUTTON(button), scaled);
   plovan_button_set_draw_enabled(PLOVAN_BUTTON(button), TRUE);

@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <new>
 
 #include "app/core/app_record.h"
@@ -23,8 +24,10 @@
 #include "app/renderer/renderer_transport.h"
 #include "app/server/browse_worker.h"
 #include "app/server/server.h"
+#include "app/signin/session_end.h"
 #include "app/signin/stunelark_signin.h"
 #include "client/soap_error.h"
+#include "client/tunelark.h"
 #include "platform/hildon/hildon_note.h"
 #include "platform/osso/osso_device.h"
 #include "platform/theme/platform_theme.h"
@@ -33,6 +36,8 @@
 #include "ui/interface.h"
 #include "ui/nowplaying.h"
 #include "ui/pages.h"
+#include "ui/quit_request.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/widgets/skin.h"
 #include "ui/widgets/skin_images.h"
 
@@ -90,17 +95,47 @@ void add_icon_dir() {
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons.c_str());
 }
 
+// When the sign-out's last words (its session's end, the play reports) must have gone out: what
+// is left of the second since the quit was asked for (since now without a request), less what
+// the rest of tear-down needs.
+std::chrono::steady_clock::time_point last_words_deadline() {
+  constexpr gint64 kQuitBudgetUs = 1000 * 1000;
+  constexpr gint64 kTearDownReserveUs = 400 * 1000;
+  gint64 now = g_get_monotonic_time();
+  gint64 requested = quit_requested_at() != 0 ? quit_requested_at() : now;
+  return std::chrono::steady_clock::now() +
+         std::chrono::microseconds(requested + kQuitBudgetUs - kTearDownReserveUs - now);
+}
+
+// Quitting ends within a second whatever the network does: every worker is told to stop before
+// any is waited for, the sign-out's last words get what is left of that second, then the calls
+// still under way are ended, not waited for, and the threads joined; the client goes last.
+// Main thread, without the GDK lock (the workers take it around their widget work).
+void end_workers(AppWidgets *app) {
+  browse_worker_quit();
+  renderer_transport_quit();
+  image_fetchers_stop();
+  if (app->tunelark != nullptr) {
+    session_end_post_work(renderer_transport_send_reports);
+    session_end_wait_until(last_words_deadline());
+    tunelark_abort_calls(app->tunelark);
+  }
+  browse_worker_stop();
+  renderer_transport_stop();
+  session_end_stop();
+  account_check_end();
+  stunelark_exit(app);
+}
+
 // Ends whatever start-up has built, in an order that keeps the workers away from freed state;
 // every step is harmless for a part that was never built. Main thread, holding the GDK lock.
 void tear_down(AppWidgets *app) {
   banner_set_parent_window(nullptr);
   dbus_service_remove_filter(app);
-  // Both workers take the GDK lock around their widget work: let go of it while they finish,
-  // and touch the browse list only once neither runs.
+  // The workers take the GDK lock around their widget work: let go of it while they finish, and
+  // touch the browse list only once none runs.
   gdk_threads_leave();
-  browse_worker_stop();
-  renderer_transport_stop();
-  stunelark_exit(app);
+  end_workers(app);
   gdk_threads_enter();
   server_model_free(app);
   icons_unload();

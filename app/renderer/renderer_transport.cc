@@ -1,7 +1,9 @@
 #include "app/renderer/renderer_transport.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -10,8 +12,8 @@
 
 namespace {
 
-// queue_mutex guards the queue and the three flags; `worker` and `record` belong to the main
-// thread (start and stop).
+// queue_mutex guards the queue and the three flags; `worker` belongs to the main thread (start
+// and stop); `record` is set at start, before any thread reads it.
 std::mutex queue_mutex;
 std::condition_variable queue_changed;
 std::deque<RendererRequest *> queue;
@@ -90,28 +92,45 @@ void renderer_transport_pause() {
   paused = true;
 }
 
-void renderer_transport_stop() {
+void renderer_transport_quit() {
   {
     std::lock_guard lock(queue_mutex);
     stopping = true;
   }
   queue_changed.notify_one();
+}
+
+void renderer_transport_send_reports() {
+  std::deque<RendererRequest *> reports;
+  {
+    std::lock_guard lock(queue_mutex);
+    auto is_report = [](const RendererRequest *request) { return request->code == RENDERER_REQ_REPORT; };
+    std::copy_if(queue.begin(), queue.end(), std::back_inserter(reports), is_report);
+    std::erase_if(queue, is_report);
+  }
+  for (RendererRequest *request : reports) {
+    renderer_transport_worker(request, record);
+  }
+}
+
+void renderer_transport_stop() {
+  renderer_transport_quit();
   if (worker.joinable()) {
     worker.join();
   }
-  // From here on requests are freed on arrival; the last play reports still reach the service.
-  std::deque<RendererRequest *> rest;
+  // From here on requests are freed on arrival; the last play reports still go to the service.
   {
     std::lock_guard lock(queue_mutex);
     stopped = true;
+  }
+  renderer_transport_send_reports();
+  std::deque<RendererRequest *> rest;
+  {
+    std::lock_guard lock(queue_mutex);
     rest.swap(queue);
   }
   for (RendererRequest *request : rest) {
-    if (request->code == RENDERER_REQ_REPORT) {
-      renderer_transport_worker(request, record);
-    } else {
-      renderer_request_free(request);
-    }
+    renderer_request_free(request);
   }
 }
 

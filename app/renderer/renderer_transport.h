@@ -22,8 +22,14 @@ void renderer_transport_worker(RendererRequest *request, AppWidgets *widgets);
 // member is signed out). Any thread.
 void renderer_transport_pause();
 
-// Tear-down (main thread): wakes the thread, waits for the request it is executing, sends the
-// pending play reports (REPORT) and frees every other pending request, then joins the thread.
+// The thread takes no other request after the one it is executing; returns at once (quitting,
+// before any worker is waited for). Any thread.
+void renderer_transport_quit();
+// Takes the pending play reports (REPORT) out of the queue and sends them in the calling thread,
+// which is not the transport thread. Any thread.
+void renderer_transport_send_reports();
+// Tear-down (main thread): renderer_transport_quit, waits for the request the thread is
+// executing and joins it, sends the pending play reports and frees every other pending request.
 void renderer_transport_stop();
 
 // The STOP action.

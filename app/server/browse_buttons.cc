@@ -9,6 +9,7 @@
 #include "app/server/server.h"
 #include "platform/hildon/hildon_note.h"
 #include "ui/dialog_keys.h"
+#include "ui/quit_request.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/skin.h"
 
@@ -49,7 +50,7 @@ bool confirm_removal(AppWidgets *app, const char *title) {
       app->main_window != nullptr ? GTK_WINDOW(app->main_window) : nullptr, question.c_str(), app_text("plovan_yes"),
       GTK_RESPONSE_YES, app_text("plovan_no"), GTK_RESPONSE_NO, nullptr);
   g_signal_connect(note, "key-press-event", G_CALLBACK(dialog_key_press_no), app);
-  gint answer = gtk_dialog_run(GTK_DIALOG(note));
+  gint answer = dialog_run(GTK_DIALOG(note));
   gtk_widget_destroy(note);
   // Only a yes removes: a note closed any other way changes nothing.
   return answer == GTK_RESPONSE_YES;

@@ -80,7 +80,7 @@ bool browse_worker_start(AppWidgets *app) {
   return true;
 }
 
-void browse_worker_stop() {
+void browse_worker_quit() {
   if (worker == nullptr)
     return;
   std::deque<ServerRequestPtr> dropped;
@@ -92,6 +92,12 @@ void browse_worker_stop() {
   worker->queue_changed.notify_all();
   // Nobody waits for the rows of a browse once the list goes away.
   browse_active = 0;
+}
+
+void browse_worker_stop() {
+  if (worker == nullptr)
+    return;
+  browse_worker_quit();
   worker->thread.join();
   delete worker;
   worker = nullptr;

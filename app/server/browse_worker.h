@@ -10,8 +10,10 @@
 
 // Starts the thread for `app`; FALSE when it cannot be made. Main thread.
 bool browse_worker_start(AppWidgets *app);
-// Drops the queued requests, stops the running browse after its page, waits for the running
-// request and joins the thread. Main thread.
+// Drops the queued requests and stops the running browse after its page; the thread takes no
+// other request. Returns at once (quitting, before any worker is waited for). Main thread.
+void browse_worker_quit();
+// browse_worker_quit, then waits for the running request and joins the thread. Main thread.
 void browse_worker_stop();
 // Queues `request` behind the others. Any thread; dropped when no worker runs.
 void browse_worker_push(ServerRequestPtr request);

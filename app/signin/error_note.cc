@@ -17,6 +17,7 @@
 #include "client/soap_error.h"
 #include "platform/hildon/hildon_note.h"
 #include "platform/osso/osso_rpc.h"
+#include "ui/quit_request.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ gint run_note(AppWidgets *widgets, const ErrorNote &note) {
       parent, text, app_text(note.first.label), note.first.answer,
       note.second.label != nullptr ? app_text(note.second.label) : nullptr, note.second.answer, nullptr);
   notify_error_all(widgets->osso, text, TRUE);
-  gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
+  gint answer = dialog_run(GTK_DIALOG(dialog));
   gtk_widget_hide(dialog);
   gtk_widget_destroy(dialog);
   return answer;

@@ -16,8 +16,8 @@
 #include "app/playback/stunelark_playback.h"
 #include "app/playlist/playlist.h"
 #include "app/server/server.h"
+#include "app/signin/session_end.h"
 #include "app/signin/stunelark_signin.h"
-#include "client/player.h"
 #include "client/tunelark.h"
 
 namespace {
@@ -33,12 +33,14 @@ bool missing(const char *text) {
   return text == nullptr || *text == '\0';
 }
 
-// What every sign-out does; none of it touches the play queue or GConf.
+// What every sign-out does; none of it touches the play queue or GConf. The playback session
+// ends on the sign-out's own thread: the service may take long to hear it, or not answer at all
+// when the network has just gone.
 void end_session(AppWidgets *widgets) {
   stunelark_set_login_state(kLoginStateSignedOut);
   service_presence_changed(kServiceServerName, kLoginStateSignedOut);
   tunelark_clear_logon(widgets->tunelark);
-  tunelark_end_playback_session(widgets->tunelark);
+  session_end_post(widgets->tunelark);
   station_skips_destroy();
   stunelark_descriptions_destroy();
   if (widgets->remote_enabled)
@@ -77,6 +79,8 @@ gboolean stunelark_login(AppWidgets *widgets, const char *user, const char *pass
     stunelark_post_error(TUNELARK_ERROR_UNKNOWN);
     return FALSE;
   }
+  // The service hears the previous session end before this sign-in can start a new one.
+  session_end_wait();
   TunelarkError error = tunelark_login(widgets->tunelark, user, password, machine_id);
   if (error != TUNELARK_ERROR_NONE) {
     stunelark_post_error(error);

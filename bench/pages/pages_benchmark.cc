@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/core/private_dir.h"
+#include "bench/stall_probe.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
 #include "tests/ui/pages/pages_fixture.h"
@@ -37,37 +38,12 @@ namespace tunelark::test {
 namespace {
 
 using namespace std::chrono_literals;
+using bench::median;
+using bench::now_ms;
+using bench::StallProbe;
 using gtk_test::spin_until;
 
 constexpr int kRuns = 5;
-
-double now_ms() {
-  return double(g_get_monotonic_time()) / 1000.0;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-// The longest gap between two runs of a 1 ms timer while it is installed.
-class StallProbe {
- public:
-  StallProbe() : last_(now_ms()) { source_ = g_timeout_add_full(G_PRIORITY_HIGH, 1, tick, this, nullptr); }
-  ~StallProbe() { g_source_remove(source_); }
-  double longest_ms() const { return std::max(longest_, now_ms() - last_); }
-
- private:
-  static gboolean tick(gpointer data) {
-    auto *probe = static_cast<StallProbe *>(data);
-    const double now = now_ms();
-    probe->longest_ = std::max(probe->longest_, now - probe->last_);
-    probe->last_ = now;
-    return G_SOURCE_CONTINUE;
-  }
-  guint source_ = 0;
-  double last_ = 0, longest_ = 0;
-};
 
 // The last picture downloaded, published whole at the end of each download.
 std::filesystem::path last_download() {

@@ -57,8 +57,13 @@ void *read_record(struct soap *soap, const Unit &unit, int record, const char *t
 // Reads an array record (allocated when null): declared size, positions and bounds, or growing.
 void *read_array(struct soap *soap, const Unit &unit, int array, const char *tag, void *value, const char *type);
 
-// Server side: reads a request element into its request record, parameters by position.
-void *read_request(struct soap *soap, const Unit &unit, int op, const char *tag, void *value, const char *type);
+// How a server reads a request's parameters: by position (each takes the next child, whatever its
+// name), or by element name (in any order; an absent one stays empty), as rpc/encoded allows.
+enum class ParameterMatch { by_position, by_name };
+
+// Server side: reads a request element into its request record.
+void *read_request(struct soap *soap, const Unit &unit, int op, const char *tag, void *value, const char *type,
+                   ParameterMatch match = ParameterMatch::by_position);
 
 // Reads a response element: its first child, whatever its name, is the result; later children
 // are skipped. `value` is the response record (Record and Array results) or the primitive value.

@@ -1,5 +1,5 @@
 // Records and messages: the record writer and reader (children by name in any order, each field
-// once), the request reader (parameters by position), the response reader (the first child,
+// once), the request reader (parameters by position or by name), the response reader (the first child,
 // whatever its name) and the put functions of requests and responses.
 #include <algorithm>
 #include <cstdio>
@@ -187,9 +187,11 @@ void *read_item_run(struct soap *soap, const Unit &unit, int record, void *value
   return value;
 }
 
-void *read_request(struct soap *soap, const Unit &unit, int op, const char *tag, void *value, const char *type) {
+void *read_request(struct soap *soap, const Unit &unit, int op, const char *tag, void *value, const char *type,
+                   ParameterMatch match) {
   const Operation &o = unit.operations[op];
-  return read_fields(soap, unit, o.params, request_type_id(op), o.request_size, tag, value, type, true);
+  return read_fields(soap, unit, o.params, request_type_id(op), o.request_size, tag, value, type,
+                     match == ParameterMatch::by_position);
 }
 
 void *read_response(struct soap *soap, const Unit &unit, int op, const char *tag, void *value, const char *type) {

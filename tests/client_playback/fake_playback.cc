@@ -116,6 +116,11 @@ void FakePlayback::delay_ranges(std::function<std::chrono::milliseconds(long pos
   delay_at_ = std::move(delay_at);
 }
 
+void FakePlayback::gather_ranges(int count) {
+  std::lock_guard lock(gather_mutex_);
+  gather_ = count;
+}
+
 HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
   const int index = range_requests_++;
   const long position = field(request, "position"), count = field(request, "count");
@@ -137,6 +142,15 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
   const int at_once = ++ranges_at_once_;
   for (int most = most_ranges_at_once_; at_once > most && !most_ranges_at_once_.compare_exchange_weak(most, at_once);)
     ;
+  {
+    std::unique_lock lock(gather_mutex_);
+    if (gather_ > 0 && at_once >= gather_) {
+      gather_ = 0;
+      gathered_.notify_all();
+    } else if (gather_ > 0) {
+      gathered_.wait_for(lock, std::chrono::seconds(30), [this] { return gather_ == 0; });
+    }
+  }
   std::this_thread::sleep_for(answer.delay);
   answer.delay = {};
   --ranges_at_once_;

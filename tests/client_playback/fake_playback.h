@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -55,6 +56,9 @@ class FakePlayback {
   // Answer each getEA only after this delay, or after the delay `delay_at` gives its position.
   void delay_ranges(std::chrono::milliseconds delay) { range_delay_ = delay; }
   void delay_ranges(std::function<std::chrono::milliseconds(long position)> delay_at);
+  // Holds every getEA answer until `count` of them are held at once, so that a test of overlap
+  // does not lean on the machine's speed; from then on (or after 30 s, against a hang) none.
+  void gather_ranges(int count);
   // The getEA requests being answered now, and the most there were at one time.
   int ranges_at_once() const { return ranges_at_once_; }
   int most_ranges_at_once() const { return most_ranges_at_once_; }
@@ -88,5 +92,8 @@ class FakePlayback {
   std::function<std::chrono::milliseconds(long)> delay_at_;  // guarded by delay_mutex_
   int fail_ranges_from_ = -1;
   std::atomic<std::chrono::milliseconds> range_delay_{std::chrono::milliseconds(0)};
+  std::mutex gather_mutex_;
+  std::condition_variable gathered_;
+  int gather_ = 0;  // guarded by gather_mutex_; 0: answers are not held for others
   TunelarkClient *client_ = nullptr;
 };

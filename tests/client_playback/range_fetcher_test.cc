@@ -82,10 +82,14 @@ class RangeFetcher : public ::testing::Test {
 // The first range of every four is answered last; the bytes still come in position order, and
 // every request asks for 4096 bytes at a position the ranges before it reach.
 TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
-  // Long enough that four requests overlap even on a loaded machine.
+  // Every fourth answer comes last of its group.
   fake.delay_ranges([](long position) { return position / kRange % 4 == 0 ? 400ms : 200ms; });
   for (size_t width : {1u, 4u}) {
     SCOPED_TRACE(width);
+    // Four contexts connect as they are given their first range: on a loaded machine the first
+    // answers could come before the last of them has connected.
+    if (width == 4)
+      fake.gather_ranges(4);
     const size_t before = fake.requests_of("getEA").size();
     std::vector<int> sizes;
     std::vector<uint8_t> bytes;

@@ -95,8 +95,7 @@ int operation_of(const Unit &unit, std::string_view name) {
   return -1;
 }
 
-// The credential parameters by name, and what each must hold. A request that left one out
-// reads shifted (parameters go by position), so it fails here too.
+// The credential parameters by name, and what each must hold; one left out fails its check.
 enum class Check { Accepted, WrongService, WrongMember };
 
 Check check_credentials(const Member &member, const Unit &unit, int op, const void *request) {
@@ -227,7 +226,8 @@ HttpResponse DemoService::answer(const test::HttpRequest &request) const {
     return test::soap_fault("SOAP-ENV:Client", "no such operation");
   }
   test::SoapContext context(unit->namespaces);
-  const void *parameters = test::server_request(context, *unit, op, request.body, false);
+  // By name: the client leaves an absent text out (the wizard's check has no machine id yet).
+  const void *parameters = test::server_request(context, *unit, op, request.body, false, soap::ParameterMatch::by_name);
   if (parameters == nullptr) {
     return test::soap_fault("SOAP-ENV:Client", "the request could not be read");
   }

@@ -13,6 +13,7 @@
 #include "ui/accounts/account_rules.h"
 #include "ui/accounts/dialog_parts.h"
 #include "ui/banner.h"
+#include "ui/quit_request.h"
 #include "ui/skinned_dialog.h"
 
 using tunelark::ui::dialog_add_button;
@@ -207,7 +208,10 @@ gint account_editor_run(AccountEditor *editor, AppWidgets *widgets) {
   fill_rows(editor, widgets->gconf);
   show(editor);
   while (editor->dialog != nullptr) {
-    gint response = gtk_dialog_run(GTK_DIALOG(editor->dialog));
+    gint response = dialog_run(GTK_DIALOG(editor->dialog));
+    // Quitting: nothing is chosen, and no dialog runs again.
+    if (quit_requested_at() != 0)
+      return GTK_RESPONSE_NONE;
     switch (response) {
       case ACCOUNT_EDITOR_RESPONSE_NEW:
         hide(editor);

@@ -1,6 +1,6 @@
 // The account wizard: welcome, user name and password checked with the service, finished.
-// Main thread with the GDK lock held; the check blocks the main loop while the account context
-// (under its own lock, taken after the GDK lock) talks to the service.
+// Main thread with the GDK lock held; the check runs on a worker (account_check.h) and its answer
+// lands on the main loop while the wizard still waits for it.
 #include <stdsoap2.h>
 
 #include <cstring>
@@ -11,10 +11,14 @@
 #include "client/account.h"
 #include "platform/hildon/hildon_input.h"
 #include "ui/accounts.h"
+#include "ui/accounts/account_check.h"
 #include "ui/accounts/account_rules.h"
 #include "ui/accounts/dialog_parts.h"
 #include "ui/banner.h"
+#include "ui/busy_sign.h"
+#include "ui/quit_request.h"
 #include "ui/skinned_dialog.h"
+#include "ui/widgets/plovan_animation.h"
 #include "ui/widgets/plovan_button.h"
 
 using tunelark::ui::dialog_add_button;
@@ -28,6 +32,9 @@ constexpr gint kHeight = 320;
 // Where the dialog goes while an entry is used, clear of the on-screen keyboard.
 constexpr gint kTypingX = 100;
 constexpr gint kTypingY = 2;
+// The busy sign's place beside the password entry.
+constexpr gint kBusyX = 410;
+constexpr gint kBusyWidth = 30;
 // How much of an entry's text is selected after a refusal.
 constexpr gint kSelectEnd = 1000;
 constexpr const char *kLengthBanner = "Length of password should be within 1 to 1000 characters";
@@ -73,7 +80,7 @@ void update_buttons(AccountWizard *wizard) {
   WizardButtons buttons = wizard_buttons(page, wizard->username != nullptr, password_bytes, wizard->skip_welcome);
   gtk_widget_set_sensitive(wizard->finish_button, buttons.finish);
   gtk_widget_set_sensitive(wizard->previous_button, buttons.previous);
-  gtk_widget_set_sensitive(wizard->next_button, buttons.next);
+  gtk_widget_set_sensitive(wizard->next_button, buttons.next && wizard->check == nullptr);
   switch (wizard_focus(page, gtk_widget_is_focus(wizard->password_entry),
                        gtk_widget_is_sensitive(wizard->username_entry))) {
     case WizardFocus::username:
@@ -93,6 +100,21 @@ void update_buttons(AccountWizard *wizard) {
   }
 }
 
+// The busy sign plays exactly while a check runs.
+void show_checking(AccountWizard *wizard) {
+  bool checking = wizard->check != nullptr;
+  gtk_widget_set_visible(wizard->busy, checking);
+  plovan_animation_set_playing(wizard->busy, checking);
+}
+
+// Lets go of a check under way: its answer, when it comes, is dropped.
+void abandon_check(AccountWizard *wizard) {
+  if (wizard->check == nullptr)
+    return;
+  wizard->check.reset();
+  show_checking(wizard);
+}
+
 void go_to_page(AccountWizard *wizard, int page) {
   if (page == ACCOUNT_WIZARD_PAGE_WELCOME)
     place_welcome_buttons(wizard);
@@ -107,7 +129,9 @@ void select_entry(GtkWidget *entry) {
   gtk_editable_select_region(GTK_EDITABLE(entry), 0, kSelectEnd);
 }
 
+// A check is of the texts it was asked with: another text drops its answer.
 void on_username_changed(GtkEditable *entry, AccountWizard *wizard) {
+  abandon_check(wizard);
   char *text = trimmed_copy(gtk_entry_get_text(GTK_ENTRY(entry)));
   account_wizard_set_username(wizard, text);
   g_free(text);
@@ -115,6 +139,7 @@ void on_username_changed(GtkEditable *entry, AccountWizard *wizard) {
 }
 
 void on_password_changed(GtkEditable *entry, AccountWizard *wizard) {
+  abandon_check(wizard);
   char *text = trimmed_copy(gtk_entry_get_text(GTK_ENTRY(entry)));
   account_wizard_set_password(wizard, text);
   secret_free(text);
@@ -127,21 +152,17 @@ gboolean on_entry_enter(GtkWidget *, GdkEventCrossing *, AccountWizard *wizard) 
   return FALSE;
 }
 
-// The service's judgement of the user name and password on page 1.
-void check_account(AccountWizard *wizard) {
+// What the service's judgement of the user name and password leads to.
+void check_answered(AccountWizard *wizard, const AccountCheckAnswer &answer) {
   using namespace tunelark::ui;
-  // Next is insensitive without both; a stray "clicked" checks nothing.
-  if (wizard->username == nullptr || wizard->password == nullptr)
-    return;
-  char *email = nullptr;
-  bool answered = wizard->tunelark != nullptr &&
-                  tunelark_direct_verify_account(wizard->tunelark, wizard->username, wizard->password, &email);
-  int error = wizard->tunelark != nullptr ? tunelark_account_last_error(wizard->tunelark) : SOAP_TCP_ERROR;
-  if (answered)
-    account_wizard_set_email(wizard, email);
-  g_free(email);
-  bool stored = answered && !wizard->edit_mode && account_store_find_by_username(wizard->gconf, wizard->username);
-  switch (wizard_check_outcome(answered, error, wizard->edit_mode, stored)) {
+  wizard->check.reset();
+  show_checking(wizard);
+  update_buttons(wizard);
+  if (answer.answered)
+    account_wizard_set_email(wizard, answer.email ? answer.email->c_str() : nullptr);
+  bool stored =
+      answer.answered && !wizard->edit_mode && account_store_find_by_username(wizard->gconf, wizard->username);
+  switch (wizard_check_outcome(answer.answered, answer.error, wizard->edit_mode, stored)) {
     case WizardCheck::finished:
       go_to_page(wizard, ACCOUNT_WIZARD_PAGE_FINISHED);
       break;
@@ -160,6 +181,22 @@ void check_account(AccountWizard *wizard) {
   }
 }
 
+// Asks the service about the user name and password on page 1; the answer comes to
+// check_answered while the wizard still waits for it.
+void check_account(AccountWizard *wizard) {
+  // Next is insensitive without both, and while a check runs; a stray "clicked" checks nothing.
+  if (wizard->username == nullptr || wizard->password == nullptr || wizard->check != nullptr)
+    return;
+  if (wizard->tunelark == nullptr) {
+    check_answered(wizard, {.answered = false, .error = SOAP_TCP_ERROR, .email = std::nullopt});
+    return;
+  }
+  wizard->check = account_check_start(wizard->tunelark, wizard->username, wizard->password,
+                                      [wizard](const AccountCheckAnswer &answer) { check_answered(wizard, answer); });
+  show_checking(wizard);
+  update_buttons(wizard);
+}
+
 void on_next(GtkWidget *, AccountWizard *wizard) {
   int page = current_page(wizard);
   if (page == ACCOUNT_WIZARD_PAGE_USERINFO)
@@ -169,6 +206,7 @@ void on_next(GtkWidget *, AccountWizard *wizard) {
 }
 
 void on_previous(GtkWidget *, AccountWizard *wizard) {
+  abandon_check(wizard);
   int page = current_page(wizard);
   if (page > ACCOUNT_WIZARD_PAGE_WELCOME)
     go_to_page(wizard, page - 1);
@@ -249,6 +287,12 @@ void build_userinfo_page(AccountWizard *wizard) {
   gtk_misc_set_alignment(GTK_MISC(wizard->password_label), 0.0, 0.5);
   wizard->password_entry = place(wizard, make_entry(wizard, on_password_changed), 200, 100, 200);
   gtk_entry_set_visibility(GTK_ENTRY(wizard->password_entry), FALSE);
+  // Shown only while the service is asked.
+  wizard->busy = plovan_animation_new();
+  busy_sign_set_icon(wizard->busy);
+  gtk_widget_modify_bg(wizard->busy, GTK_STATE_NORMAL, &skinned_dialog_background);
+  gtk_widget_set_no_show_all(wizard->busy, TRUE);
+  place(wizard, wizard->busy, kBusyX, 100, kBusyWidth);
   gtk_notebook_append_page(GTK_NOTEBOOK(wizard->notebook), wizard->userinfo_page, nullptr);
 }
 
@@ -280,7 +324,7 @@ gboolean take_if_changed(const char *value, char **slot, bool secret) {
 AccountWizard *account_wizard_new(AppWidgets *widgets) {
   if (widgets == nullptr)
     return nullptr;
-  auto *wizard = g_new0(AccountWizard, 1);
+  auto *wizard = new AccountWizard();
   wizard->tunelark = widgets->tunelark;
   wizard->gconf = widgets->gconf;
   GtkWindow *parent = widgets->main_window != nullptr ? GTK_WINDOW(widgets->main_window) : nullptr;
@@ -315,12 +359,14 @@ gint account_wizard_run(AccountWizard *wizard, gint start_page) {
   secret_free(password);
   update_title(wizard);
   update_buttons(wizard);
-  return gtk_dialog_run(GTK_DIALOG(wizard->dialog));
+  return dialog_run(GTK_DIALOG(wizard->dialog));
 }
 
 void account_wizard_free(AccountWizard *wizard) {
   if (wizard == nullptr)
     return;
+  // Closing drops a check's answer, Cancel and Escape among the ways.
+  wizard->check.reset();
   gtk_widget_destroy(wizard->dialog);
   if (wizard->welcome_button_box != nullptr) {
     gtk_widget_destroy(wizard->welcome_button_box);
@@ -329,7 +375,7 @@ void account_wizard_free(AccountWizard *wizard) {
   g_free(wizard->username);
   secret_free(wizard->password);
   g_free(wizard->email);
-  g_free(wizard);
+  delete wizard;
 }
 
 void account_wizard_set_username(AccountWizard *wizard, const char *text) {

@@ -8,6 +8,7 @@
 #include "ui/accounts.h"
 #include "ui/accounts/dialog_parts.h"
 #include "ui/banner.h"
+#include "ui/quit_request.h"
 #include "ui/skinned_dialog.h"
 
 namespace {
@@ -55,7 +56,7 @@ gboolean pref_dialog_run(GtkWindow *parent, gint *count, gint maximum, gboolean 
 
   gtk_widget_show_all(dialog);
   gtk_widget_grab_focus(editor);
-  gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gint response = dialog_run(GTK_DIALOG(dialog));
   if (response == GTK_RESPONSE_OK) {
     *remote = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check));
     *count = hildon_number_editor_get_value(HILDON_NUMBER_EDITOR(editor));

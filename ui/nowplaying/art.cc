@@ -10,6 +10,7 @@
 #include "ui/nowplaying/panel.h"
 #include "ui/widgets/plovan_album_art.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/skin_images.h"
 #include "ui/window/window_table.h"
 
 namespace {
@@ -59,7 +60,7 @@ void nowplaying_art_default(AppWidgets *app) {
   if (app == nullptr || app->nowplaying_art == nullptr)
     return;
   nowplaying_art_thumbnail(app);
-  GdkPixbuf *image = gdk_pixbuf_new_from_file(skin_path("plv_art_def.png").c_str(), nullptr);
+  GdkPixbuf *image = skin_image_load(skin_path("plv_art_def.png").c_str());
   plovan_album_art_set_pixbuf(app->nowplaying_art, image);
   if (image != nullptr)
     g_object_unref(image);

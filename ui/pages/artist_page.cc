@@ -1,5 +1,6 @@
 // The artist page (view 3): the current item's artist with picture, primary genre, album count
 // and biography.
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -59,15 +60,21 @@ struct ArtistDetails {
   int album_count = -1;
 };
 
-// Asks the service about `artist_id`. The page's worker.
-std::shared_ptr<ArtistDetails> ask_details(TunelarkClient *client, const std::string &artist_id) {
+// Asks the service about `artist_id`, one call after another until `cancel` is set. The page's
+// worker.
+std::shared_ptr<ArtistDetails> ask_details(TunelarkClient *client, const std::string &artist_id,
+                                           const std::atomic<bool> &cancel) {
   auto details = std::make_shared<ArtistDetails>();
   char *address = nullptr;
   tunelark_direct_get_image_for_artist(client, artist_id.c_str(), 155, 155, &address);
   details->picture_address.reset(address);
+  if (cancel)
+    return details;
   const char *genre = tunelark_direct_get_primary_genre_for_artist(client, artist_id.c_str());
   if (genre != nullptr && *genre != '\0')
     details->genre_text = format_bounded("Primary genre: %s", genre, 128);
+  if (cancel)
+    return details;
   char *bio = nullptr;
   tunelark_direct_get_artist_info(client, artist_id.c_str(), &bio, &details->album_count);
   details->bio.reset(bio);
@@ -117,14 +124,15 @@ gboolean artist_view2_set_data_idle(gpointer data) {
   }
   // The service is asked on the page's worker; a refill drops the answers still to come.
   image_fetcher_of(app->artist_image)
-      ->run([client = app->tunelark, id = std::string(artist_id.get()), app](const std::atomic<bool> &) -> JobDone {
-        std::shared_ptr<ArtistDetails> details = ask_details(client, id);
-        return [app, details] {
-          gdk_threads_enter();
-          show_details(app, *details);
-          gdk_threads_leave();
-        };
-      });
+      ->run(
+          [client = app->tunelark, id = std::string(artist_id.get()), app](const std::atomic<bool> &cancel) -> JobDone {
+            std::shared_ptr<ArtistDetails> details = ask_details(client, id, cancel);
+            return [app, details] {
+              gdk_threads_enter();
+              show_details(app, *details);
+              gdk_threads_leave();
+            };
+          });
   gdk_threads_leave();
   return FALSE;
 }

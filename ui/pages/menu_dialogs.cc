@@ -12,6 +12,7 @@
 #include "ui/dialog_keys.h"
 #include "ui/nowplaying.h"
 #include "ui/pages/main_menu.h"
+#include "ui/quit_request.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/skin.h"
 
@@ -37,7 +38,7 @@ gint run_and_destroy(GtkWidget *dialog, GCallback keys) {
   if (dialog == nullptr)
     return GTK_RESPONSE_NONE;
   g_signal_connect(dialog, "key-press-event", keys, nullptr);
-  gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
+  gint answer = dialog_run(GTK_DIALOG(dialog));
   gtk_widget_hide(dialog);
   gtk_widget_destroy(dialog);
   return answer;

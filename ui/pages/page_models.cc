@@ -9,6 +9,7 @@
 #include "ui/widgets/plovan_cell_renderer.h"
 #include "ui/widgets/plovan_cell_renderer_pixbuf.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/skin_images.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void album_columns(GtkWidget *view) {
   gtk_tree_view_column_set_title(column, "Files");
   gtk_tree_view_column_set_spacing(column, 1);
   GtkCellRenderer *plus = icon_cell({0, 0, 40, 32, "plv_srv_fcs_act.png", "plv_srv_fcs_psv.png"});
-  if (GdkPixbuf *image = gdk_pixbuf_new_from_file(skin_path("plv_album_view_track_plus.png").c_str(), nullptr)) {
+  if (GdkPixbuf *image = skin_image_load(skin_path("plv_album_view_track_plus.png").c_str())) {
     g_object_set(plus, "pixbuf", image, nullptr);
     g_object_unref(image);
   }
@@ -165,6 +166,10 @@ void artist_view2_destroy_model(AppWidgets *app) {
 void pages_end_calls(AppWidgets *app) {
   if (app == nullptr)
     return;
-  for (GtkWidget *owner : {app->album_page, app->review_page, app->artist_image, app->sublist_view})
+  const auto owners = {app->album_page, app->review_page, app->artist_image, app->sublist_view};
+  // All of them stop before any is waited for, so that no queued job of a later one starts.
+  for (GtkWidget *owner : owners)
+    image_fetcher_stop(owner);
+  for (GtkWidget *owner : owners)
     image_fetcher_end(owner);
 }

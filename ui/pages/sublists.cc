@@ -140,6 +140,7 @@ void append_artist_row(const Fill &fill, ImageFetcher *pictures, TunelarkClient 
     char *address = nullptr;
     tunelark_direct_get_image_for_artist(client, id.c_str(), kRowImageSide, kRowImageSide, &address);
     ImageRefusal refusal;
+    // A dropped job downloads nothing: image_fetch gives NULL at once.
     GdkPixbuf *image = image_fetch(address, kRowImageSide, kRowImageSide, TRUE, &refusal, &cancel);
     g_free(address);
     return image_fetched_done(image, refusal, row_result(fill, name, shortcut, ARTIST_VIEW2_LINK_ARTIST));

@@ -2,9 +2,7 @@
 
 #include <glib/gstdio.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <set>
 #include <string>
 
 #include "app/network/album_art_download.h"
@@ -23,20 +21,10 @@ GdkPixbuf *image_fetch(const char *address, int width, int height, gboolean keep
   return image;
 }
 
-// The fetches a fetcher was asked for, shared by its worker and the results on their way.
+// What a fetcher's results on their way check against: the fetches asked are dropped by moving
+// the generation on.
 struct ImageFetchQueue {
-  // One fetch or job asked for.
-  struct Fetch {
-    unsigned generation;
-    Job job;
-  };
-
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<Fetch> fetches;        // guarded by mutex
-  bool stopping = false;            // guarded by mutex
-  std::atomic<bool> cancel{false};  // written under mutex; the running download or job ends when set
-  unsigned generation = 0;          // main thread only: moves on when the fetches asked are dropped
+  unsigned generation = 0;  // main thread only
 };
 
 namespace {
@@ -65,21 +53,11 @@ void post(Result *result) {
   g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, deliver, result, free_result);
 }
 
-// The worker thread.
-void run_fetches(const std::shared_ptr<ImageFetchQueue> &queue) {
-  for (;;) {
-    ImageFetchQueue::Fetch fetch;
-    {
-      std::unique_lock lock(queue->mutex);
-      queue->wake.wait(lock, [&] { return queue->stopping || !queue->fetches.empty(); });
-      if (queue->stopping)
-        return;
-      fetch = std::move(queue->fetches.front());
-      queue->fetches.pop_front();
-      queue->cancel = false;
-    }
-    post(new Result{queue, fetch.generation, fetch.job(queue->cancel)});
-  }
+// Every fetcher alive, for image_fetchers_stop. Main thread only. Never freed: a widget may go
+// after the program's static objects.
+std::set<ImageFetcher *> &fetchers() {
+  static auto *alive = new std::set<ImageFetcher *>;
+  return *alive;
 }
 
 }  // namespace
@@ -98,15 +76,14 @@ void image_fetch_here(const char *address, int width, int height, gboolean keep_
   post(new Result{nullptr, 0, image_fetched_done(image, refusal, std::move(fetched))});
 }
 
-ImageFetcher::ImageFetcher() : queue_(std::make_shared<ImageFetchQueue>()), thread_(run_fetches, queue_) {}
+ImageFetcher::ImageFetcher() : queue_(std::make_shared<ImageFetchQueue>()) {
+  fetchers().insert(this);
+}
 
 ImageFetcher::~ImageFetcher() {
-  {
-    std::lock_guard lock(queue_->mutex);
-    queue_->stopping = true;
-  }
+  fetchers().erase(this);
   drop();
-  thread_.join();
+  // worker_ goes now: it stops and waits for the job under way.
 }
 
 void ImageFetcher::fetch(const char *address, int width, int height, gboolean keep_aspect, ImageFetched fetched) {
@@ -119,22 +96,25 @@ void ImageFetcher::fetch(const char *address, int width, int height, gboolean ke
 }
 
 void ImageFetcher::run(Job job) {
-  {
-    std::lock_guard lock(queue_->mutex);
-    queue_->fetches.push_back({queue_->generation, std::move(job)});
-  }
-  queue_->wake.notify_one();
+  worker_.push(
+      [queue = queue_, generation = queue_->generation, job = std::move(job)](const std::atomic<bool> &cancel) {
+        post(new Result{queue, generation, job(cancel)});
+      });
 }
 
 void ImageFetcher::drop() {
-  std::deque<ImageFetchQueue::Fetch> dropped;  // their callbacks are freed outside the lock
-  {
-    std::lock_guard lock(queue_->mutex);
-    ++queue_->generation;
-    dropped.swap(queue_->fetches);
-    queue_->cancel = true;
-  }
-  queue_->wake.notify_one();
+  ++queue_->generation;
+  worker_.drop();
+}
+
+void ImageFetcher::stop() {
+  ++queue_->generation;
+  worker_.stop();
+}
+
+void image_fetchers_stop() {
+  for (ImageFetcher *fetcher : fetchers())
+    fetcher->stop();
 }
 
 namespace {
@@ -156,6 +136,13 @@ ImageFetcher *image_fetcher_of(GtkWidget *owner) {
     g_signal_connect(owner, "destroy", G_CALLBACK(delete_fetcher), nullptr);
   }
   return fetcher;
+}
+
+void image_fetcher_stop(GtkWidget *owner) {
+  if (owner == nullptr)
+    return;
+  if (auto *fetcher = static_cast<ImageFetcher *>(g_object_get_data(G_OBJECT(owner), kFetcherKey)))
+    fetcher->stop();
 }
 
 void image_fetcher_end(GtkWidget *owner) {

@@ -2,7 +2,8 @@
 // downloads each picture, checks and scales it (image_load_checked.h), or runs a job (a service
 // call), and hands the result to the main loop, one at a time in the order asked. Dropping the
 // work never waits for a download; destroying the widget waits for a decode no longer than the
-// work checks allow, and for a running job no longer than its call's own time-outs.
+// work checks allow, and for a running job until its call under way ends (at quit the service
+// client's calls are ended first: tunelark_abort_calls).
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -11,8 +12,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
+#include "app/core/job_worker.h"
 #include "ui/widgets/image_load_checked.h"
 
 // Downloads `address` and loads it scaled to fit `width` x `height` (see image_load_checked).
@@ -33,7 +34,8 @@ void image_fetch_here(const char *address, int width, int height, gboolean keep_
 // What the main loop does with a job's result, given there without the GDK lock.
 using JobDone = std::function<void()>;
 // Work run on the worker, which holds no GDK lock and touches no widget: it gives what the main
-// loop does with its result (empty: nothing). `cancel` is set when the job is dropped.
+// loop does with its result (empty: nothing). `cancel` is set when the job is dropped or the
+// worker stopped; a job that makes several calls reads it between them.
 using Job = std::function<JobDone(const std::atomic<bool> &cancel)>;
 
 // What a job that loaded `image` itself (image_fetch) gives: `fetched` gets the picture, whose
@@ -46,7 +48,7 @@ class ImageFetcher {
  public:
   ImageFetcher();
   // Drops everything asked (see drop) and waits for the worker, which is busy at most with a
-  // bounded decode or a job's bounded service call.
+  // bounded decode or a job's service call.
   ~ImageFetcher();
   ImageFetcher(const ImageFetcher &) = delete;
   ImageFetcher &operator=(const ImageFetcher &) = delete;
@@ -59,15 +61,24 @@ class ImageFetcher {
   // Forgets every fetch and job asked so far: the queued ones never run, a running download ends within
   // 100 ms, and none of their results reach the main loop.
   void drop();
+  // drop(), and nothing asked later runs: the program is quitting. Returns at once.
+  void stop();
 
  private:
   std::shared_ptr<struct ImageFetchQueue> queue_;
-  std::thread thread_;  // last: it starts with queue_ in place
+  JobWorker worker_;  // last: it stops and joins before queue_ goes
 };
+
+// Every fetcher of the program stops (see ImageFetcher::stop) without waiting for any: at quit,
+// before the workers are waited for. Main thread.
+void image_fetchers_stop();
 
 // The fetcher of `owner`, a widget not yet destroyed, made at its first use and deleted when
 // `owner` is destroyed. Main thread.
 ImageFetcher *image_fetcher_of(GtkWidget *owner);
+// Stops the fetcher of `owner` (NULL accepted), when it has one, without waiting for it.
+// Main thread.
+void image_fetcher_stop(GtkWidget *owner);
 // Deletes the fetcher of `owner` (NULL accepted) now, when it has one: before what its jobs use
 // goes. Main thread, without the GDK lock.
 void image_fetcher_end(GtkWidget *owner);

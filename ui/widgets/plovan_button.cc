@@ -3,6 +3,7 @@
 #include "ui/widgets/background.h"
 #include "ui/widgets/drawing.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/skin_images.h"
 
 G_DEFINE_TYPE(PlovanButton, plovan_button, GTK_TYPE_DRAWING_AREA)
 
@@ -163,7 +164,7 @@ GtkWidget *plovan_button_new_with_label(const gchar *text, gint width, gint heig
   gtk_widget_set_size_request(widget, width, height);
   std::string skin = skin_path(width > big_label_width ? "search_dlg_empty_big_btn.png" : "search_dlg_empty_btn.png");
   if (width > 0 && height > 0)
-    button->image = gdk_pixbuf_new_from_file_at_scale(skin.c_str(), width, height, FALSE, nullptr);
+    button->image = skin_image_load_scaled(skin.c_str(), width, height);
   gtk_widget_modify_bg(widget, GTK_STATE_NORMAL, background);
   PangoFontDescription *font = resource_button_font(widget);
   button->label = gtk_widget_create_pango_layout(widget, text);

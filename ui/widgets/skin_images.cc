@@ -1,12 +1,22 @@
 #include "ui/widgets/skin_images.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
+
+// How long the main thread waits for the prefetch thread, for an image or for its end: a skin
+// image decodes in milliseconds, so a thread that takes longer is left to itself.
+constexpr auto kWaitBound = std::chrono::seconds(1);
 
 enum class State { queued, decoding, done };
 
@@ -15,37 +25,72 @@ struct Entry {
   GdkPixbuf *image = nullptr;  // when done: the decoded image, never handed out itself
 };
 
-std::mutex mutex;
-std::condition_variable decoded;             // an entry became done
-std::map<std::string, Entry> entries;        // guarded by mutex
-GThread *worker = nullptr;                   // main thread only
+// One prefetch: the table of its images, shared by the main thread and the decoding thread;
+// whichever lets go of it last frees the images.
+struct Prefetch {
+  ~Prefetch() {
+    for (auto &[file, entry] : entries)
+      if (entry.image != nullptr)
+        g_object_unref(entry.image);
+  }
+  std::mutex mutex;
+  std::condition_variable changed;       // an entry became done, or the thread finished
+  std::map<std::string, Entry> entries;  // guarded by mutex; entries are never removed
+  bool finished = false;                 // guarded by mutex
+};
 
-GdkPixbuf *decode(const char *file) {
-  return gdk_pixbuf_new_from_file(file, nullptr);
+// Main thread only.
+std::shared_ptr<Prefetch> current;
+GThread *worker = nullptr;
+
+// The image in `file`, when it is a regular file; with `size` (width, height), scaled to it
+// without keeping the aspect. The file is opened without blocking, so that a FIFO or a device
+// among the images reads as a missing image instead of holding the caller for ever; the decoder
+// then reads it through that descriptor's name, the very file that was checked.
+GdkPixbuf *decode(const char *file, const std::pair<int, int> *size = nullptr) {
+  int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat status;
+  GdkPixbuf *image = nullptr;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    gchar *opened = g_strdup_printf("/proc/self/fd/%d", fd);
+    image = size != nullptr ? gdk_pixbuf_new_from_file_at_scale(opened, size->first, size->second, FALSE, nullptr)
+                            : gdk_pixbuf_new_from_file(opened, nullptr);
+    g_free(opened);
+  }
+  close(fd);
+  return image;
 }
 
 // Decodes the queued `entry` of `file` with the lock let go meanwhile; the lock is held again
 // when it returns.
-void decode_entry(std::unique_lock<std::mutex> &lock, const std::string &file, Entry &entry) {
+void decode_entry(Prefetch &prefetch, std::unique_lock<std::mutex> &lock, const std::string &file, Entry &entry) {
   entry.state = State::decoding;
   lock.unlock();
   GdkPixbuf *image = decode(file.c_str());
   lock.lock();
   entry.image = image;
   entry.state = State::done;
-  decoded.notify_all();
+  prefetch.changed.notify_all();
 }
 
+struct Work {
+  std::shared_ptr<Prefetch> prefetch;
+  std::vector<std::string> files;
+};
+
 gpointer run(gpointer data) {
-  auto *files = static_cast<std::vector<std::string> *>(data);
-  std::unique_lock lock(mutex);
-  for (const std::string &file : *files) {
-    auto found = entries.find(file);
-    if (found != entries.end() && found->second.state == State::queued)
-      decode_entry(lock, file, found->second);
+  std::unique_ptr<Work> work(static_cast<Work *>(data));
+  Prefetch &prefetch = *work->prefetch;
+  std::unique_lock lock(prefetch.mutex);
+  for (const std::string &file : work->files) {
+    auto found = prefetch.entries.find(file);
+    if (found != prefetch.entries.end() && found->second.state == State::queued)
+      decode_entry(prefetch, lock, file, found->second);
   }
-  lock.unlock();
-  delete files;
+  prefetch.finished = true;
+  prefetch.changed.notify_all();
   return nullptr;
 }
 
@@ -57,39 +102,55 @@ void skin_prefetch_start(std::vector<std::string> files) {
   // The image type is registered here, not first on the thread: GLib deadlocks when one thread
   // adds a type's interfaces while another initialises a class that needs that type (a window's).
   g_type_ensure(GDK_TYPE_PIXBUF);
-  {
-    std::lock_guard lock(mutex);
-    for (const std::string &file : files)
-      entries.try_emplace(file);
-  }
-  worker = g_thread_new("skin-prefetch", run, new std::vector<std::string>(std::move(files)));
+  current = std::make_shared<Prefetch>();
+  for (const std::string &file : files)
+    current->entries.try_emplace(file);
+  worker = g_thread_new("skin-prefetch", run, new Work{current, std::move(files)});
 }
 
 void skin_prefetch_stop() {
-  if (worker != nullptr)
-    g_thread_join(worker);
+  if (worker != nullptr) {
+    std::unique_lock lock(current->mutex);
+    bool ended = current->changed.wait_for(lock, kWaitBound, [] { return current->finished; });
+    lock.unlock();
+    if (ended) {
+      g_thread_join(worker);
+    } else {
+      g_warning("The skin images' thread is slow; it is left to end by itself");
+      g_thread_unref(worker);
+    }
+  }
   worker = nullptr;
-  std::lock_guard lock(mutex);
-  for (auto &[file, entry] : entries)
-    if (entry.image != nullptr)
-      g_object_unref(entry.image);
-  entries.clear();
+  current.reset();
 }
 
 GdkPixbuf *skin_image_load(const char *file) {
   if (file == nullptr)
     return nullptr;
-  std::unique_lock lock(mutex);
-  auto found = entries.find(file);
-  if (found == entries.end()) {
+  std::shared_ptr<Prefetch> prefetch = current;
+  if (prefetch == nullptr)
+    return decode(file);
+  std::unique_lock lock(prefetch->mutex);
+  auto found = prefetch->entries.find(file);
+  if (found == prefetch->entries.end()) {
     lock.unlock();
     return decode(file);
   }
-  // Entries stay in the table until the prefetch is stopped, on this thread.
   Entry &entry = found->second;
   if (entry.state == State::queued)
-    decode_entry(lock, found->first, entry);
-  decoded.wait(lock, [&entry] { return entry.state == State::done; });
+    decode_entry(*prefetch, lock, found->first, entry);
+  if (!prefetch->changed.wait_for(lock, kWaitBound, [&entry] { return entry.state == State::done; })) {
+    // The thread is stuck on it: an image of the caller's own.
+    lock.unlock();
+    return decode(file);
+  }
   // A copy: a caller may draw on what it gets.
   return entry.image != nullptr ? gdk_pixbuf_copy(entry.image) : nullptr;
+}
+
+GdkPixbuf *skin_image_load_scaled(const char *file, int width, int height) {
+  if (file == nullptr || width <= 0 || height <= 0)
+    return nullptr;
+  const std::pair<int, int> size{width, height};
+  return decode(file, &size);
 }

@@ -11,6 +11,7 @@
 #include "ui/banner.h"
 #include "ui/dialog_keys.h"
 #include "ui/interface.h"
+#include "ui/quit_request.h"
 #include "ui/widgets/background.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/skin.h"
@@ -66,7 +67,7 @@ bool confirm_exit(AppWidgets *app) {
       app->main_window != nullptr ? GTK_WINDOW(app->main_window) : nullptr, app_text("plovan_exit_program"),
       app_text("plovan_yes"), answer_yes, app_text("plovan_no"), answer_no, nullptr);
   g_signal_connect(note, "key-press-event", G_CALLBACK(dialog_key_press_no), nullptr);
-  gint answer = gtk_dialog_run(GTK_DIALOG(note));
+  gint answer = dialog_run(GTK_DIALOG(note));
   gtk_widget_hide(note);
   gtk_widget_destroy(note);
   return answer == answer_yes;
@@ -231,6 +232,8 @@ gboolean interface_delete_event(GtkWidget *widget, GdkEvent *, AppWidgets *app) 
 void interface_quit(AppWidgets *app) {
   if (app == nullptr)
     return;
+  // A note or dialog on screen gives way: its run ends once control returns to it.
+  quit_request();
   renderer_transport_pause();
   app->sublist_filling = FALSE;
   stunelark_logout(app);

@@ -11,6 +11,7 @@
 #include "platform/hildon/hildon_window.h"
 #include "platform/hildon/tap_and_hold.h"
 #include "ui/banner.h"
+#include "ui/busy_sign.h"
 #include "ui/interface.h"
 #include "ui/nowplaying.h"
 #include "ui/widgets/background.h"
@@ -31,7 +32,6 @@ using namespace window;
 
 namespace {
 
-constexpr const char *busy_icon = "qgn_indi_pball_a";
 // The four rating images, in the order of rating_images.
 constexpr const char *rating_files[] = {"plv_rate_no_empty.png", "plv_rate_no_fill.png", "plv_rate_star_empty.png",
                                         "plv_rate_star_fill.png"};
@@ -83,17 +83,6 @@ void style_label(GtkWidget *widget, const WidgetRow &row, Build &build) {
   }
   if (row.text != nullptr)  // after the icon, which takes a leading space
     plovan_label_set_text(label, app_text(row.text));
-}
-
-void set_busy_icon(GtkWidget *animation) {
-  gint size = 16;
-  gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &size, nullptr);
-  GtkIconInfo *info =
-      gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), busy_icon, size, static_cast<GtkIconLookupFlags>(0));
-  if (info == nullptr)
-    return;  // no such icon: the animation stays empty
-  plovan_animation_set_file(animation, gtk_icon_info_get_filename(info));
-  gtk_icon_info_free(info);
 }
 
 GtkWidget *make_value_bar(const WidgetRow &row) {
@@ -252,7 +241,7 @@ void connect(GtkWidget *widget, const WidgetRow &row, AppWidgets *app) {
 gboolean load_rating_images(AppWidgets *app) {
   for (int i = 0; i < 4; ++i) {
     if (app->rating_images[i] == nullptr)
-      app->rating_images[i] = gdk_pixbuf_new_from_file(skin(rating_files[i]).c_str(), nullptr);
+      app->rating_images[i] = skin_image_load(skin(rating_files[i]).c_str());
   }
   return TRUE;
 }
@@ -407,7 +396,7 @@ gboolean finish_next_later_row(gpointer data) {
     if (!in_first_view(row))
       apply_row_skin(later->app, row);
     if (row.kind == Kind::busy && row.field != nullptr)
-      set_busy_icon(later->app->*row.field);
+      busy_sign_set_icon(later->app->*row.field);
     gdk_threads_leave();
   }
   return later->next < rows.size();

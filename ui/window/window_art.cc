@@ -2,11 +2,12 @@
 
 #include "ui/widgets/plovan_album_art.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/skin_images.h"
 
 GtkWidget *window_art_new(const char *picture) {
   GtkWidget *art = plovan_album_art_new();
   // The default picture is the widget's own now; the window lets go of it.
-  GdkPixbuf *image = gdk_pixbuf_new_from_file(skin_path(picture).c_str(), nullptr);
+  GdkPixbuf *image = skin_image_load(skin_path(picture).c_str());
   if (image != nullptr) {
     plovan_album_art_set_pixbuf(art, image);
     g_object_unref(image);

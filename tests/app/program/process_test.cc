@@ -151,8 +151,8 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   EXPECT_EQ(world_.playback().requests_of("logMeteringInfo").size(), 1u) << operations;
 }
 
-// Quitting while the worker waits on a browse page and the transport thread on a track's start:
-// both answers come late, and the program still ends, with status 0, once they are in.
+// Quitting while the worker waits on a browse page and the transport thread on a track's start,
+// both answers late: the program ends with status 0 (without waiting for them: held_answers_test).
 TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
   IcdProcess icd;
   world_.prepare_service();
@@ -170,30 +170,6 @@ TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
   ASSERT_TRUE(eventually([&] { return asked("startPlaybackSession"); }, 30s));
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
-}
-
-// Quitting while the transport thread waits on a track's details, whose answer it then shows
-// under the GDK lock: no list lets go of its model before that answer is in (both workers are
-// stopped before any widget work of the tear-down).
-TEST_F(ProgramProcess, TearDownTouchesNoListBeforeTheTransportThreadEnds) {
-  // Within the call's 4-s receive bound, so that the answer comes and is shown.
-  constexpr auto kDelay = 3s;
-  IcdProcess icd;
-  world_.prepare_service();
-  HttpResponse track = soap_response(response_body(kMetadataUrn, "getTrack", kWorldTrackRecord));
-  track.delay = kDelay;
-  world_.playback().service().on_operation("getTrack", track);
-  world_.start_peers();
-  world_.start();
-
-  ASSERT_TRUE(eventually([&] { return !world_.playback().requests_of("getTrack").empty(); }, 60s));
-  gint64 asked = g_get_real_time();
-  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
-  world_.call_program("uninstall", true);
-  EXPECT_EQ(world_.wait_exit(60s), 0);
-  ASSERT_NE(world_.unset_at(), 0);
-  // The answer left the service no earlier than a poll (20 ms) before `asked`, plus the delay.
-  EXPECT_GE(world_.unset_at(), asked + std::chrono::microseconds(kDelay - 500ms).count());
 }
 
 // Input given as the window appears, while start-up still runs, waits for the main loop and then

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -118,6 +119,12 @@ void ProgramWorld::prepare_service(double seconds) {
   gconf_client_suggest_sync(gconf_, nullptr);
 }
 
+void ProgramWorld::forget_account() {
+  account_store_delete(gconf_, kWorldAccountKey);
+  gconf_client_unset(gconf_, tunelark_key("accounts_active").c_str(), nullptr);
+  gconf_client_suggest_sync(gconf_, nullptr);
+}
+
 void ProgramWorld::start_peers() {
   applet_ = std::make_unique<BusPeer>(applet_service.name);
   remote_ = std::make_unique<BusPeer>(remote_service.name);
@@ -129,10 +136,13 @@ void ProgramWorld::start_peers() {
 void ProgramWorld::start(const EnvVars &extra, bool keep_log) {
   gchar **env = g_get_environ();
   EnvVars vars = {
-      {"TUNELARK_LOCALE_DIR", TUNELARK_LOCALE_DIR}, {"TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR},
+      {"TUNELARK_LOCALE_DIR", TUNELARK_LOCALE_DIR},
+      {"TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR},
       {"TUNELARK_PLATFORM_THEME", TUNELARK_PLATFORM_THEME_SOURCE},
-      {"TUNELARK_AUDIO_OUTPUT", "silent"},          {"GTK_MODULES", TUNELARK_WINDOW_PROBE},
-      {"TUNELARK_PROBE_REPORT", report_},           {"LC_ALL", "C.UTF-8"},
+      {"TUNELARK_AUDIO_OUTPUT", "silent"},
+      {"GTK_MODULES", TUNELARK_WINDOW_PROBE},
+      {"TUNELARK_PROBE_REPORT", report_},
+      {"LC_ALL", "C.UTF-8"},
   };
   vars.insert(vars.end(), extra.begin(), extra.end());
   for (const auto &[name, value] : vars)
@@ -154,7 +164,11 @@ void ProgramWorld::start(const EnvVars &extra, bool keep_log) {
 
 int ProgramWorld::wait_exit(std::chrono::milliseconds timeout) {
   int status = 0;
-  bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout);
+  // Polled often: the end's moment is what the benchmarks time.
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool ended = false;
+  while (!(ended = waitpid(pid_, &status, WNOHANG) == pid_) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(2ms);
   if (!ended) {
     kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);
@@ -164,6 +178,34 @@ int ProgramWorld::wait_exit(std::chrono::milliseconds timeout) {
   if (!ended)
     return -1000;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+void ProgramWorld::trickle(const std::string &operation) {
+  trickled_from_[operation] = playback_->requests_of(operation).size();
+  // White space before the envelope: the reader waits on for the first element.
+  playback_->service().on_operation(
+      operation, HttpResponse{.endless = Endless::body, .endless_piece = " ", .endless_interval = 1s});
+}
+
+bool ProgramWorld::asked(const std::string &operation) const {
+  auto from = trickled_from_.find(operation);
+  return from != trickled_from_.end() && playback_->requests_of(operation).size() > from->second;
+}
+
+bool ProgramWorld::signed_in() const {
+  return eventually([&] { return list_shows(6, "Music guide"); }, 60s);
+}
+
+bool ProgramWorld::play() {
+  call_program("play", true);
+  return eventually(
+      [&] {
+        for (const HttpRequest &request : playback_->service().requests())
+          if (request.method == "GET")
+            return true;
+        return false;
+      },
+      60s);
 }
 
 std::shared_ptr<const DbusReply> ProgramWorld::call_program(const std::string &member, bool no_reply) {
@@ -199,6 +241,13 @@ bool ProgramWorld::list_shows(size_t rows, const std::string &first) const {
   return false;
 }
 
+bool ProgramWorld::shows_note(const std::string &text) const {
+  for (const std::string &line : report_lines("note "))
+    if (line.find(text) != std::string::npos)
+      return true;
+  return false;
+}
+
 gint64 ProgramWorld::mapped_at() const {
   return report_time("mapped ");
 }
@@ -207,8 +256,22 @@ gint64 ProgramWorld::painted_at() const {
   return report_time("painted ");
 }
 
-gint64 ProgramWorld::unset_at() const {
-  return report_time("unset ");
+std::vector<gint64> ProgramWorld::key_times() const {
+  std::vector<gint64> times;
+  for (const std::string &line : report_lines("key "))
+    times.push_back(g_ascii_strtoll(line.c_str() + 4, nullptr, 10));
+  return times;
+}
+
+gint64 ProgramWorld::longest_stall(gint64 from, gint64 to) const {
+  gint64 longest = -1;
+  for (const std::string &line : report_lines("stall ")) {
+    gchar *rest = nullptr;
+    gint64 second = g_ascii_strtoll(line.c_str() + 6, &rest, 10);
+    if (second >= from / G_USEC_PER_SEC && second <= to / G_USEC_PER_SEC)
+      longest = std::max(longest, g_ascii_strtoll(rest, nullptr, 10));
+  }
+  return longest;
 }
 
 gint64 ProgramWorld::report_time(const std::string &prefix) const {

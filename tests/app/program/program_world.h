@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,6 +56,8 @@ class ProgramWorld {
   // The service with an MP3 track of `seconds`, its settings in GConf, the stored account with
   // its saved queue. Throws std::runtime_error when something cannot be made.
   void prepare_service(double seconds = 20.0);
+  // No stored account after all: the program starts as on its first run, with the wizard.
+  void forget_account();
   // The applet, the remote and the media server; a listener for the program's signals.
   void start_peers();
   // Starts the program with `extra` in its environment; with `keep_log` its standard error goes
@@ -67,6 +70,16 @@ class ProgramWorld {
   // `timeout` (it is killed then).
   int wait_exit(std::chrono::milliseconds timeout);
 
+  // Answers `operation` with a response that never ends, a byte a second, so that no receive of
+  // the program's call times out and the call is held until its own bound (20 s in all) ends it.
+  void trickle(const std::string &operation);
+  // Whether `operation` was asked for since trickle(operation).
+  bool asked(const std::string &operation) const;
+  // Waits until the service's rows are shown (signed in); false after 60 s.
+  bool signed_in() const;
+  // Plays the saved queue's track on the applet's word until its sound is fetched; false after 60 s.
+  bool play();
+
   // A method call of the program's service from the applet.
   std::shared_ptr<const DbusReply> call_program(const std::string &member, bool no_reply = false);
   bool name_owned();
@@ -75,12 +88,18 @@ class ProgramWorld {
   std::vector<std::string> report_lines(const std::string &prefix) const;
   // Whether a list of the window shows exactly `rows` rows, the first of them `first`.
   bool list_shows(size_t rows, const std::string &first) const;
+  // Whether a note on screen says something holding `text`.
+  bool shows_note(const std::string &text) const;
   // The real time in µs at which the first window was mapped; 0 before.
   gint64 mapped_at() const;
   // The real time in µs at which a list of the window was first drawn; 0 before.
   gint64 painted_at() const;
-  // The real time in µs at which a list first let go of its model (tear-down); 0 before.
-  gint64 unset_at() const;
+  // The real times in µs of the key presses that reached the program's windows.
+  std::vector<gint64> key_times() const;
+  // The longest the program's main loop kept the probe's 10 ms timer waiting (µs), by the second
+  // of real time in which the wait ended, over the seconds from `from` to `to` (real µs); -1 when
+  // the timer did not run in any of them.
+  gint64 longest_stall(gint64 from, gint64 to) const;
   // Forgets the report (before a new start).
   void clear_report();
 
@@ -103,6 +122,7 @@ class ProgramWorld {
   std::unique_ptr<FakePlayback> playback_;
   std::unique_ptr<BusPeer> applet_, remote_, listener_;
   std::unique_ptr<FakeMediaServer> media_;
+  std::map<std::string, size_t> trickled_from_;  // requests of each trickled operation before
 };
 
 }  // namespace tunelark::test

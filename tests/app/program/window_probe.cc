@@ -12,27 +12,38 @@
 //                              "banner <text>"  per information banner on screen
 //                              "volume <0..100>"  the first value bar's value (the volume)
 //                              "view <x>"  where the viewport shows the canvas from
-//                              "unset <real time in µs>"  once a list first lets go of its model
-//                                (tear-down), written at once
+//                              "key <real time in µs>"  per key press that reached a window
+//                              "stall <second> <µs>"  per second of real time (seconds since the
+//                                epoch), the longest the main loop kept a 10 ms timer waiting, by
+//                                the second in which the wait ended
 //   TUNELARK_PROBE_NOTE      "button": a note's first button is clicked; "close": it is closed
 //   TUNELARK_PROBE_TAP       the title of a list row that is tapped (selected, then pressed) once
 //   TUNELARK_PROBE_MAP_INPUT input the X server is given as the first window is mapped, before
 //                            the program has made its widgets: key names ("F7 Down") and taps
 //                            ("tap:771,247", in the screen's pixels), in order
+//   TUNELARK_PROBE_TYPE      texts, "|" between them, put once into the entries on screen of a
+//                            dialog, in widget order, as soon as it shows that many
+//   TUNELARK_PROBE_PRESS     labels of buttons, "|" between them, each pressed once as it shows
+//                            sensitive, in that order (after the typing of the same poll)
 //
-// Threads: the main loop only; the timer takes the GDK lock as the program's own timers do.
+// Threads: the main loop only; the poll takes the GDK lock as the program's own timers do.
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "ui/widgets/plovan_button.h"
 
 namespace {
 
 constexpr guint kPollMs = 50;
+constexpr guint kTickMs = 10;
 
 // Main thread only.
 std::string report_path;
@@ -40,25 +51,18 @@ std::string note_answer;
 std::string tap_title;
 std::string map_input;
 bool tapped = false;
+std::vector<std::string> typed_texts;  // emptied once typed
+std::vector<std::string> presses;      // the labels still to press, next first
 gint64 mapped_at = 0;
 gint64 painted_at = 0;
-gint64 unset_at = 0;
-bool looped = false;  // the main loop has run: tear-down is what comes after it
 std::string last_report;
+std::vector<gint64> keys;         // when key presses came
+gint64 last_tick = 0;             // monotonic µs of the tick timer's last run
+std::map<gint64, gint64> stalls;  // second of real time -> longest wait for a tick (µs)
 
 void write_report(const std::string &report) {
   last_report = report;
   g_file_set_contents(report_path.c_str(), report.data(), static_cast<gssize>(report.size()), nullptr);
-}
-
-// The first list to let go of its model once the main loop has ended: no timer runs any more
-// then, so the report is written here. A list the program fills off its view while it runs
-// (the play queue's restore) lets go of its model for a moment; that is not tear-down.
-void on_model(GObject *view, GParamSpec *, gpointer) {
-  if (unset_at != 0 || !looped || gtk_main_level() > 0 || gtk_tree_view_get_model(GTK_TREE_VIEW(view)) != nullptr)
-    return;
-  unset_at = g_get_real_time();
-  write_report(last_report + "unset " + std::to_string(unset_at) + "\n");
 }
 
 void collect(GtkWidget *widget, std::vector<GtkWidget *> *found, GType type) {
@@ -94,7 +98,8 @@ std::vector<std::string> row_titles(GtkTreeModel *model) {
   if (model == nullptr || gtk_tree_model_get_n_columns(model) < 1 ||
       gtk_tree_model_get_column_type(model, 0) != G_TYPE_STRING)
     return titles;
-  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+       more = gtk_tree_model_iter_next(model, &iter)) {
     gchar *title = nullptr;
     gtk_tree_model_get(model, &iter, 0, &title, -1);
     titles.push_back(title != nullptr ? title : "");
@@ -162,16 +167,61 @@ void answer_note(GtkWidget *note) {
     gtk_button_clicked(GTK_BUTTON(buttons.front()));
 }
 
+// The text of a button's label: a GTK button's, or the program's own skinned button's (found by
+// its type's name; its label is a Pango layout in its instance record).
+std::string button_label(GtkWidget *button) {
+  if (GTK_IS_BUTTON(button)) {
+    const gchar *label = gtk_button_get_label(GTK_BUTTON(button));
+    return label != nullptr ? label : "";
+  }
+  GType skinned = g_type_from_name("PlovanButton");
+  if (skinned == 0 || !G_TYPE_CHECK_INSTANCE_TYPE(button, skinned))
+    return "";
+  PangoLayout *layout = reinterpret_cast<PlovanButton *>(button)->label;
+  return layout != nullptr ? pango_layout_get_text(layout) : "";
+}
+
+// Types the texts into a dialog's entries on screen, once there are as many as texts.
+void type_into(GtkWidget *dialog) {
+  if (typed_texts.empty() || !GTK_IS_DIALOG(dialog))
+    return;
+  std::vector<GtkWidget *> entries;
+  collect(dialog, &entries, GTK_TYPE_ENTRY);
+  std::erase_if(entries, [](GtkWidget *entry) { return !GTK_WIDGET_MAPPED(entry); });
+  if (entries.size() < typed_texts.size())
+    return;
+  for (size_t i = 0; i < typed_texts.size(); ++i)
+    gtk_entry_set_text(GTK_ENTRY(entries[i]), typed_texts[i].c_str());
+  typed_texts.clear();
+}
+
+// Presses the next button to press when `window` shows it sensitive; whether it did.
+bool press_in(GtkWidget *window) {
+  if (presses.empty())
+    return false;
+  std::vector<GtkWidget *> widgets;
+  collect(window, &widgets, GTK_TYPE_WIDGET);
+  for (GtkWidget *widget : widgets) {
+    if (GTK_WIDGET_MAPPED(widget) && GTK_WIDGET_IS_SENSITIVE(widget) && button_label(widget) == presses.front()) {
+      presses.erase(presses.begin());
+      g_signal_emit_by_name(widget, "clicked");
+      return true;
+    }
+  }
+  return false;
+}
+
 gboolean poll(gpointer) {
   gdk_threads_enter();
-  looped = true;
   std::string report;
   if (mapped_at != 0)
     report += "mapped " + std::to_string(mapped_at) + "\n";
   if (painted_at != 0)
     report += "painted " + std::to_string(painted_at) + "\n";
-  if (unset_at != 0)
-    report += "unset " + std::to_string(unset_at) + "\n";
+  for (gint64 key : keys)
+    report += "key " + std::to_string(key) + "\n";
+  for (const auto &[second, longest] : stalls)
+    report += "stall " + std::to_string(second) + " " + std::to_string(longest) + "\n";
   GList *toplevels = gtk_window_list_toplevels();
   std::vector<GtkWidget *> notes;
   int list = 0;
@@ -206,10 +256,6 @@ gboolean poll(gpointer) {
     std::vector<GtkWidget *> views;
     collect(window, &views, GTK_TYPE_TREE_VIEW);
     for (GtkWidget *view : views) {
-      if (g_object_get_data(G_OBJECT(view), "probe-watched") == nullptr) {
-        g_object_set_data(G_OBJECT(view), "probe-watched", GINT_TO_POINTER(1));
-        g_signal_connect(view, "notify::model", G_CALLBACK(on_model), nullptr);
-      }
       std::vector<std::string> titles = row_titles(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
       std::string line = "list " + std::to_string(list++) + " " + std::to_string(titles.size()) + ":";
       for (size_t row = 0; row < titles.size(); ++row) {
@@ -222,14 +268,43 @@ gboolean poll(gpointer) {
       report += line + "\n";
     }
   }
+  // Typed and pressed last among the windows' work: a press may end the nested loop that runs
+  // this timer, as a note's answer does.
+  std::vector<GtkWidget *> dialogs;
+  for (GList *item = toplevels; item != nullptr; item = item->next)
+    if (GTK_WIDGET_VISIBLE(item->data) && GTK_IS_DIALOG(item->data) &&
+        strcmp(G_OBJECT_TYPE_NAME(item->data), "HildonNote") != 0)
+      dialogs.push_back(GTK_WIDGET(item->data));
   g_list_free(toplevels);
   if (report != last_report)
     write_report(report);
   // Answered last: a note's answer may end the nested loop that runs this timer.
   for (GtkWidget *note : notes)
     answer_note(note);
+  for (GtkWidget *dialog : dialogs) {
+    type_into(dialog);
+    if (press_in(dialog))
+      break;
+  }
   gdk_threads_leave();
   return TRUE;
+}
+
+// How long the main loop kept this timer waiting beyond its interval's start.
+gboolean tick(gpointer) {
+  gint64 now = g_get_monotonic_time();
+  if (last_tick != 0) {
+    gint64 &longest = stalls[g_get_real_time() / G_USEC_PER_SEC];
+    longest = std::max(longest, now - last_tick);
+  }
+  last_tick = now;
+  return TRUE;
+}
+
+gint on_key(GtkWidget *, GdkEventKey *event, gpointer) {
+  if (event->type == GDK_KEY_PRESS)
+    keys.push_back(g_get_real_time());
+  return FALSE;
 }
 
 // Any window's first map: the moment the program is on screen.
@@ -255,12 +330,26 @@ std::string env(const char *name) {
   return value != nullptr ? value : "";
 }
 
+// The texts between "|" of `list`; none for an empty one.
+std::vector<std::string> split(const std::string &list) {
+  std::vector<std::string> texts;
+  if (list.empty())
+    return texts;
+  gchar **parts = g_strsplit(list.c_str(), "|", -1);
+  for (gchar **part = parts; *part != nullptr; ++part)
+    texts.emplace_back(*part);
+  g_strfreev(parts);
+  return texts;
+}
+
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
   report_path = env("TUNELARK_PROBE_REPORT");
   note_answer = env("TUNELARK_PROBE_NOTE");
   tap_title = env("TUNELARK_PROBE_TAP");
+  typed_texts = split(env("TUNELARK_PROBE_TYPE"));
+  presses = split(env("TUNELARK_PROBE_PRESS"));
   map_input = env("TUNELARK_PROBE_MAP_INPUT");
   if (report_path.empty())
     return;
@@ -268,4 +357,6 @@ extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
   g_signal_add_emission_hook(g_signal_lookup("map-event", GTK_TYPE_WIDGET), 0, on_map, nullptr, nullptr);
   g_signal_add_emission_hook(g_signal_lookup("expose-event", GTK_TYPE_WIDGET), 0, on_expose, nullptr, nullptr);
   g_timeout_add(kPollMs, poll, nullptr);
+  g_timeout_add_full(G_PRIORITY_HIGH, kTickMs, tick, nullptr, nullptr);
+  gtk_key_snooper_install(on_key, nullptr);
 }

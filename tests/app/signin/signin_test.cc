@@ -20,6 +20,9 @@
 #include "app/network/proxy.h"
 #include "app/playback/playback_glue.h"
 #include "app/signin/account_login.h"
+#include "app/signin/session_end.h"
+#include "client/player.h"
+#include "client/session.h"
 #include "client/settings.h"
 #include "client/tunelark.h"
 #include "platform/hildon/hildon_note.h"
@@ -27,6 +30,7 @@
 #include "tests/support/app/app_service.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/ui/harness/gtk_harness.h"
+#include "tests/ui/widgets/held_answer.h"
 
 namespace tunelark::test {
 namespace {
@@ -49,11 +53,13 @@ gboolean no_launch(const gchar *) {
   return TRUE;
 }
 
-// The calls that sign-in and sign-out make of the modules around them, in order.
+// The calls that sign-in and sign-out make of the modules around them, in order; the session
+// end's own thread is left out.
 Calls session_calls() {
   Calls picked;
   for (const std::string &call : fake_calls())
-    if (!call.starts_with("server_busy") && !call.starts_with("stunelark_reset_play_counter"))
+    if (!call.starts_with("server_busy") && !call.starts_with("stunelark_reset_play_counter") &&
+        !call.starts_with("renderer_transport_send_reports"))
       picked.push_back(call);
   return picked;
 }
@@ -85,6 +91,8 @@ class SignIn : public ::testing::Test {
     account_set_screens(&screens);
   }
   void TearDown() override {
+    // The sign-outs' session ends use the client, which goes with the fixture.
+    session_end_wait();
     gtk_test::spin();
     stunelark_set_app(nullptr);
     account_set_screens(nullptr);
@@ -288,6 +296,45 @@ TEST_F(SignIn, FailureWhileSignedInKeepsTheQueueInForce) {
   EXPECT_THAT(fake_calls_named("playlist_save"), ElementsAre("playlist_save()"));
   EXPECT_THAT(fake_calls_named("playlist_clear_later"), ElementsAre("playlist_clear_later()"));
   ASSERT_TRUE(gtk_test::spin_until([] { return !fake_calls_named("applet_send_error_handled").empty(); }));
+}
+
+// The service holds the session's end: signing out returns without it, and a sign-in after it
+// asks the service only once the end is over, so that the old session never outlives the new one.
+TEST_F(SignIn, SignOutNeverWaitsForTheSessionEndAndTheNextSignInDoes) {
+  HeldAnswer held;
+  service_.service().on_operation("endPlaybackSession", [&held](const HttpRequest &) {
+    return held.answer(soap_response(response_body(kPlaybackUrn, "endPlaybackSession", "<r>true</r>")));
+  });
+  service_.answer(kPlaybackUrn, "startPlaybackSession", "<r>sess-1</r>");
+  accept_sign_in();
+  ASSERT_TRUE(login_on_worker("ann", "secret"));
+  // A session of the member's, as a play leaves it.
+  TunelarkClient *client = widgets_.tunelark;
+  TunelarkPlaybackSession *session = tunelark_playback_session_new(client->player->soap, client->developerKey.c_str(),
+                                                                   client->cobrandId.c_str(), "ann", "secret");
+  ASSERT_TRUE(tunelark_playback_session_start(session));
+  {
+    std::lock_guard lock(client->player->play_mutex);
+    client->player->session = session;
+  }
+
+  stunelark_logout(&widgets_);
+  EXPECT_FALSE(tunelark_member(client).logon);
+  ASSERT_TRUE(gtk_test::spin_until([&] { return held.entered() == 1; }));
+  EXPECT_TRUE(held.holding());
+
+  const int asked = service_.count("getAccountProperties");
+  std::atomic<int> result{-1};
+  std::thread worker([&] { result = stunelark_login(&widgets_, "bob", "other"); });
+  gtk_test::spin_until([] { return false; }, 500);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(service_.count("getAccountProperties"), asked);
+  held.release();
+  EXPECT_TRUE(gtk_test::spin_until([&] { return result != -1; }));
+  worker.join();
+  EXPECT_EQ(result, TRUE);
+  EXPECT_EQ(service_.count("getAccountProperties"), asked + 1);
+  EXPECT_EQ(tunelark_member(client).logon, "bob");
 }
 
 class StartupSignIn : public SignIn {

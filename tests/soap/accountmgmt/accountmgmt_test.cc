@@ -176,6 +176,35 @@ TEST_F(SoapAccount, CreateMemberAccountRequest) {
       << body;
 }
 
+// The account check before any sign-in leaves machineId out: four children. A server reading by
+// name takes them in any order; by position the same children read shifted.
+TEST_F(SoapAccount, TheFourChildPropertiesRequestByNameAndByPosition) {
+  namespace am = tunelark::soap::accountmgmt;
+  using tunelark::soap::ParameterMatch;
+  using Request = TunelarkDirectAccountMgmt__getAccountProperties;
+  const std::string request = envelope(
+      "<am:getAccountProperties><developerKey>k</developerKey><password>p</password><cobrandId>c</cobrandId>"
+      "<logon>u</logon></am:getAccountProperties>",
+      kNs);
+  SoapContext by_name_server(TunelarkDirectAccountMgmt_namespaces);
+  const auto *by_name = static_cast<const Request *>(tunelark::test::server_request(
+      by_name_server, am::unit, am::kGetAccountProperties, request, false, ParameterMatch::by_name));
+  ASSERT_NE(nullptr, by_name);
+  EXPECT_STREQ("u", by_name->logon);
+  EXPECT_STREQ("p", by_name->password);
+  EXPECT_STREQ("c", by_name->cobrandId);
+  EXPECT_EQ(nullptr, by_name->machineId);
+  EXPECT_STREQ("k", by_name->developerKey);
+
+  SoapContext positional_server(TunelarkDirectAccountMgmt_namespaces);
+  const auto *positional = static_cast<const Request *>(
+      tunelark::test::server_request(positional_server, am::unit, am::kGetAccountProperties, request, false));
+  ASSERT_NE(nullptr, positional);
+  EXPECT_STREQ("k", positional->logon);
+  EXPECT_STREQ("u", positional->machineId);
+  EXPECT_EQ(nullptr, positional->developerKey);
+}
+
 // Every record of the unit written by the unit's own writers reads back the same.
 TEST_F(SoapAccount, WriteThenReadRoundTrip) {
   using tunelark::soap::accountmgmt::unit;

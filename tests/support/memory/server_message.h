@@ -13,9 +13,10 @@ namespace tunelark::test {
 
 // Reads a whole request message (bare XML, no HTTP header) of operation `op` into a new request
 // record that lives in `soap` until its next reset; null on failure. `strict` refuses unknown
-// elements.
+// elements; `match` says how the parameters are found.
 inline void *server_request(SoapContext &soap, const tunelark::soap::Unit &unit, int op, std::string message,
-                            bool strict) {
+                            bool strict,
+                            tunelark::soap::ParameterMatch match = tunelark::soap::ParameterMatch::by_position) {
   soap_set_imode(soap.get(), SOAP_ENC_XML);
   if (strict) {
     soap_set_imode(soap.get(), SOAP_XML_STRICT);
@@ -28,7 +29,7 @@ inline void *server_request(SoapContext &soap, const tunelark::soap::Unit &unit,
     return nullptr;
   }
   // A server's dispatcher reads the request element whatever its name.
-  void *request = tunelark::soap::read_request(soap, unit, op, nullptr, nullptr, nullptr);
+  void *request = tunelark::soap::read_request(soap, unit, op, nullptr, nullptr, nullptr, match);
   if (!request || tunelark::soap::get_independent(soap, &unit) || soap_body_end_in(soap) ||
       soap_envelope_end_in(soap) || soap_end_recv(soap)) {
     return nullptr;

@@ -139,8 +139,8 @@ TEST_F(DemoTest, RefusedRequestsAnswerTheFaultTheClientMaps) {
       {"wrong password", member.logon, "not-the-password", "tunelark-demo-k1", TUNELARK_ERROR_INVALID_LOGON},
       {"unknown logon", "somebody", member.password, "tunelark-demo-k1", TUNELARK_ERROR_INVALID_LOGON},
       {"wrong developer key", member.logon, member.password, "tunelark-demo-k2", TUNELARK_ERROR_NETWORK},
-      // The logon left out: the parameters read shifted by one.
-      {"missing logon", std::nullopt, member.password, "tunelark-demo-k1", TUNELARK_ERROR_NETWORK},
+      // Parameters are read by name: a logon left out is no member's.
+      {"missing logon", std::nullopt, member.password, "tunelark-demo-k1", TUNELARK_ERROR_INVALID_LOGON},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +148,21 @@ TEST_F(DemoTest, RefusedRequestsAnswerTheFaultTheClientMaps) {
     client->developerKey = c.developer_key;
     EXPECT_EQ(c.expected, tunelark_direct_get_account_properties(client));
   }
+}
+
+// The wizard's check before any sign-in knows no machine id: the request has four children, which
+// the demo reads by name.
+TEST_F(DemoTest, TheAccountCheckWithoutAMachineIdIsAnswered) {
+  {
+    std::lock_guard lock(client->member_mutex);
+    client->logon.reset();
+    client->password.reset();
+    client->machineId.reset();
+  }
+  char *email = nullptr;
+  EXPECT_TRUE(tunelark_direct_verify_account(client, member.logon.c_str(), member.password.c_str(), &email));
+  EXPECT_FALSE(tunelark_direct_verify_account(client, member.logon.c_str(), "not-the-password", &email));
+  g_free(email);
 }
 
 TEST_F(DemoTest, GenresComeFromTheCatalogueFile) {

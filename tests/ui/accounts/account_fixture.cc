@@ -26,6 +26,8 @@ void AccountDialogTest::SetUpTestSuite() {
   // The generated skin and its resource file, as the program draws them.
   g_setenv("TUNELARK_SKIN_DIR", TUNELARK_BUILD_SKIN_DIR, TRUE);
   gtk_rc_parse(TUNELARK_BUILD_SKIN_DIR "/tunelark.rc");
+  // The build's icons: the wizard's busy sign among them.
+  gtk_icon_theme_prepend_search_path(gtk_icon_theme_get_default(), TUNELARK_BUILD_ICON_DIR);
   bindtextdomain(kTextDomain, TUNELARK_LOCALE_DIR);
   bind_textdomain_codeset(kTextDomain, "UTF-8");
 }

@@ -5,6 +5,7 @@
 #include "app/core/app_text.h"
 #include "platform/hildon/hildon_banner.h"
 #include "tests/ui/harness/gtk_harness.h"
+#include "ui/widgets/plovan_animation.h"
 #include "ui/widgets/plovan_button.h"
 
 namespace tunelark::test {
@@ -64,6 +65,19 @@ void tap(GtkWidget *widget) {
   gtk_test::pointer_button(1, true);
   gtk_test::pointer_button(1, false);
   gtk_test::pointer_park();
+}
+
+GtkWidget *busy_sign(GtkWidget *wizard) {
+  std::vector<GtkWidget *> found = find_all(wizard, PLOVAN_TYPE_ANIMATION);
+  return found.empty() ? nullptr : found.front();
+}
+
+bool wait_for_check(GtkWidget *wizard) {
+  GtkWidget *busy = busy_sign(wizard);
+  if (busy == nullptr || !gtk_test::spin_until([busy] { return !GTK_WIDGET_VISIBLE(busy); }))
+    return false;
+  gtk_test::spin();  // the answer's banners
+  return true;
 }
 
 std::vector<std::string> information_banners() {

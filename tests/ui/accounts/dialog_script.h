@@ -21,6 +21,12 @@ std::vector<GtkWidget *> find_all(GtkWidget *root, GType type);
 // A real tap (XTest) in the middle of `widget`, after its pause from an earlier tap.
 void tap(GtkWidget *widget);
 
+// The account wizard's busy sign, shown while the service checks the account.
+GtkWidget *busy_sign(GtkWidget *wizard);
+// Runs the main loop until the wizard's check has its answer (the busy sign gone) and what the
+// answer posted has run; false when the check still runs after 10 s.
+bool wait_for_check(GtkWidget *wizard);
+
 // The texts of the information banners shown since the log was last cleared.
 std::vector<std::string> information_banners();
 

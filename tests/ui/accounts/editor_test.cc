@@ -177,6 +177,7 @@ TEST_F(EditorTest, NewAddsARowAndEditingThePasswordSignsInAgain) {
         gtk_entry_set_text(GTK_ENTRY(entries.at(1)), "pw-b");
         gtk_entry_set_text(GTK_ENTRY(entries.at(0)), "bob");
         click(wizard, "plovan_acw_next");
+        ASSERT_TRUE(wait_for_check(wizard));
         click(wizard, "plovan_acw_finish");
       },
       [](GtkWidget *dialog) {
@@ -193,6 +194,7 @@ TEST_F(EditorTest, NewAddsARowAndEditingThePasswordSignsInAgain) {
         EXPECT_TRUE(gtk_widget_is_focus(entries.at(1)));
         gtk_entry_set_text(GTK_ENTRY(entries.at(1)), "new");
         click(wizard, "plovan_acw_next");
+        ASSERT_TRUE(wait_for_check(wizard));
         click(wizard, "plovan_acw_finish");
       },
       [](GtkWidget *dialog) {

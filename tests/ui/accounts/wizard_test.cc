@@ -16,9 +16,11 @@
 #include "platform/hildon/hildon_input.h"
 #include "platform/hildon/hildon_libs_text.h"
 #include "tests/support/app/fake_calls.h"
+#include "tests/support/app/soap_text.h"
 #include "tests/support/fake_service.h"
 #include "tests/ui/accounts/account_fixture.h"
 #include "tests/ui/accounts/dialog_script.h"
+#include "tests/ui/widgets/held_answer.h"
 #include "ui/accounts.h"
 
 namespace tunelark::test {
@@ -94,6 +96,7 @@ TEST_F(WizardTest, ThreePagesToAStoredActiveAccount) {
           tap(find_button(dialog, "plovan_acw_next"));
         },
         [](GtkWidget *dialog) {
+          ASSERT_TRUE(wait_for_check(dialog));
           EXPECT_EQ(page(dialog), ACCOUNT_WIZARD_PAGE_FINISHED);
           EXPECT_EQ(title(dialog), "Account set up");
           EXPECT_EQ(buttons(dialog), (std::vector<bool>{true, true, false}));
@@ -115,6 +118,75 @@ TEST_F(WizardTest, ThreePagesToAStoredActiveAccount) {
   EXPECT_EQ(raw(account->key, "email"), "bob@example.org");
   EXPECT_EQ(active_key(), account->key);
   account_record_free(account);
+}
+
+// The service holds the check: the dialog stays live (a timer and a key are served) with the busy
+// sign playing and Next insensitive. Previous or Cancel drops the check: its answer, let go
+// afterwards, changes nothing.
+TEST_F(WizardTest, AHeldCheckLeavesTheDialogLiveAndBackOrCancelDropsIt) {
+  for (const char *leave : {"plovan_acw_previous", "plovan_acw_cancel"}) {
+    SCOPED_TRACE(leave);
+    HeldAnswer held;
+    service_.service().on_operation("getAccountProperties", [&held](const HttpRequest &) {
+      return held.answer(
+          soap_response(response_body(kAccountUrn, "getAccountProperties", "<r><email>b@x</email></r>")));
+    });
+    hildon_banner_log_clear();
+    StoredAccount *account = nullptr;
+    {
+      std::vector<Step> steps = {
+          [](GtkWidget *dialog) { tap(find_button(dialog, "plovan_acw_normal_account")); },
+          [&held, leave](GtkWidget *dialog) {
+            type(dialog, "bob", "secret");
+            click(dialog, "plovan_acw_next");
+            EXPECT_FALSE(sensitive(dialog, "plovan_acw_next"));
+            ASSERT_NE(busy_sign(dialog), nullptr);
+            EXPECT_TRUE(GTK_WIDGET_VISIBLE(busy_sign(dialog)));
+            ASSERT_TRUE(gtk_test::spin_until([&] { return held.entered() == 1; }));
+            bool fired = false;
+            g_timeout_add(
+                20,
+                [](gpointer data) {
+                  *static_cast<bool *>(data) = true;
+                  return FALSE;
+                },
+                &fired);
+            EXPECT_TRUE(gtk_test::spin_until([&] { return fired; }));
+            int keys = 0;
+            gulong counter =
+                g_signal_connect(dialog, "key-press-event", G_CALLBACK(+[](GtkWidget *, GdkEventKey *, gpointer count) {
+                                   ++*static_cast<int *>(count);
+                                   return FALSE;
+                                 }),
+                                 &keys);
+            gtk_test::key_tap(dialog, GDK_Shift_L);
+            EXPECT_TRUE(gtk_test::spin_until([&] { return keys > 0; }));
+            g_signal_handler_disconnect(dialog, counter);
+            EXPECT_TRUE(held.holding());
+            gtk_test::save_screenshot(dialog, "account_wizard_checking.png");
+            click(dialog, leave);
+          },
+      };
+      // Back on the welcome page, the answer let go lands on nothing; Escape ends the wizard.
+      steps.push_back([&held](GtkWidget *dialog) {
+        EXPECT_EQ(page(dialog), ACCOUNT_WIZARD_PAGE_WELCOME);
+        held.release();
+        gtk_test::spin_until([] { return false; }, 500);
+        EXPECT_EQ(page(dialog), ACCOUNT_WIZARD_PAGE_WELCOME);
+        EXPECT_FALSE(GTK_WIDGET_VISIBLE(busy_sign(dialog)));
+        gtk_test::key_tap(dialog, GDK_Escape);
+      });
+      if (std::string(leave) == "plovan_acw_cancel")
+        steps.pop_back();
+      DialogScript script(std::move(steps));
+      account = account_wizard_create_account(&widgets_, nullptr, FALSE);
+    }
+    held.release();
+    gtk_test::spin_until([] { return false; }, 500);
+    EXPECT_EQ(account, nullptr);
+    EXPECT_TRUE(stored_names().empty());
+    EXPECT_TRUE(information_banners().empty());
+  }
 }
 
 TEST_F(WizardTest, PasswordLengthAndWhiteSpace) {
@@ -200,6 +272,7 @@ TEST_F(WizardTest, RefusalsSayWhetherTheNetworkOrThePasswordFailed) {
             click(dialog, "plovan_acw_next");
           },
           [&c](GtkWidget *dialog) {
+            ASSERT_TRUE(wait_for_check(dialog));
             EXPECT_EQ(page(dialog), ACCOUNT_WIZARD_PAGE_USERINFO);
             EXPECT_THAT(information_banners(), ElementsAre(c.banner));
             EXPECT_TRUE(gtk_widget_is_focus(password_entry(dialog)));
@@ -226,6 +299,7 @@ TEST_F(WizardTest, AStoredUserNameIsRefusedWhenCreating) {
           click(dialog, "plovan_acw_next");
         },
         [](GtkWidget *dialog) {
+          ASSERT_TRUE(wait_for_check(dialog));
           EXPECT_EQ(page(dialog), ACCOUNT_WIZARD_PAGE_USERINFO);
           EXPECT_THAT(information_banners(), ElementsAre(app_text("plovan_acw_duplicate_username")));
           EXPECT_TRUE(gtk_widget_is_focus(username_entry(dialog)));
@@ -250,7 +324,10 @@ TEST_F(WizardTest, AnAccountThatCannotBeSavedIsNotOffered) {
           type(dialog, "bob", "secret");
           click(dialog, "plovan_acw_next");
         },
-        [](GtkWidget *dialog) { click(dialog, "plovan_acw_finish"); },
+        [](GtkWidget *dialog) {
+          ASSERT_TRUE(wait_for_check(dialog));
+          click(dialog, "plovan_acw_finish");
+        },
     });
     account = account_wizard_create_account(&widgets_, nullptr, TRUE);
   }

@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "tests/ui/widgets/held_answer.h"
 #include "ui/interface.h"
 #include "ui/pages.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/widgets/plovan_animation.h"
 #include "ui/window_handlers.h"
 
@@ -188,6 +190,38 @@ TEST_F(ArtistPictures, EndingThePagesCallsWaitsForTheCallUnderWayAndDropsItsAnsw
   EXPECT_EQ(label(app_->artist_genre_label), "");
   EXPECT_EQ(shown_image(), default_image());
   EXPECT_EQ(gets("/artist/quick.png"), 0);
+}
+
+// Ending the pages' workers while the artist page's first call is held: every worker stops before
+// any is waited for, so another page's queued job never starts, and the artist page's job asks
+// nothing after the call under way.
+TEST_F(ArtistPictures, EndingThePagesCallsStopsEveryWorkerFirstAndAJobBetweenItsCalls) {
+  hold("getImageForArtist",
+       "<r><url>" + escaped(serve("/artist/quick.png", png_bytes(310, 155, 0x3c5adcff))) + "</url></r>");
+  play(TrackFixture{});
+  g_idle_add(artist_view2_set_data_idle, app_);
+  ASSERT_TRUE(spin_until([&] { return held_.entered() == 1; }));
+  std::atomic<bool> go{false}, queued_ran{false};
+  ImageFetcher *other = image_fetcher_of(app_->sublist_view);
+  other->run([&go](const std::atomic<bool> &) -> JobDone {
+    while (!go)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return {};
+  });
+  other->run([&queued_ran](const std::atomic<bool> &) -> JobDone {
+    queued_ran = true;
+    return {};
+  });
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    held_.release();
+    go = true;
+  });
+  pages_end_calls(app_);
+  releaser.join();
+  EXPECT_EQ(calls("getPrimaryGenreForArtist"), 0);
+  EXPECT_EQ(calls("getArtist"), 0);
+  EXPECT_FALSE(queued_ran);
 }
 
 TEST_F(ArtistPictures, ARefillForgetsThePictureStillLoading) {

@@ -1,6 +1,6 @@
 // A fake-service answer held until the test lets it go, for tests that something does not wait
-// for the server. It gives up after 10 s, before a download's own 20 s low-speed bound, so that a
-// fetch that did wait shows as a held answer that timed out.
+// for the server. By default it gives up after 10 s, before a download's own 20 s low-speed bound,
+// so that a fetch that did wait shows as a held answer that timed out.
 #pragma once
 
 #include <chrono>
@@ -14,7 +14,7 @@ namespace tunelark::test {
 
 class HeldAnswer {
  public:
-  HeldAnswer() = default;
+  explicit HeldAnswer(std::chrono::seconds give_up = std::chrono::seconds(10)) : give_up_(give_up) {}
   // Lets the answers go and waits until the service's threads have left answer().
   ~HeldAnswer() {
     std::unique_lock lock(mutex_);
@@ -25,13 +25,13 @@ class HeldAnswer {
   HeldAnswer(const HeldAnswer &) = delete;
   HeldAnswer &operator=(const HeldAnswer &) = delete;
 
-  // The service's thread: holds until released (or 10 s), then answers `response`.
+  // The service's thread: holds until released (or the give-up time), then answers `response`.
   HttpResponse answer(HttpResponse response) {
     std::unique_lock lock(mutex_);
     ++entered_;
     ++inside_;
     changed_.notify_all();
-    if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; }))
+    if (!changed_.wait_for(lock, give_up_, [this] { return released_; }))
       timed_out_ = true;
     --inside_;
     changed_.notify_all();
@@ -54,6 +54,7 @@ class HeldAnswer {
   }
 
  private:
+  const std::chrono::seconds give_up_;
   std::mutex mutex_;
   std::condition_variable changed_;
   int entered_ = 0, inside_ = 0;               // guarded by mutex_

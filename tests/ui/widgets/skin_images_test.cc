@@ -1,6 +1,7 @@
 // Skin images decoded ahead: whichever side decodes a file (the prefetch thread, or the caller
 // that came first), the caller gets the file's pixels, in an image of its own.
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -67,6 +68,31 @@ TEST(SkinImages, EachCallerGetsTheFilesPixelsWhicheverSideDecodedThem) {
   g_object_unref(expected);
   EXPECT_EQ(skin_image_load(nullptr), nullptr);
   skin_prefetch_stop();
+}
+
+// A FIFO among the images is a missing image, read without blocking, whichever side comes to it:
+// the thread, the caller, or the scaling reader.
+TEST(SkinImages, AFifoIsAMissingImage) {
+  SkinDir skins;
+  std::string image = skins.add("image.png", 10, 8, Rgba{1, 2, 3, 255});
+  std::string fifo = skins.path("fifo.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (bool prefetched : {false, true}) {
+    SCOPED_TRACE(prefetched ? "prefetched" : "decoded here");
+    if (prefetched)
+      skin_prefetch_start({fifo, image});
+    EXPECT_EQ(skin_image_load(fifo.c_str()), nullptr);
+    EXPECT_EQ(skin_image_load_scaled(fifo.c_str(), 5, 4), nullptr);
+    GdkPixbuf *got = skin_image_load(image.c_str());
+    ASSERT_NE(got, nullptr);
+    g_object_unref(got);
+    GdkPixbuf *scaled = skin_image_load_scaled(image.c_str(), 5, 4);
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(scaled), 5);
+    EXPECT_EQ(gdk_pixbuf_get_height(scaled), 4);
+    g_object_unref(scaled);
+    skin_prefetch_stop();
+  }
 }
 
 // A caller may draw on what it gets: the next caller still gets the file as it is.

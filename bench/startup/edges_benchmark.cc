@@ -1,0 +1,164 @@
+// The edges of a poor network, against a service that holds its answer (the whole program's
+// calls get a byte a second, the wizard's check nothing). One line, each figure the median of
+// three runs:
+//   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
+// signout_stall_ms        the whole program plays a track, the network goes and the service holds
+//                         the sign-out's session end: the longest the program's main loop kept the
+//                         window probe's 10 ms timer waiting (the 10 ms included), over the second
+//                         of the disconnection and the two after it
+// account_check_stall_ms  the account wizard in this process, the service holding its check: the
+//                         longest gap between runs of a 1 ms timer over the second after Next
+// quit_during_call_ms     from the applet's "uninstall" to the program's end, with the sign-out's
+//                         session end held, or with a browse page held: the slower of the two
+// quit_under_note_ms      the same while the "Cannot reach Tunelark" note waits for an answer
+// Aims: stalls of at most 100 ms, quits within 1000 ms. It needs a HOME and session bus of its own
+// and starts its own X server, as the tests do (docs/app.md).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "bench/stall_probe.h"
+#include "tests/app/program/program_world.h"
+#include "tests/support/app/soap_text.h"
+#include "tests/support/icd/icd_process.h"
+#include "tests/ui/accounts/account_fixture.h"
+#include "tests/ui/accounts/dialog_script.h"
+#include "tests/ui/widgets/held_answer.h"
+#include "ui/accounts.h"
+
+namespace tunelark::test {
+namespace {
+
+using namespace std::chrono_literals;
+using bench::median;
+using bench::StallProbe;
+
+constexpr int kRuns = 3;
+constexpr auto kHold = 120s;
+
+double ms_since(gint64 monotonic_us) {
+  return double(g_get_monotonic_time() - monotonic_us) / 1000.0;
+}
+
+// From the applet's "uninstall" to the program's end.
+double quit_ms(ProgramWorld &world) {
+  gint64 asked = g_get_monotonic_time();
+  world.call_program("uninstall", true);
+  EXPECT_EQ(world.wait_exit(60s), 0);
+  return ms_since(asked);
+}
+
+struct SignOut {
+  double stall_ms = -1, quit_ms = -1;
+};
+
+// Playing when the network goes, the session's end held: the stall, then the quit meanwhile.
+SignOut sign_out_run() {
+  ProgramWorld world;
+  IcdProcess icd;
+  world.prepare_service();
+  world.start_peers();
+  world.start();
+  if (!world.signed_in() || !world.play()) {
+    ADD_FAILURE() << "the track did not play";
+    return {};
+  }
+  world.trickle("endPlaybackSession");
+  gint64 went = g_get_real_time();
+  icd.down();
+  if (!eventually([&] { return world.asked("endPlaybackSession"); }, 30s)) {
+    ADD_FAILURE() << "the session's end was not asked for";
+    return {};
+  }
+  std::this_thread::sleep_for(2s);
+  gint64 until = g_get_real_time();
+  std::this_thread::sleep_for(200ms);  // the probe reports every 50 ms
+  SignOut run;
+  run.stall_ms = double(world.longest_stall(went, until)) / 1000.0;
+  run.quit_ms = quit_ms(world);
+  return run;
+}
+
+// A browse page held when the applet says "uninstall".
+double browse_quit_run() {
+  ProgramWorld world;
+  IcdProcess icd;
+  world.prepare_service();
+  world.trickle("getRootGenre");
+  world.start_peers();
+  world.start({{"TUNELARK_PROBE_TAP", "Music guide"}});
+  if (!eventually([&] { return world.asked("getRootGenre"); }, 60s) ||
+      !eventually([&] { return world.name_owned(); }, 10s)) {
+    ADD_FAILURE() << "the browse page was not asked for";
+    return -1;
+  }
+  return quit_ms(world);
+}
+
+// "uninstall" while the sign-in's note waits for an answer.
+double note_quit_run() {
+  ProgramWorld world;
+  IcdProcess icd;
+  world.prepare_service();
+  world.playback().service().on_operation("getAccountProperties", soap_fault("SOAP-ENV:Server", "down"));
+  world.start_peers();
+  world.start();
+  if (!eventually([&] { return world.shows_note("Cannot reach Tunelark"); }, 60s)) {
+    ADD_FAILURE() << "no note";
+    return -1;
+  }
+  return quit_ms(world);
+}
+
+class EdgesBenchmark : public AccountDialogTest {
+ protected:
+  // The wizard's Next while the service holds the check.
+  double account_check_stall() {
+    HeldAnswer held(kHold);
+    service_.service().on_operation("getAccountProperties", [&held](const HttpRequest &) {
+      return held.answer(soap_response(response_body(kAccountUrn, "getAccountProperties", "<r/>")));
+    });
+    double stall = -1;
+    {
+      DialogScript script({
+          [](GtkWidget *dialog) { tap(find_button(dialog, "plovan_acw_normal_account")); },
+          [&](GtkWidget *dialog) {
+            std::vector<GtkWidget *> entries = find_all(dialog, GTK_TYPE_ENTRY);
+            gtk_entry_set_text(GTK_ENTRY(entries.at(1)), "secret");
+            gtk_entry_set_text(GTK_ENTRY(entries.at(0)), "bob");
+            StallProbe probe;
+            g_signal_emit_by_name(find_button(dialog, "plovan_acw_next"), "clicked");
+            gtk_test::spin_until([] { return false; }, 1000);
+            stall = probe.longest_ms();
+            EXPECT_TRUE(held.holding());
+            g_signal_emit_by_name(find_button(dialog, "plovan_acw_cancel"), "clicked");
+          },
+      });
+      account_wizard_create_account(&widgets_, nullptr, FALSE);
+    }
+    held.release();
+    return stall;
+  }
+};
+
+TEST_F(EdgesBenchmark, HeldAnswers) {
+  std::vector<double> check_stalls, signout_stalls, call_quits, note_quits;
+  for (int run = 0; run < kRuns; ++run)
+    check_stalls.push_back(account_check_stall());
+  for (int run = 0; run < kRuns; ++run) {
+    SignOut sign_out = sign_out_run();
+    signout_stalls.push_back(sign_out.stall_ms);
+    call_quits.push_back(std::max(sign_out.quit_ms, browse_quit_run()));
+    note_quits.push_back(note_quit_run());
+  }
+  std::printf(
+      "edges signout_stall_ms=%.1f account_check_stall_ms=%.1f quit_during_call_ms=%.1f quit_under_note_ms=%.1f\n",
+      median(signout_stalls), median(check_stalls), median(call_quits), median(note_quits));
+}
+
+}  // namespace
+}  // namespace tunelark::test

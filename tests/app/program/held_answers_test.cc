@@ -1,0 +1,200 @@
+// The whole program (program_world.h) against a service that holds an answer, sending it a byte
+// a second so that only the call's own 20-s bound would end it: a sign-out whose session end is
+// held, and the first start's wizard whose check is held, leave the window served (a key, the
+// probe's timer, the applet's calls); quitting ends the process long before that bound, whichever
+// call is held, and also under a note that nobody answers; a FIFO among the skin images is a
+// missing image, not a hang. Each bound here says
+// "done, one way or the other"; bench/startup's edges figures give the milliseconds.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/app/program/program_world.h"
+#include "tests/support/http_response.h"
+#include "tests/support/icd/icd_process.h"
+#include "tests/ui/harness/gtk_harness.h"
+
+// Last: X11 defines None and Bool, which the headers above use as names.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace tunelark::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Quitting ends within a second; here, whatever the machine's load, well before the held call's
+// own 20-s bound.
+constexpr auto kQuitBound = 10s;
+
+class HeldAnswers : public ::testing::Test {
+ protected:
+  // The applet's get_transport_state is answered.
+  bool answers_calls() {
+    auto state = world_.call_program("get_transport_state");
+    return eventually([&] { return state->done.load(); }, 10s) && state->error.empty();
+  }
+  // A key pressed over the program's window (full screen at the origin) reaches it.
+  bool takes_a_key() {
+    gint64 before = g_get_real_time();
+    Display *display = gdk_x11_get_default_xdisplay();
+    XTestFakeMotionEvent(display, -1, 400, 240, CurrentTime);
+    XSync(display, False);
+    gtk_test::key_tap(GDK_Down);
+    return eventually(
+        [&] {
+          for (gint64 time : world_.key_times())
+            if (time >= before)
+              return true;
+          return false;
+        },
+        10s);
+  }
+  // The probe's timer runs in a second after the one of `since` (real µs).
+  bool ticks_after(gint64 since) {
+    return eventually(
+        [&] { return world_.longest_stall(since + G_USEC_PER_SEC, g_get_real_time() + G_USEC_PER_SEC) >= 0; }, 10s);
+  }
+
+  // Quits from the applet: the exit status, -1000 when the program still ran after the bound.
+  int uninstall() {
+    world_.call_program("uninstall", true);
+    return world_.wait_exit(kQuitBound);
+  }
+
+  ProgramWorld world_;
+};
+
+// The network goes while a track plays: the member is signed out at once, the session's end
+// waits on the service off the main loop, and quitting meanwhile does not wait for it either.
+TEST_F(HeldAnswers, ASignOutWhoseSessionEndIsHeldLeavesTheWindowServed) {
+  IcdProcess icd;
+  world_.prepare_service();
+  world_.trickle("endPlaybackSession");
+  world_.start_peers();
+  world_.start();
+  ASSERT_TRUE(world_.signed_in());
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+  ASSERT_TRUE(world_.play());
+
+  icd.down();
+  ASSERT_TRUE(eventually([&] { return world_.asked("endPlaybackSession"); }, 30s));
+  gint64 held_since = g_get_real_time();
+  EXPECT_TRUE(answers_calls());
+  EXPECT_TRUE(takes_a_key());
+  EXPECT_TRUE(ticks_after(held_since));
+  // The service's entry left the list meanwhile.
+  EXPECT_TRUE(eventually([&] { return !world_.list_shows(6, "Music guide"); }, 10s));
+
+  EXPECT_EQ(uninstall(), 0);
+}
+
+// The first start: the wizard's check of the typed account is held, and the window stays served;
+// quitting meanwhile ends the process without the answer.
+TEST_F(HeldAnswers, TheWizardsHeldCheckLeavesTheWindowServedAndQuitEndsIt) {
+  IcdProcess icd;
+  world_.prepare_service();
+  world_.forget_account();
+  world_.trickle("getAccountProperties");
+  world_.start_peers();
+  world_.start({{"TUNELARK_PROBE_TYPE", "member|secret"}, {"TUNELARK_PROBE_PRESS", "I have a Tunelark account|Next"}});
+  ASSERT_TRUE(eventually([&] { return world_.asked("getAccountProperties"); }, 60s));
+  gint64 held_since = g_get_real_time();
+  EXPECT_TRUE(answers_calls());
+  EXPECT_TRUE(takes_a_key());
+  EXPECT_TRUE(ticks_after(held_since));
+
+  EXPECT_EQ(uninstall(), 0);
+}
+
+// Quitting while `operation` is held ends the process.
+struct HeldCall {
+  const char *name;
+  const char *operation;
+  // When the call comes: during start-up, once a track is played, or at quit (a track played
+  // first: the sign-out then ends its session).
+  enum When { start, play, quit } when;
+  const char *tap;  // a list row tapped, NULL for none
+};
+
+class QuitWhileHeld : public HeldAnswers, public ::testing::WithParamInterface<HeldCall> {};
+
+TEST_P(QuitWhileHeld, EndsTheProgramWithoutTheAnswer) {
+  const HeldCall &call = GetParam();
+  IcdProcess icd;
+  world_.prepare_service();
+  if (call.when != HeldCall::quit)
+    world_.trickle(call.operation);
+  world_.start_peers();
+  world_.start(call.tap != nullptr ? EnvVars{{"TUNELARK_PROBE_TAP", call.tap}} : EnvVars{});
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 60s));
+  if (call.when == HeldCall::play) {
+    ASSERT_TRUE(world_.signed_in());
+    world_.call_program("play", true);
+  } else if (call.when == HeldCall::quit) {
+    ASSERT_TRUE(world_.signed_in());
+    ASSERT_TRUE(world_.play());
+    std::this_thread::sleep_for(4s);  // long enough for a play to report
+    world_.trickle(call.operation);
+  }
+  if (call.when != HeldCall::quit) {
+    ASSERT_TRUE(eventually([&] { return world_.asked(call.operation); }, 60s));
+  }
+
+  EXPECT_EQ(uninstall(), 0);
+  EXPECT_TRUE(world_.asked(call.operation));
+  // A session's end held at quit loses no play report: the report goes first.
+  if (call.when == HeldCall::quit)
+    EXPECT_EQ(world_.playback().requests_of("logMeteringInfo").size(), 1u);
+}
+
+const HeldCall kHeldCalls[] = {
+    {"SignIn", "getAccountProperties", HeldCall::start, nullptr},
+    {"BrowsePage", "getRootGenre", HeldCall::start, "Music guide"},
+    {"TrackDetails", "getTrack", HeldCall::start, nullptr},
+    {"TrackStart", "startPlaybackSession", HeldCall::play, nullptr},
+    {"SessionEnd", "endPlaybackSession", HeldCall::quit, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, QuitWhileHeld, ::testing::ValuesIn(kHeldCalls),
+                         [](const ::testing::TestParamInfo<HeldCall> &info) { return info.param.name; });
+
+// A note that nobody answers ("Cannot reach Tunelark") does not hold the bus's "uninstall".
+TEST_F(HeldAnswers, UninstallUnderANoteEndsTheProgram) {
+  IcdProcess icd;
+  world_.prepare_service();
+  // A bare server fault: the sign-in could not reach the service.
+  world_.playback().service().on_operation("getAccountProperties", soap_fault("SOAP-ENV:Server", "down"));
+  world_.start_peers();
+  world_.start();
+  ASSERT_TRUE(eventually([&] { return world_.shows_note("Cannot reach Tunelark"); }, 60s));
+  EXPECT_EQ(uninstall(), 0);
+}
+
+// A FIFO among the skin images reads as a missing image: start-up completes and the window answers.
+TEST_F(HeldAnswers, AFifoAmongTheSkinImagesIsAMissingImage) {
+  const std::filesystem::path skins = std::filesystem::path(world_.directory()) / "skin";
+  std::filesystem::create_directory(skins);
+  for (const auto &file : std::filesystem::directory_iterator(TUNELARK_BUILD_SKIN_DIR))
+    std::filesystem::create_symlink(file.path(), skins / file.path().filename());
+  // A background of the first view, read while start-up waits for it.
+  const std::filesystem::path fifo = skins / "plv_srv_busy_bg.png";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  world_.prepare_service();
+  world_.start_peers();
+  world_.start({{"TUNELARK_SKIN_DIR", skins.string()}});
+  EXPECT_TRUE(eventually([&] { return world_.painted_at() != 0; }, 60s));
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 30s));
+  EXPECT_TRUE(answers_calls());
+  EXPECT_EQ(uninstall(), 0);
+}
+
+}  // namespace
+}  // namespace tunelark::test
