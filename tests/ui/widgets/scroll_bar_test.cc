@@ -1,6 +1,7 @@
 #include "ui/widgets/plovan_scroll_bar.h"
 
 #include <cmath>
+#include <vector>
 
 #include "tests/ui/harness/gtk_harness.h"
 #include "tests/ui/widgets/palette.h"
@@ -20,6 +21,9 @@ class ScrollBarTest : public GtkTest {
                                             skins.add("middle.png", 20, 5, palette::green).c_str(),
                                             skins.add("bottom.png", 20, 6, palette::magenta).c_str());
     g_signal_connect(bar, "button_release", G_CALLBACK(+[](GtkWidget *, int *n) { ++*n; }), &releases);
+    g_signal_connect(adjustment, "value-changed",
+                     G_CALLBACK(+[](GtkAdjustment *a, std::vector<double> *seen) { seen->push_back(a->value); }),
+                     &changes);
     keep(show_in_window(bar, 30, 480));
   }
 
@@ -30,6 +34,9 @@ class ScrollBarTest : public GtkTest {
   GtkAdjustment *adjustment = nullptr;
   GtkWidget *bar = nullptr;
   int releases = 0;
+  // Every value the adjustment took, in order: a press's own step is the first after it, however
+  // many repeats a slow machine let in before the test looks.
+  std::vector<double> changes;
 };
 
 TEST_F(ScrollBarTest, DrawsTroughAndThumbParts) {
@@ -58,7 +65,8 @@ TEST_F(ScrollBarTest, AllRowsFitDrawsTheThumbAtTheStartAndPressesStayFinite) {
 
 TEST_F(ScrollBarTest, HeldEndArrowStepsAtOnceThenRepeatsUntilRelease) {
   send_button(bar, GDK_BUTTON_PRESS, 15, 470);
-  EXPECT_EQ(value(), 1.0);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.front(), 1.0);
   gint64 due = source_due_in_ms(self()->repeat_timer);
   EXPECT_GT(due, 80);
   EXPECT_LE(due, gint64{plovan_scroll_bar_repeat_ms});
@@ -74,14 +82,17 @@ TEST_F(ScrollBarTest, HeldEndArrowStepsAtOnceThenRepeatsUntilRelease) {
 
 TEST_F(ScrollBarTest, StartArrowStepsBack) {
   plovan_scroll_bar_set_value(bar, 50);
+  changes.clear();
   send_button(bar, GDK_BUTTON_PRESS, 15, 10);
-  EXPECT_EQ(value(), 49.0);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.front(), 49.0);
   send_button(bar, GDK_BUTTON_RELEASE, 15, 10);
 }
 
 TEST_F(ScrollBarTest, TroughPressKeepsPagingPastThePointerToTheEnd) {
   send_button(bar, GDK_BUTTON_PRESS, 15, 100);
-  EXPECT_EQ(value(), 10.0);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.front(), 10.0);
   ASSERT_TRUE(spin_until([&] { return value() == 90.0; }));
   send_button(bar, GDK_BUTTON_RELEASE, 15, 100);
 }
