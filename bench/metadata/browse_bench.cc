@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_or_report.h"
 #include "client/metadata.h"
 #include "client/metadata_records.h"
 #include "client/settings.h"
@@ -113,10 +114,5 @@ int run() {
 }  // namespace
 
 int main() {
-  try {
-    return run();
-  } catch (const std::exception &error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  }
+  return tunelark::bench::run_or_report(run);
 }

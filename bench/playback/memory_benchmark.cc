@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/run_or_report.h"
 #include "tests/app/program/program_world.h"
 #include "tests/support/icd/icd_process.h"
 #include "tests/support/media/tone_media.h"
@@ -111,10 +112,5 @@ int run() {
 }  // namespace
 
 int main() {
-  try {
-    return run();
-  } catch (const std::exception &error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  }
+  return tunelark::bench::run_or_report(run);
 }

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "bench/run_or_report.h"
 #include "platform/icd/icd_dbus.h"
 #include "tests/app/program/program_world.h"
 #include "tests/support/icd/icd_process.h"
@@ -62,10 +63,5 @@ int run() {
 }  // namespace
 
 int main() {
-  try {
-    return run();
-  } catch (const std::exception &error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  }
+  return tunelark::bench::run_or_report(run);
 }
