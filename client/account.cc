@@ -86,6 +86,5 @@ bool tunelark_direct_verify_account(TunelarkClient *client, const char *logon, c
 int tunelark_account_last_error(TunelarkClient *client) {
   g_assert(client);
   g_assert(client->account_soap);
-  std::lock_guard lock(client->account_soap->mutex());
-  return client->account_soap->context()->error;
+  return client->account_soap->last_error();
 }

@@ -12,18 +12,27 @@
 #include <stdsoap2.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <map>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "client/connection_pool.h"
 #include "client/soap_context.h"
 #include "soap/common/codec.h"
 
 namespace {
 
 // The runtime's own callbacks, which those below wrap. The same for every context.
-SOAP_SOCKET (*runtime_connect)(struct soap *, const char *, const char *, int) = nullptr;
 int (*runtime_send)(struct soap *, const char *, size_t) = nullptr;
 size_t (*runtime_recv)(struct soap *, char *, size_t) = nullptr;
 
@@ -62,77 +71,38 @@ class SigpipeHeldBack {
   bool was_pending_ = false;
 };
 
-// The TunelarkSoap that owns `soap`, if any.
-TunelarkSoap *owner_of(struct soap *soap) {
-  return static_cast<TunelarkSoap *>(soap->user);
+// The pool of the client that owns `soap`, if any.
+TunelarkConnectionPool *pool_of(struct soap *soap) {
+  TunelarkSoap *owner = TunelarkSoap::owner_of(soap);
+  return owner != nullptr ? owner->pool() : nullptr;
 }
 
-// The TLS sessions that new connections resume, one per service host and port, shared by all
-// the contexts of a client (which share its SSL_CTX): without it every context makes a full
-// handshake of its own, eight at once when a track starts, a real cost on a handheld's CPU.
-// Hung on the SSL_CTX, and freed with it. Any thread; `mutex` guards `by_endpoint`.
-struct TlsSessions {
-  std::mutex mutex;
-  std::map<std::string, SSL_SESSION *> by_endpoint;
-
-  ~TlsSessions() {
-    for (auto &[endpoint, session] : by_endpoint)
-      SSL_SESSION_free(session);
-  }
-
-  // Keeps `session` (taking over the reference) for `endpoint`, in place of an older one.
-  void keep(const std::string &endpoint, SSL_SESSION *session) {
-    std::lock_guard lock(mutex);
-    SSL_SESSION *&slot = by_endpoint[endpoint];
-    if (slot != nullptr)
-      SSL_SESSION_free(slot);
-    slot = session;
-  }
-
-  // A new reference to the session kept for `endpoint`, or NULL.
-  SSL_SESSION *take(const std::string &endpoint) {
-    std::lock_guard lock(mutex);
-    auto found = by_endpoint.find(endpoint);
-    if (found == by_endpoint.end() || !SSL_SESSION_up_ref(found->second))
-      return nullptr;
-    return found->second;
-  }
+// Where an SSL keeps the pool and service end its new sessions go to.
+struct SessionHome {
+  TunelarkConnectionPool *pool;
+  std::string endpoint;
 };
+int home_index = -1;
 
-// Where an SSL_CTX keeps its TlsSessions, and where an SSL names the context it connects.
-int sessions_index = -1;
-int context_index = -1;
-
-void free_sessions(void *, void *sessions, CRYPTO_EX_DATA *, int, long, void *) {
-  delete static_cast<TlsSessions *>(sessions);
-}
-
-TlsSessions *sessions_of(struct soap *soap) {
-  return soap->ctx != nullptr ? static_cast<TlsSessions *>(SSL_CTX_get_ex_data(soap->ctx, sessions_index)) : nullptr;
-}
-
-// The service end of the context's connection, as its sessions are kept: the endpoint's host
-// and port, whichever proxy carries the connection.
-std::string endpoint_of(const struct soap *soap) {
-  return std::string(soap->host) + ":" + std::to_string(soap->port);
+void free_home(void *, void *home, CRYPTO_EX_DATA *, int, long, void *) {
+  delete static_cast<SessionHome *>(home);
 }
 
 // A session the server gave for later connections (with TLS 1.3 it comes after the handshake,
-// while the connection is read). Keeps it for the connection's endpoint.
+// while the connection is read): the pool keeps it for the connection's service end.
 int on_new_session(SSL *ssl, SSL_SESSION *session) {
-  auto *soap = static_cast<struct soap *>(SSL_get_ex_data(ssl, context_index));
-  TlsSessions *sessions = soap != nullptr ? sessions_of(soap) : nullptr;
-  if (sessions == nullptr)
-    return 0;  // during the handshake: open_connection takes it afterwards
-  sessions->keep(endpoint_of(soap), session);
+  auto *home = static_cast<SessionHome *>(SSL_get_ex_data(ssl, home_index));
+  if (home == nullptr || home->pool == nullptr)
+    return 0;
+  home->pool->keep_session(home->endpoint, session);
   return 1;
 }
 
-// Closes the context's socket and forgets it in the owner, under the owner's socket lock, so
-// that an abort never shuts down a descriptor that already belongs to someone else.
+// Closes the context's socket: through the pool, which forgets it first, so that an abort never
+// shuts down a descriptor that already belongs to someone else.
 int close_socket(struct soap *soap, SOAP_SOCKET socket) {
-  if (TunelarkSoap *owner = owner_of(soap)) {
-    owner->close_socket(socket);
+  if (TunelarkConnectionPool *pool = pool_of(soap)) {
+    pool->close(socket);
   } else if (soap_valid_socket(socket)) {
     ::close(socket);
   }
@@ -140,21 +110,11 @@ int close_socket(struct soap *soap, SOAP_SOCKET socket) {
 }
 
 int close_without_waiting(struct soap *soap) {
-  SigpipeHeldBack held;
-  if (soap->ssl != nullptr) {
-    // Only when the socket is the connection's own: a TLS state left over from a socket closed
-    // elsewhere must not write anything.
-    if (soap_valid_socket(soap->socket)) {
-      const int flags = ::fcntl(soap->socket, F_GETFL);
-      ::fcntl(soap->socket, F_SETFL, flags | O_NONBLOCK);
-      SSL_shutdown(soap->ssl);
-    }
-    // Marked as shut down both ways, so that OpenSSL keeps the session for resumption.
-    SSL_set_shutdown(soap->ssl, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
-    ERR_clear_error();
-    SSL_free(soap->ssl);
-    soap->ssl = nullptr;
-  }
+  // Only when the socket is the connection's own: a TLS state left over from a socket closed
+  // elsewhere must not write anything.
+  TunelarkConnection connection{soap_valid_socket(soap->socket) ? soap->socket : -1, soap->ssl};
+  tunelark_tls_close_without_waiting(connection);
+  soap->ssl = nullptr;
   if (soap_valid_socket(soap->socket))
     soap->fclosesocket(soap, soap->socket);
   soap->socket = SOAP_INVALID_SOCKET;
@@ -172,110 +132,256 @@ size_t recv_held_back(struct soap *soap, char *data, size_t length) {
   return runtime_recv(soap, data, length);
 }
 
-// Connects as the runtime does, then checks the server's certificate against the endpoint's host
-// with OpenSSL's X509_check_host: the subjectAltName names when there are any, the CN only when
-// there are none (the runtime's own check falls back to the CN, and the media source would refuse
-// such a certificate). A mismatch closes the connection before any request byte is sent. `host`
-// and `port` are the endpoint's, with a proxy too (the runtime's connect reaches the proxy itself).
+// The connect time-out of a context as a point in time.
+using Deadline = std::chrono::steady_clock::time_point;
+
+// One connection being opened: every wait is bounded by the deadline and ends when the pool
+// ends the socket. A failure leaves the context's error set, as the runtime's connect would.
+class Opening {
+ public:
+  Opening(struct soap *soap, TunelarkConnectionPool *pool)
+      : soap_(soap), pool_(pool), deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(
+                                                std::max(1, soap->connect_timeout > 0 ? soap->connect_timeout : 60))) {}
+  ~Opening() {
+    if (ssl_ != nullptr) {
+      TunelarkConnection connection{socket_, ssl_};
+      tunelark_tls_close_without_waiting(connection);
+    }
+    if (socket_ >= 0)
+      close_socket(soap_, socket_);
+  }
+
+  // The connected socket, or -1.
+  bool connect(const char *host, int port);
+  // The tunnel through an HTTP proxy to host:port.
+  bool tunnel(const char *host, int port);
+  // The TLS handshake, the certificate verified and checked against `host`.
+  bool handshake(const char *host, const std::string &endpoint);
+
+  // Hands the connection to the context.
+  SOAP_SOCKET finish() {
+    soap_->ssl = ssl_;
+    ssl_ = nullptr;
+    const int socket = socket_;
+    socket_ = -1;
+    return socket;
+  }
+
+ private:
+  // Waits until the socket is ready for `events`: false on time-out, or when the pool ended it.
+  bool wait(short events);
+  bool fail(const char *reason, const char *detail, int error = SOAP_TCP_ERROR) {
+    soap_set_sender_error(soap_, reason, detail, error);
+    return false;
+  }
+  bool ended() const { return pool_ != nullptr && !pool_->current(socket_); }
+
+  struct soap *soap_;
+  TunelarkConnectionPool *pool_;
+  Deadline deadline_;
+  int socket_ = -1;
+  SSL *ssl_ = nullptr;
+};
+
+bool Opening::wait(short events) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      return false;
+    pollfd watch{socket_, events, 0};
+    const int ready = ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (ready < 0 && errno != EINTR)
+      return false;
+    if (ended())
+      return false;
+    if (ready > 0)
+      return true;
+  }
+}
+
+bool Opening::connect(const char *host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo *addresses = nullptr;
+  const std::string service = std::to_string(port);
+  if (host == nullptr || ::getaddrinfo(host, service.c_str(), &hints, &addresses) != 0)
+    return fail("Host not found", "get host by name failed in tcp_connect()");
+  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(addresses, freeaddrinfo);
+  int error = ECONNREFUSED;
+  for (const addrinfo *address = addresses; address != nullptr; address = address->ai_next) {
+    socket_ = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket_ < 0) {
+      error = errno;
+      continue;
+    }
+    if (pool_ != nullptr && !pool_->adopt(socket_)) {
+      ::close(socket_);
+      socket_ = -1;
+      return fail("Connection refused", "The client is closing");
+    }
+    const int one = 1;
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(socket_, address->ai_addr, address->ai_addrlen) == 0)
+      return true;
+    error = errno;
+    if (error == EINPROGRESS && wait(POLLOUT)) {
+      socklen_t length = sizeof error;
+      if (::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 && !ended())
+        return true;
+    } else if (error == EINPROGRESS) {
+      error = ended() ? ECONNABORTED : ETIMEDOUT;
+    }
+    close_socket(soap_, socket_);
+    socket_ = -1;
+    if (pool_ != nullptr && pool_->aborted())
+      break;
+  }
+  soap_->errnum = error;
+  return fail(error == ETIMEDOUT ? "Timeout" : "Connection refused", "connect failed in tcp_connect()");
+}
+
+bool Opening::tunnel(const char *host, int port) {
+  std::string request = "CONNECT " + std::string(host) + ":" + std::to_string(port) + " HTTP/1.1\r\nHost: " +
+                        std::string(host) + ":" + std::to_string(port) + "\r\n";
+  if (soap_->proxy_userid != nullptr && soap_->proxy_passwd != nullptr) {
+    const std::string pair = std::string(soap_->proxy_userid) + ":" + soap_->proxy_passwd;
+    const char *encoded = soap_s2base64(soap_, reinterpret_cast<const unsigned char *>(pair.data()), nullptr,
+                                        static_cast<int>(pair.size()));
+    if (encoded != nullptr)
+      request += "Proxy-Authorization: Basic " + std::string(encoded) + "\r\n";
+  }
+  request += "\r\n";
+  for (size_t sent = 0; sent < request.size();) {
+    const ssize_t n = ::send(socket_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      if (!wait(POLLOUT))
+        return fail("Timeout", "The proxy took no request");
+    } else {
+      return fail("Connection reset", "The proxy closed the connection");
+    }
+  }
+  // The proxy's answer, read to the end of its head byte by byte: what follows is the server's.
+  std::string head;
+  while (head.size() < 4 || head.compare(head.size() - 4, 4, "\r\n\r\n") != 0) {
+    if (head.size() > 16384)
+      return fail("HTTP error", "The proxy's answer is too long", SOAP_HTTP_ERROR);
+    char byte;
+    const ssize_t n = ::recv(socket_, &byte, 1, 0);
+    if (n == 1) {
+      head += byte;
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      if (!wait(POLLIN))
+        return fail("Timeout", "The proxy did not answer");
+    } else {
+      return fail("Connection reset", "The proxy closed the connection");
+    }
+  }
+  int status = 0;
+  if (std::sscanf(head.c_str(), "HTTP/%*d.%*d %d", &status) != 1 || status != 200) {
+    // Like the runtime, the proxy's status is the call's error.
+    soap_set_sender_error(soap_, "HTTP error", "The proxy refused the tunnel",
+                          status >= 100 && status <= 599 ? status : SOAP_HTTP_ERROR);
+    return false;
+  }
+  return true;
+}
+
+bool Opening::handshake(const char *host, const std::string &endpoint) {
+  ssl_ = SSL_new(soap_->ctx);
+  if (ssl_ == nullptr || !SSL_set_fd(ssl_, socket_))
+    return fail("SSL/TLS error", "Cannot set up TLS", SOAP_SSL_ERROR);
+  in6_addr literal;
+  const bool is_address = ::inet_pton(AF_INET, host, &literal) == 1 || ::inet_pton(AF_INET6, host, &literal) == 1;
+  if (!is_address)
+    SSL_set_tlsext_host_name(ssl_, host);
+  SSL_set_ex_data(ssl_, home_index, new SessionHome{pool_, endpoint});
+  if (pool_ != nullptr) {
+    if (SSL_SESSION *session = pool_->take_session(endpoint)) {
+      SSL_set_session(ssl_, session);
+      SSL_SESSION_free(session);
+    }
+  }
+  for (;;) {
+    ERR_clear_error();
+    const int result = SSL_connect(ssl_);
+    if (result == 1)
+      break;
+    const int error = SSL_get_error(ssl_, result);
+    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+      if (!wait(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT))
+        return fail("SSL/TLS error", ended() ? "The connection was ended" : "Timeout in the TLS handshake",
+                    SOAP_SSL_ERROR);
+      continue;
+    }
+    // The library's own text, which tells an alert the service expects an upgrade for.
+    char text[256] = "SSL_connect error";
+    if (const unsigned long code = ERR_peek_error())
+      ERR_error_string_n(code, text, sizeof text);
+    ERR_clear_error();
+    soap_set_sender_error(soap_, soap_strdup(soap_, text), "SSL_connect error in tcp_connect()", SOAP_SSL_ERROR);
+    return false;
+  }
+  X509 *certificate = SSL_get1_peer_certificate(ssl_);
+  const bool verified = certificate != nullptr && SSL_get_verify_result(ssl_) == X509_V_OK;
+  const bool matches =
+      verified && X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
+  X509_free(certificate);
+  if (!verified)
+    return fail("SSL/TLS error", "The server's certificate cannot be verified", SOAP_SSL_ERROR);
+  if (!matches)
+    return fail("SSL/TLS error", "The server's certificate is not for this host", SOAP_SSL_ERROR);
+  return true;
+}
+
+// Opens a connection to the endpoint's `host` and `port` (through the context's proxy when it has
+// one): connect, tunnel for TLS through a proxy, TLS handshake. The server's certificate is
+// checked against the host with OpenSSL's X509_check_host: the subjectAltName names when there
+// are any, the CN only when there are none (the media source would refuse such a certificate
+// too). A mismatch closes the connection before any request byte is sent.
 SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char *host, int port) {
-  TunelarkSoap *owner = owner_of(soap);
-  if (owner != nullptr && owner->aborted()) {
+  SigpipeHeldBack held;
+  TunelarkConnectionPool *pool = pool_of(soap);
+  if (pool != nullptr && pool->aborted()) {
     soap_set_sender_error(soap, "Connection refused", "The client is closing", SOAP_TCP_ERROR);
     return SOAP_INVALID_SOCKET;
   }
-  // A TLS state left by a failed connect still names that connect's socket.
+  // A TLS state left by a failed call still names that call's socket.
   if (soap->ssl != nullptr && !soap_valid_socket(soap->socket))
     tunelark::soap::close_connection(soap);
-  // The runtime sets the session on the new connection when the host and port it is given match.
-  TlsSessions *sessions = sessions_of(soap);
-  if (sessions != nullptr && host != nullptr) {
-    if (SSL_SESSION *session = sessions->take(endpoint_of(soap))) {
-      if (soap->session != nullptr)
-        SSL_SESSION_free(soap->session);
-      soap->session = session;
-      soap_strcpy(soap->session_host, sizeof soap->session_host, host);
-      soap->session_port = port;
-    }
-  }
-  SOAP_SOCKET socket;
-  {
-    SigpipeHeldBack held;
-    socket = runtime_connect(soap, endpoint, host, port);
-  }
-  if (!soap_valid_socket(socket))
-    return socket;
-  soap->socket = socket;
-  if (soap->ssl != nullptr) {
-    SSL_set_ex_data(soap->ssl, context_index, soap);
-    // A session that came with the handshake (before TLS 1.3) is there now.
-    SSL_SESSION *session = SSL_get1_session(soap->ssl);
-    if (sessions != nullptr && session != nullptr && SSL_SESSION_is_resumable(session) &&
-        !SSL_session_reused(soap->ssl))
-      sessions->keep(endpoint_of(soap), session);
-    else if (session != nullptr)
-      SSL_SESSION_free(session);
-    X509 *certificate = SSL_get1_peer_certificate(soap->ssl);
-    const bool matches = certificate != nullptr && host != nullptr &&
-                         X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
-    X509_free(certificate);
-    if (!matches) {
-      tunelark::soap::close_connection(soap);
-      soap_set_sender_error(soap, "SSL/TLS error", "The server's certificate is not for this host", SOAP_SSL_ERROR);
-      return SOAP_INVALID_SOCKET;
-    }
-  }
-  if (owner != nullptr && !owner->adopt_socket(socket)) {
-    tunelark::soap::close_connection(soap);
-    soap_set_sender_error(soap, "Connection refused", "The client is closing", SOAP_TCP_ERROR);
+  soap->errnum = 0;
+  const bool tls = endpoint != nullptr && std::strncmp(endpoint, "https:", 6) == 0;
+  const bool proxied = soap->proxy_host != nullptr && *soap->proxy_host != '\0';
+  Opening opening(soap, pool);
+  if (!opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port))
     return SOAP_INVALID_SOCKET;
-  }
-  return socket;
+  if (tls && proxied && !opening.tunnel(host, port))
+    return SOAP_INVALID_SOCKET;
+  if (tls && !opening.handshake(host, tunelark_connection_key(soap).endpoint()))
+    return SOAP_INVALID_SOCKET;
+  return opening.finish();
 }
 
 // Whether the context's kept connection may carry the next call; SOAP_OK when it may (or when
 // there is none). Replaces the runtime's test, which reads a TLS connection with unread records
-// as dead: with TLS 1.3 the server's session tickets arrive after the handshake, and a connection
-// opened ahead has not read them yet. Unread records that hold no data leave the connection
-// usable; the end of the stream, an error or data nobody asked for do not.
+// as dead.
 int poll_kept_connection(struct soap *soap) {
   if (!soap_valid_socket(soap->socket))
     return SOAP_OK;
-  SigpipeHeldBack held;  // SSL_peek may write, as any TLS read may
-  pollfd watch{soap->socket, POLLIN, 0};
-  const int ready = ::poll(&watch, 1, 0);
-  if (ready == 0)
-    return SOAP_OK;
-  if (ready < 0 || (watch.revents & (POLLERR | POLLHUP | POLLNVAL)))
-    return SOAP_EOF;
-  const int flags = ::fcntl(soap->socket, F_GETFL);
-  ::fcntl(soap->socket, F_SETFL, flags | O_NONBLOCK);
-  bool usable;
-  char byte;
-  if (soap->ssl != nullptr) {
-    const int peeked = SSL_peek(soap->ssl, &byte, 1);
-    usable = peeked <= 0 && SSL_get_error(soap->ssl, peeked) == SSL_ERROR_WANT_READ;
-    ERR_clear_error();
-  } else {
-    usable = ::recv(soap->socket, &byte, 1, MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  }
-  ::fcntl(soap->socket, F_SETFL, flags);
-  return usable ? SOAP_OK : SOAP_EOF;
+  return tunelark_connection_usable(TunelarkConnection{soap->socket, soap->ssl}) ? SOAP_OK : SOAP_EOF;
 }
 
 }  // namespace
 
 void tunelark_connection_install(struct soap *soap) {
   static std::once_flag indices;
-  std::call_once(indices, [] {
-    sessions_index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, free_sessions);
-    context_index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
-  });
+  std::call_once(indices, [] { home_index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, free_home); });
   if (soap->ctx != nullptr) {
-    SSL_CTX_set_ex_data(soap->ctx, sessions_index, new TlsSessions);
     SSL_CTX_set_session_cache_mode(soap->ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
     SSL_CTX_sess_set_new_cb(soap->ctx, on_new_session);
   }
-  runtime_connect = soap->fopen;
   runtime_send = soap->fsend;
   runtime_recv = soap->frecv;
   soap->fopen = open_connection;
@@ -286,4 +392,55 @@ void tunelark_connection_install(struct soap *soap) {
   soap->frecv = recv_held_back;
   // Plain sockets need no signal mask for that: the runtime passes these flags to send().
   soap->socket_flags = MSG_NOSIGNAL;
+}
+
+TunelarkConnectionKey tunelark_connection_key(const struct soap *soap) {
+  TunelarkConnectionKey key;
+  key.host = soap->host;
+  key.port = soap->port;
+  // The runtime keeps the endpoint only until the request is out; a connection it carried is
+  // known by its TLS state.
+  key.tls = soap->ssl != nullptr || std::strncmp(soap->endpoint, "https:", 6) == 0;
+  if (soap->proxy_host != nullptr && *soap->proxy_host != '\0')
+    key.proxy = std::string(soap->proxy_host) + ":" + std::to_string(soap->proxy_port);
+  return key;
+}
+
+bool tunelark_connection_usable(const TunelarkConnection &connection) {
+  SigpipeHeldBack held;  // SSL_peek may write, as any TLS read may
+  pollfd watch{connection.socket, POLLIN, 0};
+  const int ready = ::poll(&watch, 1, 0);
+  if (ready == 0)
+    return true;
+  if (ready < 0 || (watch.revents & (POLLERR | POLLHUP | POLLNVAL)))
+    return false;
+  const int flags = ::fcntl(connection.socket, F_GETFL);
+  ::fcntl(connection.socket, F_SETFL, flags | O_NONBLOCK);
+  bool usable;
+  char byte;
+  if (connection.ssl != nullptr) {
+    const int peeked = SSL_peek(connection.ssl, &byte, 1);
+    usable = peeked <= 0 && SSL_get_error(connection.ssl, peeked) == SSL_ERROR_WANT_READ;
+    ERR_clear_error();
+  } else {
+    usable = ::recv(connection.socket, &byte, 1, MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  ::fcntl(connection.socket, F_SETFL, flags);
+  return usable;
+}
+
+void tunelark_tls_close_without_waiting(TunelarkConnection &connection) {
+  if (connection.ssl == nullptr)
+    return;
+  SigpipeHeldBack held;
+  if (connection.socket >= 0) {
+    const int flags = ::fcntl(connection.socket, F_GETFL);
+    ::fcntl(connection.socket, F_SETFL, flags | O_NONBLOCK);
+    SSL_shutdown(connection.ssl);
+  }
+  // Marked as shut down both ways, so that OpenSSL keeps the session for resumption.
+  SSL_set_shutdown(connection.ssl, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
+  ERR_clear_error();
+  SSL_free(connection.ssl);
+  connection.ssl = nullptr;
 }

@@ -2,14 +2,19 @@
 // callbacks that every context of a client shares. Internal to the client library.
 #pragma once
 
+#include "client/connection_pool.h"
+
 struct soap;
 
 // Installs the callbacks on the client's first context; copies made from it afterwards take them
 // along. Main thread, while the client is made.
 //
-// - open: the runtime's connect, then the server's certificate checked against the host; fails
-//   at once on an aborted context; the new socket is handed to the context's TunelarkSoap, so
-//   that abort() can shut it down from another thread.
+// - open: a connection of our own making rather than the runtime's, so that every stage of it can
+//   be ended: the socket is handed to the client's connection pool as it is made, before the
+//   connect, the proxy's tunnel and the TLS handshake, each of which waits in poll() on it within
+//   the connect time-out; abort and a connectivity change shut it down, which ends the wait at
+//   once. The server's certificate is verified against the CA and checked against the host; a TLS
+//   session the pool keeps for the service end is offered, once.
 // - poll: whether a kept connection may carry the next call.
 // - close: frees the TLS state and closes the socket without waiting for the peer: a close_notify
 //   is sent only if the socket takes it at once, and the peer's is never awaited (the runtime
@@ -18,3 +23,15 @@ struct soap;
 //   reset fails its call instead of ending the process (a TLS read may write too); the open, the
 //   poll and the close do the same.
 void tunelark_connection_install(struct soap *soap);
+
+// The key of the connection that the context's endpoint and proxy call for.
+TunelarkConnectionKey tunelark_connection_key(const struct soap *soap);
+
+// Whether a kept connection may carry the next call: nothing to read on it but TLS records that
+// hold no data (with TLS 1.3 the server's session tickets come after the handshake). Any thread
+// that holds the connection.
+bool tunelark_connection_usable(const TunelarkConnection &connection);
+
+// Frees the connection's TLS state without waiting for the peer (see close above); the socket
+// stays open. Any thread that holds the connection.
+void tunelark_tls_close_without_waiting(TunelarkConnection &connection);

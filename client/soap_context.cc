@@ -1,81 +1,134 @@
-// Contexts of the service client and their locks.
+// The contexts of one use of a service and their loans.
 #include "client/soap_context.h"
 
+#include <glib.h>
 #include <stdsoap2.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <algorithm>
+
+#include "client/connection.h"
 #include "client/optional_text.h"
-#include "soap/common/codec.h"
 
-TunelarkSoap::TunelarkSoap(struct soap *context) : context_(context) {
-  // The runtime callbacks find their context's owner here.
-  context_->user = this;
+TunelarkSoap::TunelarkSoap(struct soap *first, TunelarkConnectionPool *pool, int limit)
+    : first_(first), pool_(pool), limit_(std::max(1, limit)) {
+  // The runtime callbacks find their context's owner through its connection source. The first
+  // context is the pattern of the others and carries no call: a copy made while a call runs on
+  // its pattern would take that call's state along.
+  tunelark::soap::set_connection_source(first_, this);
+  contexts_.emplace_back(first_, nullptr);
+  apply_proxy(first_, proxy_);
 }
 
 TunelarkSoap::~TunelarkSoap() {
-  // Never waits for the peer, unlike the runtime's own close at the end.
-  tunelark::soap::close_connection(context_);
-  soap_destroy(context_);
-  soap_end(context_);
-  soap_free(context_);
+  // The copies go before the first, whose TLS setup they may share; no context waits for the
+  // peer when it closes, unlike the runtime's own close at the end.
+  for (auto it = contexts_.rbegin(); it != contexts_.rend(); ++it) {
+    struct soap *soap = it->first;
+    tunelark::soap::close_connection(soap);
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+  }
 }
 
-void TunelarkSoap::set_proxy(const TunelarkProxy &proxy) {
+TunelarkSoap *TunelarkSoap::owner_of(const struct soap *soap) {
+  return static_cast<TunelarkSoap *>(tunelark::soap::connection_source(soap));
+}
+
+void TunelarkSoap::apply_proxy(struct soap *soap, const std::shared_ptr<const TunelarkProxy> &proxy) {
+  auto found = std::find_if(contexts_.begin(), contexts_.end(), [soap](const auto &c) { return c.first == soap; });
+  found->second = proxy;
+  soap->proxy_host = text_or_null(proxy->host);
+  soap->proxy_port = proxy->port;
+  soap->proxy_userid = text_or_null(proxy->user);
+  soap->proxy_passwd = text_or_null(proxy->password);
+}
+
+void TunelarkSoap::set_proxy(std::shared_ptr<const TunelarkProxy> proxy) {
   std::lock_guard lock(mutex_);
-  proxy_ = proxy;
-  context_->proxy_host = text_or_null(proxy_.host);
-  context_->proxy_port = proxy_.port;
-  context_->proxy_userid = text_or_null(proxy_.user);
-  context_->proxy_passwd = text_or_null(proxy_.password);
-  // A kept connection went the old way; the next call opens one the new way.
-  tunelark::soap::close_connection(context_);
+  proxy_ = std::move(proxy);
+  apply_proxy(first_, proxy_);
+  for (struct soap *soap : idle_)
+    apply_proxy(soap, proxy_);
 }
 
-void TunelarkSoap::abort() {
-  std::lock_guard lock(socket_mutex_);
-  aborted_ = true;
-  if (socket_ >= 0)
-    ::shutdown(socket_, SHUT_RDWR);
+int TunelarkSoap::calls_under_way() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(contexts_.size() - 1 - idle_.size());
 }
 
-bool TunelarkSoap::aborted() const {
-  std::lock_guard lock(socket_mutex_);
-  return aborted_;
+struct soap *TunelarkSoap::borrow() {
+  std::unique_lock lock(mutex_);
+  returned_.wait(lock, [this] { return !idle_.empty() || static_cast<int>(contexts_.size()) - 1 < limit_; });
+  struct soap *soap;
+  if (!idle_.empty()) {
+    soap = idle_.back();
+    idle_.pop_back();
+  } else {
+    soap = soap_copy(first_);
+    g_assert(soap);
+    tunelark::soap::set_connection_source(soap, this);
+    contexts_.emplace_back(soap, nullptr);
+  }
+  auto found = std::find_if(contexts_.begin(), contexts_.end(), [soap](const auto &c) { return c.first == soap; });
+  if (found->second != proxy_)
+    apply_proxy(soap, proxy_);
+  return soap;
 }
 
-bool TunelarkSoap::adopt_socket(int socket) {
-  std::lock_guard lock(socket_mutex_);
-  if (aborted_)
+void TunelarkSoap::give_back(struct soap *soap) {
+  last_error_ = soap->error;
+  soap_destroy(soap);
+  soap_end(soap);
+  // The connection goes back to the client's pool for any context's next call to its endpoint.
+  if (pool_ != nullptr && soap_valid_socket(soap->socket)) {
+    if (soap->keep_alive) {
+      const TunelarkConnectionKey key = tunelark_connection_key(soap);
+      TunelarkConnection connection{soap->socket, soap->ssl};
+      soap->socket = SOAP_INVALID_SOCKET;
+      soap->ssl = nullptr;
+      pool_->give_back(key, connection);
+    } else {
+      tunelark::soap::close_connection(soap);
+    }
+  }
+  std::lock_guard lock(mutex_);
+  idle_.push_back(soap);
+  returned_.notify_one();
+}
+
+bool TunelarkSoap::attach_kept_connection(struct soap *soap) {
+  if (pool_ == nullptr)
     return false;
-  socket_ = socket;
+  std::optional<TunelarkConnection> connection = pool_->take(tunelark_connection_key(soap));
+  if (!connection)
+    return false;
+  soap->socket = connection->socket;
+  soap->ssl = connection->ssl;
   return true;
 }
 
-void TunelarkSoap::close_socket(int socket) {
-  std::lock_guard lock(socket_mutex_);
-  if (socket == socket_)
-    socket_ = -1;
-  if (socket >= 0)
-    ::close(socket);
+void TunelarkSoap::kept_connection_silent(struct soap *soap) {
+  if (pool_ != nullptr)
+    pool_->drop_first_hop(tunelark_connection_key(soap));
 }
 
-void TunelarkSoap::begin_call() {
-  const bool idle_too_long = std::chrono::steady_clock::now() - idle_since_ > kTunelarkKeptConnectionIdleLimit;
-  if (drop_pending_.exchange(false) || idle_too_long)
-    tunelark::soap::close_connection(context_);
+void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
+  if (pool_ == nullptr)
+    return;
+  TunelarkSoapCall on(*this);
+  struct soap *soap = on.get();
+  if (soap_set_endpoint(soap, endpoint.c_str()), pool_->kept_count(tunelark_connection_key(soap)) >= enough)
+    return;
+  const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
+  if (soap_valid_socket(socket)) {
+    soap->socket = socket;
+    soap->keep_alive = -1;
+  }
 }
 
-void TunelarkSoap::end_call() {
-  soap_destroy(context_);
-  soap_end(context_);
-  idle_since_ = std::chrono::steady_clock::now();
-}
-
-TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), lock_(soap.mutex()) {
-  soap_.begin_call();
-}
+TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), context_(soap.borrow()) {}
 
 TunelarkSoapCall::~TunelarkSoapCall() {
-  soap_.end_call();
+  soap_.give_back(context_);
 }

@@ -1,11 +1,16 @@
-// One SOAP context of the service client with the lock that makes it carry one call at a time.
+// The SOAP contexts of one use of a service, which its calls borrow one at a time.
 #pragma once
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "client/connection_pool.h"
+#include "soap/common/codec.h"
 
 struct soap;
 
@@ -15,72 +20,78 @@ struct TunelarkProxy {
   int port = 0;
   std::optional<std::string> user;
   std::optional<std::string> password;
+
+  bool operator==(const TunelarkProxy &) const = default;
 };
 
-// A kept connection idle longer than this is closed rather than used: see docs/network.md.
-inline constexpr std::chrono::seconds kTunelarkKeptConnectionIdleLimit{30};
-
-// Owns a runtime context and its lock. The proxy texts the context points to are this
-// object's own copies, replaced only under the lock, so a call in progress never sees them freed.
-class TunelarkSoap {
+// The runtime contexts of one use of a service (the pages' catalogue calls, the searches, the
+// playback session, ...), all with the same namespaces and bounds. A call borrows one for its
+// duration (TunelarkSoapCall), so calls of one use run side by side, each on its own connection,
+// up to `limit` at once; a further call waits for one to come back. A context is copied from the
+// first when every one is lent out, and kept for later calls.
+//
+// With a pool, the connections are the client's: a call takes a kept connection to its endpoint
+// from the pool or opens one, and gives it back when the call ends; no context keeps one between
+// calls. Without a pool (tests of a lone context) a context keeps its own.
+class TunelarkSoap : public tunelark::soap::ConnectionSource {
  public:
-  // Takes ownership of `context`.
-  explicit TunelarkSoap(struct soap *context);
+  // Takes ownership of `first`.
+  TunelarkSoap(struct soap *first, TunelarkConnectionPool *pool = nullptr, int limit = 1);
   ~TunelarkSoap();
   TunelarkSoap(const TunelarkSoap &) = delete;
   TunelarkSoap &operator=(const TunelarkSoap &) = delete;
 
-  // The runtime context; use it only while holding mutex() (see TunelarkSoapCall).
-  struct soap *context() const {
-    return context_;
-  }
-  std::mutex &mutex() { return mutex_; }
+  // The TunelarkSoap that `soap` belongs to, or NULL.
+  static TunelarkSoap *owner_of(const struct soap *soap);
 
-  // Points the context at copies of `proxy` and closes its kept connection; takes the lock.
-  void set_proxy(const TunelarkProxy &proxy);
+  // The first context, for its settings; calls go through TunelarkSoapCall.
+  struct soap *context() const { return first_; }
+  TunelarkConnectionPool *pool() const { return pool_; }
 
-  // Drops the kept connection before the next call on this context: after a change of
-  // connectivity it is most likely dead, though nothing shows it until a call waits on it.
-  // Any thread; never waits for the call under way.
-  void drop_connection_before_next_call() { drop_pending_ = true; }
-  bool drop_pending() const { return drop_pending_; }
+  // Points every context at copies of `proxy`: the idle ones now, the lent ones when they come
+  // back. Never waits for a call; a call under way goes on the old way. Any thread.
+  void set_proxy(std::shared_ptr<const TunelarkProxy> proxy);
 
-  // Ends the call under way on this context, if any, without waiting for it, and makes every
-  // later call fail at once with a network error: for a client that is going away. The
-  // connection's socket is shut down, not closed (the calling thread still owns the descriptor),
-  // so a blocked send or receive returns at once. A connect under way is not cut short; it fails
-  // when it completes. Any thread; never waits for the context's lock.
-  void abort();
-  bool aborted() const;
+  // For calls about to go to `endpoint` on several contexts at once (a play's ranges): opens a
+  // connection there on one of this use's contexts and gives it to the pool, unless the pool
+  // keeps `enough` of that kind already. Any thread; waits for the connect (within the connect
+  // time-out; abort ends it).
+  void connect_ahead(const std::string &endpoint, size_t enough);
 
-  // Called from the context's runtime callbacks, on the thread that holds the context's lock:
-  // a new connection's socket, which abort() may shut down from now on (false, with the socket
-  // left open, when the context was aborted); closing a socket, which abort() forgets first.
-  bool adopt_socket(int socket);
-  void close_socket(int socket);
+  // How many calls may run at once, and how many contexts are lent out now. Any thread.
+  int limit() const { return limit_; }
+  int calls_under_way() const;
+
+  // The error of the last call that ended on one of the contexts. Any thread.
+  int last_error() const { return last_error_; }
 
  private:
   friend class TunelarkSoapCall;
-  // Around each call, under the lock: a kept connection that is to be dropped, or that has been
-  // idle too long, goes before the call; the end of the call starts the idle time.
-  void begin_call();
-  void end_call();
+  // A context for one call, with the newest proxy settings; waits while `limit` are lent out.
+  struct soap *borrow();
+  // Takes the context back: releases the call's data and gives its connection to the pool.
+  void give_back(struct soap *soap);
+  void apply_proxy(struct soap *soap, const std::shared_ptr<const TunelarkProxy> &proxy);
 
-  struct soap *context_;
-  std::mutex mutex_;
-  TunelarkProxy proxy_;  // guarded by mutex_
-  // When the last call ended; guarded by mutex_.
-  std::chrono::steady_clock::time_point idle_since_ = std::chrono::steady_clock::now();
-  std::atomic<bool> drop_pending_{false};
-  // socket_mutex_ guards socket_ and aborted_; it is held while the socket is closed, so that
-  // abort() never shuts down a descriptor number that was closed and handed out again.
-  mutable std::mutex socket_mutex_;
-  int socket_ = -1;  // the connection's socket, -1 when none
-  bool aborted_ = false;
+  bool attach_kept_connection(struct soap *soap) override;
+  void kept_connection_silent(struct soap *soap) override;
+
+  struct soap *const first_;
+  TunelarkConnectionPool *const pool_;
+  const int limit_;
+  std::atomic<int> last_error_{0};
+
+  // mutex_ guards every field below; returned_ is signalled when a context comes back.
+  mutable std::mutex mutex_;
+  std::condition_variable returned_;
+  std::shared_ptr<const TunelarkProxy> proxy_ = std::make_shared<TunelarkProxy>();
+  // Every context (first_ among them) and the proxy settings it points to.
+  std::vector<std::pair<struct soap *, std::shared_ptr<const TunelarkProxy>>> contexts_;
+  std::vector<struct soap *> idle_;
 };
 
-// Holds a context for one call: locks it on creation; on leaving, releases the call's data in
-// the context (after the caller has copied what it needs) and unlocks.
+// Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases
+// the call's data in the context (after the caller has copied what it needs) and gives it back.
 class TunelarkSoapCall {
  public:
   explicit TunelarkSoapCall(TunelarkSoap &soap);
@@ -89,10 +100,10 @@ class TunelarkSoapCall {
   TunelarkSoapCall &operator=(const TunelarkSoapCall &) = delete;
 
   struct soap *get() const {
-    return soap_.context();
+    return context_;
   }
 
  private:
   TunelarkSoap &soap_;
-  std::lock_guard<std::mutex> lock_;
+  struct soap *context_;
 };

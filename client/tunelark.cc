@@ -120,16 +120,23 @@ struct soap *make_first_context(const TunelarkSettings &settings) {
   return soap;
 }
 
-// A copy of `from` with the namespace table of its service and the given time bounds.
-std::unique_ptr<TunelarkSoap> copy_context(const struct soap *from, const Namespace *namespaces, TimeBounds time) {
+// How many calls of one use may run side by side, each on a connection of its own: pages and
+// pictures' lookups while a browse runs, a sign-in beside an account check, a search beside
+// another. The player's contexts carry one call at a time.
+constexpr int kSideBySide = 3;
+
+// A copy of `from` with the namespace table of its service and the given time bounds, as the
+// pattern of a use's contexts.
+std::unique_ptr<TunelarkSoap> copy_context(TunelarkClient *client, const struct soap *from, const Namespace *namespaces,
+                                           TimeBounds time, int limit = 1) {
   struct soap *soap = soap_copy(from);
   g_assert(soap);
   soap_set_namespaces(soap, namespaces);
   set_bounds(soap, time);
-  return std::make_unique<TunelarkSoap>(soap);
+  return std::make_unique<TunelarkSoap>(soap, client->pool.get(), limit);
 }
 
-// Calls `act` on every context that exists, in the order in which proxy settings are applied.
+// Calls `act` on every use's contexts that exist.
 template <class Act>
 void for_each_context(const TunelarkClient *client, Act act) {
   for (TunelarkSoap *soap : {client->account_soap.get(), client->library_soap.get(), client->metadata_soap.get(),
@@ -143,7 +150,8 @@ void for_each_context(const TunelarkClient *client, Act act) {
 }
 
 void apply_proxy(TunelarkClient *client) {
-  for_each_context(client, [client](TunelarkSoap &soap) { soap.set_proxy(client->proxy); });
+  auto proxy = std::make_shared<const TunelarkProxy>(client->proxy);
+  for_each_context(client, [&proxy](TunelarkSoap &soap) { soap.set_proxy(proxy); });
 }
 
 }  // namespace
@@ -167,16 +175,17 @@ TunelarkClient *tunelark_init() {
   client->settings = settings;
   client->developerKey = std::move(*developer_key);
   client->cobrandId = std::move(*cobrand_id);
-  client->metadata_soap = std::make_unique<TunelarkSoap>(first);
-  client->metadata2_soap = copy_context(first, TunelarkDirectMetadata_namespaces, kTimeBounds);
-  client->account_soap = copy_context(first, TunelarkDirectAccountMgmt_namespaces, kTimeBounds);
-  client->player_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeBounds);
-  client->library_soap = copy_context(first, TunelarkDirectLibrary_namespaces, kTimeBounds);
-  client->search_soap = copy_context(first, TunelarkDirectSearch_namespaces, kSearchTimeBounds);
-  client->metering_soap = copy_context(first, TunelarkDirectPlayback_namespaces, kTimeBounds);
+  client->pool = std::make_unique<TunelarkConnectionPool>();
+  client->metadata_soap = std::make_unique<TunelarkSoap>(first, client->pool.get(), kSideBySide);
+  client->metadata2_soap = copy_context(client, first, TunelarkDirectMetadata_namespaces, kTimeBounds);
+  client->account_soap = copy_context(client, first, TunelarkDirectAccountMgmt_namespaces, kTimeBounds, kSideBySide);
+  client->player_soap = copy_context(client, first, TunelarkDirectPlayback_namespaces, kTimeBounds);
+  client->library_soap = copy_context(client, first, TunelarkDirectLibrary_namespaces, kTimeBounds, kSideBySide);
+  client->search_soap = copy_context(client, first, TunelarkDirectSearch_namespaces, kSearchTimeBounds, kSideBySide);
+  client->metering_soap = copy_context(client, first, TunelarkDirectPlayback_namespaces, kTimeBounds);
   std::vector<TunelarkSoap *> range_soaps;
   for (int i = 1; i < tunelark_settings_fetch_ahead(*settings); ++i) {
-    client->range_soaps.push_back(copy_context(first, TunelarkDirectPlayback_namespaces, kTimeBounds));
+    client->range_soaps.push_back(copy_context(client, first, TunelarkDirectPlayback_namespaces, kTimeBounds));
     range_soaps.push_back(client->range_soaps.back().get());
   }
   apply_proxy(client);
@@ -206,6 +215,7 @@ bool tunelark_destroy(TunelarkClient *client) {
   client->search_soap.reset();
   client->range_soaps.clear();
   client->metadata_soap.reset();
+  client->pool.reset();
   tunelark_account_properties_free(client);
   delete client;
   return true;
@@ -213,20 +223,24 @@ bool tunelark_destroy(TunelarkClient *client) {
 
 void tunelark_drop_connections(TunelarkClient *client) {
   g_assert(client);
-  for_each_context(client, [](TunelarkSoap &soap) { soap.drop_connection_before_next_call(); });
+  client->pool->end_calls();
 }
 
 void tunelark_abort_calls(TunelarkClient *client) {
   g_assert(client);
-  for_each_context(client, [](TunelarkSoap &soap) { soap.abort(); });
+  client->pool->abort();
 }
 
 void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password) {
   g_assert(client);
+  TunelarkProxy proxy{optional_text(host), port, optional_text(user), optional_text(password)};
   // Held across store and apply, so that two callers cannot leave the contexts with a mix.
   std::lock_guard lock(client->proxy_mutex);
-  client->proxy = TunelarkProxy{optional_text(host), port, optional_text(user), optional_text(password)};
+  if (proxy == client->proxy)
+    return;
+  client->proxy = std::move(proxy);
   apply_proxy(client);
+  client->pool->close_kept();
 }
 
 void tunelark_set_message_callback(TunelarkClient *client, TunelarkPlayerMessageCallback callback, void *data) {
@@ -258,6 +272,8 @@ void tunelark_clear_logon(TunelarkClient *client) {
     client->logon.reset();
     client->password.reset();
   }
+  if (client->pool != nullptr)
+    client->pool->forget_sessions();
   // The player's copies too: a start after sign-out must not play as the member who left.
   if (client->player != nullptr)
     tunelark_player_set_credentials(client->player, nullptr, nullptr);

@@ -34,8 +34,8 @@ struct TunelarkMember {
   std::optional<std::string> machineId;
 };
 
-// The client: the service credentials, the member and the account properties, one SOAP context
-// per service use (each with its own lock) and the player.
+// The client: the service credentials, the member and the account properties, the connections
+// (one pool that every context shares), the contexts of each use of a service and the player.
 struct TunelarkClient {
   std::string developerKey;  // deciphered at creation, 16 characters
   std::string cobrandId;     // deciphered at creation, 5 characters
@@ -53,19 +53,21 @@ struct TunelarkClient {
   std::optional<std::string> machineId;
   TunelarkAccountProperties account;
 
+  // Every connection of the client; made first and gone last.
+  std::unique_ptr<TunelarkConnectionPool> pool;
   std::unique_ptr<TunelarkSoap> metadata_soap;   // browsing, album, artist and review pages
   std::unique_ptr<TunelarkSoap> metadata2_soap;  // single-track lookups on the transport thread
   std::unique_ptr<TunelarkSoap> account_soap;
   std::unique_ptr<TunelarkSoap> player_soap;    // session, track information, audio ranges
-  std::unique_ptr<TunelarkSoap> metering_soap;  // play reports; its lock is the metering lock
+  std::unique_ptr<TunelarkSoap> metering_soap;  // play reports
   std::unique_ptr<TunelarkSoap> library_soap;
   std::unique_ptr<TunelarkSoap> search_soap;
-  // Copies of the playback context on which the player fetches audio ranges beside it (the
-  // playback setting's number less one); only the player uses them.
+  // Contexts beside the playback context on which the player fetches audio ranges (the playback
+  // setting's number less one); only the player uses them.
   std::vector<std::unique_ptr<TunelarkSoap>> range_soaps;
 
   // Replaced by tunelark_set_proxy from any thread; guarded by proxy_mutex, which is held while
-  // the settings are applied to every context (waiting for each one's call in progress).
+  // the settings are handed to every context (never waiting for a call).
   std::mutex proxy_mutex;
   TunelarkProxy proxy;
   std::atomic<bool> buffering{false};  // kept for the application: a buffer refill is shown
@@ -79,20 +81,22 @@ TunelarkClient *tunelark_init();
 // Releases the client and everything it owns; false for NULL.
 bool tunelark_destroy(TunelarkClient *client);
 
-// Drops every context's kept connection before its next call: for a change of connectivity,
-// after which a kept connection is most likely dead without a sign. Any thread; never waits.
+// For a change of connectivity: ends every call under way (no answer can come on the old network;
+// each fails at once with a network error, and a read goes once more on a new connection) and
+// closes every kept connection, which is most likely dead without a sign. Any thread; never waits.
 void tunelark_drop_connections(TunelarkClient *client);
 
-// Ends every call under way on the client's contexts without waiting for them (their sockets are
-// shut down, so each fails at once with a network error) and makes every later call fail at
-// once: for a program that is quitting, before it joins the threads that make calls. A connect
-// under way is not cut short; it fails when it completes (at most the 4-s connect time-out).
-// Any thread, once or more; tunelark_destroy is still needed.
+// Ends every call under way without waiting for it, at whatever stage it is (connect, proxy
+// tunnel, TLS handshake, send, receive: each socket is shut down, so each fails at once with a
+// network error) and makes every later call fail at once: for a program that is quitting, before
+// it joins the threads that make calls. Name resolution cannot be cut short. Any thread, once or
+// more; tunelark_destroy is still needed.
 void tunelark_abort_calls(TunelarkClient *client);
 
-// Keeps copies of the proxy settings and applies them to all seven contexts; a NULL host means
-// no proxy. Any thread; it waits for each context's call in progress (up to the search context's
-// 34 s), so not the main thread.
+// Keeps copies of the proxy settings and hands them to every context: the idle ones now, those
+// carrying a call when it ends. A changed proxy closes the kept connections (they went the old
+// way); the same settings again change nothing. A NULL host means no proxy. Any thread; never
+// waits for a call.
 void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password);
 
 // Hands the message callback to the player; only the first one counts.
@@ -102,7 +106,8 @@ void tunelark_set_message_callback(TunelarkClient *client, TunelarkPlayerMessage
 // properties and, on success, hands logon and password to the player.
 TunelarkError tunelark_login(TunelarkClient *client, const char *logon, const char *password, const char *machineId);
 
-// Forgets the member's logon and password, the player's copies too (sign-out).
+// Forgets the member's logon and password, the player's copies too, and the TLS sessions the
+// service gave (sign-out): no connection of the next member resumes this one's.
 void tunelark_clear_logon(TunelarkClient *client);
 
 // Copies of the member's logon, password and machine id.

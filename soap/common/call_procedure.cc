@@ -120,12 +120,27 @@ void close_connection(struct soap *soap) {
   soap->socket = SOAP_INVALID_SOCKET;
 }
 
+void set_connection_source(struct soap *soap, ConnectionSource *source) {
+  soap->user = source;
+}
+
+ConnectionSource *connection_source(const struct soap *soap) {
+  return static_cast<ConnectionSource *>(soap->user);
+}
+
 bool reuse_kept_connection(struct soap *soap, const char *endpoint) {
-  const std::string host = soap->host;
-  const int port = soap->port;
+  std::string host = soap->host;
+  int port = soap->port;
   soap_set_endpoint(soap, endpoint);
-  if (!soap_valid_socket(soap->socket))
-    return false;
+  if (!soap_valid_socket(soap->socket)) {
+    ConnectionSource *source = connection_source(soap);
+    if (source == nullptr || !source->attach_kept_connection(soap))
+      return false;
+    // An attached connection goes to the endpoint's own host and port.
+    host = soap->host;
+    port = soap->port;
+    soap->keep_alive = -1;
+  }
   const bool usable =
       soap->keep_alive && host == soap->host && port == soap->port && (!soap->fpoll || soap->fpoll(soap) == SOAP_OK);
   soap->error = SOAP_OK;
@@ -150,7 +165,11 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
   const bool reused = reuse_kept_connection(soap, endpoint);
   bool answer_began = false;
   const int status = exchange(soap, unit, op, endpoint, action, request, result, answer_began);
-  if (status == SOAP_OK || !reused || answer_began || !unit.operations[op].only_reads)
+  if (status == SOAP_OK || !reused || answer_began)
+    return status;
+  if (ConnectionSource *source = connection_source(soap))
+    source->kept_connection_silent(soap);
+  if (!unit.operations[op].only_reads)
     return status;
   return exchange(soap, unit, op, endpoint, action, request, result, answer_began);
 }

@@ -94,9 +94,30 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
 // a TLS state that later writes through to whatever descriptor takes the old number.
 void close_connection(struct soap *soap);
 
-// Whether the context's kept connection may carry a call to `endpoint`: kept alive, to the same
-// host and port, and found usable by the context's poll. One that may not is closed now, so that
-// the next call opens a new one. Leaves the context's endpoint set to `endpoint`.
+// Where a context's calls find kept connections when the context keeps none of its own: a client
+// that keeps its connections apart from its contexts, in one pool, installs one per context.
+class ConnectionSource {
+ public:
+  // Gives `soap`, whose endpoint is set and which holds no connection, a kept connection to the
+  // endpoint's host and port when one is at hand; true when it did.
+  virtual bool attach_kept_connection(struct soap *soap) = 0;
+  // A call on a kept connection failed before any byte of an answer came: the link to that host
+  // is most likely gone, for the other kept connections too.
+  virtual void kept_connection_silent(struct soap *soap) = 0;
+
+ protected:
+  ~ConnectionSource() = default;
+};
+
+// The context's connection source, held in its user pointer; NULL (the default) when the context
+// keeps its own connection. Set it before the context's first call.
+void set_connection_source(struct soap *soap, ConnectionSource *source);
+ConnectionSource *connection_source(const struct soap *soap);
+
+// Whether a kept connection may carry a call to `endpoint`: the context's own, or one its
+// connection source attaches; kept alive, to the same host and port, and found usable by the
+// context's poll. One that may not is closed now, so that the next call opens a new one. Leaves
+// the context's endpoint set to `endpoint`.
 bool reuse_kept_connection(struct soap *soap, const char *endpoint);
 
 // The size in bytes of a value of `kind` held in place.

@@ -150,13 +150,11 @@ TEST_F(ClientAccount, WizardCheck) {
   g_free(email);
 }
 
-TEST_F(ClientAccount, SignInAndWizardCheckTakeTurnsOnTheAccountContext) {
-  std::atomic<int> in_flight{0}, most{0};
+// A sign-in and the wizard's check run side by side, each on a context and connection of its own,
+// and each gets its own answer.
+TEST_F(ClientAccount, SignInAndWizardCheckRunSideBySide) {
   service->on_operation(kOperation, [&](const tunelark::test::HttpRequest &) {
-    int now = ++in_flight;
-    most = std::max(most.load(), now);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    --in_flight;
     return account_response(kFullRecord);
   });
   std::thread worker([&] {
@@ -172,7 +170,6 @@ TEST_F(ClientAccount, SignInAndWizardCheckTakeTurnsOnTheAccountContext) {
   }
   worker.join();
   EXPECT_EQ(service->request_count(), 10u);
-  EXPECT_EQ(most.load(), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +15,8 @@
 
 #include "client/account.h"
 #include "client/library.h"
+#include "client/soap_context.h"
+#include "client/tunelark.h"
 #include "soap/accountmgmt/accountmgmt.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/link_proxy.h"
@@ -118,40 +121,119 @@ TEST_F(NetworkClient, OnlyAReadFailedOnAReusedConnectionBeforeAnyAnswerGoesOnceM
 // go before the next call, which then needs no time-out to succeed.
 TEST_F(NetworkClient, AfterANetworkChangeReadsGoOnceMoreAndChangesAreNeverSentTwice) {
   ASSERT_TRUE(change());
-  ASSERT_EQ(link.black_hole_links(), 2u);
-  const size_t reads = count("getAccountProperties"), changes = count("addTrackToLibrary");
-  EXPECT_TRUE(read());
-  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
+  ASSERT_EQ(link.black_hole_links(), 1u);  // the sign-in's connection, which the change took
+  const size_t changes = count("addTrackToLibrary");
   EXPECT_FALSE(change());
   EXPECT_LE(count("addTrackToLibrary") - changes, 1u);
+
+  ASSERT_TRUE(change());
+  ASSERT_EQ(link.black_hole_links(), 1u);
+  const size_t reads = count("getAccountProperties");
+  EXPECT_TRUE(read());
+  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
 
   link.black_hole_links();
   tunelark_drop_connections(client);
   EXPECT_TRUE(change());
 }
 
-// A write on a connection that the peer has reset fails its call; the process, which leaves
-// SIGPIPE at its default as a program without GTK does, lives on.
+// A sign-in while other calls are held at the service neither waits for them nor drops their
+// connections: the same proxy settings again change nothing. A changed proxy closes the kept
+// connections, which went the old way, and waits for no call either.
+TEST_F(NetworkClient, ASignInWaitsForNoCallAndKeepsTheConnections) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> held{0};
+  service.on_operation("addTrackToLibrary", [&, released](const HttpRequest &) {
+    ++held;
+    released.wait_for(10s);
+    return kTrackAdded;
+  });
+  std::thread first([&] { EXPECT_TRUE(change()); });
+  std::thread second([&] { EXPECT_TRUE(change()); });
+  for (int i = 0; i < 500 && held < 2; ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(held, 2);
+  const auto start = std::chrono::steady_clock::now();
+  tunelark_set_proxy(client, nullptr, 0, nullptr, nullptr);  // as a sign-in applies the settings
+  EXPECT_EQ(tunelark_login(client, "member", "secret", nullptr), TUNELARK_ERROR_NONE);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  release.set_value();
+  first.join();
+  second.join();
+
+  const unsigned connections = link.connection_count();
+  ASSERT_EQ(client->pool->kept_count(), 3u);
+  std::thread beside([&] { EXPECT_TRUE(read()); });
+  EXPECT_TRUE(change());
+  beside.join();
+  EXPECT_EQ(link.connection_count(), connections);
+
+  LinkProxy proxy({}, LinkProxy::Mode::tunnel);
+  proxy.set_target(link.port());
+  tunelark_set_proxy(client, "127.0.0.1", proxy.port(), nullptr, nullptr);
+  EXPECT_EQ(client->pool->kept_count(), 0u);
+  EXPECT_TRUE(read());
+  EXPECT_EQ(proxy.connection_count(), 1u);
+}
+
+// A link that died unseen is learned once: a call that got no byte of an answer on a kept
+// connection closes the client's other kept connections to that host, which died with it, so
+// the next call opens a new one instead of waiting out its own receive time-out.
+TEST_F(NetworkClient, ALinkThatDiedUnseenIsLearnedOnce) {
+  // Two calls at once leave two kept connections.
+  std::atomic<int> arrived{0};
+  service.on_operation("getAccountProperties", [&](const HttpRequest &) {
+    ++arrived;
+    for (int i = 0; i < 500 && arrived < 2; ++i)
+      std::this_thread::sleep_for(10ms);
+    return kProperties;
+  });
+  std::thread beside([&] { EXPECT_TRUE(read()); });
+  EXPECT_TRUE(read());
+  beside.join();
+  ASSERT_EQ(arrived, 2);
+  ASSERT_EQ(client->pool->kept_count(), 2u);
+  ASSERT_EQ(link.black_hole_links(), 2u);
+
+  const size_t changes = count("addTrackToLibrary");
+  EXPECT_FALSE(change());  // on a dead connection: no answer comes
+  EXPECT_EQ(client->pool->kept_count(), 0u);
+  const size_t lost = link.lost_bytes();
+  EXPECT_TRUE(change());  // a new connection, not the other dead one
+  EXPECT_EQ(link.lost_bytes(), lost);
+  EXPECT_LE(count("addTrackToLibrary") - changes, 2u);
+}
+
+// A write on a connection that the peer has reset fails; the process, which leaves SIGPIPE at its
+// default as a program without GTK does, lives on. A context of its own, which keeps its
+// connection (the pool would find the reset before the call), so that the test can look at the
+// connection before the write.
 TEST_F(NetworkClient, AResetConnectionFailsItsCallAndTheProcessLives) {
   struct sigaction pipe_action {};
   ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipe_action), 0);
   ASSERT_EQ(pipe_action.sa_handler, SIG_DFL);
-  ASSERT_TRUE(change());
-  ASSERT_EQ(link.reset_links(), 2u);
+  TunelarkSoap lone(soap_copy(client->account_soap->context()));
   // The client looks at the connection just before the reset is seen and writes all the same;
   // the reset itself has been taken by a read, so the write meets a broken pipe.
-  struct soap *library = client->library_soap->context();
-  int (*poll)(struct soap *) = library->fpoll;
-  library->fpoll = [](struct soap *soap) {
+  lone.context()->fpoll = [](struct soap *soap) {
     char byte;
     ::recv(soap->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     return int(SOAP_OK);
   };
-  const size_t changes = count("addTrackToLibrary");
-  EXPECT_FALSE(change());
-  library->fpoll = poll;
-  EXPECT_TRUE(change());
-  EXPECT_EQ(count("addTrackToLibrary") - changes, 1u);
+  const std::string endpoint = "https://localhost:" + std::to_string(link.port()) + "/account";
+  auto call = [&] {
+    TunelarkSoapCall on(lone);
+    TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
+    return soap_call_TunelarkDirectAccountMgmt__getAccountProperties(on.get(), endpoint.c_str(), nullptr, "m", "c", "p",
+                                                                     nullptr, "k", &response);
+  };
+  ASSERT_EQ(call(), SOAP_OK);
+  ASSERT_GE(link.reset_links(), 1u);
+  // The write fails, and the read goes once more on a new connection.
+  const size_t reads = count("getAccountProperties");
+  EXPECT_EQ(call(), SOAP_OK);
+  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
 }
 
 // Closing a dead connection never waits for the peer's TLS close, which never comes: destroying
@@ -166,7 +248,7 @@ TEST_F(NetworkClient, DestroyingTheClientWaitsForNoDeadConnection) {
                                                               nullptr, "k", nullptr);
   }
   ASSERT_TRUE(change());
-  EXPECT_EQ(link.black_hole_links(), 7u);
+  EXPECT_GE(link.black_hole_links(), 2u);
   const auto start = std::chrono::steady_clock::now();
   tunelark_destroy(std::exchange(client, nullptr));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);

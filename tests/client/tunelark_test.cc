@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/support/alert_server.h"
 #include "tests/support/http_response.h"
+#include "tests/support/silent_port.h"
 
 namespace {
 
@@ -384,6 +386,42 @@ TEST_F(KeptConnections, AProxyChangeTakesANewConnection) {
   EXPECT_EQ(second_proxy.request_count(), 1u);
 }
 
+// A call can be ended at every stage of opening its connection: while its connect waits for an
+// answer to its SYN, and while its TLS handshake waits for the server, on the search context
+// (bounded by 34 s) as on any other.
+TEST_F(KeptConnections, AbortEndsAConnectOrAHandshakeUnderWay) {
+  using tunelark::test::SilentPort;
+  struct Case {
+    const char *name;
+    SilentPort::Stage stage;
+    std::unique_ptr<TunelarkSoap> TunelarkClient::*soap;
+  };
+  const Case cases[] = {
+      {"connect, search", SilentPort::Stage::connect, &TunelarkClient::search_soap},
+      {"connect, account", SilentPort::Stage::connect, &TunelarkClient::account_soap},
+      {"handshake, search", SilentPort::Stage::handshake, &TunelarkClient::search_soap},
+      {"handshake, account", SilentPort::Stage::handshake, &TunelarkClient::account_soap},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    tunelark_destroy(client);
+    client = tunelark_init();
+    ASSERT_NE(client, nullptr);
+    SilentPort silent(c.stage);
+    const std::string endpoint = "https://127.0.0.1:" + std::to_string(silent.port()) + "/account";
+    std::promise<TunelarkError> held;
+    std::thread caller([&] { held.set_value(call_and_map(*(client->*c.soap), endpoint)); });
+    std::future<TunelarkError> outcome = held.get_future();
+    ASSERT_EQ(outcome.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    const auto aborted = std::chrono::steady_clock::now();
+    tunelark_abort_calls(client);
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - aborted, std::chrono::seconds(1));
+    EXPECT_EQ(outcome.get(), TUNELARK_ERROR_NETWORK);
+    caller.join();
+  }
+}
+
 // A client that is going away ends the calls under way at once, whatever the service does, and
 // sends nothing more.
 TEST_F(KeptConnections, AbortEndsTheCallUnderWayAndEveryLaterOne) {
@@ -410,17 +448,49 @@ TEST_F(KeptConnections, AbortEndsTheCallUnderWayAndEveryLaterOne) {
   EXPECT_EQ(service->connection_count(), 1u);
 }
 
-// Every context of a client resumes the TLS session that the first connection to the service
-// was given, whichever context made it; a session for one service is not offered to another.
-TEST_F(KeptConnections, TheContextsOfAClientShareTheirTlsSession) {
-  ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
+// New connections of any context resume with the tickets the service gave, each ticket offered
+// by one connection only (a ticket offered twice links the connections, and a server may refuse
+// it); no ticket goes to another service, nor to anyone after the member signs out.
+TEST_F(KeptConnections, EachTicketIsOfferedOnceAndNoneOutlivesTheSignOut) {
   const std::string endpoint = service->url("/account", "localhost");
-  // Each context reads the answer with its own service's names, so only the handshakes count.
-  for (TunelarkSoap *soap : {client->metadata_soap.get(), client->player_soap.get(), client->search_soap.get()})
-    call_and_map(*soap, endpoint);
-  EXPECT_EQ(service->request_count(), 4u);
-  EXPECT_EQ(service->full_handshake_count(), 1u);
-  EXPECT_EQ(service->resumed_handshake_count(), 3u);
+  // Calls held at the service until all four are in, so that each needs a connection of its own.
+  std::atomic<int> arrived{0};
+  service->on_operation("getAccountProperties", [&](const tunelark::test::HttpRequest &) {
+    ++arrived;
+    for (int i = 0; i < 500 && arrived % 4 != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return answer;
+  });
+  auto four_at_once = [&] {
+    std::vector<std::thread> callers;
+    for (TunelarkSoap *soap : {client->metadata_soap.get(), client->player_soap.get(), client->search_soap.get(),
+                               client->library_soap.get()})
+      callers.emplace_back([soap, &endpoint] { call_and_map(*soap, endpoint); });
+    for (std::thread &caller : callers)
+      caller.join();
+  };
+  arrived = 3;  // the first call goes alone
+  ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
+  arrived = 0;
+  four_at_once();
+  ASSERT_EQ(service->request_count(), 5u);
+  std::set<std::uint64_t> tickets;
+  for (const tunelark::test::HttpRequest &request : service->requests()) {
+    if (request.tls_resumed) {
+      EXPECT_NE(request.tls_ticket, 0u);
+      EXPECT_TRUE(tickets.insert(request.tls_ticket).second) << "ticket " << request.tls_ticket << " offered twice";
+    }
+  }
+  EXPECT_GE(tickets.size(), 1u);
+  EXPECT_EQ(service->resumed_handshake_count() + service->full_handshake_count(), service->connection_count());
+
+  // After sign-out every new connection makes a full handshake.
+  tunelark_clear_logon(client);
+  tunelark_drop_connections(client);
+  const unsigned resumed = service->resumed_handshake_count();
+  four_at_once();
+  EXPECT_EQ(service->request_count(), 9u);
+  EXPECT_EQ(service->resumed_handshake_count(), resumed);
 
   FakeService other(certificates.localhost);
   other.set_default(answer);

@@ -95,8 +95,10 @@ TEST_F(MetadataCalls, GetTrackMakesTheFullRecordOnTheSecondContextWithoutRightsF
          "<albumMetadata><albumId>al1</albumId><albumArt162x162Url>http://art</albumArt162x162Url>"
          "<shortcut>al-sc</shortcut></albumMetadata>"
          "<primaryArtistMetadata><shortcut>ar-sc</shortcut></primaryArtistMetadata></r>");
-  // The browse context is busy: the lookup does not wait for it.
-  std::lock_guard busy(client->metadata_soap->mutex());
+  // Every browse context is busy: the lookup does not wait for them.
+  std::vector<std::unique_ptr<TunelarkSoapCall>> busy;
+  for (int i = 0; i < client->metadata_soap->limit(); ++i)
+    busy.push_back(std::make_unique<TunelarkSoapCall>(*client->metadata_soap));
   TunelarkTrackMetadata *track = tunelark_direct_get_track(client, "t1");
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(sent("getTrack"), "trackId=t1 developerKey=tunelark-demo-k1 cobrandId=td001 filterRightsKey=0");

@@ -213,11 +213,8 @@ TEST_F(SearchCalls, ArtistSearchAsksEachGenreAfterReleasingTheSearchContext) {
   std::atomic<bool> search_held{false};
   service.on_operation("getPrimaryGenreForArtist", [&](const HttpRequest &request) {
     ++genre_requests;
-    if (client->search_soap->mutex().try_lock()) {
-      client->search_soap->mutex().unlock();
-    } else {
+    if (client->search_soap->calls_under_way() > 0)
       search_held = true;
-    }
     if (request.body.find(">a1<") == std::string::npos)
       return soap_fault("SOAP-ENV:Server", "no genre");
     return soap_response(response_body(kMetadataUrn, "getPrimaryGenreForArtist", "<r><name>R&amp;B</name></r>"));

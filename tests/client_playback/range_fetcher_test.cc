@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -177,8 +178,8 @@ class PlayerRanges : public CaptureTest {
   const int width = fake.client() ? int(fake.client()->range_soaps.size()) + 1 : 0;
 };
 
-// A context opens its connection when it is given a range, never ahead: while a start opens the
-// session no other connection opens, and every connection of the play carried a request.
+// The range contexts' connections open as the play's first call goes out, one per context at
+// most, and every connection of the play carried a request.
 TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
   ASSERT_NE(player, nullptr);
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 4.0));
@@ -187,7 +188,7 @@ TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
   std::thread start([&] { EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0); });
   ASSERT_TRUE(eventually([&] { return !fake.requests_of("startPlaybackSession").empty(); }));
   std::this_thread::sleep_for(300ms);
-  EXPECT_LE(fake.service().connection_count() - before, 1u);
+  EXPECT_LE(fake.service().connection_count() - before, unsigned(width));
   start.join();
   ASSERT_TRUE(eventually([&] { return fake.range_requests() >= width; }));
   tunelark_player_stop(player);
@@ -196,12 +197,16 @@ TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
     carried.insert(request.connection);
   for (unsigned connection = before + 1; connection <= fake.service().connection_count(); ++connection)
     EXPECT_TRUE(carried.count(connection)) << "connection " << connection << " carried no request";
-  // The contexts share the TLS session that the sign-in's connection was given; the base
-  // stream's source has its own.
+  // The new connections resume with the tickets the service gave, each offered by one
+  // connection only; the base stream's source has its own.
+  std::map<std::uint64_t, unsigned> offered_by;
   for (const tunelark::test::HttpRequest &request : fake.service().requests()) {
-    if (request.connection > before && request.method != "GET")
-      EXPECT_TRUE(request.tls_resumed) << request.soap_operation() << " on connection " << request.connection;
+    if (request.connection <= before || request.method == "GET" || request.tls_ticket == 0)
+      continue;
+    const unsigned first = offered_by.emplace(request.tls_ticket, request.connection).first->second;
+    EXPECT_EQ(first, request.connection) << "ticket " << request.tls_ticket << " offered twice";
   }
+  EXPECT_FALSE(offered_by.empty());
 }
 
 // The player reaches the service through a link proxy, which a test turns into a network that

@@ -131,8 +131,8 @@ TEST_F(Session, PositionAdvancesByTheRangeAndRestarts) {
   EXPECT_EQ(positions, (std::vector<long>{0, 4096, 8192, 10000, 0}));
 }
 
-// The context's calls share one kept connection; a failed call drops it and the next call opens
-// a new one.
+// The session's calls take the client's kept connection (the sign-in's); a failed call drops it
+// and the next call opens a new one.
 TEST_F(Session, CallsShareAConnectionUntilOneFails) {
   fake.set_media(std::vector<uint8_t>(10000, 7), 0.0);
   fake.fail_ranges_from(1);
@@ -141,7 +141,7 @@ TEST_F(Session, CallsShareAConnectionUntilOneFails) {
   ASSERT_TRUE(tunelark_playback_session_set_track(session, "t", nullptr));
   for (int i = 0; i < 3; ++i)
     tunelark_playback_session_free_audio(session, tunelark_playback_session_get_audio(session, 4096));
-  EXPECT_EQ(fake.service().connection_count() - connections, 2u);
+  EXPECT_EQ(fake.service().connection_count() - connections, 1u);
   const auto ranges = fake.requests_of("getEA");
   ASSERT_EQ(ranges.size(), 3u);
   EXPECT_EQ(ranges[1].connection, ranges[0].connection);

@@ -3,9 +3,42 @@
 #include <openssl/err.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace tunelark::test {
+namespace {
+
+// Each ticket the server gives carries a number of its own, so that a test can tell which ticket
+// a resumed connection offered. Where an SSL keeps the number of the ticket it resumed.
+std::atomic<std::uint64_t> tickets_given{0};
+int ticket_index() {
+  static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+
+int stamp_ticket(SSL *ssl, void *) {
+  const std::uint64_t number = ++tickets_given;
+  return SSL_SESSION_set1_ticket_appdata(SSL_get_session(ssl), &number, sizeof number);
+}
+
+SSL_TICKET_RETURN read_ticket(SSL *ssl, SSL_SESSION *session, const unsigned char *, size_t, SSL_TICKET_STATUS status,
+                              void *) {
+  if (status != SSL_TICKET_SUCCESS && status != SSL_TICKET_SUCCESS_RENEW)
+    return SSL_TICKET_RETURN_IGNORE_RENEW;
+  void *data = nullptr;
+  size_t length = 0;
+  if (SSL_SESSION_get0_ticket_appdata(session, &data, &length) == 1 && length == sizeof(std::uint64_t)) {
+    std::uint64_t number;
+    std::memcpy(&number, data, sizeof number);
+    SSL_set_ex_data(ssl, ticket_index(), reinterpret_cast<void *>(static_cast<std::uintptr_t>(number)));
+  }
+  return status == SSL_TICKET_SUCCESS ? SSL_TICKET_RETURN_USE : SSL_TICKET_RETURN_USE_RENEW;
+}
+
+}  // namespace
 
 SslCtxPtr make_tls_server_context(const CertificateFiles &identity) {
   SslCtxPtr context(SSL_CTX_new(TLS_server_method()));
@@ -17,6 +50,7 @@ SslCtxPtr make_tls_server_context(const CertificateFiles &identity) {
     throw_openssl_error("loading " + identity.key.string());
   if (SSL_CTX_check_private_key(context.get()) != 1)
     throw_openssl_error("matching " + identity.key.string());
+  SSL_CTX_set_session_ticket_cb(context.get(), stamp_ticket, read_ticket, nullptr);
   return context;
 }
 
@@ -39,6 +73,12 @@ bool Connection::handshake() {
 
 bool Connection::resumed() const {
   return ssl_ && SSL_session_reused(ssl_.get()) == 1;
+}
+
+std::uint64_t Connection::resumed_ticket() const {
+  if (!resumed())
+    return 0;
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(SSL_get_ex_data(ssl_.get(), ticket_index())));
 }
 
 ssize_t Connection::read(char *buffer, std::size_t size) {

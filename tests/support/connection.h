@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstdint>
 // The server's side of one accepted connection, plain or TLS.
 
 #include "tests/support/openssl_support.h"
@@ -24,6 +26,9 @@ class Connection {
   bool handshake();
   // Whether the handshake resumed an earlier TLS session (an abbreviated handshake).
   bool resumed() const;
+  // The number of the ticket a resumed handshake offered (the server numbers every ticket it
+  // gives, across servers); 0 when none.
+  std::uint64_t resumed_ticket() const;
   // Reads what is there, up to `size` bytes: the count, 0 at the end of the stream, -1 on error.
   ssize_t read(char *buffer, std::size_t size);
   // Writes all of `data`; false when the connection failed.

@@ -189,6 +189,7 @@ void FakeService::serve(int socket, unsigned number) {
       return;
     request->connection = number;
     request->tls_resumed = resumed;
+    request->tls_ticket = connection.resumed_ticket();
     request->accepted = accepted;
     request->received = std::chrono::steady_clock::now();
     record(*request);

@@ -1,6 +1,7 @@
 #pragma once
 // An HTTP request as the fake service received it, and the reader that takes it off a connection.
 
+#include <cstdint>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -23,6 +24,7 @@ struct HttpRequest {
   std::string body;                                          // with any chunked framing removed
   unsigned connection = 0;                                   // which accepted connection carried it, counted from 1
   bool tls_resumed = false;  // its connection's TLS handshake resumed a session (false for plain HTTP)
+  std::uint64_t tls_ticket = 0;  // the number of the ticket that resumption offered (see Connection)
   std::chrono::steady_clock::time_point accepted{};  // when its connection was taken up
   std::chrono::steady_clock::time_point received{};  // when the whole request had arrived
 

@@ -54,8 +54,8 @@ class Connectivity : public ::testing::Test {
     dbus_connection_set_exit_on_disconnect(widgets_.system_bus, FALSE);
     dbus_connection_setup_with_g_main(widgets_.system_bus, nullptr);
     // Sign-out needs a client to sign out of; the sign-out itself is the fake's. A change of
-    // connectivity drops the client's kept connections: one context stands for them all.
-    client_.account_soap = std::make_unique<TunelarkSoap>(soap_new());
+    // connectivity ends the calls on the client's connections and closes the kept ones.
+    client_.pool = std::make_unique<TunelarkConnectionPool>();
     widgets_.tunelark = &client_;
   }
   void TearDown() override {
@@ -65,15 +65,17 @@ class Connectivity : public ::testing::Test {
     dbus_connection_unref(widgets_.system_bus);
   }
 
-  // Whether the client's kept connections go before the next call; a call then clears it.
+  // Whether the client's connections were dropped since the last look.
   bool connections_dropped() {
-    const bool dropped = client_.account_soap->drop_pending();
-    TunelarkSoapCall call(*client_.account_soap);
+    const uint64_t changes = client_.pool->connectivity_changes();
+    const bool dropped = changes != seen_changes_;
+    seen_changes_ = changes;
     return dropped;
   }
 
   AppWidgets widgets_;
   TunelarkClient client_;
+  uint64_t seen_changes_ = 0;
 };
 
 TEST_F(Connectivity, ConnectedAtStartSignsInOnceTheLoopIsIdle) {

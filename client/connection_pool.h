@@ -1,0 +1,125 @@
+// The client's connections, which every context of the client shares: the kept ones waiting for
+// their next call, the ones being opened or carrying a call, and the TLS sessions that new ones
+// resume. Internal to the client library.
+#pragma once
+
+#include <openssl/ssl.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A kept connection idle longer than this is closed rather than used: see docs/network.md.
+inline constexpr std::chrono::seconds kTunelarkKeptConnectionIdleLimit{30};
+// At most this many connections are kept; past it the oldest is closed.
+inline constexpr size_t kTunelarkKeptConnectionLimit = 16;
+// At most this many TLS sessions are kept for one service end.
+inline constexpr size_t kTunelarkSessionLimit = 16;
+
+// Where a connection goes: the service end, whether over TLS, and the proxy that carries it
+// ("host:port", empty for none). A kept connection carries only calls of its own key.
+struct TunelarkConnectionKey {
+  std::string host;
+  int port = 0;
+  bool tls = false;
+  std::string proxy;
+
+  bool operator==(const TunelarkConnectionKey &) const = default;
+  // The first hop of the way: the proxy, or the service end itself.
+  std::string first_hop() const { return proxy.empty() ? host + ":" + std::to_string(port) : proxy; }
+  // The service end as TLS sessions are kept for it, whichever proxy carries the connection.
+  std::string endpoint() const { return host + ":" + std::to_string(port); }
+};
+
+// An open connection: its socket and, over TLS, its state.
+struct TunelarkConnection {
+  int socket = -1;
+  SSL *ssl = nullptr;
+};
+
+// Owns every connection of a client and every rule about them:
+// - a call takes a kept connection of its key (the newest that is usable, not idle past the limit
+//   and opened since the last connectivity change) or opens one, and gives it back when it ends;
+// - a connectivity change ends every call under way (their sockets are shut down: the calls fail
+//   at once with a network error, as no answer can come on the old network) and closes every kept
+//   connection; abort does the same for a client that is going away, and refuses every socket after;
+// - a call on a kept connection that got no byte of an answer closes every kept connection of the
+//   same first hop, which went with it;
+// - a TLS session the server gives is offered once (TLS 1.3 tickets are for one use), and all are
+//   forgotten at sign-out, so that no connection of the next member resumes the last one's.
+// Sockets are registered from their creation, so that abort and a connectivity change reach a
+// connect and a TLS handshake under way too. Any thread; `mutex_` guards every field.
+class TunelarkConnectionPool {
+ public:
+  TunelarkConnectionPool();
+  ~TunelarkConnectionPool();
+  TunelarkConnectionPool(const TunelarkConnectionPool &) = delete;
+  TunelarkConnectionPool &operator=(const TunelarkConnectionPool &) = delete;
+
+  // A usable kept connection of `key`, now carrying a call, or nothing.
+  std::optional<TunelarkConnection> take(const TunelarkConnectionKey &key);
+  // Keeps `connection` for the next call of `key`, or closes it when it was opened before the
+  // last connectivity change or the client is going away.
+  void give_back(const TunelarkConnectionKey &key, TunelarkConnection connection);
+  // Closes every kept connection whose first hop is `key`'s (see above).
+  void drop_first_hop(const TunelarkConnectionKey &key);
+
+  // A new socket, which abort and a connectivity change may shut down from now on; false (with
+  // the socket left open) when the client is going away.
+  bool adopt(int socket);
+  // Whether `socket` may go on: adopted, and neither aborted nor ended by a connectivity change.
+  bool current(int socket) const;
+  // Forgets and closes `socket`; under the lock, so that a shutdown never meets a descriptor
+  // number that was closed and handed out again.
+  void close(int socket);
+
+  // Closes every kept connection (a proxy change: they went the old way). Never waits for a call.
+  void close_kept();
+  // A change of connectivity: see above. Never waits for a call.
+  void end_calls();
+  // The client is going away: see above. Never waits for a call.
+  void abort();
+  bool aborted() const;
+
+  // TLS sessions to resume, by service end (TunelarkConnectionKey::endpoint). keep takes over the
+  // reference; take returns one the caller owns, or NULL when none is left.
+  void keep_session(const std::string &endpoint, SSL_SESSION *session);
+  SSL_SESSION *take_session(const std::string &endpoint);
+  void forget_sessions();
+
+  // How many connections are kept (of one key), and how many connectivity changes came.
+  size_t kept_count() const;
+  size_t kept_count(const TunelarkConnectionKey &key) const;
+  uint64_t connectivity_changes() const;
+
+ private:
+  struct Kept {
+    TunelarkConnectionKey key;
+    TunelarkConnection connection;
+    timespec since;  // CLOCK_BOOTTIME: it counts the time the device is suspended
+  };
+  struct Open {
+    uint64_t generation;  // the connectivity generation it was opened in
+    bool ended;           // shut down by abort or a connectivity change
+  };
+
+  // Takes every kept connection out; under the lock.
+  std::vector<TunelarkConnection> take_kept_locked();
+  // Shuts down every socket under way and takes every kept connection out; under the lock.
+  std::vector<TunelarkConnection> end_all_locked();
+  // Closes connections that left the kept list; without the lock (their TLS close may write).
+  void discard(std::vector<TunelarkConnection> connections);
+
+  mutable std::mutex mutex_;
+  std::map<int, Open> open_;  // every socket the pool knows, kept or under way
+  std::vector<Kept> kept_;    // oldest first
+  uint64_t generation_ = 0;
+  bool aborted_ = false;
+  std::map<std::string, std::deque<SSL_SESSION *>> sessions_;
+};

@@ -1,0 +1,29 @@
+// A port on 127.0.0.1 that never answers, for calls that must be ended while they wait to connect
+// or to finish their TLS handshake.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tunelark::test {
+
+class SilentPort {
+ public:
+  enum class Stage {
+    connect,    // the queue is full: a SYN is never answered, so a connect waits
+    handshake,  // connects complete and nothing is ever read: a TLS handshake waits
+  };
+  explicit SilentPort(Stage stage);
+  ~SilentPort();
+  SilentPort(const SilentPort &) = delete;
+  SilentPort &operator=(const SilentPort &) = delete;
+
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  std::vector<int> fillers_;  // the connections that fill the queue
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace tunelark::test
