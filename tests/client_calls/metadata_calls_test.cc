@@ -1,4 +1,7 @@
 // The metadata calls with a single result or out-arguments, and the list calls' special cases.
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <functional>
 #include <string>
 #include <thread>
@@ -86,6 +89,37 @@ TEST_F(MetadataCalls, TheFourAffiliationsShareOneRequestAndReadOnlyTheirOwnArray
     EXPECT_EQ(rows_of(list.get()), std::vector<std::string>{row});
   }
   EXPECT_EQ(service.request_count(), 4u);
+}
+
+// A held call holds no other call of its service: while one album's review waits at the
+// service, the next album's tracks come on a context and connection of their own.
+TEST_F(MetadataCalls, AHeldReviewHoldsNoOtherPageCall) {
+  answer(kMetadataUrn, "getAlbum", "<r><tracks SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[1]\"><item><trackId>t</trackId>"
+                                   "<name>T</name></item></tracks></r>");
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> review_held{false};
+  service.on_operation("getAlbumReview", [&, released](const HttpRequest &) {
+    review_held = true;
+    released.wait_for(std::chrono::seconds(10));
+    return soap_response(response_body(kMetadataUrn, "getAlbumReview", "<r/>"));
+  });
+  std::thread review([&] {
+    char *author = nullptr, *text = nullptr;
+    tunelark_direct_get_album_review(client, "al1", &author, &text);
+    g_free(author);
+    g_free(text);
+  });
+  for (int i = 0; i < 500 && !review_held; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(review_held);
+  const auto start = std::chrono::steady_clock::now();
+  TunelarkMetadataListPtr tracks(tunelark_direct_get_tracks_for_album(client, "al2"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  release.set_value();
+  review.join();
+  ASSERT_NE(tracks, nullptr);
+  EXPECT_EQ(g_list_length(tracks->items), 1u);
 }
 
 TEST_F(MetadataCalls, GetTrackMakesTheFullRecordOnTheSecondContextWithoutRightsFilter) {
