@@ -3,8 +3,10 @@
 #include <gdk/gdkkeysyms.h>
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 
@@ -24,6 +26,27 @@
 #include "ui/accounts.h"
 
 namespace tunelark::test {
+
+// The check's call as the wizard's worker makes it, wrapped at link time (--wrap, see
+// CMakeLists.txt): a test may run something on the worker right after the call returns, before
+// the worker does anything else.
+std::function<void(TunelarkClient *)> after_check_call;
+std::atomic<int> check_calls{0};
+
+bool real_verify_account(TunelarkClient *client, const char *logon, const char *password, char **email, int *error) asm(
+    "__real__Z30tunelark_direct_verify_accountP14TunelarkClientPKcS2_PPcPi");
+bool wrapped_verify_account(TunelarkClient *client, const char *logon, const char *password, char **email,
+                            int *error) asm("__wrap__Z30tunelark_direct_verify_accountP14TunelarkClientPKcS2_PPcPi");
+
+bool wrapped_verify_account(TunelarkClient *client, const char *logon, const char *password, char **email,
+                            int *error) {
+  const bool answered = real_verify_account(client, logon, password, email, error);
+  ++check_calls;
+  if (after_check_call)
+    after_check_call(client);
+  return answered;
+}
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -286,6 +309,60 @@ TEST_F(WizardTest, RefusalsSayWhetherTheNetworkOrThePasswordFailed) {
     tunelark_destroy(client);
   }
   widgets_.tunelark = service_.client();
+}
+
+// A sign-in on the same client lands between the check's call and anything after it on the
+// worker, with the opposite outcome: the wizard still says what the check's own call met.
+TEST_F(WizardTest, ARefusalIsJudgedByTheChecksOwnCallNotByASignInAfterIt) {
+  const HttpResponse dropped{.drop = true};
+  const HttpResponse refused = soap_fault("SOAP-ENV:Server.NoContentFoundException", "no such member");
+  struct Case {
+    const char *name;
+    HttpResponse check;
+    HttpResponse sign_in;
+    TunelarkError sign_in_error;
+    std::string banner;
+  };
+  const Case cases[] = {
+      {"network failure, then a refused sign-in", dropped, refused, TUNELARK_ERROR_INVALID_LOGON,
+       app_text("plovan_network_error")},
+      {"refusal, then a sign-in without network", refused, dropped, TUNELARK_ERROR_NETWORK,
+       app_text("plovan_acw_invalid_user_or_password")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    hildon_banner_log_clear();
+    std::atomic<bool> signing_in{false};
+    service_.service().on_operation("getAccountProperties",
+                                    [&](const HttpRequest &) { return signing_in ? c.sign_in : c.check; });
+    std::atomic<int> sign_in_error{-1};
+    after_check_call = [&](TunelarkClient *client) {
+      signing_in = true;
+      sign_in_error = tunelark_direct_get_account_properties(client);
+    };
+    check_calls = 0;
+    AccountWizard *wizard = account_wizard_new(&widgets_);
+    wizard->skip_welcome = TRUE;
+    {
+      DialogScript script({
+          [](GtkWidget *dialog) {
+            type(dialog, "bob", "wrong");
+            click(dialog, "plovan_acw_next");
+          },
+          [&c](GtkWidget *dialog) {
+            ASSERT_TRUE(wait_for_check(dialog));
+            EXPECT_THAT(information_banners(), ElementsAre(c.banner));
+            click(dialog, "plovan_acw_cancel");
+          },
+      });
+      EXPECT_EQ(account_wizard_run(wizard, ACCOUNT_WIZARD_PAGE_WELCOME), GTK_RESPONSE_REJECT);
+    }
+    account_wizard_free(wizard);
+    after_check_call = nullptr;
+    // The sign-in did run in between, and met the other outcome.
+    EXPECT_EQ(check_calls, 1);
+    EXPECT_EQ(sign_in_error, c.sign_in_error);
+  }
 }
 
 TEST_F(WizardTest, AStoredUserNameIsRefusedWhenCreating) {
