@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <ostream>
 #include <regex>
 
 #include "app/accounts/account_store.h"
@@ -88,6 +89,24 @@ std::string selection(GtkWidget *entry) {
   if (!gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end))
     return "";
   return std::to_string(start) + "-" + std::to_string(end);
+}
+
+// Where the wizard sits on the screen, its size, and where its Next button is: what a finger aims
+// at from page to page.
+struct Placement {
+  int x, y, width, height, next_x, next_y;
+  bool operator==(const Placement &) const = default;
+};
+std::ostream &operator<<(std::ostream &out, const Placement &p) {
+  return out << p.width << "x" << p.height << " at " << p.x << "," << p.y << ", Next at " << p.next_x << ","
+             << p.next_y;
+}
+Placement placement(GtkWidget *dialog) {
+  gtk_test::settle();
+  gint x = 0, y = 0, next_x = 0, next_y = 0;
+  gdk_window_get_origin(dialog->window, &x, &y);
+  gtk_widget_translate_coordinates(find_button(dialog, "plovan_acw_next"), dialog, 0, 0, &next_x, &next_y);
+  return {x, y, dialog->allocation.width, dialog->allocation.height, x + next_x, y + next_y};
 }
 
 using WizardTest = AccountDialogTest;
@@ -210,6 +229,67 @@ TEST_F(WizardTest, AHeldCheckLeavesTheDialogLiveAndBackOrCancelDropsIt) {
     EXPECT_TRUE(stored_names().empty());
     EXPECT_TRUE(information_banners().empty());
   }
+}
+
+// The wizard keeps one place and one size on every page, however it was opened and whatever the
+// pointer did: a tap where Next was lands on Next. Opened by the editor's New from its welcome
+// page, through the user's details (the pointer over an entry) and back, to the finished page;
+// then by Edit, straight on the details.
+TEST_F(WizardTest, EveryPageKeepsOnePlaceAndSize) {
+  store("ann", "pw", nullptr, 1);
+  accept_check();
+  std::vector<std::pair<std::string, Placement>> seen;
+  auto note = [&seen](const char *where, GtkWidget *dialog) {
+    seen.emplace_back(where, placement(dialog));
+    gtk_test::save_screenshot(nullptr, std::string("account_wizard_place_") + where + ".png");
+  };
+  auto point_at = [](GtkWidget *entry) {
+    gtk_test::pointer_move(entry, entry->allocation.width / 2, entry->allocation.height / 2);
+    gtk_test::settle();
+  };
+  AccountEditor *editor = account_editor_new(&widgets_);
+  {
+    DialogScript script({
+        [](GtkWidget *dialog) { g_signal_emit_by_name(find_button(dialog, "plovan_ace_new"), "clicked"); },
+        [&](GtkWidget *wizard) {
+          note("welcome", wizard);
+          tap(find_button(wizard, "plovan_acw_normal_account"));
+        },
+        [&](GtkWidget *wizard) {
+          ASSERT_EQ(page(wizard), ACCOUNT_WIZARD_PAGE_USERINFO);
+          point_at(username_entry(wizard));
+          note("details", wizard);
+          click(wizard, "plovan_acw_previous");
+        },
+        [&](GtkWidget *wizard) {
+          ASSERT_EQ(page(wizard), ACCOUNT_WIZARD_PAGE_WELCOME);
+          note("welcome_again", wizard);
+          tap(find_button(wizard, "plovan_acw_normal_account"));
+        },
+        [&](GtkWidget *wizard) {
+          type(wizard, "bob", "secret");
+          click(wizard, "plovan_acw_next");
+          ASSERT_TRUE(wait_for_check(wizard));
+          ASSERT_EQ(page(wizard), ACCOUNT_WIZARD_PAGE_FINISHED);
+          note("finished", wizard);
+          click(wizard, "plovan_acw_finish");
+        },
+        [](GtkWidget *dialog) { g_signal_emit_by_name(find_button(dialog, "plovan_ace_edit"), "clicked"); },
+        [&](GtkWidget *wizard) {
+          ASSERT_EQ(page(wizard), ACCOUNT_WIZARD_PAGE_USERINFO);
+          note("edit", wizard);
+          point_at(password_entry(wizard));
+          note("edit_typing", wizard);
+          click(wizard, "plovan_acw_cancel");
+        },
+        [](GtkWidget *dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); },
+    });
+    account_editor_run(editor, &widgets_);
+  }
+  account_editor_free(editor);
+  ASSERT_EQ(seen.size(), 6u);
+  for (const auto &[where, place] : seen)
+    EXPECT_EQ(place, seen.front().second) << where;
 }
 
 TEST_F(WizardTest, PasswordLengthAndWhiteSpace) {
