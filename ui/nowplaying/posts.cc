@@ -32,7 +32,7 @@ std::atomic<int> newest_volume{0};
 
 // Makes a volume's look at the renderer's queue and its store one step: a key queues its request
 // before it shows the value, so an applied volume that found no newer request queued is stored
-// before that key's value, never after it.
+// before that key's value, never after it. Taken before the renderer's queue lock, never after.
 std::mutex volume_mutex;
 
 // Whether a volume request waits in the renderer's queue: one made after the volume being applied.

@@ -343,6 +343,28 @@ TunelarkClient *client_for(const TunelarkSettings &base, const std::string &url)
   return client;
 }
 
+// Runs a wizard on its details page that checks "bob" with a wrong password; `refused` looks at it
+// once the check has its answer, and Cancel ends it.
+void check_wrong_password(AppWidgets *widgets, const std::function<void(GtkWidget *dialog)> &refused) {
+  AccountWizard *wizard = account_wizard_new(widgets);
+  wizard->skip_welcome = TRUE;
+  {
+    DialogScript script({
+        [](GtkWidget *dialog) {
+          type(dialog, "bob", "wrong");
+          click(dialog, "plovan_acw_next");
+        },
+        [&refused](GtkWidget *dialog) {
+          ASSERT_TRUE(wait_for_check(dialog));
+          refused(dialog);
+          click(dialog, "plovan_acw_cancel");
+        },
+    });
+    EXPECT_EQ(account_wizard_run(wizard, ACCOUNT_WIZARD_PAGE_WELCOME), GTK_RESPONSE_REJECT);
+  }
+  account_wizard_free(wizard);
+}
+
 TEST_F(WizardTest, RefusalsSayWhetherTheNetworkOrThePasswordFailed) {
   TempDir dir;
   TestCertificates other = make_test_certificates(dir.path());
@@ -366,26 +388,12 @@ TEST_F(WizardTest, RefusalsSayWhetherTheNetworkOrThePasswordFailed) {
     hildon_banner_log_clear();
     TunelarkClient *client = c.url.empty() ? nullptr : client_for(service_.settings(), c.url);
     widgets_.tunelark = client != nullptr ? client : service_.client();
-    AccountWizard *wizard = account_wizard_new(&widgets_);
-    wizard->skip_welcome = TRUE;
-    {
-      DialogScript script({
-          [](GtkWidget *dialog) {
-            type(dialog, "bob", "wrong");
-            click(dialog, "plovan_acw_next");
-          },
-          [&c](GtkWidget *dialog) {
-            ASSERT_TRUE(wait_for_check(dialog));
-            EXPECT_EQ(page(dialog), ACCOUNT_WIZARD_PAGE_USERINFO);
-            EXPECT_THAT(information_banners(), ElementsAre(c.banner));
-            EXPECT_TRUE(gtk_widget_is_focus(password_entry(dialog)));
-            EXPECT_EQ(selection(password_entry(dialog)), "0-5");
-            click(dialog, "plovan_acw_cancel");
-          },
-      });
-      EXPECT_EQ(account_wizard_run(wizard, ACCOUNT_WIZARD_PAGE_WELCOME), GTK_RESPONSE_REJECT);
-    }
-    account_wizard_free(wizard);
+    check_wrong_password(&widgets_, [&c](GtkWidget *dialog) {
+      EXPECT_EQ(page(dialog), ACCOUNT_WIZARD_PAGE_USERINFO);
+      EXPECT_THAT(information_banners(), ElementsAre(c.banner));
+      EXPECT_TRUE(gtk_widget_is_focus(password_entry(dialog)));
+      EXPECT_EQ(selection(password_entry(dialog)), "0-5");
+    });
     tunelark_destroy(client);
   }
   widgets_.tunelark = service_.client();
@@ -421,23 +429,8 @@ TEST_F(WizardTest, ARefusalIsJudgedByTheChecksOwnCallNotByASignInAfterIt) {
       sign_in_error = tunelark_direct_get_account_properties(client);
     };
     check_calls = 0;
-    AccountWizard *wizard = account_wizard_new(&widgets_);
-    wizard->skip_welcome = TRUE;
-    {
-      DialogScript script({
-          [](GtkWidget *dialog) {
-            type(dialog, "bob", "wrong");
-            click(dialog, "plovan_acw_next");
-          },
-          [&c](GtkWidget *dialog) {
-            ASSERT_TRUE(wait_for_check(dialog));
-            EXPECT_THAT(information_banners(), ElementsAre(c.banner));
-            click(dialog, "plovan_acw_cancel");
-          },
-      });
-      EXPECT_EQ(account_wizard_run(wizard, ACCOUNT_WIZARD_PAGE_WELCOME), GTK_RESPONSE_REJECT);
-    }
-    account_wizard_free(wizard);
+    check_wrong_password(&widgets_,
+                         [&c](GtkWidget *) { EXPECT_THAT(information_banners(), ElementsAre(c.banner)); });
     after_check_call = nullptr;
     // The sign-in did run in between, and met the other outcome.
     EXPECT_EQ(check_calls, 1);
