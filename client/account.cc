@@ -64,14 +64,18 @@ void tunelark_account_properties_free(TunelarkClient *client) {
   client->account = TunelarkAccountProperties{};
 }
 
-bool tunelark_direct_verify_account(TunelarkClient *client, const char *logon, const char *password, char **email) {
+bool tunelark_direct_verify_account(TunelarkClient *client, const char *logon, const char *password, char **email,
+                                    int *error) {
   g_assert(client);
   g_assert(client->account_soap);
   std::optional<std::string> machineId = tunelark_member(client).machineId;
   TunelarkSoapCall call(*client->account_soap);
   TunelarkDirectAccountMgmt__getAccountPropertiesResponse response{};
-  if (get_account_properties(call, *client, optional_text(logon), optional_text(password), machineId, response) !=
-      SOAP_OK) {
+  const int code =
+      get_account_properties(call, *client, optional_text(logon), optional_text(password), machineId, response);
+  if (error != nullptr)
+    *error = code;
+  if (code != SOAP_OK) {
     tunelark_soap_print_fault(call.get(), stderr);
     return false;
   }
@@ -81,10 +85,4 @@ bool tunelark_direct_verify_account(TunelarkClient *client, const char *logon, c
     *email = record != nullptr ? tunelark_text_copy_utf8(record->email) : nullptr;
   }
   return true;
-}
-
-int tunelark_account_last_error(TunelarkClient *client) {
-  g_assert(client);
-  g_assert(client->account_soap);
-  return client->account_soap->last_error();
 }

@@ -77,7 +77,6 @@ struct soap *TunelarkSoap::borrow() {
 }
 
 void TunelarkSoap::give_back(struct soap *soap) {
-  last_error_ = soap->error;
   soap_destroy(soap);
   soap_end(soap);
   // The connection goes back to the client's pool for any context's next call to its endpoint.

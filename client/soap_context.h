@@ -62,9 +62,6 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   int limit() const { return limit_; }
   int calls_under_way() const;
 
-  // The error of the last call that ended on one of the contexts. Any thread.
-  int last_error() const { return last_error_; }
-
  private:
   friend class TunelarkSoapCall;
   // A context for one call, with the newest proxy settings; waits while `limit` are lent out.
@@ -79,7 +76,6 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   struct soap *const first_;
   TunelarkConnectionPool *const pool_;
   const int limit_;
-  std::atomic<int> last_error_{0};
 
   // mutex_ guards every field below; returned_ is signalled when a context comes back.
   mutable std::mutex mutex_;

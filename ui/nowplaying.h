@@ -21,8 +21,9 @@ void nowplaying_update_buttons(AppWidgets *widgets, RendererState state);
 void nowplaying_set_position(AppWidgets *widgets, int seconds);
 // Shows the last position again.
 void nowplaying_tick(AppWidgets *widgets);
-// The volume, 0 to 100 (clamped), on the volume bar. A post shows the newest volume given to the
-// bar when it runs, so a late one never takes the bar back.
+// An applied volume, 0 to 100 (clamped), on the volume bar. A post shows the newest volume given
+// to the bar when it runs, so a late one never takes the bar back; a volume applied while a newer
+// volume request waits in the renderer's queue is not given to the bar at all. Any thread.
 void nowplaying_set_volume(AppWidgets *widgets, int volume);
 void nowplaying_set_mute(AppWidgets *widgets, gboolean mute);
 // The current track's rating, -1 (none) to 5.
@@ -34,7 +35,8 @@ gboolean nowplaying_init_volume(AppWidgets *widgets);
 // The volume bar's value, 0 to 100.
 int nowplaying_get_volume(AppWidgets *widgets);
 // Puts the volume, 0 to 100 (clamped), on the volume bar now: what steps from the bar next (a key
-// already waiting, one pressed quickly after) steps from it.
+// already waiting, one pressed quickly after) steps from it. A caller that also requests the
+// volume queues the request first. Main thread, GDK lock held.
 void nowplaying_show_volume(AppWidgets *widgets, int volume);
 // Shows or hides the six rating buttons and their label.
 void nowplaying_show_rating(AppWidgets *widgets, gboolean show);

@@ -62,9 +62,31 @@ Kind item_kind(const ArrayType &array) {
   return Kind::String;
 }
 
-// Reads one item into a slot; null with SOAP_NO_TAG at the end of the items.
+// Where the reader stands in the message: the bytes taken from the received ones (count counts
+// them as they come), the character it put back and whether it has read an element's tag ahead.
+// Unchanged over a read, nothing was consumed.
+struct ReadPosition {
+  ULONG64 taken;
+  soap_wchar ahead;
+  short peeked;
+  bool operator==(const ReadPosition &) const = default;
+};
+
+ReadPosition read_position(const struct soap *soap) {
+  return {soap->count - soap->buflen + soap->bufidx, soap->ahead, soap->peeked};
+}
+
+// Reads one item into a slot; null with SOAP_NO_TAG at the end of the items. An item that
+// consumed nothing of the message (a malformed tag the literal reader leaves where it is) fails
+// with SOAP_SYNTAX_ERROR: a loop over items would otherwise meet it again and again.
 void *read_item(struct soap *soap, const Unit &unit, const ArrayType &array, void **slot) {
-  return read_value(soap, &unit, item_kind(array), array.item_record, nullptr, slot, array.item_qname);
+  const ReadPosition before = read_position(soap);
+  void *item = read_value(soap, &unit, item_kind(array), array.item_record, nullptr, slot, array.item_qname);
+  if (item != nullptr && read_position(soap) == before) {
+    soap->error = SOAP_SYNTAX_ERROR;
+    return nullptr;
+  }
+  return item;
 }
 
 // Sized array: `count` item pointers, items placed in order or by SOAP-ENC:position.

@@ -129,9 +129,11 @@ TEST_F(ClientAccount, FailedReadKeepsEarlierProperties) {
 TEST_F(ClientAccount, WizardCheck) {
   char *email = g_strdup("old@example.org");
 
+  int error = -1;
   service->on_operation(kOperation, account_response(kFullRecord));
-  EXPECT_TRUE(tunelark_direct_verify_account(client, "ann", "secret", &email));
+  EXPECT_TRUE(tunelark_direct_verify_account(client, "ann", "secret", &email, &error));
   EXPECT_STREQ(email, "ann@example.org");
+  EXPECT_EQ(error, SOAP_OK);
   EXPECT_TRUE(tunelark_direct_verify_account(client, "ann", "secret", nullptr));
   // The check does not sign in.
   EXPECT_FALSE(tunelark_member(client).logon);
@@ -141,12 +143,12 @@ TEST_F(ClientAccount, WizardCheck) {
   EXPECT_EQ(email, nullptr);
 
   service->on_operation(kOperation, soap_fault("SOAP-ENV:Server.NoContentFoundException", "no"));
-  EXPECT_FALSE(tunelark_direct_verify_account(client, "ann", "bad", &email));
-  EXPECT_NE(tunelark_account_last_error(client), SOAP_TCP_ERROR);
+  EXPECT_FALSE(tunelark_direct_verify_account(client, "ann", "bad", &email, &error));
+  EXPECT_EQ(error, SOAP_FAULT);
 
   service->stop();
-  EXPECT_FALSE(tunelark_direct_verify_account(client, "ann", "secret", &email));
-  EXPECT_EQ(tunelark_account_last_error(client), SOAP_TCP_ERROR);
+  EXPECT_FALSE(tunelark_direct_verify_account(client, "ann", "secret", &email, &error));
+  EXPECT_EQ(error, SOAP_TCP_ERROR);
   g_free(email);
 }
 

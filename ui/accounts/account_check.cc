@@ -50,8 +50,7 @@ std::shared_ptr<AccountCheck> account_check_start(TunelarkClient *client, const 
     auto *delivery = new Delivery{weak, answered, {}};
     AccountCheckAnswer &answer = delivery->answer;
     char *email = nullptr;
-    answer.answered = tunelark_direct_verify_account(client, user.c_str(), secret.get(), &email);
-    answer.error = tunelark_account_last_error(client);
+    answer.answered = tunelark_direct_verify_account(client, user.c_str(), secret.get(), &email, &answer.error);
     if (email != nullptr)
       answer.email = email;
     g_free(email);

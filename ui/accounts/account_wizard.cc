@@ -29,9 +29,10 @@ namespace {
 
 constexpr gint kWidth = 500;
 constexpr gint kHeight = 320;
-// Where the dialog goes while an entry is used, clear of the on-screen keyboard.
-constexpr gint kTypingX = 100;
-constexpr gint kTypingY = 2;
+// The wizard's one place on every page: clear of the on-screen keyboard that its entries call up,
+// so it never moves under the finger from page to page.
+constexpr gint kPlaceX = 100;
+constexpr gint kPlaceY = 2;
 // The busy sign's place beside the password entry.
 constexpr gint kBusyX = 410;
 constexpr gint kBusyWidth = 30;
@@ -129,6 +130,25 @@ void select_entry(GtkWidget *entry) {
   gtk_editable_select_region(GTK_EDITABLE(entry), 0, kSelectEnd);
 }
 
+// Shows the wizard at its one place, with one size that fits every page, so that a button stays
+// where the finger found it from page to page. The size is taken once the pages are shown (a
+// hidden page asks for no room), the welcome page's buttons counted before they join it.
+void show_in_place(AccountWizard *wizard) {
+  gtk_widget_show_all(GTK_DIALOG(wizard->dialog)->vbox);
+  if (wizard->welcome_button_box != nullptr) {
+    gtk_widget_show_all(wizard->welcome_button_box);
+    GtkRequisition room;
+    gtk_widget_size_request(wizard->welcome_button_box, &room);
+    gtk_widget_set_size_request(wizard->welcome_box, room.width, room.height);
+  }
+  GtkRequisition size;
+  gtk_widget_size_request(wizard->dialog, &size);
+  gtk_widget_set_size_request(wizard->dialog, MAX(size.width, kWidth), MAX(size.height, kHeight));
+  gtk_window_set_position(GTK_WINDOW(wizard->dialog), GTK_WIN_POS_NONE);
+  gtk_window_move(GTK_WINDOW(wizard->dialog), kPlaceX, kPlaceY);
+  gtk_widget_show(wizard->dialog);
+}
+
 // A check is of the texts it was asked with: another text drops its answer.
 void on_username_changed(GtkEditable *entry, AccountWizard *wizard) {
   abandon_check(wizard);
@@ -144,12 +164,6 @@ void on_password_changed(GtkEditable *entry, AccountWizard *wizard) {
   account_wizard_set_password(wizard, text);
   secret_free(text);
   update_buttons(wizard);
-}
-
-gboolean on_entry_enter(GtkWidget *, GdkEventCrossing *, AccountWizard *wizard) {
-  gtk_window_set_position(GTK_WINDOW(wizard->dialog), GTK_WIN_POS_NONE);
-  gtk_window_move(GTK_WINDOW(wizard->dialog), kTypingX, kTypingY);
-  return FALSE;
 }
 
 // What the service's judgement of the user name and password leads to.
@@ -233,7 +247,6 @@ GtkWidget *make_entry(AccountWizard *wizard, void (*changed)(GtkEditable *, Acco
   GtkWidget *entry = gtk_entry_new();
   hildon_gtk_entry_set_input_mode(GTK_ENTRY(entry), hildon_input_mode_full);
   g_signal_connect(entry, "changed", G_CALLBACK(changed), wizard);
-  g_signal_connect(entry, "enter-notify-event", G_CALLBACK(on_entry_enter), wizard);
   return entry;
 }
 
@@ -345,7 +358,7 @@ AccountWizard *account_wizard_new(AppWidgets *widgets) {
 gint account_wizard_run(AccountWizard *wizard, gint start_page) {
   if (wizard == nullptr)
     return GTK_RESPONSE_NONE;
-  gtk_widget_show_all(wizard->dialog);
+  show_in_place(wizard);
   int page = wizard->skip_welcome ? ACCOUNT_WIZARD_PAGE_USERINFO : CLAMP(start_page, 0, 2);
   if (page == ACCOUNT_WIZARD_PAGE_WELCOME)
     place_welcome_buttons(wizard);

@@ -1,9 +1,11 @@
 // The posting functions: any thread copies its arguments into a record, and an idle callback on
 // the main loop applies it under the GDK lock. The idle's destroy-notify frees the record, so a
 // post removed before it ran leaks nothing.
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/core/app_record.h"
 #include "app/core/time_text.h"
@@ -11,6 +13,7 @@
 #include "app/dbus/notify.h"
 #include "app/playback/playctl.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/renderer_transport.h"
 #include "ui/nowplaying.h"
 #include "ui/nowplaying/panel.h"
 
@@ -23,8 +26,20 @@ std::mutex media_mutex;
 int last_position = 0;  // seconds; main thread
 
 // The newest volume given to the bar, 0 to 100. Every pending post shows it, so that an older
-// post that runs late never takes the bar back. Any thread.
+// post that runs late never takes the bar back. Read from any thread; written under
+// volume_mutex.
 std::atomic<int> newest_volume{0};
+
+// Makes a volume's look at the renderer's queue and its store one step: a key queues its request
+// before it shows the value, so an applied volume that found no newer request queued is stored
+// before that key's value, never after it. Taken before the renderer's queue lock, never after.
+std::mutex volume_mutex;
+
+// Whether a volume request waits in the renderer's queue: one made after the volume being applied.
+bool newer_volume_queued() {
+  const std::vector<RendererRequestCode> pending = renderer_transport_pending();
+  return std::find(pending.begin(), pending.end(), RENDERER_REQ_VOLUME) != pending.end();
+}
 
 // Posts `record`; its apply() runs under the GDK lock, and its unlocked(), when it has one,
 // just before, outside it. Returns the idle's id.
@@ -148,14 +163,24 @@ void nowplaying_tick(AppWidgets *app) {
 void nowplaying_set_volume(AppWidgets *app, int volume) {
   if (app == nullptr)
     return;
-  newest_volume = CLAMP(volume, 0, 100);
+  {
+    // An applied volume with a newer request queued is an echo of an older choice: the bar keeps
+    // what the user set last (a key shows it at once), and the newer request's own post follows.
+    std::lock_guard lock(volume_mutex);
+    if (newer_volume_queued())
+      return;
+    newest_volume = CLAMP(volume, 0, 100);
+  }
   post(Volume{app});
 }
 
 void nowplaying_show_volume(AppWidgets *app, int volume) {
   if (app == nullptr)
     return;
-  newest_volume = CLAMP(volume, 0, 100);
+  {
+    std::lock_guard lock(volume_mutex);
+    newest_volume = CLAMP(volume, 0, 100);
+  }
   Volume{app}.apply();
 }
 

@@ -228,6 +228,29 @@ TEST_F(SoapCodec, LiteralArraysAndMaps) {
   EXPECT_STREQ("k2", sample().map->__ptr[1].key);
 }
 
+// The cells the runtime has allocated in the context so far: soap_malloc chains each one.
+std::size_t cells(struct soap *soap) {
+  std::size_t n = 0;
+  for (void *cell = soap->alist; cell != nullptr; cell = *static_cast<void **>(cell))
+    ++n;
+  return n;
+}
+
+// A growing anyType array with a malformed item: the literal reader leaves "<item/x>" where it is,
+// so each further item would be an empty one made without reading anything, up to the runtime's
+// 100,000. The read fails at the first item that consumed nothing, having made a handful of cells.
+TEST_F(SoapCodec, AGrowingReadFailsAtAnItemThatConsumesNothing) {
+  std::size_t before = cells(soap_);
+  ASSERT_EQ(SOAP_OK, read("<r><data><item>a</item></data></r>"));
+  const std::size_t well_formed = cells(soap_) - before;
+  for (const char *items : {"<item>a</item><item/x>", "<item/x>", "<item/x><item>a</item>"}) {
+    const std::string text = std::string("<r><data>") + items + "</data></r>";
+    before = cells(soap_);
+    EXPECT_EQ(SOAP_SYNTAX_ERROR, read(text)) << text;
+    EXPECT_LE(cells(soap_) - before, well_formed + 4) << text;
+  }
+}
+
 TEST_F(SoapCodec, TrailingElementsAreReadByTypeOrName) {
   // Known by xsi:type, by array type, by name, as a string, and a QName by element name.
   EXPECT_EQ(SOAP_OK, read("<r/>",

@@ -3,9 +3,12 @@
 #include <gdk/gdkkeysyms.h>
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <ostream>
 #include <regex>
 
 #include "app/accounts/account_store.h"
@@ -24,6 +27,27 @@
 #include "ui/accounts.h"
 
 namespace tunelark::test {
+
+// The check's call as the wizard's worker makes it, wrapped at link time (--wrap, see
+// CMakeLists.txt): a test may run something on the worker right after the call returns, before
+// the worker does anything else.
+std::function<void(TunelarkClient *)> after_check_call;
+std::atomic<int> check_calls{0};
+
+bool real_verify_account(TunelarkClient *client, const char *logon, const char *password, char **email, int *error) asm(
+    "__real__Z30tunelark_direct_verify_accountP14TunelarkClientPKcS2_PPcPi");
+bool wrapped_verify_account(TunelarkClient *client, const char *logon, const char *password, char **email,
+                            int *error) asm("__wrap__Z30tunelark_direct_verify_accountP14TunelarkClientPKcS2_PPcPi");
+
+bool wrapped_verify_account(TunelarkClient *client, const char *logon, const char *password, char **email,
+                            int *error) {
+  const bool answered = real_verify_account(client, logon, password, email, error);
+  ++check_calls;
+  if (after_check_call)
+    after_check_call(client);
+  return answered;
+}
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -65,6 +89,24 @@ std::string selection(GtkWidget *entry) {
   if (!gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end))
     return "";
   return std::to_string(start) + "-" + std::to_string(end);
+}
+
+// Where the wizard sits on the screen, its size, and where its Next button is: what a finger aims
+// at from page to page.
+struct Placement {
+  int x, y, width, height, next_x, next_y;
+  bool operator==(const Placement &) const = default;
+};
+std::ostream &operator<<(std::ostream &out, const Placement &p) {
+  return out << p.width << "x" << p.height << " at " << p.x << "," << p.y << ", Next at " << p.next_x << ","
+             << p.next_y;
+}
+Placement placement(GtkWidget *dialog) {
+  gtk_test::settle();
+  gint x = 0, y = 0, next_x = 0, next_y = 0;
+  gdk_window_get_origin(dialog->window, &x, &y);
+  gtk_widget_translate_coordinates(find_button(dialog, "plovan_acw_next"), dialog, 0, 0, &next_x, &next_y);
+  return {x, y, dialog->allocation.width, dialog->allocation.height, x + next_x, y + next_y};
 }
 
 using WizardTest = AccountDialogTest;
@@ -189,6 +231,67 @@ TEST_F(WizardTest, AHeldCheckLeavesTheDialogLiveAndBackOrCancelDropsIt) {
   }
 }
 
+// The wizard keeps one place and one size on every page, however it was opened and whatever the
+// pointer did: a tap where Next was lands on Next. Opened by the editor's New from its welcome
+// page, through the user's details (the pointer over an entry) and back, to the finished page;
+// then by Edit, straight on the details.
+TEST_F(WizardTest, EveryPageKeepsOnePlaceAndSize) {
+  store("ann", "pw", nullptr, 1);
+  accept_check();
+  std::vector<std::pair<std::string, Placement>> seen;
+  auto note = [&seen](const char *where, GtkWidget *dialog) {
+    seen.emplace_back(where, placement(dialog));
+    gtk_test::save_screenshot(nullptr, std::string("account_wizard_place_") + where + ".png");
+  };
+  auto point_at = [](GtkWidget *entry) {
+    gtk_test::pointer_move(entry, entry->allocation.width / 2, entry->allocation.height / 2);
+    gtk_test::settle();
+  };
+  AccountEditor *editor = account_editor_new(&widgets_);
+  {
+    DialogScript script({
+        [](GtkWidget *dialog) { g_signal_emit_by_name(find_button(dialog, "plovan_ace_new"), "clicked"); },
+        [&](GtkWidget *wizard) {
+          note("welcome", wizard);
+          tap(find_button(wizard, "plovan_acw_normal_account"));
+        },
+        [&](GtkWidget *wizard) {
+          ASSERT_EQ(page(wizard), ACCOUNT_WIZARD_PAGE_USERINFO);
+          point_at(username_entry(wizard));
+          note("details", wizard);
+          click(wizard, "plovan_acw_previous");
+        },
+        [&](GtkWidget *wizard) {
+          ASSERT_EQ(page(wizard), ACCOUNT_WIZARD_PAGE_WELCOME);
+          note("welcome_again", wizard);
+          tap(find_button(wizard, "plovan_acw_normal_account"));
+        },
+        [&](GtkWidget *wizard) {
+          type(wizard, "bob", "secret");
+          click(wizard, "plovan_acw_next");
+          ASSERT_TRUE(wait_for_check(wizard));
+          ASSERT_EQ(page(wizard), ACCOUNT_WIZARD_PAGE_FINISHED);
+          note("finished", wizard);
+          click(wizard, "plovan_acw_finish");
+        },
+        [](GtkWidget *dialog) { g_signal_emit_by_name(find_button(dialog, "plovan_ace_edit"), "clicked"); },
+        [&](GtkWidget *wizard) {
+          ASSERT_EQ(page(wizard), ACCOUNT_WIZARD_PAGE_USERINFO);
+          note("edit", wizard);
+          point_at(password_entry(wizard));
+          note("edit_typing", wizard);
+          click(wizard, "plovan_acw_cancel");
+        },
+        [](GtkWidget *dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); },
+    });
+    account_editor_run(editor, &widgets_);
+  }
+  account_editor_free(editor);
+  ASSERT_EQ(seen.size(), 6u);
+  for (const auto &[where, place] : seen)
+    EXPECT_EQ(place, seen.front().second) << where;
+}
+
 TEST_F(WizardTest, PasswordLengthAndWhiteSpace) {
   const std::string longest(1000, 'p');
   struct Case {
@@ -240,6 +343,28 @@ TunelarkClient *client_for(const TunelarkSettings &base, const std::string &url)
   return client;
 }
 
+// Runs a wizard on its details page that checks "bob" with a wrong password; `refused` looks at it
+// once the check has its answer, and Cancel ends it.
+void check_wrong_password(AppWidgets *widgets, const std::function<void(GtkWidget *dialog)> &refused) {
+  AccountWizard *wizard = account_wizard_new(widgets);
+  wizard->skip_welcome = TRUE;
+  {
+    DialogScript script({
+        [](GtkWidget *dialog) {
+          type(dialog, "bob", "wrong");
+          click(dialog, "plovan_acw_next");
+        },
+        [&refused](GtkWidget *dialog) {
+          ASSERT_TRUE(wait_for_check(dialog));
+          refused(dialog);
+          click(dialog, "plovan_acw_cancel");
+        },
+    });
+    EXPECT_EQ(account_wizard_run(wizard, ACCOUNT_WIZARD_PAGE_WELCOME), GTK_RESPONSE_REJECT);
+  }
+  account_wizard_free(wizard);
+}
+
 TEST_F(WizardTest, RefusalsSayWhetherTheNetworkOrThePasswordFailed) {
   TempDir dir;
   TestCertificates other = make_test_certificates(dir.path());
@@ -263,29 +388,54 @@ TEST_F(WizardTest, RefusalsSayWhetherTheNetworkOrThePasswordFailed) {
     hildon_banner_log_clear();
     TunelarkClient *client = c.url.empty() ? nullptr : client_for(service_.settings(), c.url);
     widgets_.tunelark = client != nullptr ? client : service_.client();
-    AccountWizard *wizard = account_wizard_new(&widgets_);
-    wizard->skip_welcome = TRUE;
-    {
-      DialogScript script({
-          [](GtkWidget *dialog) {
-            type(dialog, "bob", "wrong");
-            click(dialog, "plovan_acw_next");
-          },
-          [&c](GtkWidget *dialog) {
-            ASSERT_TRUE(wait_for_check(dialog));
-            EXPECT_EQ(page(dialog), ACCOUNT_WIZARD_PAGE_USERINFO);
-            EXPECT_THAT(information_banners(), ElementsAre(c.banner));
-            EXPECT_TRUE(gtk_widget_is_focus(password_entry(dialog)));
-            EXPECT_EQ(selection(password_entry(dialog)), "0-5");
-            click(dialog, "plovan_acw_cancel");
-          },
-      });
-      EXPECT_EQ(account_wizard_run(wizard, ACCOUNT_WIZARD_PAGE_WELCOME), GTK_RESPONSE_REJECT);
-    }
-    account_wizard_free(wizard);
+    check_wrong_password(&widgets_, [&c](GtkWidget *dialog) {
+      EXPECT_EQ(page(dialog), ACCOUNT_WIZARD_PAGE_USERINFO);
+      EXPECT_THAT(information_banners(), ElementsAre(c.banner));
+      EXPECT_TRUE(gtk_widget_is_focus(password_entry(dialog)));
+      EXPECT_EQ(selection(password_entry(dialog)), "0-5");
+    });
     tunelark_destroy(client);
   }
   widgets_.tunelark = service_.client();
+}
+
+// A sign-in on the same client lands between the check's call and anything after it on the
+// worker, with the opposite outcome: the wizard still says what the check's own call met.
+TEST_F(WizardTest, ARefusalIsJudgedByTheChecksOwnCallNotByASignInAfterIt) {
+  const HttpResponse dropped{.drop = true};
+  const HttpResponse refused = soap_fault("SOAP-ENV:Server.NoContentFoundException", "no such member");
+  struct Case {
+    const char *name;
+    HttpResponse check;
+    HttpResponse sign_in;
+    TunelarkError sign_in_error;
+    std::string banner;
+  };
+  const Case cases[] = {
+      {"network failure, then a refused sign-in", dropped, refused, TUNELARK_ERROR_INVALID_LOGON,
+       app_text("plovan_network_error")},
+      {"refusal, then a sign-in without network", refused, dropped, TUNELARK_ERROR_NETWORK,
+       app_text("plovan_acw_invalid_user_or_password")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    hildon_banner_log_clear();
+    std::atomic<bool> signing_in{false};
+    service_.service().on_operation("getAccountProperties",
+                                    [&](const HttpRequest &) { return signing_in ? c.sign_in : c.check; });
+    std::atomic<int> sign_in_error{-1};
+    after_check_call = [&](TunelarkClient *client) {
+      signing_in = true;
+      sign_in_error = tunelark_direct_get_account_properties(client);
+    };
+    check_calls = 0;
+    check_wrong_password(&widgets_,
+                         [&c](GtkWidget *) { EXPECT_THAT(information_banners(), ElementsAre(c.banner)); });
+    after_check_call = nullptr;
+    // The sign-in did run in between, and met the other outcome.
+    EXPECT_EQ(check_calls, 1);
+    EXPECT_EQ(sign_in_error, c.sign_in_error);
+  }
 }
 
 TEST_F(WizardTest, AStoredUserNameIsRefusedWhenCreating) {

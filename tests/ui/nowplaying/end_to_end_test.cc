@@ -8,6 +8,7 @@
 #include <clocale>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/core/app_text.h"
 #include "app/core/private_dir.h"
@@ -217,6 +218,29 @@ TEST_F(NowPlayingEndToEnd, AVolumeSetThroughTheOwnServiceMovesTheBarAndTheKeysSt
   ASSERT_TRUE(spin_until([] { return playctl_get_volume() == 90; }, 15000));
   settle(300);
   EXPECT_EQ(nowplaying_get_volume(app_), 90);
+}
+
+// The transport thread takes the first press's volume step and applies it only after a second
+// press: that late echo of an older choice leaves the bar, and the keys, at the newest one. The
+// interleaving is forced: the queue is held, and the step the thread took runs on a thread of its
+// own after the second press.
+TEST_F(NowPlayingEndToEnd, ALateVolumeEchoNeverStepsTheBarBack) {
+  renderer_transport_pause();
+  nowplaying_show_volume(app_, 30);
+  interface_volume_up(app_);
+  const int first = nowplaying_get_volume(app_);
+  ASSERT_GT(first, 30);
+  const int step = first - 30;
+  interface_volume_up(app_);
+  ASSERT_EQ(nowplaying_get_volume(app_), 30 + 2 * step);
+
+  std::thread transport(
+      [&] { renderer_transport_worker(renderer_request_new(RENDERER_REQ_VOLUME, {.number = first}), app_); });
+  transport.join();
+  settle(300);
+  EXPECT_EQ(nowplaying_get_volume(app_), 30 + 2 * step);
+  interface_volume_up(app_);
+  EXPECT_EQ(nowplaying_get_volume(app_), 30 + 3 * step);
 }
 
 }  // namespace

@@ -103,7 +103,9 @@ TEST_F(Screens, ShuffleTogglesRepeatCyclesAndTheVolumeStepsWithinItsRange) {
   interface_volume_down(app_);
   settle();
   EXPECT_EQ(nowplaying_get_volume(app_), 80);
-  nowplaying_set_volume(app_, 5);
+  // The keys' requests wait in the held queue, so a volume applied now would be an older one's
+  // echo: the bar is set as start-up sets it.
+  nowplaying_show_volume(app_, 5);
   settle();
   interface_volume_down(app_);
   settle();
