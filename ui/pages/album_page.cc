@@ -30,13 +30,14 @@ void focus_tracks(AppWidgets *app) {
     gtk_widget_grab_focus(app->album_tracks_view);
 }
 
-// An empty label and a year of 0 or less are as good as none.
+// An empty label and a year of 0 or less are as good as none. A missing year is said in words
+// that fit the details column whole, as the record label's are.
 void show_album_details(AppWidgets *app, const char *record_label, int year) {
   const bool has_label = record_label != nullptr && *record_label != '\0';
   std::string label = format_bounded("Record label: %s", has_label ? record_label : "Not available", kTextSize);
   pages::set_label(app->album_record_label, label.c_str());
   if (year <= 0) {
-    pages::set_label(app->album_release_label, "Originally released: Not available");
+    pages::set_label(app->album_release_label, "Release year: Not available");
   } else {
     gchar *release = g_strdup_printf("Originally released: %d", year);
     pages::set_label(app->album_release_label, release);

@@ -19,6 +19,7 @@
 #include "ui/interface.h"
 #include "ui/pages.h"
 #include "ui/widgets/plovan_album_art.h"
+#include "ui/widgets/plovan_label.h"
 #include "ui/widgets/plovan_scroll_bar.h"
 #include "ui/window_handlers.h"
 
@@ -125,6 +126,11 @@ class AlbumPage : public WindowPagesTest {
     event.keyval = keyval;
     interface_key_press(app_->album_tracks_view, &event, app_);
   }
+  // Whether a details label shows its whole text at its width, with no ellipsis.
+  static bool reads_whole(GtkWidget *widget) {
+    PangoLayout *layout = PLOVAN_LABEL(widget)->layout;
+    return pango_layout_get_width(layout) > 0 && !pango_layout_is_ellipsized(layout);
+  }
   int label_height(GtkWidget *widget) {
     gint width = 0, height = 0;
     gtk_widget_get_size_request(widget, &width, &height);
@@ -215,7 +221,7 @@ TEST_F(AlbumPage, MissingDetailsAreSaidSo) {
   answer_album("", -1, kThreeTracks);
   fill();
   EXPECT_EQ(label(app_->album_record_label), "Record label: Not available");
-  EXPECT_EQ(label(app_->album_release_label), "Originally released: Not available");
+  EXPECT_EQ(label(app_->album_release_label), "Release year: Not available");
 
   track.album = track.album_id = track.artist = "";
   play(track);
@@ -229,7 +235,8 @@ TEST_F(AlbumPage, MissingDetailsAreSaidSo) {
   EXPECT_EQ(calls("getAlbum"), 1);
 }
 
-// An empty label and a year of 0 or less say nothing: they are missing details too.
+// An empty label and a year of 0 or less say nothing: they are missing details too, said in
+// words that the details column shows whole.
 TEST_F(AlbumPage, EmptyDetailsAreMissingDetails) {
   play(TrackFixture{});
   interface_show_view_album(app_, 100);
@@ -246,7 +253,9 @@ TEST_F(AlbumPage, EmptyDetailsAreMissingDetails) {
     play(track);
     fill();
     EXPECT_EQ(label(app_->album_record_label), "Record label: Not available");
-    EXPECT_EQ(label(app_->album_release_label), "Originally released: Not available");
+    EXPECT_EQ(label(app_->album_release_label), "Release year: Not available");
+    EXPECT_TRUE(reads_whole(app_->album_record_label));
+    EXPECT_TRUE(reads_whole(app_->album_release_label));
   }
   save("album-page-empty-details.png");
 }
