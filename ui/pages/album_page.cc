@@ -157,9 +157,17 @@ void album_view_set_tracks_in_album(AppWidgets *app, TunelarkMetadataList *track
 
 gboolean album_view_set_data_idle(gpointer data) {
   auto *app = static_cast<AppWidgets *>(data);
-  if (app == nullptr || app->album_view_model == nullptr)
+  if (app == nullptr)
     return FALSE;
   gdk_threads_enter();
+  pages::fill_album_page(app);
+  gdk_threads_leave();
+  return FALSE;
+}
+
+void pages::fill_album_page(AppWidgets *app) {
+  if (app->album_view_model == nullptr)
+    return;
   Text didl = pages::current_description();
   Text album = pages::didl_part(didl, didl_get_album);
   Text album_id = pages::didl_part(didl, didl_get_album_id);
@@ -169,8 +177,7 @@ gboolean album_view_set_data_idle(gpointer data) {
     if (empty && can_ask)
       ask_for_album(app, album_id.get(), ask_tracks, show_missing_tracks);
     focus_tracks(app);
-    gdk_threads_leave();
-    return FALSE;
+    return;
   }
 
   pages::set_label(app->album_name_label, album != nullptr ? album.get() : app_text("plovan_unknown_album"));
@@ -187,8 +194,6 @@ gboolean album_view_set_data_idle(gpointer data) {
   pages::forget_review(app);
   if (didl != nullptr && can_ask)
     ask_for_album(app, album_id.get(), ask_album, show_album);
-  gdk_threads_leave();
-  return FALSE;
 }
 
 gboolean album_view_tree_press_event(GtkWidget *view, GdkEventButton *event, AppWidgets *app) {

@@ -457,6 +457,30 @@ TEST_F(AlbumPage, AnEarlierAlbumsReviewNeverShowsUnderTheNext) {
   EXPECT_EQ(page_x(app_->review_page), 2700);
 }
 
+// The Review tapped as the page slides in for the next album, before the fill that follows the
+// slide: the review is of the album the page was opened for, asked once, and it shows.
+TEST_F(AlbumPage, AReviewTappedBeforeTheFillIsOfTheAlbumThePageWasOpenedFor) {
+  show_album_page();
+  g_signal_emit_by_name(app_->album_button, "clicked");
+  finish_slides();
+  ASSERT_EQ(app_->current_view, INTERFACE_VIEW_PLAYING);
+  play(other_track());
+  answer_review("Morwenna Hale", "Live at the Pier, reviewed.");
+
+  g_signal_emit_by_name(app_->album_button, "clicked");
+  g_signal_emit_by_name(app_->review_button, "clicked");
+  wait_for_worker(app_->review_page);
+  finish_slides();
+  EXPECT_EQ(calls("getAlbumReview"), 1);
+  EXPECT_EQ(service_.sent("getAlbumReview").find("albumId=al9"), 0u) << service_.sent("getAlbumReview");
+  EXPECT_TRUE(app_->review_shown);
+  EXPECT_EQ(page_x(app_->review_page), 1156);
+  EXPECT_EQ(label(app_->review_title_label), "Live at the Pier");
+  EXPECT_EQ(label(app_->review_text_label), "Live at the Pier, reviewed.");
+  // The page was filled once, for that album.
+  EXPECT_EQ(calls("getAlbum"), 2);
+}
+
 // The label is as tall as its text laid out at its width: scrolled to its end, the review's last
 // sentence lies inside the label and in sight. A review shown after it opens at its top.
 TEST_F(AlbumPage, ALongReviewReadsToItsEndAndTheNextOpensAtItsTop) {
