@@ -214,12 +214,13 @@ TEST_F(HeldAnswers, AReviewTappedBehindAHeldReviewShowsItsOwnAlbums) {
   gconf_client_suggest_sync(world_.gconf(), nullptr);
   service.service().on_operation("getTrack", [](const HttpRequest &request) {
     const Track &track = request.body.find(">Tra.2<") != std::string::npos ? tracks[1] : tracks[0];
-    return soap_response(response_body(
-        kMetadataUrn, "getTrack",
-        std::string("<r><trackId>") + track.id + "</trackId><name>" + track.title + "</name><displayAlbumName>" +
-            track.album + "</displayAlbumName><displayArtistName>The Band</displayArtistName><artistId>ar1</artistId>"
-            "<playbackSeconds>185</playbackSeconds><albumMetadata><albumId>" + track.album_id +
-            "</albumId></albumMetadata></r>"));
+    return soap_response(
+        response_body(kMetadataUrn, "getTrack",
+                      std::string("<r><trackId>") + track.id + "</trackId><name>" + track.title +
+                          "</name><displayAlbumName>" + track.album +
+                          "</displayAlbumName><displayArtistName>The Band</displayArtistName><artistId>ar1</artistId>"
+                          "<playbackSeconds>185</playbackSeconds><albumMetadata><albumId>" +
+                          track.album_id + "</albumId></albumMetadata></r>"));
   });
   service.service().on_operation(
       "getAlbum", soap_response(response_body(kMetadataUrn, "getAlbum",
