@@ -103,6 +103,9 @@ void interface_artist_button_clicked(GtkWidget *button, AppWidgets *widgets);
 // One-shot timeouts that post the album and artist page fills. FALSE.
 gboolean interface_album_data_timeout(gpointer widgets);
 gboolean interface_artist_data_timeout(gpointer widgets);
+// Whether the album page's fill was still due (its timeout or the idle it posted pending), which
+// it no longer is: the caller fills the page now.
+bool interface_take_due_album_fill(AppWidgets *widgets);
 
 // The skins of the artist strip for the page shown in views 2 and 3.
 enum class PageSkin { pages, review, sublist };

@@ -30,13 +30,14 @@ void focus_tracks(AppWidgets *app) {
     gtk_widget_grab_focus(app->album_tracks_view);
 }
 
-// An empty label and a year of 0 or less are as good as none.
+// An empty label and a year of 0 or less are as good as none. A missing year is said in words
+// that fit the details column whole, as the record label's are.
 void show_album_details(AppWidgets *app, const char *record_label, int year) {
   const bool has_label = record_label != nullptr && *record_label != '\0';
   std::string label = format_bounded("Record label: %s", has_label ? record_label : "Not available", kTextSize);
   pages::set_label(app->album_record_label, label.c_str());
   if (year <= 0) {
-    pages::set_label(app->album_release_label, "Originally released: Not available");
+    pages::set_label(app->album_release_label, "Release year: Not available");
   } else {
     gchar *release = g_strdup_printf("Originally released: %d", year);
     pages::set_label(app->album_release_label, release);
@@ -156,9 +157,17 @@ void album_view_set_tracks_in_album(AppWidgets *app, TunelarkMetadataList *track
 
 gboolean album_view_set_data_idle(gpointer data) {
   auto *app = static_cast<AppWidgets *>(data);
-  if (app == nullptr || app->album_view_model == nullptr)
+  if (app == nullptr)
     return FALSE;
   gdk_threads_enter();
+  pages::fill_album_page(app);
+  gdk_threads_leave();
+  return FALSE;
+}
+
+void pages::fill_album_page(AppWidgets *app) {
+  if (app->album_view_model == nullptr)
+    return;
   Text didl = pages::current_description();
   Text album = pages::didl_part(didl, didl_get_album);
   Text album_id = pages::didl_part(didl, didl_get_album_id);
@@ -168,8 +177,7 @@ gboolean album_view_set_data_idle(gpointer data) {
     if (empty && can_ask)
       ask_for_album(app, album_id.get(), ask_tracks, show_missing_tracks);
     focus_tracks(app);
-    gdk_threads_leave();
-    return FALSE;
+    return;
   }
 
   pages::set_label(app->album_name_label, album != nullptr ? album.get() : app_text("plovan_unknown_album"));
@@ -186,8 +194,6 @@ gboolean album_view_set_data_idle(gpointer data) {
   pages::forget_review(app);
   if (didl != nullptr && can_ask)
     ask_for_album(app, album_id.get(), ask_album, show_album);
-  gdk_threads_leave();
-  return FALSE;
 }
 
 gboolean album_view_tree_press_event(GtkWidget *view, GdkEventButton *event, AppWidgets *app) {

@@ -55,6 +55,10 @@ void scroll_to_top(GtkWidget *scroll_bar);
 // Asks the platform's browser to open `address`; nothing for NULL or "".
 void open_address(AppWidgets *widgets, const char *address);
 
+// Fills the album page for the current item, as the fill that follows the slide to it does
+// (album_page.cc).
+void fill_album_page(AppWidgets *widgets);
+
 // The album page is filled for another album: the review asked for the previous one never
 // lands, and a review shown gives way to the page (review.cc).
 void forget_review(AppWidgets *widgets);

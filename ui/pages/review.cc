@@ -70,6 +70,10 @@ void ask_for_review(AppWidgets *app, const char *album_id) {
 void interface_review_button_clicked(GtkWidget *, AppWidgets *app) {
   if (app == nullptr)
     return;
+  // A tap made before the fill that follows the slide to the page is for the album the page was
+  // opened for: filled later, the page would drop the review asked here for the album it showed.
+  if (interface_take_due_album_fill(app))
+    pages::fill_album_page(app);
   // The album the page shows, which the current item may have left since the page was filled.
   pages::Text album_id = pages::shown_item_id(app->album_page_filled, app->album_page_id, didl_get_album_id);
   interface_page_skin(app, PageSkin::review, false);

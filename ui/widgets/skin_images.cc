@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -14,9 +15,11 @@
 
 namespace {
 
-// How long the main thread waits for the prefetch thread, for an image or for its end: a skin
-// image decodes in milliseconds, so a thread that takes longer is left to itself.
-constexpr auto kWaitBound = std::chrono::seconds(1);
+// How long stopping waits for the image the thread is decoding: a skin image decodes in
+// milliseconds, so a thread that takes longer is left to itself.
+constexpr auto kStopBound = std::chrono::seconds(1);
+
+std::atomic<void (*)(const char *)> decode_hook{nullptr};
 
 enum class State { queued, decoding, done };
 
@@ -36,6 +39,7 @@ struct Prefetch {
   std::mutex mutex;
   std::condition_variable changed;       // an entry became done, or the thread finished
   std::map<std::string, Entry> entries;  // guarded by mutex; entries are never removed
+  bool stopping = false;                 // guarded by mutex: the thread ends before its next image
   bool finished = false;                 // guarded by mutex
 };
 
@@ -48,6 +52,8 @@ GThread *worker = nullptr;
 // among the images reads as a missing image instead of holding the caller for ever; the decoder
 // then reads it through that descriptor's name, the very file that was checked.
 GdkPixbuf *decode(const char *file, const std::pair<int, int> *size = nullptr) {
+  if (auto hook = decode_hook.load())
+    hook(file);
   int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return nullptr;
@@ -85,6 +91,8 @@ gpointer run(gpointer data) {
   Prefetch &prefetch = *work->prefetch;
   std::unique_lock lock(prefetch.mutex);
   for (const std::string &file : work->files) {
+    if (prefetch.stopping)
+      break;
     auto found = prefetch.entries.find(file);
     if (found != prefetch.entries.end() && found->second.state == State::queued)
       decode_entry(prefetch, lock, file, found->second);
@@ -111,7 +119,8 @@ void skin_prefetch_start(std::vector<std::string> files) {
 void skin_prefetch_stop() {
   if (worker != nullptr) {
     std::unique_lock lock(current->mutex);
-    bool ended = current->changed.wait_for(lock, kWaitBound, [] { return current->finished; });
+    current->stopping = true;
+    bool ended = current->changed.wait_for(lock, kStopBound, [] { return current->finished; });
     lock.unlock();
     if (ended) {
       g_thread_join(worker);
@@ -139,11 +148,9 @@ GdkPixbuf *skin_image_load(const char *file) {
   Entry &entry = found->second;
   if (entry.state == State::queued)
     decode_entry(*prefetch, lock, found->first, entry);
-  if (!prefetch->changed.wait_for(lock, kWaitBound, [&entry] { return entry.state == State::done; })) {
-    // The thread is stuck on it: an image of the caller's own.
-    lock.unlock();
-    return decode(file);
-  }
+  // Decoding it again here would take as long as the rest of the thread's work on it, and twice
+  // the processor.
+  prefetch->changed.wait(lock, [&entry] { return entry.state == State::done; });
   // A copy: a caller may draw on what it gets.
   return entry.image != nullptr ? gdk_pixbuf_copy(entry.image) : nullptr;
 }
@@ -153,4 +160,8 @@ GdkPixbuf *skin_image_load_scaled(const char *file, int width, int height) {
     return nullptr;
   const std::pair<int, int> size{width, height};
   return decode(file, &size);
+}
+
+void skin_images_set_decode_hook(void (*hook)(const char *file)) {
+  decode_hook = hook;
 }

@@ -23,6 +23,9 @@
 namespace {
 
 constexpr guint fill_delay_ms = 1500;
+// Set on the album page while its fill is due: the pending source, the timeout or the idle it
+// posts, so that a tap on the page before it can fill the page at once.
+constexpr char fill_due_key[] = "fill-due";
 // Set on the now-playing strip while a tap on it waits for the saved queue, which it does for at
 // most kept_tap_ms: without a network or an account no queue comes.
 constexpr char kept_tap_key[] = "kept-tap";
@@ -53,6 +56,21 @@ void move_page(AppWidgets *app, GtkWidget *page, int x) {
     gtk_fixed_move(GTK_FIXED(app->canvas), page, x, window::pages_y);
 }
 
+guint album_fill_due(AppWidgets *app) {
+  return app->album_page != nullptr ? GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(app->album_page), fill_due_key)) : 0;
+}
+
+void set_album_fill_due(AppWidgets *app, guint source) {
+  if (app->album_page != nullptr)
+    g_object_set_data(G_OBJECT(app->album_page), fill_due_key, GUINT_TO_POINTER(source));
+}
+
+// The album page's fill is no longer due once it runs.
+gboolean album_fill_idle(gpointer app) {
+  set_album_fill_due(static_cast<AppWidgets *>(app), 0);
+  return album_view_set_data_idle(app);
+}
+
 // The saved queue did not come in time: the kept tap is answered as a tap now would be.
 gboolean kept_tap_expired(gpointer app) {
   gdk_threads_enter();
@@ -80,7 +98,9 @@ void interface_open_album_page(AppWidgets *app) {
     interface_review_put_back(app);
   interface_page_skin(app, PageSkin::pages, false);
   interface_show_view_album(app, 100);
-  window_timeout_add(fill_delay_ms, interface_album_data_timeout, app);
+  // One fill for the latest slide.
+  interface_take_due_album_fill(app);
+  set_album_fill_due(app, window_timeout_add(fill_delay_ms, interface_album_data_timeout, app));
 }
 
 void interface_open_artist_page(AppWidgets *app) {
@@ -101,8 +121,20 @@ void interface_back_to_album_page(AppWidgets *app) {
 }
 
 gboolean interface_album_data_timeout(gpointer app) {
-  window_idle_add(album_view_set_data_idle, app);
+  set_album_fill_due(static_cast<AppWidgets *>(app), window_idle_add(album_fill_idle, app));
   return FALSE;
+}
+
+bool interface_take_due_album_fill(AppWidgets *app) {
+  guint due = app != nullptr ? album_fill_due(app) : 0;
+  if (due == 0)
+    return false;
+  set_album_fill_due(app, 0);
+  // Gone already when the window's sources were all stopped.
+  if (g_main_context_find_source_by_id(nullptr, due) == nullptr)
+    return false;
+  g_source_remove(due);
+  return true;
 }
 
 gboolean interface_artist_data_timeout(gpointer app) {

@@ -3,18 +3,21 @@
 // held, and the first start's wizard whose check is held, leave the window served (a key, the
 // probe's timer, the applet's calls); quitting ends the process long before that bound, whichever
 // call is held, and also under a note that nobody answers; a FIFO among the skin images is a
-// missing image, not a hang. Each bound here says
+// missing image, not a hang; a Review tapped behind an earlier album's held review shows its own
+// album's review. Each bound here says
 // "done, one way or the other"; bench/startup's edges figures give the milliseconds.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "tests/app/program/program_world.h"
+#include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
 #include "tests/support/icd/icd_process.h"
 #include "tests/ui/harness/gtk_harness.h"
@@ -173,6 +176,120 @@ TEST_F(HeldAnswers, UninstallUnderANoteEndsTheProgram) {
   world_.start_peers();
   world_.start();
   ASSERT_TRUE(eventually([&] { return world_.shows_note("Cannot reach Tunelark"); }, 60s));
+  EXPECT_EQ(uninstall(), 0);
+}
+
+// A finger's tap at (x, y) on the screen, which the program's window covers from its origin.
+void tap(int x, int y) {
+  Display *display = gdk_x11_get_default_xdisplay();
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+}
+
+// On screen: the album strip button of the now-playing view and of the album view, the
+// next-track button and the album page's Review button.
+constexpr int kAlbumStripFromPlaying[] = {776, 247}, kAlbumStripFromAlbum[] = {23, 247};
+constexpr int kNextTrack[] = {721, 419}, kReview[] = {167, 441};
+
+// Album A's review is held at the service (within the call's receive time-out, past which a call
+// that only reads goes out once more); meanwhile the user leaves it, plays the next track, opens
+// album B's page and taps its Review as the page slides in: B's review shows, and each tap asked
+// for its review once.
+TEST_F(HeldAnswers, AReviewTappedBehindAHeldReviewShowsItsOwnAlbums) {
+  IcdProcess icd;
+  // Long enough that the first track still plays when the test moves on.
+  world_.prepare_service(120.0);
+  FakePlayback &service = world_.playback();
+  struct Track {
+    const char *id, *title, *album_id, *album;
+  };
+  static constexpr Track tracks[] = {{"Tra.1", kWorldTrackTitle, "alA", "Album Aye"},
+                                     {"Tra.2", "Day Song", "alB", "Album Bee"}};
+  std::string queue = "0";
+  for (const Track &track : tracks)
+    queue += std::string("\n72\n") + track.title + "\n" + track.id;
+  gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), queue.c_str(), nullptr);
+  gconf_client_suggest_sync(world_.gconf(), nullptr);
+  service.service().on_operation("getTrack", [](const HttpRequest &request) {
+    const Track &track = request.body.find(">Tra.2<") != std::string::npos ? tracks[1] : tracks[0];
+    return soap_response(
+        response_body(kMetadataUrn, "getTrack",
+                      std::string("<r><trackId>") + track.id + "</trackId><name>" + track.title +
+                          "</name><displayAlbumName>" + track.album +
+                          "</displayAlbumName><displayArtistName>The Band</displayArtistName><artistId>ar1</artistId>"
+                          "<playbackSeconds>185</playbackSeconds><albumMetadata><albumId>" +
+                          track.album_id + "</albumId></albumMetadata></r>"));
+  });
+  service.service().on_operation(
+      "getAlbum", soap_response(response_body(kMetadataUrn, "getAlbum",
+                                              "<r><label>Harbour Records</label><releaseYear>1999</releaseYear>"
+                                              "<trackMetadatas SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[1]\">"
+                                              "<item><trackId>Tra.1</trackId><name>Night Song</name></item>"
+                                              "</trackMetadatas></r>")));
+  // A's review comes late, B's at once.
+  service.service().on_operation("getAlbumReview", [](const HttpRequest &request) {
+    bool first = request.body.find(">alA<") != std::string::npos;
+    HttpResponse answer = soap_response(response_body(
+        kMetadataUrn, "getAlbumReview",
+        std::string("<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[1]\"><item><author>Morwenna Hale</author>"
+                    "<detail>") +
+            (first ? "Aye, reviewed." : "Bee, reviewed.") + "</detail></item></r>"));
+    if (first)
+      answer.delay = 3s;
+    return answer;
+  });
+  auto reviews_of = [&service](const char *album_id) {
+    size_t count = 0;
+    for (const HttpRequest &request : service.requests_of("getAlbumReview"))
+      count += request.body.find(std::string(">") + album_id + "<") != std::string::npos;
+    return count;
+  };
+  auto shown = [&](const std::string &text) {
+    std::vector<std::string> lines = world_.report_lines("shown ");
+    return std::find(lines.begin(), lines.end(), "shown " + text) != lines.end();
+  };
+  auto report = [&] {
+    std::string text;
+    for (const std::string &line : world_.report_lines(""))
+      text += line + "\n";
+    for (const HttpRequest &request : service.service().requests())
+      if (request.soap_operation() != "getEA" && request.method == "POST")
+        text += request.soap_operation() + " " + sent_parameters(request.body) + "\n";
+    return text;
+  };
+  auto in_view = [&](int x) {
+    return world_.report_lines("view ") == std::vector<std::string>{"view " + std::to_string(x)};
+  };
+  world_.start_peers();
+  world_.start();
+  ASSERT_TRUE(world_.signed_in());
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+  ASSERT_TRUE(world_.play());
+
+  // The strip to the now-playing view, album A's page once filled, its Review.
+  tap(771, 247);
+  ASSERT_TRUE(eventually([&] { return in_view(356); }, 30s)) << report();
+  tap(kAlbumStripFromPlaying[0], kAlbumStripFromPlaying[1]);
+  ASSERT_TRUE(eventually([&] { return in_view(1109) && shown("Originally released: 1999"); }, 30s)) << report();
+  ASSERT_TRUE(shown("Album Aye")) << report();
+  tap(kReview[0], kReview[1]);
+  ASSERT_TRUE(eventually([&] { return reviews_of("alA") == 1; }, 30s)) << report();
+
+  // Back, the next track, album B's page and its Review.
+  tap(kAlbumStripFromAlbum[0], kAlbumStripFromAlbum[1]);
+  ASSERT_TRUE(eventually([&] { return in_view(356); }, 30s)) << report();
+  tap(kNextTrack[0], kNextTrack[1]);
+  ASSERT_TRUE(eventually([&] { return shown("Day Song"); }, 30s)) << report();
+  tap(kAlbumStripFromPlaying[0], kAlbumStripFromPlaying[1]);
+  ASSERT_TRUE(eventually([&] { return in_view(1109); }, 30s)) << report();
+  tap(kReview[0], kReview[1]);
+
+  EXPECT_TRUE(eventually([&] { return shown("Bee, reviewed."); }, 60s)) << report();
+  EXPECT_FALSE(shown("Aye, reviewed."));
+  EXPECT_EQ(reviews_of("alA"), 1u);
+  EXPECT_EQ(reviews_of("alB"), 1u);
   EXPECT_EQ(uninstall(), 0);
 }
 

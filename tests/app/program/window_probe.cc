@@ -12,6 +12,8 @@
 //                              "banner <text>"  per information banner on screen
 //                              "volume <0..100>"  the first value bar's value (the volume)
 //                              "view <x>"  where the viewport shows the canvas from
+//                              "shown <text>"  per text label of the program's kit whose left
+//                                edge is on screen, in widget order
 //                              "key <real time in µs>"  per key press that reached a window
 //                              "stall <second> <µs>"  per second of real time (seconds since the
 //                                epoch), the longest the main loop kept a 10 ms timer waiting, by
@@ -39,6 +41,7 @@
 #include <vector>
 
 #include "ui/widgets/plovan_button.h"
+#include "ui/widgets/plovan_label.h"
 
 namespace {
 
@@ -181,6 +184,19 @@ std::string button_label(GtkWidget *button) {
   return layout != nullptr ? pango_layout_get_text(layout) : "";
 }
 
+// The text of the program's own label (its layout's, read from its instance record).
+std::string label_text(GtkWidget *label) {
+  PangoLayout *layout = reinterpret_cast<PlovanLabel *>(label)->layout;
+  return layout != nullptr ? pango_layout_get_text(layout) : "";
+}
+
+// Whether `widget`, mapped, has its left edge on the screen that its toplevel `window` covers.
+bool on_screen(GtkWidget *widget, GtkWidget *window) {
+  int x = 0, y = 0;
+  return GTK_WIDGET_MAPPED(widget) && gtk_widget_translate_coordinates(widget, window, 0, 0, &x, &y) && x >= 0 &&
+         x < window->allocation.width && y >= 0 && y < window->allocation.height;
+}
+
 // Types the texts into a dialog's entries on screen, once there are as many as texts.
 void type_into(GtkWidget *dialog) {
   if (typed_texts.empty() || !GTK_IS_DIALOG(dialog))
@@ -253,6 +269,12 @@ gboolean poll(gpointer) {
     GtkAdjustment *volume = bars.empty() ? nullptr : reinterpret_cast<ValueBar *>(bars.front())->adjustment;
     if (volume != nullptr)
       report += "volume " + std::to_string(std::lround(gtk_adjustment_get_value(volume) * 100)) + "\n";
+    std::vector<GtkWidget *> labels;
+    if (GType label_type = g_type_from_name("PlovanLabel"))
+      collect(window, &labels, label_type);
+    for (GtkWidget *label : labels)
+      if (on_screen(label, window))
+        report += "shown " + label_text(label) + "\n";
     std::vector<GtkWidget *> views;
     collect(window, &views, GTK_TYPE_TREE_VIEW);
     for (GtkWidget *view : views) {

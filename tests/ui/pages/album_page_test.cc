@@ -19,6 +19,7 @@
 #include "ui/interface.h"
 #include "ui/pages.h"
 #include "ui/widgets/plovan_album_art.h"
+#include "ui/widgets/plovan_label.h"
 #include "ui/widgets/plovan_scroll_bar.h"
 #include "ui/window_handlers.h"
 
@@ -125,6 +126,11 @@ class AlbumPage : public WindowPagesTest {
     event.keyval = keyval;
     interface_key_press(app_->album_tracks_view, &event, app_);
   }
+  // Whether a details label shows its whole text at its width, with no ellipsis.
+  static bool reads_whole(GtkWidget *widget) {
+    PangoLayout *layout = PLOVAN_LABEL(widget)->layout;
+    return pango_layout_get_width(layout) > 0 && !pango_layout_is_ellipsized(layout);
+  }
   int label_height(GtkWidget *widget) {
     gint width = 0, height = 0;
     gtk_widget_get_size_request(widget, &width, &height);
@@ -215,7 +221,7 @@ TEST_F(AlbumPage, MissingDetailsAreSaidSo) {
   answer_album("", -1, kThreeTracks);
   fill();
   EXPECT_EQ(label(app_->album_record_label), "Record label: Not available");
-  EXPECT_EQ(label(app_->album_release_label), "Originally released: Not available");
+  EXPECT_EQ(label(app_->album_release_label), "Release year: Not available");
 
   track.album = track.album_id = track.artist = "";
   play(track);
@@ -229,7 +235,8 @@ TEST_F(AlbumPage, MissingDetailsAreSaidSo) {
   EXPECT_EQ(calls("getAlbum"), 1);
 }
 
-// An empty label and a year of 0 or less say nothing: they are missing details too.
+// An empty label and a year of 0 or less say nothing: they are missing details too, said in
+// words that the details column shows whole.
 TEST_F(AlbumPage, EmptyDetailsAreMissingDetails) {
   play(TrackFixture{});
   interface_show_view_album(app_, 100);
@@ -246,7 +253,9 @@ TEST_F(AlbumPage, EmptyDetailsAreMissingDetails) {
     play(track);
     fill();
     EXPECT_EQ(label(app_->album_record_label), "Record label: Not available");
-    EXPECT_EQ(label(app_->album_release_label), "Originally released: Not available");
+    EXPECT_EQ(label(app_->album_release_label), "Release year: Not available");
+    EXPECT_TRUE(reads_whole(app_->album_record_label));
+    EXPECT_TRUE(reads_whole(app_->album_release_label));
   }
   save("album-page-empty-details.png");
 }
@@ -446,6 +455,30 @@ TEST_F(AlbumPage, AnEarlierAlbumsReviewNeverShowsUnderTheNext) {
   EXPECT_NE(label(app_->review_text_label), "Low Tide, reviewed.");
   EXPECT_FALSE(app_->review_shown);
   EXPECT_EQ(page_x(app_->review_page), 2700);
+}
+
+// The Review tapped as the page slides in for the next album, before the fill that follows the
+// slide: the review is of the album the page was opened for, asked once, and it shows.
+TEST_F(AlbumPage, AReviewTappedBeforeTheFillIsOfTheAlbumThePageWasOpenedFor) {
+  show_album_page();
+  g_signal_emit_by_name(app_->album_button, "clicked");
+  finish_slides();
+  ASSERT_EQ(app_->current_view, INTERFACE_VIEW_PLAYING);
+  play(other_track());
+  answer_review("Morwenna Hale", "Live at the Pier, reviewed.");
+
+  g_signal_emit_by_name(app_->album_button, "clicked");
+  g_signal_emit_by_name(app_->review_button, "clicked");
+  wait_for_worker(app_->review_page);
+  finish_slides();
+  EXPECT_EQ(calls("getAlbumReview"), 1);
+  EXPECT_EQ(service_.sent("getAlbumReview").find("albumId=al9"), 0u) << service_.sent("getAlbumReview");
+  EXPECT_TRUE(app_->review_shown);
+  EXPECT_EQ(page_x(app_->review_page), 1156);
+  EXPECT_EQ(label(app_->review_title_label), "Live at the Pier");
+  EXPECT_EQ(label(app_->review_text_label), "Live at the Pier, reviewed.");
+  // The page was filled once, for that album.
+  EXPECT_EQ(calls("getAlbum"), 2);
 }
 
 // The label is as tall as its text laid out at its width: scrolled to its end, the review's last

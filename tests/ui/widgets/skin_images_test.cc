@@ -1,11 +1,16 @@
 // Skin images decoded ahead: whichever side decodes a file (the prefetch thread, or the caller
-// that came first), the caller gets the file's pixels, in an image of its own.
+// that came first), the caller gets the file's pixels, in an image of its own; a file is decoded
+// once, and a stopped thread ends at its next image.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
-
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/ui/harness/gtk_harness.h"
@@ -113,6 +118,97 @@ TEST(SkinImages, AnImageDrawnOnIsNotWhatTheNextCallerGets) {
   skin_prefetch_stop();
   skin_prefetch_start({file});
   skin_prefetch_stop();
+}
+
+// Every decode, by file, through the decode hook; the prefetch thread is held before it decodes
+// `held` until released.
+struct Decodes {
+  std::mutex mutex;
+  std::condition_variable changed;
+  GThread *main_thread = g_thread_self();
+  std::string held;
+  bool holding = false, released = false;  // the thread waits in the hook; it may go on
+  std::vector<std::string> on_thread;      // the thread's decodes, in order
+  std::map<std::string, int> count;        // every decode, either side
+};
+Decodes *decodes = nullptr;
+
+void count_decode(const char *file) {
+  std::unique_lock lock(decodes->mutex);
+  decodes->count[file]++;
+  if (g_thread_self() == decodes->main_thread)
+    return;
+  decodes->on_thread.emplace_back(file);
+  if (file == decodes->held) {
+    decodes->holding = true;
+    decodes->changed.notify_all();
+    decodes->changed.wait(lock, [] { return decodes->released; });
+  }
+}
+
+class SkinPrefetchThread : public ::testing::Test {
+ protected:
+  SkinPrefetchThread() {
+    decodes = &decodes_;
+    skin_images_set_decode_hook(count_decode);
+    for (const char *name : {"a.png", "b.png", "c.png"})
+      files_.push_back(skins_.add(name, 64, 48, Rgba{40, 80, 120, 255}));
+  }
+  ~SkinPrefetchThread() override {
+    release();
+    skin_prefetch_stop();
+    skin_images_set_decode_hook(nullptr);
+    decodes = nullptr;
+  }
+  // Starts the prefetch with the thread held on the first file.
+  void start_held() {
+    decodes_.held = files_[0];
+    skin_prefetch_start(files_);
+    std::unique_lock lock(decodes_.mutex);
+    ASSERT_TRUE(decodes_.changed.wait_for(lock, std::chrono::seconds(30), [&] { return decodes_.holding; }));
+  }
+  // Lets the thread go on, now or after `delay` (on a thread of its own, while this one waits).
+  void release() {
+    std::lock_guard lock(decodes_.mutex);
+    decodes_.released = true;
+    decodes_.changed.notify_all();
+  }
+  std::thread release_after(std::chrono::milliseconds delay) {
+    return std::thread([this, delay] {
+      std::this_thread::sleep_for(delay);
+      release();
+    });
+  }
+
+  Decodes decodes_;
+  SkinDir skins_;
+  std::vector<std::string> files_;
+};
+
+// The caller asks for the image the thread is decoding, which takes longer than a second: it
+// waits for it and gets it, decoded once.
+TEST_F(SkinPrefetchThread, AnImageBeingDecodedIsWaitedForNeverDecodedTwice) {
+  start_held();
+  std::thread releaser = release_after(std::chrono::milliseconds(1500));
+  GdkPixbuf *got = skin_image_load(files_[0].c_str());
+  releaser.join();
+  GdkPixbuf *expected = direct(files_[0]);
+  EXPECT_TRUE(same_pixels(got, expected));
+  for (GdkPixbuf *image : {got, expected})
+    if (image != nullptr)
+      g_object_unref(image);
+  std::lock_guard lock(decodes_.mutex);
+  EXPECT_EQ(decodes_.count[files_[0]], 1);
+}
+
+// Stopped while it decodes the first of three images, the thread ends after that one.
+TEST_F(SkinPrefetchThread, AStoppedThreadEndsAtItsNextImage) {
+  start_held();
+  std::thread releaser = release_after(std::chrono::milliseconds(100));
+  skin_prefetch_stop();
+  releaser.join();
+  std::lock_guard lock(decodes_.mutex);
+  EXPECT_EQ(decodes_.on_thread, std::vector<std::string>{files_[0]});
 }
 
 }  // namespace
