@@ -11,6 +11,8 @@
 #include <gst/gst.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +25,10 @@
 
 #include "bench/playback/bench_service.h"
 #include "client/player.h"
+#include "client/soap_context.h"
 #include "client/tunelark.h"
+#include "soap/accountmgmt/accountmgmt.h"
+#include "tests/support/silent_port.h"
 #include "platform/gst/capture.h"
 
 namespace {
@@ -88,6 +93,26 @@ void TimeToFirstAudio(benchmark::State &state) {
   }
 }
 
+// The same play when the client holds no connection: the idle limit has closed every one (the
+// TLS sessions the service gave are still offered).
+void ColdTimeToFirstAudio(benchmark::State &state) {
+  BenchService setup{ToneFormat(state.range(0)), link_of(state)};
+  for (auto _ : state) {
+    tunelark_capture_reset();
+    setup.fake().client()->pool->close_kept();
+    const WireCount count(setup.fake().service());
+    const gint64 start = g_get_monotonic_time();
+    if (tunelark_player_play_track(setup.player(), "track-1", nullptr) != 0 ||
+        !tunelark_capture_wait_for_audio(kPlayTimeoutMs)) {
+      state.SkipWithError("the track did not play");
+      break;
+    }
+    state.SetIterationTime(double(tunelark_capture_snapshot().first_audio_us - start) / 1e6);
+    count.report(state);
+    tunelark_player_stop(setup.player());
+  }
+}
+
 // The reference: playbin, as a desktop player uses it, with "fakesink sync=true".
 void PlaybinTimeToFirstAudio(benchmark::State &state) {
   BenchService setup{ToneFormat(state.range(0)), link_of(state)};
@@ -118,7 +143,34 @@ void FirstAudioArguments(benchmark::internal::Benchmark *benchmark) {
       ->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(TimeToFirstAudio)->Apply(FirstAudioArguments);
+BENCHMARK(ColdTimeToFirstAudio)->Apply(FirstAudioArguments);
 BENCHMARK(PlaybinTimeToFirstAudio)->Apply(FirstAudioArguments);
+
+// How long a call takes to end after tunelark_abort_calls, while its connect waits for a SYN's
+// answer (argument 0) or its TLS handshake waits for the server (1), on the search context,
+// whose connect is bounded by 34 s.
+void AbortCallUnderWay(benchmark::State &state) {
+  using tunelark::test::SilentPort;
+  for (auto _ : state) {
+    BenchService setup{ToneFormat::Mp3, std::nullopt};
+    TunelarkClient *client = setup.fake().client();
+    SilentPort silent(state.range(0) == 0 ? SilentPort::Stage::connect : SilentPort::Stage::handshake);
+    const std::string endpoint = "https://127.0.0.1:" + std::to_string(silent.port()) + "/search";
+    std::atomic<gint64> ended{0};
+    std::thread caller([&] {
+      TunelarkSoapCall call(*client->search_soap);
+      soap_call_TunelarkDirectAccountMgmt__getAccountProperties(call.get(), endpoint.c_str(), nullptr, "m", "c", "p",
+                                                                nullptr, "k", nullptr);
+      ended = g_get_monotonic_time();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const gint64 aborted = g_get_monotonic_time();
+    tunelark_abort_calls(client);
+    caller.join();
+    state.counters["abort_ms"] = double(ended - aborted) / 1000.0;
+  }
+}
+BENCHMARK(AbortCallUnderWay)->ArgName("stage")->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Seconds of audio in the capture store.
 double captured_seconds() {
@@ -213,6 +265,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
         dead_ = run.counters;
         continue;
       }
+      if (run.run_name.function_name == "AbortCallUnderWay") {
+        abort_ms_[run.run_name.args] = run.counters["abort_ms"];
+        continue;
+      }
       if (run.aggregate_name != "median")
         continue;
       Median &median = medians_[run.run_name.args][run.run_name.function_name];
@@ -247,12 +303,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
             "requests=%g\n",
             rtt, names[format], ours->second.ms, reference->second.ms, ours->second.ms / reference->second.ms,
             ours->second.connections, ours->second.requests);
+        if (const auto cold = found->second.find("ColdTimeToFirstAudio"); cold != found->second.end()) {
+          std::printf(
+              "first-audio-cold rtt_ms=%s format=%s player_ms=%.1f playbin_ms=%.1f ratio=%.2f connections=%g "
+              "requests=%g\n",
+              rtt, names[format], cold->second.ms, reference->second.ms, cold->second.ms / reference->second.ms,
+              cold->second.connections, cold->second.requests);
+        }
       }
     }
     // The handshakes of a first play after sign-in, over a 20 ms round trip (MP3).
     if (auto found = medians_.find("format:1/rtt_ms:20/proxied:1"); found != medians_.end()) {
       if (auto ours = found->second.find("TimeToFirstAudio"); ours != found->second.end())
         std::printf("tls handshakes_full=%g resumed=%g per_play\n", ours->second.full_tls, ours->second.resumed_tls);
+    }
+    if (abort_ms_.size() == 2) {
+      const double connect = abort_ms_["stage:0"], handshake = abort_ms_["stage:1"];
+      std::printf("abort worst_ms=%.1f connect_ms=%.1f handshake_ms=%.1f\n", std::max(connect, handshake), connect,
+                  handshake);
     }
     if (!dead_.empty()) {
       std::printf("dead-connections destroy_ms=%.1f first_play_after_change_ms=%.1f whole=%s\n",
@@ -267,6 +335,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   };
   std::map<std::string, std::map<std::string, Median>> medians_;  // by arguments, then benchmark
   benchmark::UserCounters dead_;                                  // of the DeadConnections run
+  std::map<std::string, double> abort_ms_;                        // by the AbortCallUnderWay stage
 };
 
 }  // namespace
