@@ -219,8 +219,9 @@ TEST_F(ProgramProcess, DownAtTheMapSelectsTheSecondRowOfTheFirstPage) {
   struct Case {
     const char *input;
     int volume;
+    const char *screenshot;
   };
-  for (const Case &c : {Case{"Down", 30}, Case{"Down F7", 40}}) {
+  for (const Case &c : {Case{"Down", 30, "program_early_down.png"}, Case{"Down F7", 40, "program_early_down_f7.png"}}) {
     SCOPED_TRACE(c.input);
     ProgramWorld world;
     IcdProcess icd;
@@ -233,6 +234,8 @@ TEST_F(ProgramProcess, DownAtTheMapSelectsTheSecondRowOfTheFirstPage) {
     EXPECT_TRUE(eventually([&] { return world.list_shows(1, "Night Song"); }, 10s));
     EXPECT_EQ(world.selected_row("Music guide"), 1);
     EXPECT_EQ(world.report_lines("volume "), std::vector<std::string>{"volume " + std::to_string(c.volume)});
+    std::this_thread::sleep_for(300ms);  // painted
+    screenshot(c.screenshot);
 
     ASSERT_TRUE(eventually([&] { return world.name_owned(); }, 10s));
     world.call_program("uninstall", true);
