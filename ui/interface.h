@@ -91,12 +91,13 @@ void interface_next_insensitive_press(GtkWidget *widget, gpointer data);
 // to be filled 1500 ms later.
 void interface_adt_button_clicked(GtkWidget *button, AppWidgets *widgets);
 void interface_playing_button_clicked(GtkWidget *button, AppWidgets *widgets);
-// "insensitive-press" of the now-playing strip: "not available", except before the saved queue
-// has been restored after sign-in, when the tap is kept for the restore (at most 5 s, then it is
-// answered as a tap then would be).
+// "insensitive-press" of the now-playing strip: "not available", except before the sign-in's saved
+// queue has been restored, when the tap is kept for the restore (at most 5 s, then it is answered
+// as a tap then would be).
 void interface_playing_insensitive_press(GtkWidget *button, AppWidgets *widgets);
-// The saved queue's restore after sign-in is done (with rows or without): a tap kept on the strip
-// acts now, as a tap would, if the browse view is still shown.
+// The sign-in's first page and saved queue are in (the queue with rows or without): the input kept
+// for them acts now, once: Up/Down on the browse list, and a tap on the strip as a tap would, if
+// the browse view is still shown.
 void interface_queue_restored(AppWidgets *widgets);
 void interface_album_button_clicked(GtkWidget *button, AppWidgets *widgets);
 void interface_artist_button_clicked(GtkWidget *button, AppWidgets *widgets);

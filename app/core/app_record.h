@@ -65,6 +65,7 @@ struct AppWidgets {
   char *account_key = nullptr;                // the active account's key (owned, main thread)
   gboolean not_topmost = FALSE;               // the main window is not topmost (main thread)
   std::atomic<int> playlist_loaded{0};        // a restore of the saved queue was attempted
+                                              // since the sign-in began (cleared as one begins)
   std::atomic<int> remote_enabled{0};         // the phone remote companion is on
   gboolean play_enabled = FALSE;              // the play button may be enabled (main thread)
 

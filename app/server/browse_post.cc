@@ -154,7 +154,7 @@ gboolean server_playlist_load_idle(gpointer data) {
   gdk_threads_enter();
   auto *app = static_cast<AppWidgets *>(data);
   playlist_load(app);
-  // A tap on the now-playing strip may have waited for the queue.
+  // Input given before the first page and the queue (a tap on the strip, Up/Down) may have waited.
   interface_queue_restored(app);
   gdk_threads_leave();
   return FALSE;

@@ -79,6 +79,8 @@ gboolean stunelark_login(AppWidgets *widgets, const char *user, const char *pass
     stunelark_post_error(TUNELARK_ERROR_UNKNOWN);
     return FALSE;
   }
+  // This sign-in's queue is still to come: input given meanwhile waits for it (ui/window).
+  widgets->playlist_loaded = 0;
   // The service hears the previous session end before this sign-in can start a new one.
   session_end_wait();
   TunelarkError error = tunelark_login(widgets->tunelark, user, password, machine_id);

@@ -26,10 +26,6 @@ constexpr guint fill_delay_ms = 1500;
 // Set on the album page while its fill is due: the pending source, the timeout or the idle it
 // posts, so that a tap on the page before it can fill the page at once.
 constexpr char fill_due_key[] = "fill-due";
-// Set on the now-playing strip while a tap on it waits for the saved queue, which it does for at
-// most kept_tap_ms: without a network or an account no queue comes.
-constexpr char kept_tap_key[] = "kept-tap";
-constexpr guint kept_tap_ms = 5000;
 constexpr gint answer_yes = -8, answer_no = -9;
 
 // The artist strip's three skins for each page state: below the button, the button, the frame
@@ -69,14 +65,6 @@ void set_album_fill_due(AppWidgets *app, guint source) {
 gboolean album_fill_idle(gpointer app) {
   set_album_fill_due(static_cast<AppWidgets *>(app), 0);
   return album_view_set_data_idle(app);
-}
-
-// The saved queue did not come in time: the kept tap is answered as a tap now would be.
-gboolean kept_tap_expired(gpointer app) {
-  gdk_threads_enter();
-  interface_queue_restored(static_cast<AppWidgets *>(app));
-  gdk_threads_leave();
-  return FALSE;
 }
 
 // Asks before quitting; TRUE when the answer was Yes.
@@ -192,36 +180,6 @@ void interface_adt_button_clicked(GtkWidget *, AppWidgets *app) {
 
 void interface_playing_button_clicked(GtkWidget *, AppWidgets *app) {
   interface_show_view_playing(app, 100);
-}
-
-void interface_playing_insensitive_press(GtkWidget *button, AppWidgets *app) {
-  if (app == nullptr || button == nullptr)
-    return;
-  // Before the member's saved queue is back the strip has nothing to lead to yet, but it is not
-  // "not available": the tap waits for the queue.
-  if (!app->playlist_loaded) {
-    if (g_object_get_data(G_OBJECT(button), kept_tap_key) == nullptr) {
-      g_object_set_data(G_OBJECT(button), kept_tap_key, GINT_TO_POINTER(1));
-      window_timeout_add(kept_tap_ms, kept_tap_expired, app);
-    }
-    return;
-  }
-  banner_show_information(app_text("plovan_not_available"));
-}
-
-void interface_queue_restored(AppWidgets *app) {
-  GtkWidget *strip = app != nullptr ? app->playing_button : nullptr;
-  if (strip == nullptr || g_object_get_data(G_OBJECT(strip), kept_tap_key) == nullptr)
-    return;
-  g_object_set_data(G_OBJECT(strip), kept_tap_key, nullptr);
-  // As a tap now would: the now-playing view once the queue has rows, else not available. A user
-  // who went on to another view meanwhile has left the tap behind.
-  if (app->current_view != INTERFACE_VIEW_BROWSE)
-    return;
-  if (playlist_get_count() > 0)
-    interface_playing_button_clicked(strip, app);
-  else
-    banner_show_information(app_text("plovan_not_available"));
 }
 
 void interface_album_button_clicked(GtkWidget *, AppWidgets *app) {

@@ -9,6 +9,7 @@
 #include "app/server/server.h"
 #include "ui/interface.h"
 #include "ui/nowplaying.h"
+#include "ui/window/kept_input.h"
 #include "ui/window/page_moves.h"
 #include "ui/window/window_art.h"
 #include "ui/widgets/plovan_scroll_bar.h"
@@ -46,7 +47,8 @@ void up_down(AppWidgets *app, gint down) {
   if (app->art_zoomed) {
     show_caption(app);
   } else if (focused(app->browse_view)) {
-    tree_view_move_selection(GTK_TREE_VIEW(app->browse_view), down);
+    if (!window_keep_list_step(app, down))
+      tree_view_move_selection(GTK_TREE_VIEW(app->browse_view), down);
   } else if (focused(app->playlist_view)) {
     tree_view_move_selection(GTK_TREE_VIEW(app->playlist_view), down);
   } else if (focused(app->album_tracks_view)) {

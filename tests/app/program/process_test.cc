@@ -1,12 +1,15 @@
 // The whole program as a process (program_world.h): sign-in when the network comes, play on the
 // applet's word, the device's save request, quitting with everything saved, quitting under
-// late answers, input given while start-up runs, the refused model's note, unusable service
-// settings, start-up without the platform context, without GConf and without a system bus.
+// late answers, input given while start-up runs and while a later sign-in runs, the refused
+// model's note, unusable service settings, start-up without the platform context, without GConf
+// and without a system bus.
 #include <dbus/dbus.h>
 #include <gconf/gconf-client.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +22,10 @@
 #include "tests/support/icd/icd_process.h"
 #include "tests/support/peers/peer_names.h"
 #include "tests/ui/harness/gtk_harness.h"
+
+// Last: X's own names (None, Bool, ...) would clash with the test framework's.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 namespace tunelark::test {
 namespace {
@@ -59,6 +66,16 @@ void screenshot(const std::string &name) {
   g_mkdir_with_parents(dir.c_str(), 0755);
   gdk_pixbuf_save(shot, (dir + "/" + name).c_str(), "png", nullptr, nullptr);
   g_object_unref(shot);
+}
+
+// Starts the program with the saved volume `volume`; the X server is given `map_input` as its first
+// window maps (the window probe's TUNELARK_PROBE_MAP_INPUT).
+void start_at_volume(ProgramWorld &world, int volume, const std::string &map_input) {
+  world.prepare_service();
+  gconf_client_set_int(world.gconf(), world_kept_keys()[2].c_str(), volume, nullptr);
+  gconf_client_suggest_sync(world.gconf(), nullptr);
+  world.start_peers();
+  world.start({{"TUNELARK_PROBE_MAP_INPUT", map_input}});
 }
 
 class ProgramProcess : public ::testing::Test {
@@ -178,13 +195,9 @@ TEST_F(ProgramProcess, QuitsWhileABrowseAndATrackStartWaitOnTheService) {
 // saved queue and then shows it.
 TEST_F(ProgramProcess, InputAtTheMapActsAsItWouldAMomentLater) {
   IcdProcess icd;
-  world_.prepare_service();
-  const std::string volume_key = world_kept_keys()[2];
-  gconf_client_set_int(world_.gconf(), volume_key.c_str(), 30, nullptr);
-  gconf_client_suggest_sync(world_.gconf(), nullptr);
-  world_.start_peers();
   // The strip's middle: the window covers the screen from its origin.
-  world_.start({{"TUNELARK_PROBE_MAP_INPUT", "F7 F7 F8 tap:771,247"}});
+  start_at_volume(world_, 30, "F7 F7 F8 tap:771,247");
+  const std::string volume_key = world_kept_keys()[2];
 
   EXPECT_TRUE(eventually([&] { return world_.report_lines("volume ") == std::vector<std::string>{"volume 40"}; }, 60s));
   EXPECT_TRUE(eventually([&] { return world_.list_shows(1, "Night Song"); }, 60s));
@@ -197,6 +210,83 @@ TEST_F(ProgramProcess, InputAtTheMapActsAsItWouldAMomentLater) {
   EXPECT_EQ(world_.wait_exit(60s), 0);
   gconf_client_clear_cache(world_.gconf());
   EXPECT_EQ(gconf_client_get_int(world_.gconf(), volume_key.c_str(), nullptr), 40);
+}
+
+// Up and Down given as the window appears find the browse list empty, and the first page that
+// comes later selects its first row. They wait for the sign-in's first page and then move the
+// selection as they would a moment later; a volume key given with them acts at once.
+TEST_F(ProgramProcess, DownAtTheMapSelectsTheSecondRowOfTheFirstPage) {
+  struct Case {
+    const char *input;
+    int volume;
+    const char *screenshot;
+  };
+  for (const Case &c : {Case{"Down", 30, "program_early_down.png"}, Case{"Down F7", 40, "program_early_down_f7.png"}}) {
+    SCOPED_TRACE(c.input);
+    ProgramWorld world;
+    IcdProcess icd;
+    start_at_volume(world, 30, c.input);
+
+    ASSERT_TRUE(world.signed_in());
+    EXPECT_TRUE(eventually([&] { return world.selected_row("Music guide") == 1; }, 10s))
+        << world.selected_row("Music guide");
+    // The queue's restore, after the page, leaves it there.
+    EXPECT_TRUE(eventually([&] { return world.list_shows(1, "Night Song"); }, 10s));
+    EXPECT_EQ(world.selected_row("Music guide"), 1);
+    EXPECT_EQ(world.report_lines("volume "), std::vector<std::string>{"volume " + std::to_string(c.volume)});
+    std::this_thread::sleep_for(300ms);  // painted
+    screenshot(c.screenshot);
+
+    ASSERT_TRUE(eventually([&] { return world.name_owned(); }, 10s));
+    world.call_program("uninstall", true);
+    EXPECT_EQ(world.wait_exit(60s), 0);
+  }
+}
+
+// Each sign-in restores its own queue: a tap on the now-playing strip while a later sign-in runs
+// (the network back after it went) waits for that sign-in's queue and then shows it.
+TEST_F(ProgramProcess, AStripTapWaitsForTheQueueOfEachSignIn) {
+  IcdProcess icd;
+  world_.prepare_service();
+  world_.start_peers();
+  world_.start();
+  ASSERT_TRUE(world_.signed_in());
+  ASSERT_TRUE(eventually([&] { return world_.list_shows(1, "Night Song"); }, 10s));
+
+  // The network goes: signed out, the queue saved and emptied.
+  icd.down();
+  ASSERT_TRUE(eventually([&] { return !world_.list_shows(1, "Night Song"); }, 10s));
+  // The next sign-in is held at the service until the tap was given.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  HttpResponse account = soap_response(
+      response_body(kAccountUrn, "getAccountProperties", "<r><userName>member</userName></r>"));
+  world_.playback().service().on_operation("getAccountProperties", [release, account](const HttpRequest &) {
+    for (int waited = 0; !*release && waited < 60000; waited += 10)
+      std::this_thread::sleep_for(10ms);
+    return account;
+  });
+  size_t sign_ins = world_.playback().requests_of("getAccountProperties").size();
+  icd.up();
+  ASSERT_TRUE(eventually([&] { return world_.playback().requests_of("getAccountProperties").size() > sign_ins; }, 30s));
+
+  // The strip's middle: the window covers the screen from its origin.
+  Display *display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XTestFakeMotionEvent(display, -1, 771, 247, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+  // Not answered at once: it waits.
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(world_.report_lines("banner "), std::vector<std::string>{});
+
+  *release = true;
+  EXPECT_TRUE(eventually([&] { return world_.list_shows(1, "Night Song"); }, 30s));
+  EXPECT_TRUE(eventually([&] { return world_.report_lines("view ") == std::vector<std::string>{"view 356"}; }, 10s));
+  EXPECT_EQ(world_.report_lines("banner "), std::vector<std::string>{});
+
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
 }
 
 // The refused model: the note says so; its button ends the program with status 0, closing it

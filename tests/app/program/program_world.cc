@@ -241,6 +241,21 @@ bool ProgramWorld::list_shows(size_t rows, const std::string &first) const {
   return false;
 }
 
+int ProgramWorld::selected_row(const std::string &first) const {
+  std::string list;
+  for (const std::string &line : report_lines("list ")) {
+    size_t titles = line.find(": ");
+    if (titles != std::string::npos && line.compare(titles + 2, first.size(), first) == 0 &&
+        (line.size() == titles + 2 + first.size() || line[titles + 2 + first.size()] == '|'))
+      list = line.substr(5, line.find(' ', 5) - 5);
+  }
+  if (list.empty())
+    return -1;
+  for (const std::string &line : report_lines("selected " + list + " "))
+    return static_cast<int>(g_ascii_strtoll(line.c_str() + 10 + list.size(), nullptr, 10));
+  return -1;
+}
+
 bool ProgramWorld::shows_note(const std::string &text) const {
   for (const std::string &line : report_lines("note "))
     if (line.find(text) != std::string::npos)

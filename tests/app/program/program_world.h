@@ -88,6 +88,8 @@ class ProgramWorld {
   std::vector<std::string> report_lines(const std::string &prefix) const;
   // Whether a list of the window shows exactly `rows` rows, the first of them `first`.
   bool list_shows(size_t rows, const std::string &first) const;
+  // The selected row of the list whose first row is `first`; -1 when none is, or no list shows it.
+  int selected_row(const std::string &first) const;
   // Whether a note on screen says something holding `text`.
   bool shows_note(const std::string &text) const;
   // The real time in µs at which the first window was mapped; 0 before.

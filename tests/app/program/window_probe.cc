@@ -8,6 +8,7 @@
 //                              "painted <real time in µs>"  once a list was first drawn (the
 //                                first view's widgets are on screen)
 //                              "list <n> <rows>: <title>|<title>|..."  per list, in widget order
+//                              "selected <n> <row>"  per list with a selected row (its first)
 //                              "note <text>"  per note on screen
 //                              "banner <text>"  per information banner on screen
 //                              "volume <0..100>"  the first value bar's value (the volume)
@@ -288,6 +289,11 @@ gboolean poll(gpointer) {
         }
       }
       report += line + "\n";
+      GList *rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), nullptr);
+      if (rows != nullptr)
+        report += "selected " + std::to_string(list - 1) + " " +
+                  std::to_string(gtk_tree_path_get_indices(static_cast<GtkTreePath *>(rows->data))[0]) + "\n";
+      g_list_free_full(rows, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
     }
   }
   // Typed and pressed last among the windows' work: a press may end the nested loop that runs

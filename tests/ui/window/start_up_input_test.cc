@@ -94,6 +94,89 @@ TEST_F(StartUpInput, KeysMeetTheFocusedBrowseList) {
   EXPECT_TRUE(focused(app_->playlist_view));
 }
 
+// The browse list as it stands before a sign-in's first page: no rows.
+void empty_browse_list(AppWidgets *app) {
+  GtkListStore *store = gtk_list_store_new(1, G_TYPE_STRING);
+  gtk_tree_view_set_model(GTK_TREE_VIEW(app->browse_view), GTK_TREE_MODEL(store));
+  g_object_unref(store);
+}
+
+// Rows come into the browse list, the first one selected, as a first page's rows are shown.
+void browse_rows_come(AppWidgets *app) {
+  GtkListStore *store = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(app->browse_view)));
+  for (const char *title : {"Music guide", "Search", "Playlists", "Library"}) {
+    GtkTreeIter iter;
+    gtk_list_store_append(store, &iter);
+    gtk_list_store_set(store, &iter, 0, title, -1);
+  }
+  GtkTreePath *first = gtk_tree_path_new_first();
+  gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(app->browse_view)), first);
+  gtk_tree_path_free(first);
+}
+
+// The sign-in's first page and its queue's restore are in.
+void first_page_done(AppWidgets *app) {
+  browse_rows_come(app);
+  app->playlist_loaded = 1;
+  interface_queue_restored(app);
+}
+
+// In the program the browse list is empty as the window appears; its first page, later, selects
+// its first row. Up and Down given before that page wait for it, then move the selection in their
+// order, as they would a moment later: each step from where the one before left it.
+TEST_F(StartUpInput, UpAndDownAtTheEmptyBrowseListWaitForTheFirstPage) {
+  start_up([] {},
+           [&] {
+             empty_browse_list(app_);
+             send_key(GDK_Down);
+           });
+  settle();
+  EXPECT_TRUE(focused(app_->browse_view));
+  EXPECT_EQ(selected_row(app_->browse_view), -1);
+  first_page_done(app_);
+  EXPECT_EQ(selected_row(app_->browse_view), 1);
+
+  struct Case {
+    std::vector<guint> keys;
+    int row;
+  };
+  const Case cases[] = {
+      {{GDK_Down, GDK_Down}, 2},
+      {{GDK_Up, GDK_Down}, 1},  // Up on the first row goes nowhere
+      {{GDK_Down, GDK_Up}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.row);
+    // A later sign-in (the network back): the list is empty again until its first page.
+    app_->playlist_loaded = 0;
+    empty_browse_list(app_);
+    for (guint key : c.keys)
+      key_tap(key);
+    EXPECT_EQ(selected_row(app_->browse_view), -1);
+    first_page_done(app_);
+    EXPECT_EQ(selected_row(app_->browse_view), c.row);
+  }
+  // With the page in, a key acts at once.
+  key_tap(GDK_Down);
+  EXPECT_EQ(selected_row(app_->browse_view), 1);
+}
+
+// Without a network no first page comes; rows may still come (another server's). The kept steps
+// wait at most 5 s, then act on what the list shows.
+TEST_F(StartUpInput, KeptStepsActOnTheListAfterFiveSecondsWithoutAPage) {
+  start_up([] {},
+           [&] {
+             empty_browse_list(app_);
+             send_key(GDK_Down);
+           });
+  gint64 pressed = g_get_monotonic_time();  // the key waits for the main loop
+  settle();
+  browse_rows_come(app_);
+  ASSERT_TRUE(spin_until([&] { return selected_row(app_->browse_view) == 1; }, 20000));
+  EXPECT_GE(g_get_monotonic_time() - pressed, 4000 * 1000);
+  finish_slides();
+}
+
 // A tap on the now-playing strip before the widgets were even made lands on the strip. Before the
 // saved queue is back after sign-in, the strip waits for it rather than saying it is not available.
 TEST_F(StartUpInput, ATapOnTheStripWaitsForTheSavedQueue) {
@@ -113,6 +196,33 @@ TEST_F(StartUpInput, ATapOnTheStripWaitsForTheSavedQueue) {
   interface_queue_restored(app_);  // acted on once
   finish_slides();
   EXPECT_EQ(view_x(), 356);
+}
+
+// A tap kept for one sign-in is answered once; the wait's bound goes with the answer, or it would
+// answer a tap kept for the next sign-in before that sign-in's queue could come.
+TEST_F(StartUpInput, AnsweringAKeptTapEndsItsWait) {
+  start_up([] {}, [] {});
+  finish_slides();
+  pointer_park();
+  tap(app_->playing_button, 20, 100);
+  EXPECT_EQ(interface_pending_sources(), 1);  // the wait's bound
+  app_->playlist_loaded = 1;
+  interface_queue_restored(app_);
+  EXPECT_EQ(interface_pending_sources(), 0);
+  ASSERT_TRUE(spin_until([] { return !banner_texts().empty(); }, 2000));
+  EXPECT_EQ(banner_texts(), std::vector<std::string>{app_text("plovan_not_available")});
+
+  // The next sign-in: kept again, for its own queue.
+  hildon_banner_log_clear();
+  app_->playlist_loaded = 0;
+  tap(app_->playing_button, 20, 100);
+  EXPECT_TRUE(banner_texts().empty());
+  add_rows(2);
+  app_->playlist_loaded = 1;
+  interface_queue_restored(app_);
+  finish_slides();
+  EXPECT_EQ(view_x(), 356);
+  EXPECT_TRUE(banner_texts().empty());
 }
 
 TEST_F(StartUpInput, AStripTapWithNoQueueToComeIsNotAvailable) {
