@@ -12,8 +12,9 @@
 
 namespace {
 
-// queue_mutex guards the queue and the three flags; `worker` belongs to the main thread (start
-// and stop); `record` is set at start, before any thread reads it.
+// queue_mutex guards the queue, the three flags and the report count and flag below; `worker`
+// belongs to the main thread (start and stop); `record` is set at start, before any thread reads
+// it.
 std::mutex queue_mutex;
 std::condition_variable queue_changed;
 std::deque<RendererRequest *> queue;
@@ -23,6 +24,46 @@ bool stopped = false;  // after renderer_transport_stop: requests are freed on a
 std::thread worker;
 AppWidgets *record = nullptr;
 
+// A play report is on its way from the moment a thread takes it out of the queue until its call
+// is over: counted then, and not from the call's start, because the taker may be held between the
+// two. A STOP running on the transport thread may still queue the report of the play it stopped.
+int reports_out = 0;
+bool stop_running = false;
+// Notified when either of the two drops.
+std::condition_variable reports_changed;
+
+bool is_report(const RendererRequest *request) {
+  return request->code == RENDERER_REQ_REPORT;
+}
+
+// The requests whose action stops the player, whose report then comes at the action's end.
+bool stops_player(const RendererRequest *request) {
+  return request->code == RENDERER_REQ_STOP || request->code == RENDERER_REQ_STOP_LOGOUT;
+}
+
+// Takes the queued play reports out and counts them as on their way. Holding queue_mutex.
+std::deque<RendererRequest *> take_reports_locked() {
+  std::deque<RendererRequest *> reports;
+  std::copy_if(queue.begin(), queue.end(), std::back_inserter(reports), is_report);
+  std::erase_if(queue, is_report);
+  reports_out += static_cast<int>(reports.size());
+  return reports;
+}
+
+// Sends reports taken with take_reports_locked in the calling thread (any but the transport
+// thread), without queue_mutex.
+void send_taken(const std::deque<RendererRequest *> &reports) {
+  for (RendererRequest *request : reports) {
+    renderer_transport_worker(request, record);
+  }
+  {
+    std::lock_guard lock(queue_mutex);
+    reports_out -= static_cast<int>(reports.size());
+  }
+  reports_changed.notify_all();
+}
+
+// The transport thread.
 void run(AppWidgets *widgets) {
   std::unique_lock lock(queue_mutex);
   for (;;) {
@@ -32,9 +73,18 @@ void run(AppWidgets *widgets) {
     }
     RendererRequest *request = queue.front();
     queue.pop_front();
+    const bool report = is_report(request);
+    const bool stop = stops_player(request);
+    reports_out += report ? 1 : 0;
+    stop_running = stop;
     lock.unlock();
     renderer_transport_worker(request, widgets);
     lock.lock();
+    if (report || stop) {
+      reports_out -= report ? 1 : 0;
+      stop_running = false;
+      reports_changed.notify_all();
+    }
   }
 }
 
@@ -101,15 +151,18 @@ void renderer_transport_quit() {
 }
 
 void renderer_transport_send_reports() {
-  std::deque<RendererRequest *> reports;
-  {
-    std::lock_guard lock(queue_mutex);
-    auto is_report = [](const RendererRequest *request) { return request->code == RENDERER_REQ_REPORT; };
-    std::copy_if(queue.begin(), queue.end(), std::back_inserter(reports), is_report);
-    std::erase_if(queue, is_report);
-  }
-  for (RendererRequest *request : reports) {
-    renderer_transport_worker(request, record);
+  std::unique_lock lock(queue_mutex);
+  for (;;) {
+    std::deque<RendererRequest *> reports = take_reports_locked();
+    if (!reports.empty()) {
+      lock.unlock();
+      send_taken(reports);
+      lock.lock();
+    } else if (reports_out == 0 && !stop_running) {
+      return;
+    } else {
+      reports_changed.wait(lock);
+    }
   }
 }
 
@@ -123,7 +176,13 @@ void renderer_transport_stop() {
     std::lock_guard lock(queue_mutex);
     stopped = true;
   }
-  renderer_transport_send_reports();
+  // Only those queued: no thread runs a STOP now, and a report another thread is sending is its own.
+  std::deque<RendererRequest *> reports;
+  {
+    std::lock_guard lock(queue_mutex);
+    reports = take_reports_locked();
+  }
+  send_taken(reports);
   std::deque<RendererRequest *> rest;
   {
     std::lock_guard lock(queue_mutex);

@@ -26,10 +26,12 @@ void renderer_transport_pause();
 // before any worker is waited for). Any thread.
 void renderer_transport_quit();
 // Takes the pending play reports (REPORT) out of the queue and sends them in the calling thread,
-// which is not the transport thread. Any thread.
+// then returns once no report is queued or on its way anywhere and no STOP runs on the transport
+// thread (its report would come at its end): what a session's end waits for. Any thread but the
+// transport thread; it waits as long as the calls it waits for.
 void renderer_transport_send_reports();
 // Tear-down (main thread): renderer_transport_quit, waits for the request the thread is
-// executing and joins it, sends the pending play reports and frees every other pending request.
+// executing and joins it, sends the queued play reports and frees every other pending request.
 void renderer_transport_stop();
 
 // The STOP action.

@@ -30,7 +30,9 @@ void session_end_post(TunelarkClient *client) {
   if (client == nullptr)
     return;
   session_end_post_work([client] {
-    // The play is reported before the session it belongs to ends.
+    // The end is said only once no report of the session is queued or on its way: the service
+    // files a report under its open session. The stop queues the play's report; the transport
+    // thread may have taken it, or one before it, or be stopping the player itself.
     tunelark_player_stop(client->player);
     renderer_transport_send_reports();
     tunelark_end_playback_session(client);

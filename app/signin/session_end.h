@@ -1,5 +1,5 @@
 // The last words of a sign-out, said off the main loop: the player stops, the play reports still
-// pending go out, the playback session ends; at quit, the reports that came after. They go out one
+// pending go out and are answered, then the playback session ends. They go out one
 // after another on a thread of their own; a later sign-in waits until those queued before it are
 // over, so that the service sees the old session end (or abandoned at its call's bound) before a
 // new one begins.
@@ -12,8 +12,9 @@
 
 struct TunelarkClient;
 
-// Queues the end of `client`'s playback session: the player's stop, the reports pending
-// (renderer_transport_send_reports), tunelark_end_playback_session. Any thread.
+// Queues the end of `client`'s playback session: the player's stop, the reports pending and those
+// on their way (renderer_transport_send_reports), tunelark_end_playback_session. At quit the
+// calls' abort bounds the wait: a report cut short takes the end with it. Any thread.
 void session_end_post(TunelarkClient *client);
 // Queues `work` behind the ends queued so far. Any thread.
 void session_end_post_work(std::function<void()> work);

@@ -1,6 +1,10 @@
-// The transport thread: order, pause, stop with the last play reports, and producers racing it.
+// The transport thread: order, pause, stop with the last play reports, the wait for the reports on
+// their way, and producers racing it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "client/session.h"
 #include "tests/support/app/app_service.h"
 #include "tests/support/app/fake_calls.h"
+#include "tests/support/app/soap_text.h"
 
 namespace tunelark::test {
 namespace {
@@ -22,10 +27,15 @@ class TransportTest : public testing::Test {
     fake_reset();
   }
 
-  // Starts the thread executing a STOP whose playctl_stop is held until release().
-  void start_with_a_running_stop() {
+  // Starts the thread executing a STOP whose playctl_stop is held until release(), then does
+  // `at_end` (still within the STOP).
+  void start_with_a_running_stop(std::function<void()> at_end = {}) {
     ASSERT_TRUE(renderer_transport_start(&widgets_));
-    fake_set_hook("playctl_stop", [this] { release_.get_future().wait(); });
+    fake_set_hook("playctl_stop", [this, at_end] {
+      release_.get_future().wait();
+      if (at_end)
+        at_end();
+    });
     renderer_enqueue(request(RENDERER_REQ_STOP));
     ASSERT_TRUE(fake_wait_for("playctl_stop()"));
   }
@@ -96,6 +106,96 @@ TEST_F(TransportTest, StopWaitsForTheRunningRequestAndSendsPendingReports) {
   EXPECT_EQ(fake_calls(), std::vector<std::string>{"playctl_stop()"}) << "PLAY and SEEK were not executed";
   EXPECT_EQ(renderer_request_live_count(), live_before) << "every queued request was freed";
   widgets_.tunelark = nullptr;
+}
+
+TunelarkMeteringInfo *a_play() {
+  return tunelark_metering_info_new("member", "cobra", nullptr, "Tra.1", 42, "KBF MP3", 128, "client", "key");
+}
+
+// What a session's end waits for before it is said (renderer_transport_send_reports on a thread
+// of its own): the play reports on their way, whichever thread has them. Each test holds the
+// transport thread at one point and lets it go only after checking that the wait is still on.
+class ReportsOnTheirWay : public TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    widgets_.tunelark = service_.client();
+    // The service's answer waits for answer_reports() (or 10 s, against a hang).
+    service_.service().on_operation("logMeteringInfo", [this](const HttpRequest &) {
+      answered_.wait_for(std::chrono::seconds(10));
+      return soap_response(response_body(kPlaybackUrn, "logMeteringInfo", "<r><logged>true</logged></r>"));
+    });
+  }
+  void TearDown() override {
+    answer_reports();
+    if (sender_.joinable())
+      sender_.join();
+    TransportTest::TearDown();
+    widgets_.tunelark = nullptr;
+  }
+
+  void answer_reports() {
+    if (!reports_answered_) {
+      reports_answered_ = true;
+      answer_.set_value();
+    }
+  }
+  // Starts the wait; the reports the service had heard of when it returned are then counted.
+  void send_reports() {
+    sender_ = std::thread([this] {
+      renderer_transport_send_reports();
+      heard_at_return_ = service_.count("logMeteringInfo");
+      returned_.set_value();
+    });
+  }
+  // Whether the service heard of a report within 10 s.
+  bool report_heard() {
+    for (int i = 0; i < 1000 && service_.count("logMeteringInfo") == 0; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return service_.count("logMeteringInfo") > 0;
+  }
+  bool returned_within(std::chrono::milliseconds time) {
+    return returned_future_.wait_for(time) == std::future_status::ready;
+  }
+
+  AppTestService service_;
+  std::promise<void> answer_;
+  std::shared_future<void> answered_{answer_.get_future()};
+  bool reports_answered_ = false;
+  std::thread sender_;
+  std::promise<void> returned_;
+  std::future<void> returned_future_{returned_.get_future()};
+  std::atomic<int> heard_at_return_{-1};
+};
+
+// The transport thread took the report and its call waits for the answer.
+TEST_F(ReportsOnTheirWay, AReportTheTransportThreadIsSending) {
+  ASSERT_TRUE(renderer_transport_start(&widgets_));
+  renderer_enqueue(request(RENDERER_REQ_REPORT, {.info = a_play()}));
+  ASSERT_TRUE(report_heard());
+
+  send_reports();
+  EXPECT_FALSE(returned_within(std::chrono::milliseconds(300))) << "the end waits for the report's answer";
+  answer_reports();
+  EXPECT_TRUE(returned_within(std::chrono::seconds(30)));
+  EXPECT_EQ(service_.count("logMeteringInfo"), 1) << "sent once";
+}
+
+// A STOP on the transport thread stops the player, whose report is queued only at the STOP's
+// end: the wait takes it then, and returns once it is answered.
+TEST_F(ReportsOnTheirWay, AReportStillToComeFromARunningStop) {
+  ASSERT_NO_FATAL_FAILURE(
+      start_with_a_running_stop([this] { renderer_enqueue(request(RENDERER_REQ_REPORT, {.info = a_play()})); }));
+
+  send_reports();
+  EXPECT_FALSE(returned_within(std::chrono::milliseconds(300))) << "the STOP may still bring a report";
+  release();
+  ASSERT_TRUE(report_heard());
+  EXPECT_FALSE(returned_within(std::chrono::milliseconds(100))) << "the end waits for the report's answer";
+  answer_reports();
+  EXPECT_TRUE(returned_within(std::chrono::seconds(30)));
+  EXPECT_EQ(heard_at_return_, 1);
+  EXPECT_EQ(service_.count("logMeteringInfo"), 1) << "sent once";
 }
 
 TEST_F(TransportTest, RequestsAfterStopAreFreed) {

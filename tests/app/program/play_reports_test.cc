@@ -1,0 +1,110 @@
+// The whole program (program_world.h) signed out while a track plays, over and over, with the
+// service slow to answer each play report: every report of a session is answered before that
+// session's end is sent, each play is reported once, and quitting keeps the same order.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/program/program_world.h"
+#include "tests/support/app/soap_text.h"
+#include "tests/support/http_response.h"
+#include "tests/support/icd/icd_process.h"
+#include "tests/ui/harness/own_display.h"
+
+namespace tunelark::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the service takes over each play report.
+constexpr auto kReportDelay = 300ms;
+
+class PlayReports : public ::testing::Test {
+ protected:
+  // The program's windows go to an X server of this test's own.
+  static void SetUpTestSuite() {
+    const std::string display = gtk_test::start_own_display();
+    ASSERT_FALSE(display.empty());
+    g_setenv("DISPLAY", display.c_str(), TRUE);
+  }
+
+  size_t media_fetches() {
+    size_t fetches = 0;
+    for (const HttpRequest &request : world_.playback().service().requests())
+      fetches += request.method == "GET" ? 1 : 0;
+    return fetches;
+  }
+  // Plays the queue's track from the applet until its sound is fetched, and long enough for
+  // the play to count.
+  bool play() {
+    size_t before = media_fetches();
+    world_.call_program("play", true);
+    if (!eventually([&] { return media_fetches() > before; }, 60s))
+      return false;
+    std::this_thread::sleep_for(4s);
+    return true;
+  }
+  // The service's entry and the account's queue are shown.
+  bool signed_in() {
+    return eventually([&] { return world_.list_shows(6, "Music guide") && world_.list_shows(1, "Night Song"); }, 60s);
+  }
+
+  ProgramWorld world_;
+};
+
+TEST_F(PlayReports, EveryReportIsAnsweredBeforeItsSessionEnds) {
+  IcdProcess icd;
+  world_.prepare_service();
+  HttpResponse logged =
+      soap_response(response_body(kPlaybackUrn, "logMeteringInfo", "<r><logged>true</logged></r>"));
+  logged.delay = kReportDelay;
+  world_.playback().service().on_operation("logMeteringInfo", logged);
+  world_.start_peers();
+  world_.start();
+  ASSERT_TRUE(signed_in());
+
+  constexpr int kSignOuts = 10;
+  for (int i = 0; i < kSignOuts; i++) {
+    SCOPED_TRACE("sign-out " + std::to_string(i + 1));
+    ASSERT_TRUE(play());
+    size_t ends = world_.playback().requests_of("endPlaybackSession").size();
+    icd.down();
+    ASSERT_TRUE(eventually([&] { return world_.playback().requests_of("endPlaybackSession").size() > ends; }, 30s));
+    ASSERT_TRUE(eventually([&] { return !world_.list_shows(6, "Music guide"); }, 30s));
+    icd.up();
+    ASSERT_TRUE(signed_in());
+  }
+  // The last play ends with quitting.
+  ASSERT_TRUE(play());
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(10s), 0);
+
+  // In arrival order: one report per play, each answered before the end that follows it; at
+  // quit the report, and then its end, may be dropped past the quit's second, but the end is
+  // never sent before the report's answer.
+  std::vector<HttpRequest> calls;
+  std::string order;
+  for (const HttpRequest &request : world_.playback().service().requests()) {
+    std::string operation = request.soap_operation();
+    if (operation == "logMeteringInfo" || operation == "endPlaybackSession") {
+      calls.push_back(request);
+      order += operation == "logMeteringInfo" ? "r" : "e";
+    }
+  }
+  std::string expected;
+  for (int i = 0; i < kSignOuts; i++)
+    expected += "re";
+  EXPECT_TRUE(order == expected || order == expected + "r" || order == expected + "re")
+      << order << " (r: report, e: end)";
+  for (size_t i = 1; i < calls.size(); i++) {
+    if (calls[i].soap_operation() == "endPlaybackSession" && calls[i - 1].soap_operation() == "logMeteringInfo") {
+      EXPECT_GE(calls[i].received - calls[i - 1].received, kReportDelay) << "end " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tunelark::test
