@@ -120,8 +120,8 @@ class TunelarkRangeFetcher {
   int next_position_;                           // of the next request to queue; -1: none
   size_t dropped_running_ = 0;                  // dropped requests whose call is still under way
   size_t usable_;                               // contexts still given ranges
-  std::vector<bool> retired_;                   // by context: a range failed on it
-  bool copies_given_up_;                        // the host refuses copies
+  std::vector<bool> retired_;                   // by context: takes no more ranges
+  bool copies_given_up_;                        // no copy takes ranges: there is none, or the host refuses them
   bool failed_ = false;
   bool at_end_ = false;  // the stream's end (an empty range) was handed out
   bool stopping_ = false;

@@ -280,20 +280,15 @@ TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
   }
 }
 
-// Plays the same track `count` times, each to its end; the seconds each start took (from the
-// call to the first audio).
-std::vector<double> play_whole(TunelarkPlayer *player, int count, double track_seconds) {
-  std::vector<double> starts;
+// Plays the same track `count` times, each to its end.
+void play_whole(TunelarkPlayer *player, int count, double track_seconds) {
   for (int track = 0; track < count; ++track) {
     tunelark_capture_reset();
-    const auto begun = std::chrono::steady_clock::now();
     EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0) << "track " << track;
-    starts.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
     EXPECT_TRUE(eventually([&] { return captured_seconds() >= track_seconds - 0.05; }, 40s))
         << "track " << track << ": " << captured_seconds() << " s played";
     tunelark_player_stop(player);
   }
-  return starts;
 }
 
 // Through a proxy that allows two tunnels and answers 503 past them, three tracks play whole.
@@ -311,20 +306,19 @@ TEST_F(PlayerRanges, ThroughAProxyThatAllowsTwoTunnelsThreeTracksPlayWhole) {
 // A keep-alive server that serves one connection at a time and closes one idle for 0.7 s: the
 // first track finds that the copies get no connection, and the next tracks do not try them
 // again, so they wait for no copy's time-out (6.5 to 8.8 s a track before). All three play
-// whole. How soon the later tracks start is the playback benchmark's figure; the bound here
-// only says that they waited for nothing like a copy's time-out twice over.
+// whole. How soon the later tracks start is the playback benchmark's figure
+// (one-connection-server): on a machine loaded many times over its cores any bound on it here
+// would be the load's.
 TEST_F(PlayerRanges, AServerThatServesOneConnectionAtATimeCostsOnlyTheFirstTrack) {
   ASSERT_NE(player, nullptr);
   fake.service().serve_one_connection_at_a_time(700ms);
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
-  const double first = play_whole(player, 1, 2.0).at(0);
+  play_whole(player, 1, 2.0);
   const unsigned before = fake.service().connection_count();
-  const std::vector<double> later = play_whole(player, 2, 2.0);
+  play_whole(player, 2, 2.0);
   // Per track: the session's context and the base stream's GET, each perhaps twice (the server
   // closed an idle one just as it was used); the copies would add seven.
   EXPECT_LE(fake.service().connection_count() - before, 2u * 4u);
-  for (double seconds : later)
-    EXPECT_LT(seconds, 8.0) << "the first track started after " << first << " s";
 }
 
 // The player reaches the service through a link proxy, which a test turns into a network that
