@@ -171,7 +171,7 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.bus_data = player;
   // The session outlives every pipeline: it is ended only after the pipeline was destroyed,
   // which frees the fetcher first. The first ranges' calls overlap the making of the pipeline.
-  auto fetcher = std::make_unique<TunelarkRangeFetcher>(session, player->range_soaps);
+  auto fetcher = std::make_unique<TunelarkRangeFetcher>(session, player->range_soaps, &player->range_host);
   fetcher->start(kTunelarkPipelineRangeSize);
   setup.fetch = tunelark_player_emb_buffer_cb;
   setup.fetch_data = fetcher.release();
@@ -222,6 +222,12 @@ void tunelark_player_set_credentials(TunelarkPlayer *player, const char *logon, 
   std::lock_guard lock(player->mutex);
   player->logon = optional_text(logon);
   player->password = optional_text(password);
+  player->range_host.forget();
+}
+
+void tunelark_player_forget_hosts(TunelarkPlayer *player) {
+  g_assert(player);
+  player->range_host.forget();
 }
 
 TunelarkPlayerCredentials tunelark_player_credentials(TunelarkPlayer *player) {
@@ -495,14 +501,13 @@ gboolean tunelark_player_update_time_cb(gpointer data) {
     // A stop removed this timer meanwhile; timer_id may already name the timer of the next play.
     if (g_source_is_destroyed(g_main_current_source()))
       return G_SOURCE_REMOVE;
-    if (player->pipeline == nullptr || tunelark_pipeline_get_state() != GST_STATE_PLAYING) {
+    // After the end of the stream there is no position to show: the clock runs on past the
+    // end until the stop, but the track does not.
+    if (player->pipeline == nullptr || tunelark_pipeline_get_state() != GST_STATE_PLAYING || player->counted_to_end) {
       player->timer_id = -1;
       return G_SOURCE_REMOVE;
     }
-    if (player->counted_to_end)
-      tunelark_pipeline_get_position(player->pipeline, &position);
-    else
-      count_played_locked(player, &position);
+    count_played_locked(player, &position);
   }
   char text[20];
   g_snprintf(text, sizeof text, "%d", position);

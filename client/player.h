@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/pipeline.h"
+#include "client/range_fetcher.h"
 
 class TunelarkSoap;
 struct TunelarkClient;
@@ -51,6 +52,9 @@ struct TunelarkPlayer {
   // The contexts a track's ranges are fetched on, one call in flight each: the playback context
   // first, then copies of it (not owned). Set at creation, read only afterwards.
   std::vector<TunelarkSoap *> range_soaps;
+  // What the track's fetches learned about the playback host (it refuses the copies); kept for
+  // the next tracks until tunelark_player_forget_hosts. Locks itself.
+  TunelarkRangeHost range_host;
   std::string developerKey;
   std::string cobrandId;
   TunelarkPlayerMessageCallback message_callback = nullptr;  // set once
@@ -94,8 +98,14 @@ TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey
 // Stops the player, ends its playback session and releases it; NULL is accepted.
 void tunelark_player_free(TunelarkPlayer *player);
 
-// Replaces the member's logon and password with copies (after a successful sign-in).
+// Replaces the member's logon and password with copies (after a successful sign-in), and
+// forgets what was learned about the playback host.
 void tunelark_player_set_credentials(TunelarkPlayer *player, const char *logon, const char *password);
+
+// Forgets what the fetches learned about the playback host, which a change of network or of
+// member may have made untrue; the next track tries the copies again. Any thread, never waits
+// for a play. A sign-in (tunelark_player_set_credentials) does it too.
+void tunelark_player_forget_hosts(TunelarkPlayer *player);
 
 // Copies of the member's logon and password, taken under the player's lock.
 TunelarkPlayerCredentials tunelark_player_credentials(TunelarkPlayer *player);

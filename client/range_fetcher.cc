@@ -9,15 +9,44 @@
 #include "client/soap_context.h"
 #include "soap/common/records.h"
 
-TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
-                                           const std::vector<TunelarkSoap *> &contexts)
-    : session_(session),
-      contexts_(contexts),
-      next_position_(session->position),
-      usable_(contexts.size()),
-      retired_(contexts.size(), false) {
-  g_assert(!contexts.empty());
+TunelarkRangeHost::View TunelarkRangeHost::view() const {
+  std::lock_guard lock(mutex_);
+  return {generation_, copies_refused_};
 }
+
+void TunelarkRangeHost::note_copies_refused(unsigned generation) {
+  std::lock_guard lock(mutex_);
+  if (generation == generation_)
+    copies_refused_ = true;
+}
+
+void TunelarkRangeHost::forget() {
+  std::lock_guard lock(mutex_);
+  ++generation_;
+  copies_refused_ = false;
+}
+
+namespace {
+
+// The contexts a fetcher uses: the session's own only, when the host refuses copies.
+std::vector<TunelarkSoap *> usable_contexts(const std::vector<TunelarkSoap *> &contexts,
+                                            const TunelarkRangeHost::View &host) {
+  g_assert(!contexts.empty());
+  return host.copies_refused ? std::vector<TunelarkSoap *>{contexts.front()} : contexts;
+}
+
+}  // namespace
+
+TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
+                                           const std::vector<TunelarkSoap *> &contexts, TunelarkRangeHost *host)
+    : session_(session),
+      host_(host),
+      host_view_(host != nullptr ? host->view() : TunelarkRangeHost::View{0, false}),
+      contexts_(usable_contexts(contexts, host_view_)),
+      next_position_(session->position),
+      usable_(contexts_.size()),
+      retired_(contexts_.size(), false),
+      copies_given_up_(contexts_.size() == 1) {}
 
 void TunelarkRangeFetcher::start(int count) {
   g_return_if_fail(count > 0);
@@ -67,19 +96,26 @@ void TunelarkRangeFetcher::work(size_t index) {
       break;
     request->state = Request::running;
     lock.unlock();
-    bool connection_lost = false;
+    TunelarkRangeFailure failure = TunelarkRangeFailure::none;
     TunelarkAudioChunk *chunk =
-        tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count, &connection_lost);
+        tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count, &failure);
     lock.lock();
+    // The session's own context asks again after a copy's failure, and once more after its own
+    // failure without an answer while copies were in use: they may have held every connection
+    // the server would give.
+    const bool unanswered = chunk == nullptr && failure == TunelarkRangeFailure::unanswered;
+    const bool ask_again = chunk == nullptr && (index > 0 || (unanswered && !copies_given_up_));
+    // Learned whatever became of the request: a range dropped meanwhile tells as much of the host.
+    if (unanswered)
+      give_up_copies_locked();
     if (request->dropped) {
       --dropped_running_;
       tunelark_playback_session_free_audio(session_, chunk);
-    } else if (chunk == nullptr && connection_lost && index > 0) {
-      // This context could not reach the service: the session's own takes the range, and this
-      // one takes no more of the track.
+    } else if (ask_again) {
       request->state = Request::waiting;
       request->own_context_only = true;
       retire_locked(index);
+      waiting_.notify_all();
     } else {
       request->chunk = chunk;
       request->state = Request::done;
@@ -91,9 +127,22 @@ void TunelarkRangeFetcher::work(size_t index) {
 }
 
 void TunelarkRangeFetcher::retire_locked(size_t index) {
+  if (index == 0 || retired_[index])
+    return;
   retired_[index] = true;
   --usable_;
   waiting_.notify_all();
+}
+
+void TunelarkRangeFetcher::give_up_copies_locked() {
+  if (copies_given_up_)
+    return;
+  copies_given_up_ = true;
+  // A copy with a call under way ends after it; its answer is still taken.
+  for (size_t index = 1; index < contexts_.size(); ++index)
+    retire_locked(index);
+  if (host_ != nullptr)
+    host_->note_copies_refused(host_view_.generation);
 }
 
 void TunelarkRangeFetcher::ask_ahead_locked(int count) {

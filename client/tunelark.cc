@@ -224,6 +224,9 @@ bool tunelark_destroy(TunelarkClient *client) {
 void tunelark_drop_connections(TunelarkClient *client) {
   g_assert(client);
   client->pool->end_calls();
+  // What the player learned of the service's host was learned on the old network.
+  if (client->player != nullptr)
+    tunelark_player_forget_hosts(client->player);
 }
 
 void tunelark_abort_calls(TunelarkClient *client) {

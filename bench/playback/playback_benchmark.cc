@@ -1,7 +1,8 @@
 // Time to first audio: from tunelark_player_play_track to the first decoded buffer reaching the
 // sink, median over repeated plays, beside GStreamer's stock playbin playing the same tone from
 // the same fake HTTPS service by one GET; on loopback and through a proxy that adds a network's
-// round trip (0, 20 and 100 ms); and the CPU time the process uses per second of playback.
+// round trip (0, 20 and 100 ms); three plays from a server that serves one connection at a time;
+// and the CPU time the process uses per second of playback.
 // After the runs one line per round trip and format gives both medians, their ratio and the
 // player's connections and requests per play: the machine is shared, so only ratios taken in
 // one run are compared. Repetitions of all the benchmarks are interleaved at random (unless the
@@ -235,6 +236,26 @@ void DeadConnections(benchmark::State &state) {
 }
 BENCHMARK(DeadConnections)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A keep-alive server that serves one connection at a time and closes one idle for 0.7 s, as an
+// iterative SOAP server does, over a 20 ms round trip: the time to first audio of three plays on
+// one client. The first play finds that the copies get no connection; the later ones should not
+// try them again (before, each waited out their time-outs: 4 to 8 s a play).
+void OneConnectionAtATime(benchmark::State &state) {
+  for (auto _ : state) {
+    BenchService setup{ToneFormat::Mp3, std::chrono::milliseconds(20)};
+    setup.fake().service().serve_one_connection_at_a_time(std::chrono::milliseconds(700));
+    for (const char *play : {"first_ms", "second_ms", "third_ms"}) {
+      tunelark_capture_reset();
+      const gint64 start = g_get_monotonic_time();
+      const bool started = tunelark_player_play_track(setup.player(), "track-1", nullptr) == 0 &&
+                           tunelark_capture_wait_for_audio(kPlayTimeoutMs);
+      state.counters[play] = started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1.0;
+      tunelark_player_stop(setup.player());
+    }
+  }
+}
+BENCHMARK(OneConnectionAtATime)->Iterations(1)->Unit(benchmark::kSecond);
+
 void CpuPerSecondOfPlayback(benchmark::State &state) {
   BenchService setup{ToneFormat(state.range(0))};
   for (auto _ : state) {
@@ -267,6 +288,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       if (run.run_name.function_name == "AbortCallUnderWay") {
         abort_ms_[run.run_name.args] = run.counters["abort_ms"];
+        continue;
+      }
+      if (run.run_name.function_name == "OneConnectionAtATime") {
+        one_at_a_time_ = run.counters;
         continue;
       }
       if (run.aggregate_name != "median")
@@ -327,6 +352,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   double(dead_["destroy_ms"]), double(dead_["first_play_ms"]),
                   double(dead_["whole"]) > 0 ? "yes" : "no");
     }
+    if (!one_at_a_time_.empty()) {
+      std::printf("one-connection-server first_ms=%.1f second_ms=%.1f third_ms=%.1f\n",
+                  double(one_at_a_time_["first_ms"]), double(one_at_a_time_["second_ms"]),
+                  double(one_at_a_time_["third_ms"]));
+    }
   }
 
  private:
@@ -336,6 +366,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, Median>> medians_;  // by arguments, then benchmark
   benchmark::UserCounters dead_;                                  // of the DeadConnections run
   std::map<std::string, double> abort_ms_;                        // by the AbortCallUnderWay stage
+  benchmark::UserCounters one_at_a_time_;                         // of the OneConnectionAtATime run
 };
 
 }  // namespace

@@ -121,9 +121,32 @@ void FakePlayback::gather_ranges(int count) {
   gather_ = count;
 }
 
+void FakePlayback::fail_ranges_elsewhere(unsigned spared, std::optional<HttpResponse> failure, bool hold) {
+  std::lock_guard lock(elsewhere_mutex_);
+  spared_ = spared;
+  hold_spared_ = hold;
+  elsewhere_ = std::move(failure);
+  failed_elsewhere_ = 0;
+}
+
+int FakePlayback::failed_elsewhere() const {
+  std::lock_guard lock(elsewhere_mutex_);
+  return failed_elsewhere_;
+}
+
 HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
   const int index = range_requests_++;
   const long position = field(request, "position"), count = field(request, "count");
+  {
+    std::unique_lock lock(elsewhere_mutex_);
+    if (elsewhere_ && request.connection != spared_) {
+      ++failed_elsewhere_;
+      failed_elsewhere_cv_.notify_all();
+      return *elsewhere_;
+    }
+    if (elsewhere_ && hold_spared_)
+      failed_elsewhere_cv_.wait_for(lock, std::chrono::seconds(30), [this] { return failed_elsewhere_ > 0; });
+  }
   if ((fail_ranges_from_ >= 0 && index >= fail_ranges_from_) || (fail_position_ >= 0 && position == fail_position_))
     return soap_fault("SOAP-ENV:Server", "no audio");
   std::string text;

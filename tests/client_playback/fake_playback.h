@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ class FakePlayback {
   // Holds every getEA answer until `count` of them are held at once, so that a test of overlap
   // does not lean on the machine's speed; from then on (or after 30 s, against a hang) none.
   void gather_ranges(int count);
+  // Answers every getEA that does not come on connection `spared` (the session context's) with
+  // `failure`; with `hold`, the answers on `spared` wait until one such failure went out (or 30 s,
+  // against a hang), so that other contexts surely take ranges. Nothing (the default): no such
+  // failures.
+  void fail_ranges_elsewhere(unsigned spared, std::optional<tunelark::test::HttpResponse> failure, bool hold = true);
+  // The getEA requests answered so with a failure.
+  int failed_elsewhere() const;
   // The getEA requests being answered now, and the most there were at one time.
   int ranges_at_once() const { return ranges_at_once_; }
   int most_ranges_at_once() const { return most_ranges_at_once_; }
@@ -95,5 +103,11 @@ class FakePlayback {
   std::mutex gather_mutex_;
   std::condition_variable gathered_;
   int gather_ = 0;  // guarded by gather_mutex_; 0: answers are not held for others
+  mutable std::mutex elsewhere_mutex_;
+  std::condition_variable failed_elsewhere_cv_;
+  unsigned spared_ = 0;                                         // guarded by elsewhere_mutex_
+  std::optional<tunelark::test::HttpResponse> elsewhere_;       // guarded by elsewhere_mutex_
+  int failed_elsewhere_ = 0;                                    // guarded by elsewhere_mutex_
+  bool hold_spared_ = false;                                    // guarded by elsewhere_mutex_
   TunelarkClient *client_ = nullptr;
 };

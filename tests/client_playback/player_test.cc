@@ -170,8 +170,8 @@ class Load {
 
 // The time played up to the end of the stream, from the positions a play showed: the position
 // when the end was counted lies between the last one seen before the end and the one read just
-// after it, however many ticks ran; the clock runs on past the end, which does not count.
-// Stops the player and returns that check's failures.
+// after it, however many ticks ran; the clock runs on past the end, which does not count, and no
+// position is shown past it. Stops the player and returns that check's failures.
 ::testing::AssertionResult played_up_to_the_end(Messages &messages, TunelarkPlayer *player) {
   int last_seen = 0;
   for (const auto &[code, text] : messages.list()) {
@@ -186,6 +186,11 @@ class Load {
   std::this_thread::sleep_for(1100ms);  // a tick or two past the end
   tunelark_player_stop(player);
   tunelark_player_stop(player);
+  const auto list = messages.list();
+  const auto end = std::find_if(list.begin(), list.end(), [](const auto &m) { return m.first == TUNELARK_PLAYER_MESSAGE_EOS; });
+  const auto late = std::find_if(end, list.end(), [](const auto &m) { return m.first == TUNELARK_PLAYER_MESSAGE_POSITION; });
+  if (late != list.end())
+    return ::testing::AssertionFailure() << "position " << late->second << " shown after the end";
   // A first tick that came only near the end (a very busy machine) leaves nothing to count.
   const size_t reports = messages.count(TUNELARK_PLAYER_MESSAGE_STOPPED);
   if (reports == 0 && last_seen == 0)
@@ -286,8 +291,9 @@ TEST_F(Player, FailedFetchEndsTheTrack) {
   fake.fail_ranges_from(3);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 15s));
-  // The ranges before the failed one, it, and at most those fetched ahead beside it.
-  EXPECT_LE(fake.range_requests(), 4 + int(fake.client()->range_soaps.size()));
+  // The ranges before the failed one, it, and at most those fetched ahead beside it; each of
+  // these may fail on a copy and be asked once more on the session's context.
+  EXPECT_LE(fake.range_requests(), 3 + 2 * (1 + int(fake.client()->range_soaps.size())));
 }
 
 // A stop while the session is being opened abandons the start without 4001.

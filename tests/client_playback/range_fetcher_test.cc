@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -23,8 +24,16 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tunelark::test::HttpResponse;
+using tunelark::test::soap_fault;
 
 constexpr int kRange = 4096;
+
+// Seconds of audio in the capture store.
+double captured_seconds() {
+  const TunelarkCapture capture = tunelark_capture_snapshot();
+  return capture.rate > 0 ? double(capture.samples.size()) / capture.channels / capture.rate : 0.0;
+}
 
 // Waits up to `timeout` for `done`.
 template <typename Done>
@@ -152,6 +161,73 @@ TEST_F(RangeFetcher, AServiceThatServesOneConnectionAtATimeStillGivesEveryRange)
   EXPECT_EQ(sizes.back(), 0);
 }
 
+// A range that fails on a copy, however it fails, is asked again on the session's own context,
+// and that copy takes no more ranges of the track: every range still comes, in order.
+TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
+  const unsigned own = fake.requests_of("getTrackPlaybackInfos").back().connection;
+  struct Case {
+    const char *how;
+    HttpResponse failure;
+  };
+  const Case cases[] = {
+      {"a fault", soap_fault("SOAP-ENV:Server", "busy")},
+      {"the connection closed unanswered", {.drop = true}},
+      {"HTTP 503", {.status = 503, .content_type = "text/html", .body = "<html>busy</html>"}},
+      {"HTTP 429", {.status = 429, .content_type = "", .body = ""}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    session->position = 0;
+    fake.fail_ranges_elsewhere(own, c.failure);
+    std::vector<int> sizes;
+    std::vector<uint8_t> bytes;
+    {
+      TunelarkRangeFetcher fetcher(session, contexts(3));
+      fetcher.start(kRange);
+      bytes = drain(fetcher, sizes);
+    }
+    EXPECT_EQ(bytes, fake.ranges());
+    EXPECT_EQ(sizes.back(), 0);
+    // Each copy fails once (a read on a kept connection is asked twice), then asks no more.
+    EXPECT_GE(fake.failed_elsewhere(), 1);
+    EXPECT_LE(fake.failed_elsewhere(), 6);
+  }
+}
+
+// Copies turned away without an answer teach the host record that the host refuses them: the
+// next tracks' fetchers ask on the session's own context only, until the record is forgotten.
+// A fetcher that began before the forgetting teaches nothing (a network change during a track).
+TEST_F(RangeFetcher, AHostThatTurnsCopiesAwayIsAskedOnTheSessionsContextUntilForgotten) {
+  const unsigned own = fake.requests_of("getTrackPlaybackInfos").back().connection;
+  TunelarkRangeHost host;
+  // Fetches the whole track; the number of requests that came on another connection.
+  auto copies_asked = [&](bool forget_meanwhile) {
+    session->position = 0;
+    const size_t before = fake.requests_of("getEA").size();
+    {
+      TunelarkRangeFetcher fetcher(session, contexts(3), &host);
+      if (forget_meanwhile)
+        host.forget();
+      fetcher.start(kRange);
+      std::vector<int> sizes;
+      EXPECT_EQ(drain(fetcher, sizes), fake.ranges());
+    }
+    const auto requests = fake.requests_of("getEA");
+    return std::count_if(requests.begin() + long(before), requests.end(),
+                         [&](const auto &request) { return request.connection != own; });
+  };
+  const HttpResponse busy{.status = 503, .content_type = "", .body = ""};
+  fake.fail_ranges_elsewhere(own, busy);
+  EXPECT_GT(copies_asked(true), 0);
+  EXPECT_GT(copies_asked(false), 0);
+  // No copy asks now, so the session's answers are not held for a copy's failure.
+  fake.fail_ranges_elsewhere(own, busy, false);
+  EXPECT_EQ(copies_asked(false), 0);
+  EXPECT_EQ(copies_asked(false), 0);
+  host.forget();
+  EXPECT_GT(copies_asked(false), 0);
+}
+
 // The workers end once the stream's end is handed out, and after a failed range.
 TEST_F(RangeFetcher, WorkersLiveOnlyWhileRangesAreFetched) {
   for (bool failing : {false, true}) {
@@ -209,16 +285,51 @@ TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
   EXPECT_FALSE(offered_by.empty());
 }
 
+// Plays the same track `count` times, each to its end.
+void play_whole(TunelarkPlayer *player, int count, double track_seconds) {
+  for (int track = 0; track < count; ++track) {
+    tunelark_capture_reset();
+    EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0) << "track " << track;
+    EXPECT_TRUE(eventually([&] { return captured_seconds() >= track_seconds - 0.05; }, 40s))
+        << "track " << track << ": " << captured_seconds() << " s played";
+    tunelark_player_stop(player);
+  }
+}
+
+// Through a proxy that allows two tunnels and answers 503 past them, three tracks play whole.
+TEST_F(PlayerRanges, ThroughAProxyThatAllowsTwoTunnelsThreeTracksPlayWhole) {
+  ASSERT_NE(player, nullptr);
+  tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
+  proxy.set_target(fake.service().port());
+  proxy.set_tunnel_limit(2);
+  tunelark_set_proxy(fake.client(), "127.0.0.1", proxy.port(), nullptr, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
+  play_whole(player, 3, 3.0);
+  EXPECT_GT(proxy.refused_tunnels(), 0u);
+}
+
+// A keep-alive server that serves one connection at a time and closes one idle for 0.7 s: the
+// first track finds that the copies get no connection, and the next tracks do not try them
+// again, so they wait for no copy's time-out (6.5 to 8.8 s a track before). All three play
+// whole. How soon the later tracks start is the playback benchmark's figure
+// (one-connection-server): on a machine loaded many times over its cores any bound on it here
+// would be the load's.
+TEST_F(PlayerRanges, AServerThatServesOneConnectionAtATimeCostsOnlyTheFirstTrack) {
+  ASSERT_NE(player, nullptr);
+  fake.service().serve_one_connection_at_a_time(700ms);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  play_whole(player, 1, 2.0);
+  const unsigned before = fake.service().connection_count();
+  play_whole(player, 2, 2.0);
+  // Per track: the session's context and the base stream's GET, each perhaps twice (the server
+  // closed an idle one just as it was used); the copies would add seven.
+  EXPECT_LE(fake.service().connection_count() - before, 2u * 4u);
+}
+
 // The player reaches the service through a link proxy, which a test turns into a network that
 // changed under the kept connections.
 class PlayerOnALink : public CaptureTest {
  protected:
-  // Seconds of audio in the capture store.
-  static double captured_seconds() {
-    const TunelarkCapture capture = tunelark_capture_snapshot();
-    return capture.rate > 0 ? double(capture.samples.size()) / capture.channels / capture.rate : 0.0;
-  }
-
   tunelark::test::LinkProxy link;
   FakePlayback fake{[this](std::uint16_t port) {
     link.set_target(port);

@@ -115,11 +115,23 @@ unsigned FakeService::close_idle_connections() {
 }
 
 bool FakeService::wait_while_idle(RequestReader &reader, int socket) {
+  std::chrono::milliseconds receive_timeout;
   {
     std::lock_guard lock(mutex_);
     idle_sockets_.insert(socket);
+    receive_timeout = receive_timeout_;
   }
+  // Only the wait for a request is bounded: a wait that lasts longer fails, and the connection
+  // ends. A slow handshake or request on a loaded machine is not taken for an idle client.
+  auto bound = [socket](std::chrono::milliseconds timeout) {
+    const timeval limit{timeout.count() / 1000, long(timeout.count() % 1000) * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  };
+  if (receive_timeout.count() > 0)
+    bound(receive_timeout);
   const bool arrived = reader.wait_for_data();
+  if (receive_timeout.count() > 0)
+    bound(std::chrono::milliseconds(0));
   std::lock_guard lock(mutex_);
   // Still listed: not closed meanwhile, so the request (or the client's close) is served.
   return idle_sockets_.erase(socket) == 1 && arrived;
@@ -160,16 +172,6 @@ HttpResponse FakeService::respond(const HttpRequest &request) const {
 
 void FakeService::serve(int socket, unsigned number) {
   const auto accepted = std::chrono::steady_clock::now();
-  std::chrono::milliseconds receive_timeout;
-  {
-    std::lock_guard lock(mutex_);
-    receive_timeout = receive_timeout_;
-  }
-  if (receive_timeout.count() > 0) {
-    // A read that waits longer fails, and the connection ends.
-    const timeval limit{receive_timeout.count() / 1000, long(receive_timeout.count() % 1000) * 1000};
-    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  }
   Connection connection(socket, tls_.get());
   if (!connection.handshake())
     return;

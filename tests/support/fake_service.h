@@ -83,9 +83,9 @@ class FakeService {
   // Connections open now.
   unsigned open_connection_count() const { return server_.open_count(); }
   // Serves one connection at a time, as an iterative server does (TcpServer), and, as such a
-  // server does, closes a connection on which nothing comes for `receive_timeout` (the next
-  // request of a kept connection included), so that the next one gets its turn. Connections
-  // idle now are closed.
+  // server does, closes a connection that waits longer than `receive_timeout` for its next
+  // request (its first included), so that the next one gets its turn. Connections idle now are
+  // closed.
   void serve_one_connection_at_a_time(std::chrono::milliseconds receive_timeout = std::chrono::seconds(1));
 
   // Drops open connections and ends the threads; further connections are refused.

@@ -105,12 +105,14 @@ class Lane {
 // The two sockets of one relayed connection and its threads: `setup` (the tunnel's CONNECT and
 // the connect to the target), which then starts the four relay threads.
 struct LinkProxy::Link {
+  LinkProxy *proxy = nullptr;
   int client = -1;
   std::atomic<int> server{-1};        // set by the setup thread
   std::atomic<bool> stopping{false};  // the link ends: nothing more is relayed or closed by it
   std::atomic<bool> dead{false};      // a black hole: everything read is dropped, nothing closes
   std::atomic<std::size_t> lost{0};   // bytes from the client dropped by the black hole
   bool ended = false;                 // end() ran; guarded by the proxy's mutex
+  std::atomic<bool> tunnel{false};    // counted as an open tunnel until either end closes
   Lane up, down;                      // client to server, server to client
   std::thread setup;
   std::vector<std::thread> relay;  // started by `setup` only, so joined after it
@@ -149,6 +151,12 @@ struct LinkProxy::Link {
     }
   }
 
+  // The link no longer counts as an open tunnel, if it did.
+  void leave_tunnel() {
+    if (tunnel.exchange(false))
+      proxy->close_tunnel();
+  }
+
   void read_into(int from, Lane &lane, std::chrono::milliseconds half, Clock::time_point earliest) {
     char buffer[16384];
     for (;;) {
@@ -164,6 +172,7 @@ struct LinkProxy::Link {
       }
       const Clock::time_point due = std::max(Clock::now(), earliest) + half;
       if (count <= 0) {
+        leave_tunnel();
         lane.push(due, std::nullopt);
         return;
       }
@@ -198,6 +207,12 @@ struct LinkProxy::Link {
         ::shutdown(client, SHUT_RDWR);
         return;
       }
+      if (!proxy->open_tunnel()) {
+        send_all(client, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        ::shutdown(client, SHUT_RDWR);
+        return;
+      }
+      tunnel = true;
     }
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in address = loopback(target);
@@ -205,6 +220,7 @@ struct LinkProxy::Link {
       if (socket >= 0)
         ::close(socket);
       ::shutdown(client, SHUT_RDWR);
+      leave_tunnel();
       return;
     }
     no_delay(socket);
@@ -212,10 +228,13 @@ struct LinkProxy::Link {
     // end() may have run before the socket was known to it.
     if (stopping) {
       ::shutdown(socket, SHUT_RDWR);
+      leave_tunnel();
       return;
     }
-    if (mode == Mode::tunnel && !send_all(client, "HTTP/1.1 200 Connection established\r\n\r\n"))
+    if (mode == Mode::tunnel && !send_all(client, "HTTP/1.1 200 Connection established\r\n\r\n")) {
+      leave_tunnel();
       return;
+    }
     const std::chrono::milliseconds half = rtt / 2;
     // The client's first bytes leave only after the handshake's round trip.
     const Clock::time_point connected = Clock::now() + rtt;
@@ -246,6 +265,31 @@ LinkProxy::~LinkProxy() {
 std::vector<std::string> LinkProxy::first_lines() const {
   std::lock_guard lock(mutex_);
   return first_lines_;
+}
+
+void LinkProxy::set_tunnel_limit(unsigned limit) {
+  std::lock_guard lock(mutex_);
+  tunnel_limit_ = limit;
+}
+
+unsigned LinkProxy::refused_tunnels() const {
+  std::lock_guard lock(mutex_);
+  return refused_tunnels_;
+}
+
+bool LinkProxy::open_tunnel() {
+  std::lock_guard lock(mutex_);
+  if (tunnel_limit_ > 0 && open_tunnels_ >= tunnel_limit_) {
+    ++refused_tunnels_;
+    return false;
+  }
+  ++open_tunnels_;
+  return true;
+}
+
+void LinkProxy::close_tunnel() {
+  std::lock_guard lock(mutex_);
+  --open_tunnels_;
 }
 
 unsigned LinkProxy::black_hole_links() {
@@ -313,6 +357,7 @@ void LinkProxy::accept_loop() {
     ++connections_;
     no_delay(client);
     auto link = std::make_shared<Link>();
+    link->proxy = this;
     link->client = client;
     link->setup = std::thread([this, raw = link.get(), target = std::uint16_t(target_)] {
       raw->run(mode_, target, rtt_, [this](std::string line) {

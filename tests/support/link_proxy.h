@@ -25,7 +25,9 @@ namespace tunelark::test {
 // - In tunnel mode the proxy is an HTTP proxy that knows only CONNECT: a connection must begin
 //   with "CONNECT host:port HTTP/1.x" and its header; it is answered 200 and then relayed to the
 //   target (whatever host it names). Anything else is answered 400 and closed. The first line
-//   of every connection is kept (first_lines()).
+//   of every connection is kept (first_lines()). With a tunnel limit, a CONNECT that finds that
+//   many tunnels open is answered 503 and closed, as a proxy that limits its tunnels does; a
+//   tunnel stops counting once either end has closed it.
 //
 // Threads: four per link (a reader and a writer each way) and one accepting; stop() (also run by
 // the destructor) ends them all. Every public function may be called from any thread.
@@ -44,6 +46,10 @@ class LinkProxy {
   unsigned connection_count() const { return connections_; }
   // The first line each connection sent (tunnel mode), in the order they came.
   std::vector<std::string> first_lines() const;
+  // Tunnels allowed open at once (tunnel mode); 0, the default, for no limit.
+  void set_tunnel_limit(unsigned limit);
+  // CONNECTs answered 503 for the limit so far.
+  unsigned refused_tunnels() const;
 
   // Every link open now carries nothing more, either way, and stays open. Returns their number.
   unsigned black_hole_links();
@@ -56,6 +62,9 @@ class LinkProxy {
  private:
   struct Link;
   void accept_loop();
+  // A tunnel opens, unless the limit is reached (false); and one that opened closes.
+  bool open_tunnel();
+  void close_tunnel();
 
   const std::chrono::milliseconds rtt_;
   const Mode mode_;
@@ -63,8 +72,11 @@ class LinkProxy {
   std::uint16_t port_ = 0;
   std::atomic<std::uint16_t> target_{0};
   std::atomic<unsigned> connections_{0};
-  mutable std::mutex mutex_;  // guards links_, first_lines_ and stopping_
+  mutable std::mutex mutex_;  // guards links_, first_lines_, stopping_ and the tunnel counts
   bool stopping_ = false;
+  unsigned tunnel_limit_ = 0;
+  unsigned open_tunnels_ = 0;
+  unsigned refused_tunnels_ = 0;
   std::vector<std::shared_ptr<Link>> links_;
   std::vector<std::string> first_lines_;
   std::thread acceptor_;
