@@ -213,11 +213,6 @@ size_t TunelarkConnectionPool::kept_count() const {
   return kept_.size();
 }
 
-size_t TunelarkConnectionPool::kept_count(const TunelarkConnectionKey &key) const {
-  std::lock_guard lock(mutex_);
-  return std::count_if(kept_.begin(), kept_.end(), [&](const Kept &entry) { return entry.key == key; });
-}
-
 uint64_t TunelarkConnectionPool::connectivity_changes() const {
   std::lock_guard lock(mutex_);
   return generation_;

@@ -95,7 +95,6 @@ class TunelarkConnectionPool {
 
   // How many connections are kept (of one key), and how many connectivity changes came.
   size_t kept_count() const;
-  size_t kept_count(const TunelarkConnectionKey &key) const;
   uint64_t connectivity_changes() const;
 
  private:

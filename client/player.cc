@@ -12,9 +12,6 @@
 
 #include "client/optional_text.h"
 #include "client/range_fetcher.h"
-#include "client/soap_context.h"
-#include "soap/common/settings.h"
-#include "soap/playback/playback.h"
 #include "client/session.h"
 #include "client/settings.h"
 #include "client/tunelark.h"
@@ -130,28 +127,6 @@ TunelarkPlaybackSession *session_of(TunelarkPlayer *player) {
   return player->session;
 }
 
-// Waits for the connects an earlier start began; under start_mutex.
-void join_connects(TunelarkPlayer *player) {
-  for (std::thread &connect : player->connecting)
-    connect.join();
-  player->connecting.clear();
-}
-
-// The track's ranges go out on every range context at once as soon as the track is set: their
-// connections are opened now, beside the session's first calls, rather than after them. None is
-// opened where the pool keeps enough. Under start_mutex.
-void connect_ranges_ahead(TunelarkPlayer *player) {
-  join_connects(player);
-  if (player->range_soaps.size() < 2)
-    return;
-  const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
-  const size_t enough = player->range_soaps.size();
-  for (size_t i = 1; i < player->range_soaps.size(); ++i)
-    player->connecting.emplace_back([soap = player->range_soaps[i], endpoint, enough] {
-      soap->connect_ahead(endpoint, enough);
-    });
-}
-
 // The track pipeline of the session's chosen stream, wired to the player's callbacks, with a
 // fetcher of its ranges; waits for the first audio, and gives up when the player is stopped
 // meanwhile.
@@ -206,7 +181,6 @@ void tunelark_player_free(TunelarkPlayer *player) {
   TunelarkPlaybackSession *session;
   {
     std::lock_guard start(player->start_mutex);
-    join_connects(player);
     drop_pipeline_started(player);
     std::lock_guard lock(player->play_mutex);
     session = std::exchange(player->session, nullptr);
@@ -298,7 +272,6 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
   TunelarkPlaybackSession *session = session_of(player);
-  connect_ranges_ahead(player);
   if (session == nullptr || !tunelark_playback_session_start(session)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
     return -1;
@@ -418,7 +391,6 @@ bool tunelark_end_playback_session(TunelarkClient *client) {
     // The stop made a start under way give up; wait until it has stopped using the session.
     // Whatever pipeline is there now goes before the session: its chunk source uses it.
     std::lock_guard start(player->start_mutex);
-    join_connects(player);
     drop_pipeline_started(player);
     std::lock_guard lock(player->play_mutex);
     session = std::exchange(player->session, nullptr);

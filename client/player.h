@@ -8,7 +8,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/pipeline.h"
@@ -84,9 +83,6 @@ struct TunelarkPlayer {
   // Held by a track start for its whole run, which uses the session outside play_mutex; the
   // session is taken away (to be ended) only under it. Taken before play_mutex.
   std::mutex start_mutex;
-  // The connects a start began for its ranges' contexts; joined by the next start and by free,
-  // under start_mutex.
-  std::vector<std::thread> connecting;
 };
 
 // A player on `soap` with copies of the service credentials; nothing else set. Ranges are

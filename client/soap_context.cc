@@ -112,20 +112,6 @@ void TunelarkSoap::kept_connection_silent(struct soap *soap) {
     pool_->drop_first_hop(tunelark_connection_key(soap));
 }
 
-void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
-  if (pool_ == nullptr)
-    return;
-  TunelarkSoapCall on(*this);
-  struct soap *soap = on.get();
-  if (soap_set_endpoint(soap, endpoint.c_str()), pool_->kept_count(tunelark_connection_key(soap)) >= enough)
-    return;
-  const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
-  if (soap_valid_socket(socket)) {
-    soap->socket = socket;
-    soap->keep_alive = -1;
-  }
-}
-
 TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), context_(soap.borrow()) {}
 
 TunelarkSoapCall::~TunelarkSoapCall() {

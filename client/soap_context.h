@@ -52,12 +52,6 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // back. Never waits for a call; a call under way goes on the old way. Any thread.
   void set_proxy(std::shared_ptr<const TunelarkProxy> proxy);
 
-  // For calls about to go to `endpoint` on several contexts at once (a play's ranges): opens a
-  // connection there on one of this use's contexts and gives it to the pool, unless the pool
-  // keeps `enough` of that kind already. Any thread; waits for the connect (within the connect
-  // time-out; abort ends it).
-  void connect_ahead(const std::string &endpoint, size_t enough);
-
   // How many calls may run at once, and how many contexts are lent out now. Any thread.
   int limit() const { return limit_; }
   int calls_under_way() const;

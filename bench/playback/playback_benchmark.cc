@@ -287,7 +287,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         continue;
       }
       if (run.run_name.function_name == "AbortCallUnderWay") {
-        abort_ms_[run.run_name.args] = run.counters["abort_ms"];
+        if (auto found = run.counters.find("abort_ms"); found != run.counters.end())
+          abort_ms_[run.run_name.args] = found->second.value;
         continue;
       }
       if (run.run_name.function_name == "OneConnectionAtATime") {

@@ -201,7 +201,8 @@ TEST_F(NetworkClient, ALinkThatDiedUnseenIsLearnedOnce) {
   EXPECT_EQ(client->pool->kept_count(), 0u);
   const size_t lost = link.lost_bytes();
   EXPECT_TRUE(change());  // a new connection, not the other dead one
-  EXPECT_EQ(link.lost_bytes(), lost);
+  // Nothing but a close alert went into the dead link, no request.
+  EXPECT_LT(link.lost_bytes() - lost, 100u);
   EXPECT_LE(count("addTrackToLibrary") - changes, 2u);
 }
 

@@ -94,8 +94,9 @@ TEST_F(MetadataCalls, TheFourAffiliationsShareOneRequestAndReadOnlyTheirOwnArray
 // A held call holds no other call of its service: while one album's review waits at the
 // service, the next album's tracks come on a context and connection of their own.
 TEST_F(MetadataCalls, AHeldReviewHoldsNoOtherPageCall) {
-  answer(kMetadataUrn, "getAlbum", "<r><tracks SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[1]\"><item><trackId>t</trackId>"
-                                   "<name>T</name></item></tracks></r>");
+  answer(kMetadataUrn, "getAlbum",
+         "<r><trackMetadatas SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[1]\"><item><trackId>t</trackId>"
+         "<name>T</name></item></trackMetadatas></r>");
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<bool> review_held{false};

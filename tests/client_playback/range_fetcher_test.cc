@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "client/player.h"
 #include "client/range_fetcher.h"
 #include "client/session.h"
+#include "client/soap_context.h"
 #include "client/tunelark.h"
 #include "soap/common/records.h"
 #include "tests/client_playback/fake_playback.h"
@@ -59,6 +61,15 @@ class RangeFetcher : public ::testing::Test {
     ASSERT_TRUE(tunelark_playback_session_set_track(session, "t", nullptr));
   }
   ~RangeFetcher() override { tunelark_playback_session_end(session); }
+
+  // Sends the copies' calls through `proxy`, a way of their own: the client keeps connections of
+  // different ways apart, so the session's own context keeps its connection (the one `own`
+  // numbers at the service) while the copies' connections fail.
+  void route_copies_through(const tunelark::test::LinkProxy &proxy) const {
+    auto route = std::make_shared<const TunelarkProxy>(TunelarkProxy{"127.0.0.1", proxy.port(), {}, {}});
+    for (const auto &copy : fake.client()->range_soaps)
+      copy->set_proxy(route);
+  }
 
   // The playback context and its first `copies` copies.
   std::vector<TunelarkSoap *> contexts(size_t copies) const {
@@ -165,6 +176,9 @@ TEST_F(RangeFetcher, AServiceThatServesOneConnectionAtATimeStillGivesEveryRange)
 // and that copy takes no more ranges of the track: every range still comes, in order.
 TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
   const unsigned own = fake.requests_of("getTrackPlaybackInfos").back().connection;
+  tunelark::test::LinkProxy tunnel({}, tunelark::test::LinkProxy::Mode::tunnel);
+  tunnel.set_target(fake.service().port());
+  route_copies_through(tunnel);
   struct Case {
     const char *how;
     HttpResponse failure;
@@ -199,6 +213,9 @@ TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
 // A fetcher that began before the forgetting teaches nothing (a network change during a track).
 TEST_F(RangeFetcher, AHostThatTurnsCopiesAwayIsAskedOnTheSessionsContextUntilForgotten) {
   const unsigned own = fake.requests_of("getTrackPlaybackInfos").back().connection;
+  tunelark::test::LinkProxy tunnel({}, tunelark::test::LinkProxy::Mode::tunnel);
+  tunnel.set_target(fake.service().port());
+  route_copies_through(tunnel);
   TunelarkRangeHost host;
   // Fetches the whole track; the number of requests that came on another connection.
   auto copies_asked = [&](bool forget_meanwhile) {
@@ -254,8 +271,8 @@ class PlayerRanges : public CaptureTest {
   const int width = fake.client() ? int(fake.client()->range_soaps.size()) + 1 : 0;
 };
 
-// The range contexts' connections open as the play's first call goes out, one per context at
-// most, and every connection of the play carried a request.
+// A context opens a connection when it is given a range, never ahead: while a start opens the
+// session no other connection opens, and every connection of the play carried a request.
 TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
   ASSERT_NE(player, nullptr);
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 4.0));
@@ -264,7 +281,7 @@ TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
   std::thread start([&] { EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0); });
   ASSERT_TRUE(eventually([&] { return !fake.requests_of("startPlaybackSession").empty(); }));
   std::this_thread::sleep_for(300ms);
-  EXPECT_LE(fake.service().connection_count() - before, unsigned(width));
+  EXPECT_LE(fake.service().connection_count() - before, 1u);
   start.join();
   ASSERT_TRUE(eventually([&] { return fake.range_requests() >= width; }));
   tunelark_player_stop(player);
