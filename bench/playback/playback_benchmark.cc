@@ -75,12 +75,17 @@ struct WireCount {
   size_t requests_;
 };
 
-// A play of the player: each repetition is a fresh signed-in client, so the play opens the
-// playback session too, as the first play after sign-in does.
-void TimeToFirstAudio(benchmark::State &state) {
+// Plays of the player, each timed from tunelark_player_play_track to its first audio. Each
+// repetition is a fresh signed-in client, so the first play opens the playback session too, as
+// the first play after sign-in does. `cold`: the client holds no connection when the play starts,
+// as when the idle limit has closed every one (the TLS sessions the service gave are still
+// offered).
+void TimePlays(benchmark::State &state, bool cold) {
   BenchService setup{ToneFormat(state.range(0)), link_of(state)};
   for (auto _ : state) {
     tunelark_capture_reset();
+    if (cold)
+      setup.fake().client()->pool->close_kept();
     const WireCount count(setup.fake().service());
     const gint64 start = g_get_monotonic_time();
     if (tunelark_player_play_track(setup.player(), "track-1", nullptr) != 0 ||
@@ -94,24 +99,12 @@ void TimeToFirstAudio(benchmark::State &state) {
   }
 }
 
-// The same play when the client holds no connection: the idle limit has closed every one (the
-// TLS sessions the service gave are still offered).
+void TimeToFirstAudio(benchmark::State &state) {
+  TimePlays(state, false);
+}
+
 void ColdTimeToFirstAudio(benchmark::State &state) {
-  BenchService setup{ToneFormat(state.range(0)), link_of(state)};
-  for (auto _ : state) {
-    tunelark_capture_reset();
-    setup.fake().client()->pool->close_kept();
-    const WireCount count(setup.fake().service());
-    const gint64 start = g_get_monotonic_time();
-    if (tunelark_player_play_track(setup.player(), "track-1", nullptr) != 0 ||
-        !tunelark_capture_wait_for_audio(kPlayTimeoutMs)) {
-      state.SkipWithError("the track did not play");
-      break;
-    }
-    state.SetIterationTime(double(tunelark_capture_snapshot().first_audio_us - start) / 1e6);
-    count.report(state);
-    tunelark_player_stop(setup.player());
-  }
+  TimePlays(state, true);
 }
 
 // The reference: playbin, as a desktop player uses it, with "fakesink sync=true".
