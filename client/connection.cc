@@ -135,13 +135,22 @@ size_t recv_held_back(struct soap *soap, char *data, size_t length) {
 // The connect time-out of a context as a point in time.
 using Deadline = std::chrono::steady_clock::time_point;
 
+// The context's connect time-out as the runtime reads it: seconds, or microseconds when
+// negative; none (0) waits as long as the peer takes, which abort still ends.
+std::chrono::microseconds connect_bound(const struct soap *soap) {
+  if (soap->connect_timeout > 0)
+    return std::chrono::seconds(soap->connect_timeout);
+  if (soap->connect_timeout < 0)
+    return std::chrono::microseconds(-static_cast<long long>(soap->connect_timeout));
+  return std::chrono::hours(24);
+}
+
 // One connection being opened: every wait is bounded by the deadline and ends when the pool
 // ends the socket. A failure leaves the context's error set, as the runtime's connect would.
 class Opening {
  public:
   Opening(struct soap *soap, TunelarkConnectionPool *pool)
-      : soap_(soap), pool_(pool), deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(
-                                                std::max(1, soap->connect_timeout > 0 ? soap->connect_timeout : 60))) {}
+      : soap_(soap), pool_(pool), deadline_(std::chrono::steady_clock::now() + connect_bound(soap)) {}
   ~Opening() {
     if (ssl_ != nullptr) {
       TunelarkConnection connection{socket_, ssl_};
@@ -151,7 +160,8 @@ class Opening {
       close_socket(soap_, socket_);
   }
 
-  // The connected socket, or -1.
+  // Each step is false, with the context's error set, when it failed. The socket, connected to
+  // host:port (the proxy's, or the service's).
   bool connect(const char *host, int port);
   // The tunnel through an HTTP proxy to host:port.
   bool tunnel(const char *host, int port);
