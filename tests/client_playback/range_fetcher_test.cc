@@ -62,13 +62,15 @@ class RangeFetcher : public ::testing::Test {
   }
   ~RangeFetcher() override { tunelark_playback_session_end(session); }
 
-  // Sends the copies' calls through `proxy`, a way of their own: the client keeps connections of
-  // different ways apart, so the session's own context keeps its connection (the one `own`
-  // numbers at the service) while the copies' connections fail.
-  void route_copies_through(const tunelark::test::LinkProxy &proxy) const {
-    auto route = std::make_shared<const TunelarkProxy>(TunelarkProxy{"127.0.0.1", proxy.port(), {}, {}});
+  // Sends the copies' calls through a tunnelling proxy, a way of their own: the client keeps
+  // connections of different ways apart, so the session's own context keeps its connection
+  // while the copies' connections fail. The number of that connection at the service.
+  unsigned route_copies_apart() {
+    copies_way_.set_target(fake.service().port());
+    auto route = std::make_shared<const TunelarkProxy>(TunelarkProxy{"127.0.0.1", copies_way_.port(), {}, {}});
     for (const auto &copy : fake.client()->range_soaps)
       copy->set_proxy(route);
+    return fake.requests_of("getTrackPlaybackInfos").back().connection;
   }
 
   // The playback context and its first `copies` copies.
@@ -98,6 +100,9 @@ class RangeFetcher : public ::testing::Test {
   FakePlayback fake;
   TunelarkPlaybackSession *session =
       tunelark_playback_session_new(fake.client()->player_soap.get(), "key", "cob", "member", "secret");
+
+ private:
+  tunelark::test::LinkProxy copies_way_{{}, tunelark::test::LinkProxy::Mode::tunnel};
 };
 
 // The first range of every four is answered last; the bytes still come in position order, and
@@ -175,10 +180,7 @@ TEST_F(RangeFetcher, AServiceThatServesOneConnectionAtATimeStillGivesEveryRange)
 // A range that fails on a copy, however it fails, is asked again on the session's own context,
 // and that copy takes no more ranges of the track: every range still comes, in order.
 TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
-  const unsigned own = fake.requests_of("getTrackPlaybackInfos").back().connection;
-  tunelark::test::LinkProxy tunnel({}, tunelark::test::LinkProxy::Mode::tunnel);
-  tunnel.set_target(fake.service().port());
-  route_copies_through(tunnel);
+  const unsigned own = route_copies_apart();
   struct Case {
     const char *how;
     HttpResponse failure;
@@ -212,10 +214,7 @@ TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
 // next tracks' fetchers ask on the session's own context only, until the record is forgotten.
 // A fetcher that began before the forgetting teaches nothing (a network change during a track).
 TEST_F(RangeFetcher, AHostThatTurnsCopiesAwayIsAskedOnTheSessionsContextUntilForgotten) {
-  const unsigned own = fake.requests_of("getTrackPlaybackInfos").back().connection;
-  tunelark::test::LinkProxy tunnel({}, tunelark::test::LinkProxy::Mode::tunnel);
-  tunnel.set_target(fake.service().port());
-  route_copies_through(tunnel);
+  const unsigned own = route_copies_apart();
   TunelarkRangeHost host;
   // Fetches the whole track; the number of requests that came on another connection.
   auto copies_asked = [&](bool forget_meanwhile) {
