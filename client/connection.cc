@@ -358,6 +358,10 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     soap_set_sender_error(soap, "Connection refused", "The client is closing", SOAP_TCP_ERROR);
     return SOAP_INVALID_SOCKET;
   }
+  if (TunelarkSoap *owner = TunelarkSoap::owner_of(soap); owner != nullptr && owner->take_refusal()) {
+    soap_set_sender_error(soap, "Connection refused", "The host turned a connection away just now", SOAP_TCP_ERROR);
+    return SOAP_INVALID_SOCKET;
+  }
   // A TLS state left by a failed call still names that call's socket.
   if (soap->ssl != nullptr && !soap_valid_socket(soap->socket))
     tunelark::soap::close_connection(soap);
@@ -371,7 +375,10 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     return SOAP_INVALID_SOCKET;
   if (tls && !opening.handshake(host, tunelark_connection_key(soap).endpoint()))
     return SOAP_INVALID_SOCKET;
-  return opening.finish();
+  const SOAP_SOCKET socket = opening.finish();
+  if (TunelarkSoap *owner = TunelarkSoap::owner_of(soap); owner != nullptr)
+    owner->connected();
+  return socket;
 }
 
 // Whether the context's kept connection may carry the next call; SOAP_OK when it may (or when

@@ -84,6 +84,22 @@ void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {
   discard(std::move(closing));
 }
 
+bool TunelarkConnectionPool::begin_ahead(const TunelarkConnectionKey &key, size_t enough) {
+  std::lock_guard lock(mutex_);
+  const auto kept = std::count_if(kept_.begin(), kept_.end(), [&](const Kept &entry) { return entry.key == key; });
+  const auto under_way = std::count(ahead_.begin(), ahead_.end(), key);
+  if (aborted_ || size_t(kept + under_way) >= enough)
+    return false;
+  ahead_.push_back(key);
+  return true;
+}
+
+void TunelarkConnectionPool::end_ahead(const TunelarkConnectionKey &key) {
+  std::lock_guard lock(mutex_);
+  if (auto found = std::find(ahead_.begin(), ahead_.end(), key); found != ahead_.end())
+    ahead_.erase(found);
+}
+
 bool TunelarkConnectionPool::adopt(int socket) {
   std::lock_guard lock(mutex_);
   if (aborted_)

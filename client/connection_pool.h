@@ -70,6 +70,12 @@ class TunelarkConnectionPool {
   // Closes every kept connection whose first hop is `key`'s (see above).
   void drop_first_hop(const TunelarkConnectionKey &key);
 
+  // A connection of `key` is to be opened ahead of the calls that will take it (a play's
+  // ranges): true, and counted as under way until end_ahead(key), unless the kept ones and those
+  // already under way make `enough`.
+  bool begin_ahead(const TunelarkConnectionKey &key, size_t enough);
+  void end_ahead(const TunelarkConnectionKey &key);
+
   // A new socket, which abort and a connectivity change may shut down from now on; false (with
   // the socket left open) when the client is going away.
   bool adopt(int socket);
@@ -118,6 +124,7 @@ class TunelarkConnectionPool {
   mutable std::mutex mutex_;
   std::map<int, Open> open_;  // every socket the pool knows, kept or under way
   std::vector<Kept> kept_;    // oldest first
+  std::vector<TunelarkConnectionKey> ahead_;  // one per connection being opened ahead
   uint64_t generation_ = 0;
   bool aborted_ = false;
   std::map<std::string, std::deque<SSL_SESSION *>> sessions_;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "client/optional_text.h"
@@ -159,6 +160,21 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   return tunelark_pipeline_new(setup);
 }
 
+// The copies connect while a start's session calls go out (TunelarkRangeConnector): armed for
+// those calls, disarmed when they are over, whichever way. Under start_mutex.
+class RangesConnectBeside {
+ public:
+  explicit RangesConnectBeside(TunelarkPlayer *player) : player_(player) {
+    player_->range_connector->arm(player_->soap);
+  }
+  ~RangesConnectBeside() { player_->range_connector->disarm(player_->soap); }
+  RangesConnectBeside(const RangesConnectBeside &) = delete;
+  RangesConnectBeside &operator=(const RangesConnectBeside &) = delete;
+
+ private:
+  TunelarkPlayer *const player_;
+};
+
 }  // namespace
 
 TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey, const char *cobrandId,
@@ -168,6 +184,7 @@ TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey
   player->soap = soap;
   player->range_soaps.push_back(soap);
   player->range_soaps.insert(player->range_soaps.end(), more_range_soaps.begin(), more_range_soaps.end());
+  player->range_connector = std::make_unique<TunelarkRangeConnector>(more_range_soaps, &player->range_host);
   player->developerKey = developerKey != nullptr ? developerKey : "";
   player->cobrandId = cobrandId != nullptr ? cobrandId : "";
   return player;
@@ -272,6 +289,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
   TunelarkPlaybackSession *session = session_of(player);
+  std::optional<RangesConnectBeside> ranges_connect(std::in_place, player);
   if (session == nullptr || !tunelark_playback_session_start(session)) {
     tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
     return -1;
@@ -288,6 +306,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   }
   if (start_abandoned(player, begun))
     return -1;
+  ranges_connect.reset();
   tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_TRACK_SET, nullptr);
   if (start_abandoned(player, begun))
     return -1;

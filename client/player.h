@@ -5,12 +5,14 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "client/pipeline.h"
+#include "client/range_connector.h"
 #include "client/range_fetcher.h"
 
 class TunelarkSoap;
@@ -54,6 +56,8 @@ struct TunelarkPlayer {
   // What the track's fetches learned about the playback host (it refuses the copies); kept for
   // the next tracks until tunelark_player_forget_hosts. Locks itself.
   TunelarkRangeHost range_host;
+  // Opens the copies' connections beside a start's session calls; used under start_mutex.
+  std::unique_ptr<TunelarkRangeConnector> range_connector;
   std::string developerKey;
   std::string cobrandId;
   TunelarkPlayerMessageCallback message_callback = nullptr;  // set once

@@ -79,7 +79,9 @@ std::shared_ptr<TunelarkRangeFetcher::Request> TunelarkRangeFetcher::waiting_for
   auto found = std::find_if(ahead_.begin(), ahead_.end(), [index](const std::shared_ptr<Request> &r) {
     return r->state == Request::waiting && (index == 0 || !r->own_context_only);
   });
-  return found != ahead_.end() ? *found : nullptr;
+  if (found == ahead_.end() || ((*found)->after_copies && copy_calls_ > 0))
+    return nullptr;
+  return *found;
 }
 
 bool TunelarkRangeFetcher::worker_done_locked(size_t index) const {
@@ -95,16 +97,24 @@ void TunelarkRangeFetcher::work(size_t index) {
     if (worker_done_locked(index))
       break;
     request->state = Request::running;
+    request->beside_copies = copy_calls_ > 0 || !copies_given_up_;
+    if (index > 0)
+      ++copy_calls_;
     lock.unlock();
     TunelarkRangeFailure failure = TunelarkRangeFailure::none;
     TunelarkAudioChunk *chunk =
         tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count, &failure);
     lock.lock();
+    if (index > 0 && --copy_calls_ == 0)
+      waiting_.notify_all();
     // The session's own context asks again after a copy's failure, and once more after its own
     // failure without an answer while copies were in use: they may have held every connection
-    // the server would give.
+    // the server or a proxy would give. After a failure without an answer it waits until no
+    // copy's call is under way, so that their connections are free again.
     const bool unanswered = chunk == nullptr && failure == TunelarkRangeFailure::unanswered;
-    const bool ask_again = chunk == nullptr && (index > 0 || (unanswered && !copies_given_up_));
+    const bool copies_in_use = request->beside_copies || copy_calls_ > 0 || !copies_given_up_;
+    const bool own_failure_again = index == 0 && unanswered && copies_in_use && !request->own_context_only;
+    const bool ask_again = chunk == nullptr && (index > 0 || own_failure_again);
     // Learned whatever became of the request: a range dropped meanwhile tells as much of the host.
     if (unanswered)
       give_up_copies_locked();
@@ -114,6 +124,7 @@ void TunelarkRangeFetcher::work(size_t index) {
     } else if (ask_again) {
       request->state = Request::waiting;
       request->own_context_only = true;
+      request->after_copies = unanswered;
       retire_locked(index);
       waiting_.notify_all();
     } else {

@@ -50,9 +50,10 @@ class TunelarkRangeHost {
 // answer at all (no connection, or turned away by an HTTP status), the host is taken to refuse
 // extra connections: no copy takes further ranges of the track, and the host record keeps it
 // for the next tracks, which use the session's context only. The copies may also be what kept
-// the session's own context from a connection (a server serving one at a time): so its first
-// failure without an answer while copies are in use gives them up the same way, and the range
-// is asked once more on the session's context alone.
+// the session's own context from a connection (a server serving one at a time, a proxy's last
+// tunnels): so its first failure without an answer while copies are in use gives them up the
+// same way, and the range is asked once more on the session's context alone, once no copy's
+// call is under way.
 //
 // Threads: one worker per context, from start() until the track's ranges are all fetched (an
 // empty range, the end of the track), one failed, or the fetcher stops; the constructor, start()
@@ -91,6 +92,8 @@ class TunelarkRangeFetcher {
     TunelarkAudioChunk *chunk = nullptr;  // when done: the range, NULL when it failed
     bool dropped = false;                 // running, but its answer is no longer wanted
     bool own_context_only = false;        // failed once on another context: the session's own only
+    bool after_copies = false;            // failed unanswered: asked again once no copy's call is under way
+    bool beside_copies = false;           // copies were in use when its call began
   };
 
   void work(size_t index);
@@ -119,6 +122,7 @@ class TunelarkRangeFetcher {
   std::deque<std::shared_ptr<Request>> ahead_;  // in position order, the stream's next first
   int next_position_;                           // of the next request to queue; -1: none
   size_t dropped_running_ = 0;                  // dropped requests whose call is still under way
+  size_t copy_calls_ = 0;                       // calls under way on the copies
   size_t usable_;                               // contexts still given ranges
   std::vector<bool> retired_;                   // by context: takes no more ranges
   bool copies_given_up_;                        // no copy takes ranges: there is none, or the host refuses them

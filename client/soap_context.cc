@@ -5,6 +5,7 @@
 #include <stdsoap2.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "client/connection.h"
 #include "client/optional_text.h"
@@ -104,7 +105,64 @@ bool TunelarkSoap::attach_kept_connection(struct soap *soap) {
     return false;
   soap->socket = connection->socket;
   soap->ssl = connection->ssl;
+  connected();
   return true;
+}
+
+void TunelarkSoap::when_connected(std::function<void()> then) {
+  std::lock_guard lock(mutex_);
+  when_connected_ = std::move(then);
+}
+
+void TunelarkSoap::connected() {
+  std::function<void()> then;
+  {
+    std::lock_guard lock(mutex_);
+    then = std::exchange(when_connected_, nullptr);
+  }
+  if (then)
+    then();
+}
+
+bool TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
+  if (pool_ == nullptr)
+    return true;
+  {
+    std::lock_guard lock(mutex_);
+    refused_in_.reset();
+  }
+  TunelarkConnectionKey key;
+  bool opened;
+  {
+    TunelarkSoapCall on(*this);
+    struct soap *soap = on.get();
+    soap_set_endpoint(soap, endpoint.c_str());
+    key = tunelark_connection_key(soap);
+    if (!pool_->begin_ahead(key, enough))
+      return true;
+    const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
+    opened = soap_valid_socket(socket);
+    // Given back to the pool with the context, as a call's connection is; a refusal is noted
+    // before a call waiting for the context can open one.
+    soap->socket = socket;
+    soap->keep_alive = opened ? -1 : 0;
+    if (!opened) {
+      std::lock_guard lock(mutex_);
+      refused_in_ = pool_->connectivity_changes();
+    }
+  }
+  // Only now: until the connection is kept, it counts as under way.
+  pool_->end_ahead(key);
+  return opened;
+}
+
+bool TunelarkSoap::take_refusal() {
+  std::optional<uint64_t> refused;
+  {
+    std::lock_guard lock(mutex_);
+    refused = std::exchange(refused_in_, std::nullopt);
+  }
+  return refused && pool_ != nullptr && *refused == pool_->connectivity_changes();
 }
 
 void TunelarkSoap::kept_connection_silent(struct soap *soap) {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,24 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // back. Never waits for a call; a call under way goes on the old way. Any thread.
   void set_proxy(std::shared_ptr<const TunelarkProxy> proxy);
 
+  // Runs `then` once, on the thread of this use's next call that gets its connection (a kept
+  // one or a new one), as soon as it has it and before its request goes out; replaces one not
+  // yet run, and an empty one removes it. Any thread; `then` must not call on this use.
+  void when_connected(std::function<void()> then);
+  // A call of this use got its connection (the connection callbacks say so). That call's thread.
+  void connected();
+
+  // For calls about to go to `endpoint` on several uses at once (a play's ranges): opens a
+  // connection there on this use's context and gives it to the pool, unless the pool keeps or is
+  // opening `enough` of that kind already. A call of this use waits meanwhile, then takes it from
+  // the pool. False only when a connection was wanted and none could be had. Any thread; waits
+  // for the connect (within the connect time-out; abort ends it).
+  bool connect_ahead(const std::string &endpoint, size_t enough);
+  // Whether the last connect_ahead found no connection, since no connectivity change: the next
+  // connection this use would open fails at once instead (the call that waited for the connect
+  // ahead does not try again what just failed). Asking clears it. Any thread.
+  bool take_refusal();
+
   // How many calls may run at once, and how many contexts are lent out now. Any thread.
   int limit() const { return limit_; }
   int calls_under_way() const;
@@ -78,6 +97,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // Every context (first_ among them) and the proxy settings it points to.
   std::vector<std::pair<struct soap *, std::shared_ptr<const TunelarkProxy>>> contexts_;
   std::vector<struct soap *> idle_;
+  std::function<void()> when_connected_;
+  // The pool's connectivity generation when the last connect ahead failed; none when it did not.
+  std::optional<uint64_t> refused_in_;
 };
 
 // Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases

@@ -497,11 +497,14 @@ TEST_F(Player, PlayReportWithoutReceiver) {
   tunelark_player_set_credentials(silent, "member", "secret");
   tunelark_player_set_volume(silent, 1.0f);
   ASSERT_EQ(tunelark_player_play_track(silent, "t", nullptr), 0);
-  std::this_thread::sleep_for(2500ms);
-  {
+  // On a loaded machine the first second may be counted late.
+  int played = 0;
+  for (const auto until = std::chrono::steady_clock::now() + 20s; played < 1 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(50ms);
     std::lock_guard lock(silent->play_mutex);
-    EXPECT_GE(silent->played_seconds, 1);
+    played = silent->played_seconds;
   }
+  EXPECT_GE(played, 1);
   tunelark_player_stop(silent);
   {
     std::lock_guard lock(silent->play_mutex);

@@ -270,23 +270,33 @@ class PlayerRanges : public CaptureTest {
   const int width = fake.client() ? int(fake.client()->range_soaps.size()) + 1 : 0;
 };
 
-// A context opens a connection when it is given a range, never ahead: while a start opens the
-// session no other connection opens, and every connection of the play carried a request.
-TEST_F(PlayerRanges, ConnectionsOpenOnlyToCarryRequests) {
+// The copies open their connections while the session's calls go out, but only once the
+// session's own call has its connection (a server that serves one connection at a time, or a
+// proxy that allows few tunnels, would give them that call's); each copy's range then takes one
+// of them, so every connection of the play carries a request.
+TEST_F(PlayerRanges, CopiesConnectBesideTheSessionCallsAndEveryConnectionCarriesRequests) {
   ASSERT_NE(player, nullptr);
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 4.0));
-  fake.set_session_answer("<r>sess-1</r>", 600ms);
+  constexpr auto kSessionHeld = 2s;
+  fake.set_session_answer("<r>sess-1</r>", kSessionHeld);
   const unsigned before = fake.service().connection_count();
-  std::thread start([&] { EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0); });
-  ASSERT_TRUE(eventually([&] { return !fake.requests_of("startPlaybackSession").empty(); }));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_LE(fake.service().connection_count() - before, 1u);
-  start.join();
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   ASSERT_TRUE(eventually([&] { return fake.range_requests() >= width; }));
   tunelark_player_stop(player);
-  std::set<unsigned> carried;
-  for (const tunelark::test::HttpRequest &request : fake.service().requests())
+
+  const tunelark::test::HttpRequest session_start = fake.requests_of("startPlaybackSession").back();
+  const auto session_answered = session_start.received + kSessionHeld;
+  std::set<unsigned> carried, copies;
+  for (const tunelark::test::HttpRequest &request : fake.service().requests()) {
     carried.insert(request.connection);
+    if (request.soap_operation() == "getEA" && request.connection != session_start.connection) {
+      copies.insert(request.connection);
+      EXPECT_LT(request.accepted, session_answered) << "a copy connected only after the session's calls";
+    }
+  }
+  EXPECT_EQ(copies.size(), size_t(width - 1));
+  // Accepted in the order they were made: the session's first.
+  EXPECT_LT(session_start.connection, *copies.begin());
   for (unsigned connection = before + 1; connection <= fake.service().connection_count(); ++connection)
     EXPECT_TRUE(carried.count(connection)) << "connection " << connection << " carried no request";
   // The new connections resume with the tickets the service gave, each offered by one

@@ -1,0 +1,53 @@
+// Opens a play's range copies' connections while the play's session calls go out.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "client/range_fetcher.h"
+
+class TunelarkSoap;
+
+// A track's first ranges go out on every copy at once as soon as the track is set; opened only
+// then, their connections (a connect and a TLS handshake each) would come after the session's
+// calls instead of beside them. So a start arms the connector on the session's own context, and
+// once that context's first call of the start has its connection, each copy opens one and gives
+// it to the pool (none where the pool keeps enough already); a copy's range call meanwhile waits
+// for its copy's connect and takes the connection from the pool.
+//
+// Never before the session's call has its connection: a proxy that allows few tunnels, or a
+// server that serves one connection at a time, would give the copies what the session's call
+// needs. A copy that finds no connection shows that the host refuses extra ones: the host record
+// learns it, and later starts connect no copy (see TunelarkRangeHost).
+//
+// Threads: arm(), disarm() and the destructor on the starting thread, under the player's start
+// lock; begin() on the thread of the call that got its connection. The connects run on a thread
+// of the connector's (one per copy beside it), which the next arm() leaves alone while it runs
+// and the destructor joins (the connects are bounded by the connect time-out; an abort ends them
+// at once). mutex_ guards thread_.
+class TunelarkRangeConnector {
+ public:
+  // `copies` and `host` outlive the connector.
+  TunelarkRangeConnector(std::vector<TunelarkSoap *> copies, TunelarkRangeHost *host);
+  ~TunelarkRangeConnector();
+  TunelarkRangeConnector(const TunelarkRangeConnector &) = delete;
+  TunelarkRangeConnector &operator=(const TunelarkRangeConnector &) = delete;
+
+  // The next call on `session` that has its connection starts the copies' connects, unless the
+  // host refuses copies or the connects of an earlier start still run.
+  void arm(TunelarkSoap *session);
+  // The start's session calls are over: a later call on `session` starts nothing.
+  void disarm(TunelarkSoap *session);
+
+ private:
+  // On the thread of the session's call: begins the copies' connects.
+  void begin(unsigned generation);
+
+  const std::vector<TunelarkSoap *> copies_;
+  TunelarkRangeHost *const host_;
+  std::mutex mutex_;
+  std::thread thread_;                // the connects of the last start
+  std::atomic<bool> running_{false};  // while thread_ connects
+};
