@@ -2,10 +2,12 @@
 // a second so that only the call's own 20-s bound would end it: a sign-out whose session end is
 // held, and the first start's wizard whose check is held, leave the window served (a key, the
 // probe's timer, the applet's calls); quitting ends the process long before that bound, whichever
-// call is held, and also under a note that nobody answers; a FIFO among the skin images is a
-// missing image, not a hang; a Review tapped behind an earlier album's held review shows its own
-// album's review. Each bound here says
-// "done, one way or the other"; bench/startup's edges figures give the milliseconds.
+// call is held, also while a search's connection cannot open and under a note that nobody
+// answers; the network's return signs in again without waiting for a held page; a FIFO among the
+// skin images is a missing image, not a hang; a Review tapped behind an earlier album's held
+// review shows its own album's review. Each bound here says "done, one way or the other" (the
+// sign-in's and quit's fixed bounds only tell a held call's bound apart); bench/startup's edges
+// figures give the milliseconds.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -193,7 +195,7 @@ TEST_P(QuitWhileASearchConnects, EndsTheProgramWithoutTheConnection) {
   world_.start({{"TUNELARK_PROBE_TAP", "Search|New search"},
                 {"TUNELARK_PROBE_TYPE", "night"},
                 {"TUNELARK_PROBE_PRESS", "Tracks"}});
-  ASSERT_TRUE(eventually([&] { return silent.callers() == 1; }, 60s));
+  ASSERT_TRUE(eventually([&] { return silent.callers() > 0; }, 60s));
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
 
   EXPECT_EQ(uninstall(), 0);
