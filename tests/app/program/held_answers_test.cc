@@ -159,8 +159,9 @@ TEST_P(QuitWhileHeld, EndsTheProgramWithoutTheAnswer) {
   EXPECT_EQ(uninstall(), 0);
   EXPECT_TRUE(world_.asked(call.operation));
   // A session's end held at quit loses no play report: the report goes first.
-  if (call.when == HeldCall::quit)
+  if (call.when == HeldCall::quit) {
     EXPECT_EQ(world_.playback().requests_of("logMeteringInfo").size(), 1u);
+  }
 }
 
 const HeldCall kHeldCalls[] = {
