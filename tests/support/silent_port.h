@@ -21,7 +21,8 @@ class SilentPort {
 
   std::uint16_t port() const { return port_; }
   // How many connections of other sockets on this machine are under way to the port: their SYN
-  // waits for an answer, or they are open and wait for the server (IPv4 only, as the port).
+  // waits for an answer, or they are open and wait for the server (IPv4 only, as the port). Any
+  // thread.
   std::size_t callers() const;
 
  private:
