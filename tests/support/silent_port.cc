@@ -5,9 +5,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace tunelark::test {
 
@@ -36,6 +41,34 @@ SilentPort::SilentPort(Stage stage) {
       return;
   }
   throw std::runtime_error("the listening queue never filled");
+}
+
+std::size_t SilentPort::callers() const {
+  std::vector<ino_t> own;
+  for (int filler : fillers_) {
+    struct stat about {};
+    if (::fstat(filler, &about) == 0)
+      own.push_back(about.st_ino);
+  }
+  // The kernel's table: "sl local rem st tx:rx tr:when retrnsmt uid timeout inode ...", the
+  // addresses as hex "address:port", the state as hex (01 established, 02 SYN sent).
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  std::size_t count = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+    ino_t inode = 0;
+    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
+      continue;
+    const std::size_t colon = remote.find(':');
+    if (colon == std::string::npos || std::stoul(remote.substr(colon + 1), nullptr, 16) != port_)
+      continue;
+    if ((state == "01" || state == "02") && std::find(own.begin(), own.end(), inode) == own.end())
+      ++count;
+  }
+  return count;
 }
 
 SilentPort::~SilentPort() {

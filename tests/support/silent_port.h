@@ -2,6 +2,7 @@
 // or to finish their TLS handshake.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,10 @@ class SilentPort {
   SilentPort &operator=(const SilentPort &) = delete;
 
   std::uint16_t port() const { return port_; }
+  // How many connections of other sockets on this machine are under way to the port: their SYN
+  // waits for an answer, or they are open and wait for the server (IPv4 only, as the port). Any
+  // thread.
+  std::size_t callers() const;
 
  private:
   int listener_ = -1;

@@ -2,10 +2,12 @@
 // a second so that only the call's own 20-s bound would end it: a sign-out whose session end is
 // held, and the first start's wizard whose check is held, leave the window served (a key, the
 // probe's timer, the applet's calls); quitting ends the process long before that bound, whichever
-// call is held, and also under a note that nobody answers; a FIFO among the skin images is a
-// missing image, not a hang; a Review tapped behind an earlier album's held review shows its own
-// album's review. Each bound here says
-// "done, one way or the other"; bench/startup's edges figures give the milliseconds.
+// call is held, also while a search's connection cannot open and under a note that nobody
+// answers; the network's return signs in again without waiting for a held page; a FIFO among the
+// skin images is a missing image, not a hang; a Review tapped behind an earlier album's held
+// review shows its own album's review. Each bound here says "done, one way or the other" (the
+// sign-in's and quit's fixed bounds only tell a held call's bound apart); bench/startup's edges
+// figures give the milliseconds.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +23,7 @@
 #include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
 #include "tests/support/icd/icd_process.h"
+#include "tests/support/silent_port.h"
 #include "tests/ui/harness/gtk_harness.h"
 
 // Last: X11 defines None and Bool, which the headers above use as names.
@@ -34,6 +38,9 @@ using namespace std::chrono_literals;
 // Quitting ends within a second; here, whatever the machine's load, well before the held call's
 // own 20-s bound.
 constexpr auto kQuitBound = 10s;
+// A sound program signs in well within a second of the network's return; a loaded machine
+// stretches that, never to the held call's 20-s bound.
+constexpr auto kSignInBound = 10s;
 
 class HeldAnswers : public ::testing::Test {
  protected:
@@ -152,8 +159,9 @@ TEST_P(QuitWhileHeld, EndsTheProgramWithoutTheAnswer) {
   EXPECT_EQ(uninstall(), 0);
   EXPECT_TRUE(world_.asked(call.operation));
   // A session's end held at quit loses no play report: the report goes first.
-  if (call.when == HeldCall::quit)
+  if (call.when == HeldCall::quit) {
     EXPECT_EQ(world_.playback().requests_of("logMeteringInfo").size(), 1u);
+  }
 }
 
 const HeldCall kHeldCalls[] = {
@@ -166,6 +174,73 @@ const HeldCall kHeldCalls[] = {
 
 INSTANTIATE_TEST_SUITE_P(Calls, QuitWhileHeld, ::testing::ValuesIn(kHeldCalls),
                          [](const ::testing::TestParamInfo<HeldCall> &info) { return info.param.name; });
+
+// Quitting while a search's connection is being opened to a host that never lets it open: the
+// host drops its SYNs (a full listening queue), or takes the connection and never answers the TLS
+// hello. The search's own bound for that is 34 s; quitting waits for none of it.
+struct HeldOpening {
+  const char *name;
+  SilentPort::Stage stage;
+};
+
+class QuitWhileASearchConnects : public HeldAnswers, public ::testing::WithParamInterface<HeldOpening> {};
+
+TEST_P(QuitWhileASearchConnects, EndsTheProgramWithoutTheConnection) {
+  IcdProcess icd;
+  SilentPort silent(GetParam().stage);
+  world_.prepare_service();
+  // No track details to fetch at start: the search is the only call to the silent host.
+  gconf_client_unset(world_.gconf(), world_queue_key().c_str(), nullptr);
+  world_.set_catalogue_url("https://127.0.0.1:" + std::to_string(silent.port()));
+  world_.start_peers();
+  world_.start({{"TUNELARK_PROBE_TAP", "Search|New search"},
+                {"TUNELARK_PROBE_TYPE", "night"},
+                {"TUNELARK_PROBE_PRESS", "Tracks"}});
+  ASSERT_TRUE(eventually([&] { return silent.callers() > 0; }, 60s));
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+
+  EXPECT_EQ(uninstall(), 0);
+}
+
+const HeldOpening kHeldOpenings[] = {
+    {"SynsDropped", SilentPort::Stage::connect},
+    {"HandshakeUnanswered", SilentPort::Stage::handshake},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stages, QuitWhileASearchConnects, ::testing::ValuesIn(kHeldOpenings),
+                         [](const ::testing::TestParamInfo<HeldOpening> &info) { return info.param.name; });
+
+// The network goes and comes back while a page's call is held, which only its own 20-s bound
+// would end: the change ends the call, which could not be answered on the old network, so the
+// sign-in after the return waits for nothing.
+TEST_F(HeldAnswers, TheNetworksReturnSignsInAgainWithoutWaitingForAHeldPage) {
+  IcdProcess icd;
+  world_.prepare_service();
+  world_.trickle("getRootGenre");
+  world_.start_peers();
+  world_.start({{"TUNELARK_PROBE_TAP", "Music guide"}});
+  ASSERT_TRUE(eventually([&] { return world_.asked("getRootGenre"); }, 60s));
+
+  icd.down();
+  // Signed out: the service's rows left the list.
+  ASSERT_TRUE(eventually([&] { return !world_.list_shows(6, "Music guide"); }, 30s));
+  const auto returned = std::chrono::steady_clock::now();
+  icd.up();
+  // The sign-in's first call.
+  std::optional<std::chrono::steady_clock::time_point> asked_at;
+  ASSERT_TRUE(eventually(
+      [&] {
+        for (const HttpRequest &request : world_.playback().requests_of("getAccountProperties"))
+          if (request.received >= returned)
+            asked_at = request.received;
+        return asked_at.has_value();
+      },
+      60s));
+  EXPECT_LT(*asked_at - returned, kSignInBound);
+  EXPECT_TRUE(world_.signed_in());
+
+  EXPECT_EQ(uninstall(), 0);
+}
 
 // A note that nobody answers ("Cannot reach Tunelark") does not hold the bus's "uninstall".
 TEST_F(HeldAnswers, UninstallUnderANoteEndsTheProgram) {

@@ -30,10 +30,18 @@ std::string tunelark_key(const std::string &name) {
   return std::string(kTunelarkGConfDir) + "/" + name;
 }
 
+using SettingField = std::string TunelarkSettings::*;
+
+// The GConf key of a service setting: the reader's own name for it.
+std::string setting_key(SettingField field) {
+  static const TunelarkSettings keys =
+      tunelark_settings_from([](const char *key) { return std::optional<std::string>(key); });
+  return tunelark_key(keys.*field);
+}
+
 // Every service setting under its GConf key, for the program to read at start.
 void write_settings(GConfClient *gconf, const TunelarkSettings &values) {
-  using Field = std::string TunelarkSettings::*;
-  static constexpr Field fields[] = {
+  static constexpr SettingField fields[] = {
       &TunelarkSettings::secure_service_url,  &TunelarkSettings::catalogue_service_url,
       &TunelarkSettings::developer_key,       &TunelarkSettings::cobrand_id,
       &TunelarkSettings::cipher_key,          &TunelarkSettings::common_types_ns,
@@ -43,10 +51,8 @@ void write_settings(GConfClient *gconf, const TunelarkSettings &values) {
       &TunelarkSettings::machine_id,          &TunelarkSettings::device_interface,
       &TunelarkSettings::version_file,
   };
-  // The reader's own names for the fields.
-  TunelarkSettings keys = tunelark_settings_from([](const char *key) { return std::optional<std::string>(key); });
-  for (Field field : fields)
-    gconf_client_set_string(gconf, tunelark_key(keys.*field).c_str(), (values.*field).c_str(), nullptr);
+  for (SettingField field : fields)
+    gconf_client_set_string(gconf, setting_key(field).c_str(), (values.*field).c_str(), nullptr);
 }
 
 }  // namespace
@@ -116,6 +122,11 @@ void ProgramWorld::prepare_service(double seconds) {
   account_store_set_active(gconf_, kWorldAccountKey);
   std::string queue = std::string("0\n72\n") + kWorldTrackTitle + "\nTra.1";
   gconf_client_set_string(gconf_, world_queue_key().c_str(), queue.c_str(), nullptr);
+  gconf_client_suggest_sync(gconf_, nullptr);
+}
+
+void ProgramWorld::set_catalogue_url(const std::string &url) {
+  gconf_client_set_string(gconf_, setting_key(&TunelarkSettings::catalogue_service_url).c_str(), url.c_str(), nullptr);
   gconf_client_suggest_sync(gconf_, nullptr);
 }
 

@@ -56,6 +56,8 @@ class ProgramWorld {
   // The service with an MP3 track of `seconds`, its settings in GConf, the stored account with
   // its saved queue. Throws std::runtime_error when something cannot be made.
   void prepare_service(double seconds = 20.0);
+  // The metadata, library and search services at `url` ("scheme://host:port") instead.
+  void set_catalogue_url(const std::string &url);
   // No stored account after all: the program starts as on its first run, with the wizard.
   void forget_account();
   // The applet, the remote and the media server; a listener for the program's signals.

@@ -20,7 +20,8 @@
 //                                epoch), the longest the main loop kept a 10 ms timer waiting, by
 //                                the second in which the wait ended
 //   TUNELARK_PROBE_NOTE      "button": a note's first button is clicked; "close": it is closed
-//   TUNELARK_PROBE_TAP       the title of a list row that is tapped (selected, then pressed) once
+//   TUNELARK_PROBE_TAP       titles of list rows, "|" between them, each tapped (selected, then
+//                            pressed) once as it shows, in that order
 //   TUNELARK_PROBE_MAP_INPUT input the X server is given as the first window is mapped, before
 //                            the program has made its widgets: key names ("F7 Down") and taps
 //                            ("tap:771,247", in the screen's pixels), in order
@@ -52,9 +53,8 @@ constexpr guint kTickMs = 10;
 // Main thread only.
 std::string report_path;
 std::string note_answer;
-std::string tap_title;
+std::vector<std::string> taps;  // the titles still to tap, next first
 std::string map_input;
-bool tapped = false;
 std::vector<std::string> typed_texts;  // emptied once typed
 std::vector<std::string> presses;      // the labels still to press, next first
 gint64 mapped_at = 0;
@@ -283,8 +283,8 @@ gboolean poll(gpointer) {
       std::string line = "list " + std::to_string(list++) + " " + std::to_string(titles.size()) + ":";
       for (size_t row = 0; row < titles.size(); ++row) {
         line += (row == 0 ? " " : "|") + titles[row];
-        if (!tapped && !tap_title.empty() && titles[row] == tap_title && GTK_WIDGET_REALIZED(view)) {
-          tapped = true;
+        if (!taps.empty() && titles[row] == taps.front() && GTK_WIDGET_REALIZED(view)) {
+          taps.erase(taps.begin());
           tap(GTK_TREE_VIEW(view), static_cast<int>(row));
         }
       }
@@ -375,7 +375,7 @@ std::vector<std::string> split(const std::string &list) {
 extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
   report_path = env("TUNELARK_PROBE_REPORT");
   note_answer = env("TUNELARK_PROBE_NOTE");
-  tap_title = env("TUNELARK_PROBE_TAP");
+  taps = split(env("TUNELARK_PROBE_TAP"));
   typed_texts = split(env("TUNELARK_PROBE_TYPE"));
   presses = split(env("TUNELARK_PROBE_PRESS"));
   map_input = env("TUNELARK_PROBE_MAP_INPUT");
