@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <deque>
 
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
@@ -166,6 +167,53 @@ void serve(DBusConnection *connection, DBusMessage *message, const ServiceMember
 // Main thread: the record the filter was installed with, NULL when none is.
 AppWidgets *installed = nullptr;
 
+// A call kept while start-up runs, and the member it asks for.
+struct KeptCall {
+  DBusConnection *connection;
+  DBusMessage *message;
+  const ServiceMember *member;
+};
+// Main thread: whether members are kept (dbus_service_hold) rather than served, the calls kept,
+// oldest first, and the idle that serves them once start-up is done (0: none).
+bool holding = false;
+std::deque<KeptCall> kept;
+guint serve_kept_source = 0;
+
+// Serves the kept calls in their order, or (`serve_them` false) answers those that wait for an
+// answer with an error; none is kept after. Without the GDK lock: serving takes it.
+void end_kept(AppWidgets *widgets, bool serve_them) {
+  while (!kept.empty()) {
+    KeptCall call = kept.front();
+    kept.pop_front();
+    if (serve_them)
+      serve(call.connection, call.message, *call.member, widgets);
+    else
+      send_error(call.connection, call.message, DBUS_ERROR_FAILED, "The program is quitting");
+    dbus_message_unref(call.message);
+  }
+}
+
+gboolean serve_kept(gpointer widgets) {
+  serve_kept_source = 0;
+  end_kept(static_cast<AppWidgets *>(widgets), true);
+  return FALSE;
+}
+
+// Puts the filter on the record's connection, replacing one installed for another record.
+void install(AppWidgets *widgets) {
+  if (installed == widgets)
+    return;
+  if (installed != nullptr)
+    dbus_service_remove_filter(installed);
+  if (dbus_connection_add_filter(widgets->session_bus, dbus_service_message_filter, widgets, nullptr))
+    installed = widgets;
+  DBusError error;
+  dbus_error_init(&error);
+  dbus_bus_add_match(widgets->session_bus, "type='method_call',destination='com.sivra.tunelark'", &error);
+  dbus_error_free(&error);
+  peer_access_watch(widgets->session_bus);
+}
+
 }  // namespace
 
 DBusHandlerResult dbus_service_message_filter(DBusConnection *connection, DBusMessage *message, void *data) {
@@ -186,23 +234,30 @@ DBusHandlerResult dbus_service_message_filter(DBusConnection *connection, DBusMe
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
   if (!peer_access_allowed(connection, dbus_message_get_sender(message)))
     refuse(connection, message, member->member);
+  // Until the kept calls are served, a later one waits behind them.
+  else if ((holding || !kept.empty()) && std::strcmp(member->member, "uninstall") != 0)
+    kept.push_back({connection, dbus_message_ref(message), member});
   else
     serve(connection, message, *member, widgets);
   return DBUS_HANDLER_RESULT_HANDLED;
 }
 
+gboolean dbus_service_hold(AppWidgets *widgets) {
+  if (widgets == nullptr || widgets->session_bus == nullptr)
+    return FALSE;
+  install(widgets);
+  holding = true;
+  return TRUE;
+}
+
 gboolean dbus_service_add_filter(AppWidgets *widgets) {
   if (widgets == nullptr || widgets->session_bus == nullptr)
     return FALSE;
-  if (installed != nullptr)
-    dbus_service_remove_filter(installed);
-  if (dbus_connection_add_filter(widgets->session_bus, dbus_service_message_filter, widgets, nullptr))
-    installed = widgets;
-  DBusError error;
-  dbus_error_init(&error);
-  dbus_bus_add_match(widgets->session_bus, "type='method_call',destination='com.sivra.tunelark'", &error);
-  dbus_error_free(&error);
-  peer_access_watch(widgets->session_bus);
+  install(widgets);
+  holding = false;
+  // From the main loop, first thing: the caller may hold the GDK lock, which serving takes.
+  if (!kept.empty() && serve_kept_source == 0)
+    serve_kept_source = g_idle_add_full(G_PRIORITY_HIGH, serve_kept, widgets, nullptr);
   return TRUE;
 }
 
@@ -212,8 +267,13 @@ gboolean dbus_service_remove_filter(AppWidgets *widgets) {
   if (installed != nullptr) {
     dbus_connection_remove_filter(installed->session_bus, dbus_service_message_filter, installed);
     peer_access_unwatch(installed->session_bus);
+    if (serve_kept_source != 0)
+      g_source_remove(serve_kept_source);
+    serve_kept_source = 0;
+    end_kept(installed, false);
     installed = nullptr;
   }
+  holding = false;
   remote_cancel_track_timer();
   return TRUE;
 }

@@ -19,10 +19,18 @@ inline constexpr const char *kServiceName = "com.sivra.tunelark";
 inline constexpr const char *kServicePath = "/com/sivra/tunelark";
 inline constexpr const char *kServiceInterface = "com.sivra.tunelark";
 
-// Installs the filter on the record's session connection (replacing one installed before) and
-// starts following the applet's and the remote's owners. FALSE without record or connection.
+// Installs the filter on the record's session connection (replacing one installed for another
+// record) and starts following the applet's and the remote's owners. The calls kept by
+// dbus_service_hold are served first, in their order, as the main loop begins (later ones wait
+// behind them). FALSE without record or connection.
 gboolean dbus_service_add_filter(AppWidgets *widgets);
-// Removes it, with a pending previous/next start. FALSE without record or connection.
+// Installs the filter while the record is still being built: each member but "uninstall" is kept,
+// in order, until dbus_service_add_filter serves it; "uninstall" is served at once, so that a quit
+// asked during start-up is read then. Callers are checked as always. FALSE without record or
+// connection.
+gboolean dbus_service_hold(AppWidgets *widgets);
+// Removes it, with a pending previous/next start; a kept call that waits for an answer gets an
+// error. FALSE without record or connection.
 gboolean dbus_service_remove_filter(AppWidgets *widgets);
 
 // The filter: serves the members of the interface; leaves other messages to other filters.

@@ -1,5 +1,6 @@
 // Start-up in a fixed order, the main loop, and tear-down in an order that keeps the workers away
 // from freed state.
+#include <dbus/dbus.h>
 #include <gconf/gconf-client.h>
 #include <gst/gst.h>
 #include <gtk/gtk.h>
@@ -95,16 +96,22 @@ void add_icon_dir() {
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons.c_str());
 }
 
-// When the sign-out's last words (its session's end, the play reports) must have gone out: what
-// is left of the second since the quit was asked for (since now without a request), less what
-// the rest of tear-down needs.
-std::chrono::steady_clock::time_point last_words_deadline() {
+// When what quitting waits for (the sign-out's last words: its session's end, the play reports;
+// the skin image being decoded) must be done: what is left of the second since the quit was asked
+// for (since now without a request), less what the rest of tear-down needs.
+std::chrono::steady_clock::time_point quit_deadline() {
   constexpr gint64 kQuitBudgetUs = 1000 * 1000;
   constexpr gint64 kTearDownReserveUs = 400 * 1000;
   gint64 now = g_get_monotonic_time();
   gint64 requested = quit_requested_at() != 0 ? quit_requested_at() : now;
   return std::chrono::steady_clock::now() +
          std::chrono::microseconds(requested + kQuitBudgetUs - kTearDownReserveUs - now);
+}
+
+// What is left until `deadline`; none once it has passed.
+std::chrono::milliseconds time_left(std::chrono::steady_clock::time_point deadline) {
+  return std::max(std::chrono::milliseconds(0),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
 }
 
 // Quitting ends within a second whatever the network does: every worker is told to stop before
@@ -117,7 +124,7 @@ void end_workers(AppWidgets *app) {
   image_fetchers_stop();
   if (app->tunelark != nullptr) {
     session_end_post_work(renderer_transport_send_reports);
-    session_end_wait_until(last_words_deadline());
+    session_end_wait_until(quit_deadline());
     tunelark_abort_calls(app->tunelark);
   }
   browse_worker_stop();
@@ -130,6 +137,7 @@ void end_workers(AppWidgets *app) {
 // Ends whatever start-up has built, in an order that keeps the workers away from freed state;
 // every step is harmless for a part that was never built. Main thread, holding the GDK lock.
 void tear_down(AppWidgets *app) {
+  skin_images_set_stop_check(nullptr, nullptr);
   banner_set_parent_window(nullptr);
   dbus_service_remove_filter(app);
   // The workers take the GDK lock around their widget work: let go of it while they finish, and
@@ -139,7 +147,7 @@ void tear_down(AppWidgets *app) {
   gdk_threads_enter();
   server_model_free(app);
   icons_unload();
-  skin_prefetch_stop();
+  skin_prefetch_stop(time_left(quit_deadline()));
   playlist_save_modes(app, app->gconf);
   playlist_model_free(app);
   album_view_destroy_model(app);
@@ -164,14 +172,42 @@ void tear_down(AppWidgets *app) {
   g_free(temp);
 }
 
+// Ends what start-up has built and gives `status`. Main thread, holding the GDK lock, which it
+// lets go.
+int finish(AppWidgets *app, int status) {
+  tear_down(app);
+  gdk_threads_leave();
+  return status;
+}
+
 // Logs `text` (NULL: nothing), ends what start-up has built and gives -1. Main thread, holding
 // the GDK lock, which it lets go.
 int fail(AppWidgets *app, const char *text) {
   if (text != nullptr)
     g_critical("%s", text);
-  tear_down(app);
-  gdk_threads_leave();
-  return -1;
+  return finish(app, -1);
+}
+
+// What the session bus brought while start-up runs, read now: the own service keeps its calls
+// for when start-up is done, but takes "uninstall" at once (dbus_service_hold); the bus's other
+// listeners get theirs, the device's save request among them, so never between GConf's client and
+// the settings read from it. Whether quitting was asked for. Main thread, holding the GDK lock,
+// which the service's handlers take: it is let go meanwhile.
+bool quit_asked(AppWidgets *app) {
+  // A bound on rounds: a peer that keeps sending must not hold start-up.
+  constexpr int kRounds = 16;
+  if (app->session_bus != nullptr) {
+    gdk_threads_leave();
+    for (int round = 0; round < kRounds; ++round) {
+      dbus_connection_read_write(app->session_bus, 0);
+      if (dbus_connection_get_dispatch_status(app->session_bus) != DBUS_DISPATCH_DATA_REMAINS)
+        break;
+      while (dbus_connection_dispatch(app->session_bus) == DBUS_DISPATCH_DATA_REMAINS) {
+      }
+    }
+    gdk_threads_enter();
+  }
+  return quit_requested_at() != 0;
 }
 
 }  // namespace
@@ -210,17 +246,29 @@ int tunelark_main(int argc, char **argv) {
   gdk_threads_enter();
   if (app->osso == nullptr)
     return fail(app, "Unable to initialise the platform context");
+  // The bus name is ours from here: calls to the own service wait for the end of start-up, but a
+  // quit is read between its steps and ends it.
+  dbus_service_hold(app);
+  // Start-up waits here for the skin's images the longest.
+  skin_images_set_stop_check([](void *data) { return quit_asked(static_cast<AppWidgets *>(data)); }, app);
   osso_hw_set_event_cb(app->osso, nullptr, hw_state_save_cb, app);
   for (const BuildStep &step : kBuildSteps) {
     if (!step.build(app))
       return fail(app, step.failure);
+    if (quit_asked(app))
+      return finish(app, 0);
   }
   // The first view needs no more than the widgets: it is painted now, and the rest follows
   // before the main loop, so the bus, the network and the idles still meet a finished start-up.
   interface_show_first_view(app);
   skin_prefetch_stop();
+  skin_images_set_stop_check(nullptr, nullptr);
+  if (quit_asked(app))
+    return finish(app, 0);
   // Nothing touches GStreamer before the player makes its first pipeline.
   gst_init(&argc, &argv);
+  if (quit_asked(app))
+    return finish(app, 0);
   app->gconf = gconf_client_get_default();
   if (app->gconf == nullptr)
     return fail(app, nullptr);
@@ -233,6 +281,8 @@ int tunelark_main(int argc, char **argv) {
   icons_load();
   // The sign-in that the network starts may need the account wizard.
   account_screens_install();
+  if (quit_asked(app))
+    return finish(app, 0);
   if (!network_start(app))
     return fail(app, "Unable to start network");
   if (!hw_state_register(app))
@@ -251,11 +301,13 @@ int tunelark_main(int argc, char **argv) {
   gtk_rc_parse(skin_path("tunelark.rc").c_str());
   dbus_service_add_filter(app);
   banner_set_parent_window(app->main_window);
+  // Start-up is done; a quit that came meanwhile ends the program here, without a round of the
+  // main loop.
+  if (quit_asked(app))
+    return finish(app, 0);
 
   gtk_main();
-  tear_down(app);
-  gdk_threads_leave();
-  return 0;
+  return finish(app, 0);
 }
 
 int main(int argc, char **argv) {

@@ -1,6 +1,6 @@
 // The edges of a poor network, against a service that holds its answer (the whole program's
-// calls get a byte a second, the wizard's check nothing). One line, each figure the median of
-// three runs:
+// calls get a byte a second, the wizard's check nothing), and a quit in the program's first
+// seconds. Two lines, each figure the median of three runs:
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
 // signout_stall_ms        the whole program plays a track, the network goes and the service holds
 //                         the sign-out's session end: the longest the program's main loop kept the
@@ -11,6 +11,11 @@
 // quit_during_call_ms     from the applet's "uninstall" to the program's end, with the sign-out's
 //                         session end held, or with a browse page held: the slower of the two
 // quit_under_note_ms      the same while the "Cannot reach Tunelark" note waits for an answer
+//   quit-early after_s=1 ms=... after_s=2 ms=... after_s=3 ms=...
+// ms                      from the applet's "uninstall", given 1, 2 and 3 s after the program's
+//                         start (nothing held), to the program's end; its skin a copy with each
+//                         image four times as wide and as high, slow to decode: a quit during
+//                         start-up, or soon after it
 // Aims: stalls of at most 100 ms, quits within 1000 ms. It needs a HOME and session bus of its own
 // and starts its own X server, as the tests do (docs/app.md).
 #include <gtest/gtest.h>
@@ -18,6 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -114,6 +121,21 @@ double note_quit_run() {
   return quit_ms(world);
 }
 
+// "uninstall" `after` the start, the skin `skin`.
+double quit_early_run(const std::string &skin, std::chrono::seconds after) {
+  ProgramWorld world;
+  IcdProcess icd;
+  world.prepare_service();
+  world.start_peers();
+  gint64 asked = world.start_and_quit({{"TUNELARK_SKIN_DIR", skin}}, after);
+  if (asked == 0) {
+    ADD_FAILURE() << "the program's bus name was not owned";
+    return -1;
+  }
+  EXPECT_EQ(world.wait_exit(60s), 0);
+  return double(g_get_real_time() - asked) / 1000.0;
+}
+
 class EdgesBenchmark : public AccountDialogTest {
  protected:
   // The wizard's Next while the service holds the check.
@@ -158,6 +180,20 @@ TEST_F(EdgesBenchmark, HeldAnswers) {
   std::printf(
       "edges signout_stall_ms=%.1f account_check_stall_ms=%.1f quit_during_call_ms=%.1f quit_under_note_ms=%.1f\n",
       median(signout_stalls), median(check_stalls), median(call_quits), median(note_quits));
+}
+
+TEST_F(EdgesBenchmark, QuitEarly) {
+  TempDir skins;
+  const std::string skin = make_large_skin(skins.path().string(), 4);
+  constexpr int kSeconds[] = {1, 2, 3};
+  std::vector<double> quits[std::size(kSeconds)];
+  for (int run = 0; run < kRuns; ++run)
+    for (size_t i = 0; i < std::size(kSeconds); ++i)
+      quits[i].push_back(quit_early_run(skin, std::chrono::seconds(kSeconds[i])));
+  std::printf("quit-early");
+  for (size_t i = 0; i < std::size(kSeconds); ++i)
+    std::printf(" after_s=%d ms=%.1f", kSeconds[i], median(quits[i]));
+  std::printf("\n");
 }
 
 }  // namespace

@@ -15,11 +15,22 @@
 
 namespace {
 
-// How long stopping waits for the image the thread is decoding: a skin image decodes in
-// milliseconds, so a thread that takes longer is left to itself.
-constexpr auto kStopBound = std::chrono::seconds(1);
+// How often a caller that waits for the thread's image asks the stop check whether to go on.
+constexpr auto kCheckEvery = std::chrono::milliseconds(50);
 
 std::atomic<void (*)(const char *)> decode_hook{nullptr};
+
+// Main thread only: the stop check, its data, and whether it has said stop.
+bool (*stop_check)(void *) = nullptr;
+void *stop_check_data = nullptr;
+bool stopped = false;
+
+// Whether the stop check says stop, now or before. Main thread.
+bool stop_asked() {
+  if (!stopped && stop_check != nullptr)
+    stopped = stop_check(stop_check_data);
+  return stopped;
+}
 
 enum class State { queued, decoding, done };
 
@@ -116,11 +127,11 @@ void skin_prefetch_start(std::vector<std::string> files) {
   worker = g_thread_new("skin-prefetch", run, new Work{current, std::move(files)});
 }
 
-void skin_prefetch_stop() {
+void skin_prefetch_stop(std::chrono::milliseconds bound) {
   if (worker != nullptr) {
     std::unique_lock lock(current->mutex);
     current->stopping = true;
-    bool ended = current->changed.wait_for(lock, kStopBound, [] { return current->finished; });
+    bool ended = current->changed.wait_for(lock, bound, [] { return current->finished; });
     lock.unlock();
     if (ended) {
       g_thread_join(worker);
@@ -134,7 +145,7 @@ void skin_prefetch_stop() {
 }
 
 GdkPixbuf *skin_image_load(const char *file) {
-  if (file == nullptr)
+  if (file == nullptr || stop_asked())
     return nullptr;
   std::shared_ptr<Prefetch> prefetch = current;
   if (prefetch == nullptr)
@@ -150,16 +161,31 @@ GdkPixbuf *skin_image_load(const char *file) {
     decode_entry(*prefetch, lock, found->first, entry);
   // Decoding it again here would take as long as the rest of the thread's work on it, and twice
   // the processor.
-  prefetch->changed.wait(lock, [&entry] { return entry.state == State::done; });
+  auto done = [&entry] { return entry.state == State::done; };
+  while (!prefetch->changed.wait_for(lock, kCheckEvery, done)) {
+    lock.unlock();
+    bool stop = stop_asked();
+    lock.lock();
+    if (stop && !done()) {
+      prefetch->stopping = true;
+      return nullptr;
+    }
+  }
   // A copy: a caller may draw on what it gets.
   return entry.image != nullptr ? gdk_pixbuf_copy(entry.image) : nullptr;
 }
 
 GdkPixbuf *skin_image_load_scaled(const char *file, int width, int height) {
-  if (file == nullptr || width <= 0 || height <= 0)
+  if (file == nullptr || width <= 0 || height <= 0 || stop_asked())
     return nullptr;
   const std::pair<int, int> size{width, height};
   return decode(file, &size);
+}
+
+void skin_images_set_stop_check(bool (*check)(void *data), void *data) {
+  stop_check = check;
+  stop_check_data = data;
+  stopped = false;
 }
 
 void skin_images_set_decode_hook(void (*hook)(const char *file)) {

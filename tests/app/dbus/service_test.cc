@@ -232,6 +232,40 @@ TEST_F(ServiceTest, StrangersAndFormerOwnersAreRefused) {
   EXPECT_TRUE(wait_call("playctl_stop()"));
 }
 
+// While start-up runs the service keeps its calls, in their order, for when start-up is done; only
+// "uninstall" is served at once, and strangers are refused as ever. A kept call that waits gets
+// its answer then, or an error when the program ends first.
+TEST_F(ServiceTest, HeldCallsWaitForTheEndOfStartUpButUninstallIsServedAtOnce) {
+  ASSERT_TRUE(dbus_service_remove_filter(&widgets_));
+  ASSERT_TRUE(dbus_service_hold(&widgets_));
+  auto kept = [&](const std::string &member) {
+    return applet_->call(program_service.name, program_service.path, program_service.interface, member, {});
+  };
+  auto position = kept("get_position");
+  call(*applet_, "stop", {}, false);
+  EXPECT_EQ(call(*applet_, "uninstall")->error, "");
+  BusPeer stranger;
+  EXPECT_EQ(call(stranger, "play")->error, DBUS_ERROR_ACCESS_DENIED);
+  settle(300);
+  EXPECT_EQ(fake_calls(), std::vector<std::string>{"interface_quit()"});
+  EXPECT_FALSE(position->done.load());
+
+  ASSERT_TRUE(dbus_service_add_filter(&widgets_));
+  EXPECT_TRUE(spin_until([&] { return position->done.load(); }));
+  EXPECT_EQ(position->args, std::vector<std::string>{"i:0"});
+  EXPECT_TRUE(wait_call("playctl_stop()"));
+  EXPECT_EQ(fake_calls_named("interface_quit").size(), 1u);
+
+  ASSERT_TRUE(dbus_service_hold(&widgets_));
+  auto unanswered = kept("get_transport_state");
+  settle(300);
+  EXPECT_FALSE(unanswered->done.load());
+  ASSERT_TRUE(dbus_service_remove_filter(&widgets_));
+  EXPECT_TRUE(spin_until([&] { return unanswered->done.load(); }));
+  EXPECT_EQ(unanswered->error, DBUS_ERROR_FAILED);
+  EXPECT_FALSE(dbus_service_hold(nullptr));
+}
+
 TEST_F(ServiceTest, NoCommandIsServedAfterTheFilterIsRemoved) {
   ASSERT_TRUE(dbus_service_remove_filter(&widgets_));
   EXPECT_EQ(call(*applet_, "get_position")->error, DBUS_ERROR_UNKNOWN_METHOD);

@@ -1,6 +1,7 @@
 #include "tests/app/program/program_world.h"
 
 #include <fcntl.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
 #include <gst/gst.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -65,6 +67,30 @@ bool eventually(const std::function<bool()> &done, std::chrono::milliseconds tim
     std::this_thread::sleep_for(20ms);
   }
   return true;
+}
+
+std::string make_large_skin(const std::string &dir, int factor) {
+  std::filesystem::path skin = std::filesystem::path(dir) / "large-skin";
+  std::filesystem::create_directories(skin);
+  for (const auto &file : std::filesystem::directory_iterator(TUNELARK_BUILD_SKIN_DIR)) {
+    std::filesystem::path copy = skin / file.path().filename();
+    GdkPixbuf *image =
+        file.path().extension() == ".png" ? gdk_pixbuf_new_from_file(file.path().c_str(), nullptr) : nullptr;
+    if (image == nullptr) {
+      std::filesystem::copy_file(file.path(), copy, std::filesystem::copy_options::overwrite_existing);
+      continue;
+    }
+    GdkPixbuf *large = gdk_pixbuf_scale_simple(image, gdk_pixbuf_get_width(image) * factor,
+                                               gdk_pixbuf_get_height(image) * factor, GDK_INTERP_NEAREST);
+    // Little compression: made quickly, still decoded in full.
+    bool saved = large != nullptr && gdk_pixbuf_save(large, copy.c_str(), "png", nullptr, "compression", "1", nullptr);
+    g_object_unref(image);
+    if (large != nullptr)
+      g_object_unref(large);
+    if (!saved)
+      throw std::runtime_error("the large skin cannot be made: " + copy.string());
+  }
+  return skin.string();
 }
 
 std::string world_queue_key() {
@@ -171,6 +197,17 @@ void ProgramWorld::start(const EnvVars &extra, bool keep_log) {
     g_error_free(error);
     throw std::runtime_error("tunelark does not start: " + text);
   }
+}
+
+gint64 ProgramWorld::start_and_quit(const EnvVars &extra, std::chrono::milliseconds after) {
+  const auto started = std::chrono::steady_clock::now();
+  start(extra);
+  if (!eventually([&] { return name_owned(); }, 60s))
+    return 0;
+  std::this_thread::sleep_until(started + after);
+  gint64 asked = g_get_real_time();
+  call_program("uninstall", true);
+  return asked;
 }
 
 int ProgramWorld::wait_exit(std::chrono::milliseconds timeout) {
@@ -280,6 +317,10 @@ gint64 ProgramWorld::mapped_at() const {
 
 gint64 ProgramWorld::painted_at() const {
   return report_time("painted ");
+}
+
+gint64 ProgramWorld::loop_began_at() const {
+  return report_time("loop ");
 }
 
 std::vector<gint64> ProgramWorld::key_times() const {

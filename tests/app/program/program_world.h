@@ -39,6 +39,10 @@ inline constexpr char kWorldTrackRecord[] =
 // loaded machine stretches: tests/ui/harness/hang_guard.h); whether it held.
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout);
 
+// A copy of the build's skin in a folder `dir` makes, each image `factor` times as wide and as
+// high, so that the program takes that much longer to decode it; the folder's path.
+std::string make_large_skin(const std::string &dir, int factor);
+
 // The GConf key of the stored account's saved queue, and the program's other kept keys (the
 // modes, the volume, the remote setting).
 std::string world_queue_key();
@@ -65,6 +69,10 @@ class ProgramWorld {
   // Starts the program with `extra` in its environment; with `keep_log` its standard error goes
   // to a file that log() reads. Throws when it cannot be started.
   void start(const EnvVars &extra = {}, bool keep_log = false);
+  // Starts the program with `extra` in its environment, and has the applet ask it to quit `after`
+  // its start (or once its bus name is owned, when that comes later). The real time in µs of the
+  // request; 0 when the name was not owned within 60 s.
+  gint64 start_and_quit(const EnvVars &extra, std::chrono::milliseconds after);
   // What the program wrote to its standard error, when started with keep_log.
   std::string log() const;
   GPid pid() const { return pid_; }
@@ -98,6 +106,8 @@ class ProgramWorld {
   gint64 mapped_at() const;
   // The real time in µs at which a list of the window was first drawn; 0 before.
   gint64 painted_at() const;
+  // The real time in µs at which the program's main loop began; 0 before.
+  gint64 loop_began_at() const;
   // The real times in µs of the key presses that reached the program's windows.
   std::vector<gint64> key_times() const;
   // The longest the program's main loop kept the probe's 10 ms timer waiting (µs), by the second

@@ -7,6 +7,7 @@
 //                              "mapped <real time in µs>"  once the first window is on screen
 //                              "painted <real time in µs>"  once a list was first drawn (the
 //                                first view's widgets are on screen)
+//                              "loop <real time in µs>"  once the main loop has begun
 //                              "list <n> <rows>: <title>|<title>|..."  per list, in widget order
 //                              "selected <n> <row>"  per list with a selected row (its first)
 //                              "note <text>"  per note on screen
@@ -58,6 +59,7 @@ std::string map_input;
 std::vector<std::string> typed_texts;  // emptied once typed
 std::vector<std::string> presses;      // the labels still to press, next first
 gint64 mapped_at = 0;
+gint64 loop_at = 0;
 gint64 painted_at = 0;
 std::string last_report;
 std::vector<gint64> keys;         // when key presses came
@@ -235,6 +237,8 @@ gboolean poll(gpointer) {
     report += "mapped " + std::to_string(mapped_at) + "\n";
   if (painted_at != 0)
     report += "painted " + std::to_string(painted_at) + "\n";
+  if (loop_at != 0)
+    report += "loop " + std::to_string(loop_at) + "\n";
   for (gint64 key : keys)
     report += "key " + std::to_string(key) + "\n";
   for (const auto &[second, longest] : stalls)
@@ -321,6 +325,8 @@ gboolean poll(gpointer) {
 // How long the main loop kept this timer waiting beyond its interval's start.
 gboolean tick(gpointer) {
   gint64 now = g_get_monotonic_time();
+  if (loop_at == 0)
+    loop_at = g_get_real_time();
   if (last_tick != 0) {
     gint64 &longest = stalls[g_get_real_time() / G_USEC_PER_SEC];
     longest = std::max(longest, now - last_tick);

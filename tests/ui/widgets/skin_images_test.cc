@@ -211,4 +211,29 @@ TEST_F(SkinPrefetchThread, AStoppedThreadEndsAtItsNextImage) {
   EXPECT_EQ(decodes_.on_thread, std::vector<std::string>{files_[0]});
 }
 
+// The caller waits for the image the thread decodes until the stop check says stop: that image,
+// the one the thread has not come to and any other are missing from then on, none decoded here,
+// and the thread, let go, ends without decoding another.
+TEST_F(SkinPrefetchThread, AStopWhileWaitingLeavesEveryImageNotDecodedMissing) {
+  start_held();
+  // Let go long after the stop, so that a wait that does not stop still ends.
+  std::thread releaser = release_after(std::chrono::seconds(3));
+  static int checks;
+  checks = 0;
+  skin_images_set_stop_check([](void *) { return ++checks == 3; }, nullptr);
+  const std::string other = skins_.add("other.png", 8, 8, Rgba{0, 0, 0, 255});
+  GdkPixbuf *got[] = {skin_image_load(files_[0].c_str()), skin_image_load(files_[1].c_str()),
+                      skin_image_load(other.c_str()), skin_image_load_scaled(other.c_str(), 4, 4)};
+  skin_images_set_stop_check(nullptr, nullptr);
+  for (GdkPixbuf *image : got)
+    EXPECT_EQ(image, nullptr);
+  EXPECT_EQ(checks, 3);
+  releaser.join();
+  skin_prefetch_stop();
+  std::lock_guard lock(decodes_.mutex);
+  EXPECT_EQ(decodes_.on_thread, std::vector<std::string>{files_[0]});
+  EXPECT_EQ(decodes_.count[files_[1]], 0);
+  EXPECT_EQ(decodes_.count[other], 0);
+}
+
 }  // namespace
