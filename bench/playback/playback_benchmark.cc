@@ -237,6 +237,10 @@ void OneConnectionAtATime(benchmark::State &state) {
   for (auto _ : state) {
     BenchService setup{ToneFormat::Mp3, std::chrono::milliseconds(20)};
     setup.fake().service().serve_one_connection_at_a_time(std::chrono::milliseconds(700));
+    // That closed the connections idle now; the client learns of it over the link before the
+    // first play, as it would of any idle close (a play's first call changes the service, and a
+    // change is never sent twice, so one sent just as the server closes fails).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     for (const char *play : {"first_ms", "second_ms", "third_ms"}) {
       tunelark_capture_reset();
       const gint64 start = g_get_monotonic_time();
