@@ -8,6 +8,7 @@
 // (aim: a ratio of at most 1.2). Needs a display and a HOME and session bus of its own
 // (docs/playback.md).
 #include <glib.h>
+#include <gst/gst.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ constexpr auto kPlaying = 110s;
 struct Track {
   std::string id;
   ToneFormat format;
-  const std::vector<uint8_t> *media;
+  std::string media;
   size_t base_size;  // the base stream: the media's first quarter; the rest goes by range
 };
 
@@ -138,8 +139,9 @@ void serve_tracks(FakePlayback &playback, const std::vector<Track> &tracks) {
     std::string text;
     if (track != nullptr && position >= 0 && count > 0) {
       const size_t from = track->base_size + size_t(position);
-      if (from < track->media->size()) {
-        gchar *encoded = g_base64_encode(track->media->data() + from, std::min(size_t(count), track->media->size() - from));
+      if (from < track->media.size()) {
+        gchar *encoded = g_base64_encode(reinterpret_cast<const guchar *>(track->media.data()) + from,
+                                         std::min(size_t(count), track->media.size() - from));
         text = encoded;
         g_free(encoded);
       }
@@ -147,10 +149,9 @@ void serve_tracks(FakePlayback &playback, const std::vector<Track> &tracks) {
     return playback_answer("getEA", "<r xsi:type=\"xsd:base64Binary\">" + text + "</r>");
   });
   for (const Track &track : tracks) {
-    const std::string bytes(track.media->begin(), track.media->end());
     playback.service().on_get(media_path(track), {.content_type = "application/octet-stream",
-                                                  .body = bytes.substr(0, track.base_size)});
-    playback.service().on_get(whole_path(track), {.content_type = "application/octet-stream", .body = bytes});
+                                                  .body = track.media.substr(0, track.base_size)});
+    playback.service().on_get(whole_path(track), {.content_type = "application/octet-stream", .body = track.media});
   }
 }
 
@@ -218,26 +219,34 @@ Memory reference_memory(tunelark::test::ProgramWorld &world, const std::vector<T
   return largest;
 }
 
+// The queue: each format's tone, kRounds times over.
+std::vector<Track> make_tracks() {
+  gst_init(nullptr, nullptr);
+  std::vector<std::string> tones;
+  for (ToneFormat format : kFormats) {
+    std::string error;
+    const std::vector<uint8_t> tone = make_tone(format, 440, kTrackSeconds, &error);
+    if (!error.empty())
+      throw std::runtime_error("no track: " + error);
+    tones.emplace_back(tone.begin(), tone.end());
+  }
+  std::vector<Track> tracks;
+  for (int round = 0; round < kRounds; ++round)
+    for (size_t format = 0; format < std::size(kFormats); ++format)
+      tracks.push_back({"Tra." + std::to_string(tracks.size() + 1), kFormats[format], tones[format],
+                        tones[format].size() / 4});
+  return tracks;
+}
+
 int run() {
+  // Before the world: the service's answers read the tracks until it is gone.
+  const std::vector<Track> tracks = make_tracks();
   tunelark::test::ProgramWorld world;
   tunelark::test::IcdProcess icd;
   world.prepare_service();
-  std::vector<std::vector<uint8_t>> tones;
-  for (ToneFormat format : kFormats) {
-    std::string error;
-    tones.push_back(make_tone(format, 440, kTrackSeconds, &error));
-    if (!error.empty())
-      throw std::runtime_error("no track: " + error);
-  }
-  std::vector<Track> tracks;
   std::vector<PlaylistRow> rows;
-  for (int round = 0; round < kRounds; ++round) {
-    for (size_t format = 0; format < std::size(kFormats); ++format) {
-      const std::string id = "Tra." + std::to_string(tracks.size() + 1);
-      tracks.push_back({id, kFormats[format], &tones[format], tones[format].size() / 4});
-      rows.push_back({ITEM_KIND_TRACK, "Tone " + id, id});
-    }
-  }
+  for (const Track &track : tracks)
+    rows.push_back({ITEM_KIND_TRACK, "Tone " + track.id, track.id});
   serve_tracks(world.playback(), tracks);
   gconf_client_set_string(world.gconf(), tunelark::test::world_queue_key().c_str(),
                           playlist_content_write(rows, 0).c_str(), nullptr);
