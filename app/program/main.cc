@@ -4,6 +4,7 @@
 #include <gconf/gconf-client.h>
 #include <gst/gst.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <new>
@@ -213,6 +214,12 @@ bool quit_asked(AppWidgets *app) {
 }  // namespace
 
 int tunelark_main(int argc, char **argv) {
+  // glibc gives each thread that allocates an arena of its own, up to eight per core, and keeps
+  // every arena, with what was freed in it, for good: each track's range workers and streaming
+  // threads left some 18 arenas holding over 20 MB, mostly free. One heap serves our threads
+  // without contention (they mostly wait on the network or the sound clock, and small blocks come
+  // from each thread's own cache), and gives freed memory at its top back. Before any thread starts.
+  mallopt(M_ARENA_MAX, 1);
   auto *app = new (std::nothrow) AppWidgets();
   if (app == nullptr) {
     g_critical("Out of memory");
