@@ -112,7 +112,7 @@ void TunelarkRangeFetcher::work(size_t index) {
     // the server or a proxy would give. After a failure without an answer it waits until no
     // copy's call is under way, so that their connections are free again.
     const bool unanswered = chunk == nullptr && failure == TunelarkRangeFailure::unanswered;
-    const bool copies_in_use = request->beside_copies || copy_calls_ > 0 || !copies_given_up_;
+    const bool copies_in_use = request->beside_copies || copy_calls_ > 0;
     const bool own_failure_again = index == 0 && unanswered && copies_in_use && !request->own_context_only;
     const bool ask_again = chunk == nullptr && (index > 0 || own_failure_again);
     // Learned whatever became of the request: a range dropped meanwhile tells as much of the host.
