@@ -51,7 +51,7 @@ std::optional<TunelarkConnection> TunelarkConnectionPool::take(const TunelarkCon
   }
 }
 
-void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, TunelarkConnection connection) {
+void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, TunelarkConnection connection, bool ahead) {
   std::vector<TunelarkConnection> closing;
   {
     std::lock_guard lock(mutex_);
@@ -59,7 +59,7 @@ void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, Tunelar
     if (open == open_.end() || open->second.ended || open->second.generation != generation_ || aborted_) {
       closing.push_back(connection);
     } else {
-      kept_.push_back({key, connection, boot_time_now()});
+      kept_.push_back({key, connection, boot_time_now(), ahead});
       if (kept_.size() > kTunelarkKeptConnectionLimit) {
         closing.push_back(kept_.front().connection);
         kept_.erase(kept_.begin());
@@ -69,19 +69,13 @@ void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, Tunelar
   discard(std::move(closing));
 }
 
+void TunelarkConnectionPool::drop_ahead(const TunelarkConnectionKey &key) {
+  drop_kept_if([&](const Kept &entry) { return entry.ahead && entry.key == key; });
+}
+
 void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {
   const std::string hop = key.first_hop();
-  std::vector<TunelarkConnection> closing;
-  {
-    std::lock_guard lock(mutex_);
-    std::erase_if(kept_, [&](const Kept &entry) {
-      if (entry.key.first_hop() != hop)
-        return false;
-      closing.push_back(entry.connection);
-      return true;
-    });
-  }
-  discard(std::move(closing));
+  drop_kept_if([&](const Kept &entry) { return entry.key.first_hop() == hop; });
 }
 
 bool TunelarkConnectionPool::begin_ahead(const TunelarkConnectionKey &key, size_t enough) {

@@ -65,8 +65,9 @@ class TunelarkConnectionPool {
   // A usable kept connection of `key`, now carrying a call, or nothing.
   std::optional<TunelarkConnection> take(const TunelarkConnectionKey &key);
   // Keeps `connection` for the next call of `key`, or closes it when it was opened before the
-  // last connectivity change or the client is going away.
-  void give_back(const TunelarkConnectionKey &key, TunelarkConnection connection);
+  // last connectivity change or the client is going away. `ahead`: opened ahead of the calls
+  // that will take it (see begin_ahead), and so until a call takes it.
+  void give_back(const TunelarkConnectionKey &key, TunelarkConnection connection, bool ahead = false);
   // Closes every kept connection whose first hop is `key`'s (see above).
   void drop_first_hop(const TunelarkConnectionKey &key);
 
@@ -75,6 +76,9 @@ class TunelarkConnectionPool {
   // already under way make `enough`.
   bool begin_ahead(const TunelarkConnectionKey &key, size_t enough);
   void end_ahead(const TunelarkConnectionKey &key);
+  // Closes the kept connections of `key` opened ahead that no call has taken: the way turned
+  // another one away, and these would hold what the play's own connections need there.
+  void drop_ahead(const TunelarkConnectionKey &key);
 
   // A new socket, which abort and a connectivity change may shut down from now on; false (with
   // the socket left open) when the client is going away.
@@ -108,12 +112,28 @@ class TunelarkConnectionPool {
     TunelarkConnectionKey key;
     TunelarkConnection connection;
     timespec since;  // CLOCK_BOOTTIME: it counts the time the device is suspended
+    bool ahead;      // opened ahead, no call has taken it yet
   };
   struct Open {
     uint64_t generation;  // the connectivity generation it was opened in
     bool ended;           // shut down by abort or a connectivity change
   };
 
+  // Closes every kept connection that `drop` names.
+  template <typename Drop>
+  void drop_kept_if(Drop drop) {
+    std::vector<TunelarkConnection> closing;
+    {
+      std::lock_guard lock(mutex_);
+      std::erase_if(kept_, [&](const Kept &entry) {
+        if (!drop(entry))
+          return false;
+        closing.push_back(entry.connection);
+        return true;
+      });
+    }
+    discard(std::move(closing));
+  }
   // Takes every kept connection out; under the lock.
   std::vector<TunelarkConnection> take_kept_locked();
   // Shuts down every socket under way and takes every kept connection out; under the lock.

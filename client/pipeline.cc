@@ -274,7 +274,8 @@ gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup) {
   GstPad *queue_sink = gst_element_get_static_pad(queue, "sink");
   gst_pad_add_probe(queue_sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, on_queue_event, pipeline, nullptr);
   gst_object_unref(queue_sink);
-  g_object_set(src_base, "location", setup.base_location, "ssl-ca-file", setup.ca_file, nullptr);
+  g_object_set(src_base, "location", setup.base_location, "ssl-ca-file", setup.ca_file, "proxy", setup.proxy,
+               "proxy-id", setup.proxy_user, "proxy-pw", setup.proxy_password, nullptr);
   g_object_set(src_emb, "format", GST_FORMAT_BYTES, "stream-type", GST_APP_STREAM_TYPE_STREAM, "blocksize",
                kTunelarkPipelineRangeSize, nullptr);
   g_signal_connect(src_emb, "need-data", G_CALLBACK(on_need_data), pipeline);

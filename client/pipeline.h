@@ -33,6 +33,11 @@ struct TunelarkPipelineSetup {
   TunelarkFileType file_type = TUNELARK_FILE_TYPE_INVALID;
   float volume = 0.0f;                        // 0.0 to 1.0
   const char *ca_file = nullptr;              // authorities for https; NULL: the system's
+  // The HTTP proxy the base stream goes through ("http://host:port"), as the service calls do;
+  // NULL for none. The user and password, when given, answer the proxy's challenge.
+  const char *proxy = nullptr;
+  const char *proxy_user = nullptr;
+  const char *proxy_password = nullptr;
   const std::atomic<bool> *cancel = nullptr;  // when set, a start still prerolling gives up
   GstBusFunc bus_callback = nullptr;          // bus watch on the main loop
   gpointer bus_data = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "client/optional_text.h"
@@ -142,6 +143,16 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   // The base stream trusts the same authorities as the service calls.
   const std::shared_ptr<const TunelarkSettings> settings = tunelark_settings();
   setup.ca_file = settings->ca_file.empty() ? nullptr : settings->ca_file.c_str();
+  // And goes the way they go: through the client's proxy, when it has one.
+  const std::shared_ptr<const TunelarkProxy> proxy = player->soap->proxy();
+  std::string proxy_uri;
+  if (proxy->host && !proxy->host->empty()) {
+    const bool literal_v6 = proxy->host->find(':') != std::string::npos && proxy->host->front() != '[';
+    proxy_uri = "http://" + (literal_v6 ? "[" + *proxy->host + "]" : *proxy->host) + ":" + std::to_string(proxy->port);
+    setup.proxy = proxy_uri.c_str();
+    setup.proxy_user = text_or_null(proxy->user);
+    setup.proxy_password = text_or_null(proxy->password);
+  }
   setup.cancel = &player->stop_flag;
   setup.bus_callback = tunelark_player_message_handler_cb;
   setup.bus_data = player;

@@ -34,17 +34,18 @@ void TunelarkRangeConnector::begin(unsigned generation) {
   running_ = true;
   thread_ = std::thread([this, generation] {
     const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
+    // The first copy turned away gives them all up: the host record learns it at once (a
+    // fetcher made from now on uses no copy), and the copies' connections go rather than hold
+    // what the session's calls and the base stream need on that way.
     std::atomic<bool> refused{false};
     std::vector<std::thread> connects;
     for (TunelarkSoap *copy : copies_)
       connects.emplace_back([&, copy] {
-        if (!copy->connect_ahead(endpoint, copies_.size()))
-          refused = true;
+        if (!copy->connect_ahead(endpoint, copies_.size(), refused))
+          host_->note_copies_refused(generation);
       });
     for (std::thread &connect : connects)
       connect.join();
-    if (refused)
-      host_->note_copies_refused(generation);
     running_ = false;
   });
 }

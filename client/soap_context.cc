@@ -53,6 +53,11 @@ void TunelarkSoap::set_proxy(std::shared_ptr<const TunelarkProxy> proxy) {
     apply_proxy(soap, proxy_);
 }
 
+std::shared_ptr<const TunelarkProxy> TunelarkSoap::proxy() const {
+  std::lock_guard lock(mutex_);
+  return proxy_;
+}
+
 int TunelarkSoap::calls_under_way() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(contexts_.size() - 1 - idle_.size());
@@ -124,7 +129,7 @@ void TunelarkSoap::connected() {
     then();
 }
 
-bool TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
+bool TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough, std::atomic<bool> &given_up) {
   if (pool_ == nullptr)
     return true;
   {
@@ -141,16 +146,28 @@ bool TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
     if (!pool_->begin_ahead(key, enough))
       return true;
     const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
-    opened = soap_valid_socket(socket);
-    // Given back to the pool with the context, as a call's connection is; a refusal is noted
-    // before a call waiting for the context can open one.
     soap->socket = socket;
-    soap->keep_alive = opened ? -1 : 0;
+    // Set before the drop below, which then finds every connection kept before it.
+    if (!soap_valid_socket(socket))
+      given_up = true;
+    opened = soap_valid_socket(socket) && !given_up;
+    if (opened) {
+      pool_->give_back(key, {socket, soap->ssl}, true);
+      soap->socket = SOAP_INVALID_SOCKET;
+      soap->ssl = nullptr;
+      // Given up while it was being kept: that drop may have come too early for it.
+      opened = !given_up;
+    }
     if (!opened) {
+      // A connection left on the context closes when the context goes back (no keep-alive); the
+      // refusal is noted before a call waiting for the context can open one.
+      soap->keep_alive = 0;
       std::lock_guard lock(mutex_);
       refused_in_ = pool_->connectivity_changes();
     }
   }
+  if (!opened)
+    pool_->drop_ahead(key);
   // Only now: until the connection is kept, it counts as under way.
   pool_->end_ahead(key);
   return opened;

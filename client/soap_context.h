@@ -52,6 +52,8 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // Points every context at copies of `proxy`: the idle ones now, the lent ones when they come
   // back. Never waits for a call; a call under way goes on the old way. Any thread.
   void set_proxy(std::shared_ptr<const TunelarkProxy> proxy);
+  // The newest proxy settings. Any thread.
+  std::shared_ptr<const TunelarkProxy> proxy() const;
 
   // Runs `then` once, on the thread of this use's next call that gets its connection (a kept
   // one or a new one), as soon as it has it and before its request goes out; replaces one not
@@ -63,10 +65,13 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // For calls about to go to `endpoint` on several uses at once (a play's ranges): opens a
   // connection there on this use's context and gives it to the pool, unless the pool keeps or is
   // opening `enough` of that kind already. A call of this use waits meanwhile, then takes it from
-  // the pool. False only when a connection was wanted and none could be had. Any thread; waits
-  // for the connect (within the connect time-out; abort ends it).
-  bool connect_ahead(const std::string &endpoint, size_t enough);
-  // Whether the last connect_ahead found no connection, since no connectivity change: the next
+  // the pool. False when a connection was wanted and none could be had: the connections opened
+  // ahead there that no call took are closed then, since the way turns connections away and they
+  // would hold what the play's own need, and `given_up` is set. False as well when `given_up`
+  // is set by the time the connection is made (another use found none): it is closed. Any
+  // thread; waits for the connect (within the connect time-out; abort ends it).
+  bool connect_ahead(const std::string &endpoint, size_t enough, std::atomic<bool> &given_up);
+  // Whether the last connect_ahead kept no connection, since no connectivity change: the next
   // connection this use would open fails at once instead (the call that waited for the connect
   // ahead does not try again what just failed). Asking clears it. Any thread.
   bool take_refusal();

@@ -1,7 +1,9 @@
 // "gnomevfssrc": the old network source, here a bin around souphttpsrc that refuses every address
 // that is not http or https, so that an address from the service cannot open local files or other
 // protocols. The server's certificate is always verified; "ssl-ca-file" names the authorities to
-// trust instead of the system's. Transfers time out and are limited in size.
+// trust instead of the system's. Like the device's source, it goes through the system's HTTP proxy
+// ("proxy", set by the client from the same settings as its own calls). Transfers time out and are
+// limited in size.
 
 #include "platform/gst/http_source.h"
 
@@ -17,6 +19,11 @@ struct TunelarkHttpSource {
   GstElement *http;  // souphttpsrc; NULL when not installed
   gchar *location;
   gchar *ca_file;
+  // The HTTP proxy ("http://host:port") and its credentials; NULL for none. Guarded by the
+  // object lock, like the fields above.
+  gchar *proxy;
+  gchar *proxy_user;
+  gchar *proxy_password;
   std::atomic<guint64> received;  // bytes of the current transfer
 };
 
@@ -28,7 +35,7 @@ G_DEFINE_TYPE(TunelarkHttpSource, tunelark_http_source, GST_TYPE_BIN)
 
 namespace {
 
-enum { PROP_0, PROP_LOCATION, PROP_CA_FILE };
+enum { PROP_0, PROP_LOCATION, PROP_CA_FILE, PROP_PROXY, PROP_PROXY_USER, PROP_PROXY_PASSWORD };
 
 // Seconds without progress before the transfer fails.
 constexpr guint transfer_timeout_s = 15;
@@ -39,6 +46,12 @@ GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, 
 
 TunelarkHttpSource *http_source(gpointer object) {
   return reinterpret_cast<TunelarkHttpSource *>(object);
+}
+
+// A text property's new value, freeing the old one.
+void replace_text(gchar **field, const GValue *value) {
+  g_free(*field);
+  *field = g_value_dup_string(value);
 }
 
 bool is_https(const char *location) {
@@ -104,6 +117,9 @@ gboolean configure_transfer(TunelarkHttpSource *self) {
   GST_OBJECT_LOCK(self);
   gchar *location = g_strdup(self->location);
   gchar *ca_file = g_strdup(self->ca_file);
+  gchar *proxy = g_strdup(self->proxy);
+  gchar *proxy_user = g_strdup(self->proxy_user);
+  gchar *proxy_password = g_strdup(self->proxy_password);
   GST_OBJECT_UNLOCK(self);
 
   gboolean ok = FALSE;
@@ -112,11 +128,15 @@ gboolean configure_transfer(TunelarkHttpSource *self) {
   } else if (!tunelark_http_location_is_allowed(location)) {
     GST_ELEMENT_ERROR(element, RESOURCE, OPEN_READ, ("Only http and https addresses can be played."), (nullptr));
   } else {
-    g_object_set(self->http, "location", location, "ssl-strict", TRUE, "timeout", transfer_timeout_s, nullptr);
+    g_object_set(self->http, "location", location, "ssl-strict", TRUE, "timeout", transfer_timeout_s, "proxy", proxy,
+                 "proxy-id", proxy_user, "proxy-pw", proxy_password, nullptr);
     ok = !ca_file || use_authorities(self, ca_file);
   }
   g_free(location);
   g_free(ca_file);
+  g_free(proxy);
+  g_free(proxy_user);
+  g_free(proxy_password);
   return ok;
 }
 
@@ -150,6 +170,9 @@ static void tunelark_http_source_finalize(GObject *object) {
   TunelarkHttpSource *self = http_source(object);
   g_free(self->location);
   g_free(self->ca_file);
+  g_free(self->proxy);
+  g_free(self->proxy_user);
+  g_free(self->proxy_password);
   G_OBJECT_CLASS(tunelark_http_source_parent_class)->finalize(object);
 }
 
@@ -158,12 +181,19 @@ static void tunelark_http_source_set_property(GObject *object, guint id, const G
   GST_OBJECT_LOCK(self);
   switch (id) {
     case PROP_LOCATION:
-      g_free(self->location);
-      self->location = g_value_dup_string(value);
+      replace_text(&self->location, value);
       break;
     case PROP_CA_FILE:
-      g_free(self->ca_file);
-      self->ca_file = g_value_dup_string(value);
+      replace_text(&self->ca_file, value);
+      break;
+    case PROP_PROXY:
+      replace_text(&self->proxy, value);
+      break;
+    case PROP_PROXY_USER:
+      replace_text(&self->proxy_user, value);
+      break;
+    case PROP_PROXY_PASSWORD:
+      replace_text(&self->proxy_password, value);
       break;
     default:
       G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
@@ -181,6 +211,9 @@ static void tunelark_http_source_get_property(GObject *object, guint id, GValue 
       break;
     case PROP_CA_FILE:
       g_value_set_string(value, self->ca_file);
+      break;
+    case PROP_PROXY:
+      g_value_set_string(value, self->proxy);
       break;
     default:
       G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
@@ -209,6 +242,18 @@ static void tunelark_http_source_class_init(TunelarkHttpSourceClass *klass) {
       object_class, PROP_CA_FILE,
       g_param_spec_string("ssl-ca-file", "CA file", "Certificate authorities to trust instead of the system's", nullptr,
                           flags));
+  g_object_class_install_property(
+      object_class, PROP_PROXY,
+      g_param_spec_string("proxy", "Proxy", "HTTP proxy to go through (http://host:port); none when unset", nullptr,
+                          flags));
+  // The credentials can be set, never read back.
+  auto write_only = GParamFlags(G_PARAM_WRITABLE | G_PARAM_STATIC_STRINGS);
+  g_object_class_install_property(object_class, PROP_PROXY_USER,
+                                  g_param_spec_string("proxy-id", "Proxy user", "User name for the proxy", nullptr,
+                                                      write_only));
+  g_object_class_install_property(object_class, PROP_PROXY_PASSWORD,
+                                  g_param_spec_string("proxy-pw", "Proxy password", "Password for the proxy", nullptr,
+                                                      write_only));
   GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
   element_class->change_state = tunelark_http_source_change_state;
   gst_element_class_add_static_pad_template(element_class, &src_template);

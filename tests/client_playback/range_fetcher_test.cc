@@ -322,16 +322,20 @@ void play_whole(TunelarkPlayer *player, int count, double track_seconds) {
   }
 }
 
-// Through a proxy that allows two tunnels and answers 503 past them, three tracks play whole.
+// Through a proxy that allows two tunnels and answers 503 past them, three tracks play whole, and
+// nothing goes around the proxy.
 TEST_F(PlayerRanges, ThroughAProxyThatAllowsTwoTunnelsThreeTracksPlayWhole) {
   ASSERT_NE(player, nullptr);
   tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
   proxy.set_target(fake.service().port());
   proxy.set_tunnel_limit(2);
   tunelark_set_proxy(fake.client(), "127.0.0.1", proxy.port(), nullptr, nullptr);
+  const unsigned before = fake.service().connection_count();  // the sign-in's, made directly
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
   play_whole(player, 3, 3.0);
   EXPECT_GT(proxy.refused_tunnels(), 0u);
+  // Every connection the service took came through the proxy, the base streams' as well.
+  EXPECT_EQ(fake.service().connection_count() - before, proxy.connection_count() - proxy.refused_tunnels());
 }
 
 // A keep-alive server that serves one connection at a time and closes one idle for 0.7 s: the
