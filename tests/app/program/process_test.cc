@@ -1,8 +1,8 @@
 // The whole program as a process (program_world.h): sign-in when the network comes, play on the
 // applet's word, the device's save request, quitting with everything saved, quitting under
-// late answers, input given while start-up runs and while a later sign-in runs, the refused
-// model's note, unusable service settings, start-up without the platform context, without GConf
-// and without a system bus.
+// late answers, behind the system's proxy, input given while start-up runs and while a later
+// sign-in runs, the refused model's note, unusable service settings, start-up without the
+// platform context, without GConf and without a system bus.
 #include <dbus/dbus.h>
 #include <gconf/gconf-client.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/core/private_dir.h"
@@ -20,6 +21,7 @@
 #include "tests/app/program/program_world.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/icd/icd_process.h"
+#include "tests/support/link_proxy.h"
 #include "tests/support/peers/peer_names.h"
 #include "tests/ui/harness/gtk_harness.h"
 
@@ -76,6 +78,12 @@ void start_at_volume(ProgramWorld &world, int volume, const std::string &map_inp
   gconf_client_suggest_sync(world.gconf(), nullptr);
   world.start_peers();
   world.start({{"TUNELARK_PROBE_MAP_INPUT", map_input}});
+}
+
+// The program's sanitizer options: the test's with `more` after them.
+std::pair<std::string, std::string> asan_options_with(const char *more) {
+  const char *asan = g_getenv("ASAN_OPTIONS");
+  return {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":" + more};
 }
 
 class ProgramProcess : public ::testing::Test {
@@ -166,6 +174,36 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   for (const HttpRequest &request : world_.playback().service().requests())
     operations += soap_body_element(request.body) + " ";
   EXPECT_EQ(world_.playback().requests_of("logMeteringInfo").size(), 1u) << operations;
+}
+
+// Behind the system's HTTP proxy every connection of the program goes through it: the service's
+// calls, the pictures and the track's base stream (the service is reached only by tunnels here,
+// and counts what it accepts).
+TEST_F(ProgramProcess, BehindTheSystemProxyEveryConnectionGoesThroughIt) {
+  IcdProcess icd;
+  world_.prepare_service();
+  LinkProxy proxy({}, LinkProxy::Mode::tunnel);
+  proxy.set_target(world_.playback().service().port());
+  gconf_client_set_bool(world_.gconf(), "/system/http_proxy/use_http_proxy", TRUE, nullptr);
+  gconf_client_set_string(world_.gconf(), "/system/http_proxy/host", "127.0.0.1", nullptr);
+  gconf_client_set_int(world_.gconf(), "/system/http_proxy/port", proxy.port(), nullptr);
+  gconf_client_suggest_sync(world_.gconf(), nullptr);
+  world_.start_peers();
+  // The service's own test client has signed in already, directly.
+  const unsigned before = world_.playback().service().connection_count();
+  // The media source's proxy has a library's dynamic TLS in a state that LeakSanitizer's thread
+  // scan cannot read (its tracer crashes at exit, docs/leak-checking.md); the leak check then
+  // scans static TLS only.
+  world_.start({asan_options_with("intercept_tls_get_addr=0")});
+  ASSERT_TRUE(world_.signed_in());
+  ASSERT_TRUE(world_.play());  // until the base stream is asked for
+  // Equal once no tunnel is still on its way to the service.
+  EXPECT_TRUE(eventually(
+      [&] { return world_.playback().service().connection_count() - before == proxy.connection_count(); }, 10s))
+      << world_.playback().service().connection_count() - before << " connections, " << proxy.connection_count()
+      << " through the proxy";
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
 }
 
 // Quitting while the worker waits on a browse page and the transport thread on a track's start,
@@ -353,9 +391,7 @@ TEST_F(ProgramProcess, APlatformContextThatCannotBeHadEndsStartUpAsAnyFailure) {
 TEST_F(ProgramProcess, WithoutAGConfClientStartUpEndsWithAnError) {
   world_.prepare_service();
   // The preloaded library comes before the sanitizer's runtime.
-  const char *asan = g_getenv("ASAN_OPTIONS");
-  std::string asan_options = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
-  world_.start({{"LD_PRELOAD", TUNELARK_NO_GCONF}, {"ASAN_OPTIONS", asan_options}});
+  world_.start({{"LD_PRELOAD", TUNELARK_NO_GCONF}, asan_options_with("verify_asan_link_order=0")});
   EXPECT_EQ(world_.wait_exit(60s), 255);
 }
 
