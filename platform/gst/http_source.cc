@@ -35,7 +35,28 @@ G_DEFINE_TYPE(TunelarkHttpSource, tunelark_http_source, GST_TYPE_BIN)
 
 namespace {
 
-enum { PROP_0, PROP_LOCATION, PROP_CA_FILE, PROP_PROXY, PROP_PROXY_USER, PROP_PROXY_PASSWORD };
+// Every property is a text held in a field of the element; the table gives each one's field
+// and spec, by property id (from 1). The proxy's credentials can be set, never read back.
+struct TextProperty {
+  gchar *TunelarkHttpSource::*field;
+  const char *name;
+  const char *nick;
+  const char *blurb;
+  bool readable;
+};
+const TextProperty text_properties[] = {
+    {&TunelarkHttpSource::location, "location", "Location", "http or https address", true},
+    {&TunelarkHttpSource::ca_file, "ssl-ca-file", "CA file", "Certificate authorities to trust instead of the system's",
+     true},
+    {&TunelarkHttpSource::proxy, "proxy", "Proxy", "HTTP proxy to go through (http://host:port); none when unset", true},
+    {&TunelarkHttpSource::proxy_user, "proxy-id", "Proxy user", "User name for the proxy", false},
+    {&TunelarkHttpSource::proxy_password, "proxy-pw", "Proxy password", "Password for the proxy", false},
+};
+
+// The field of property `id`, or NULL for an id that is none of them.
+gchar **text_field(TunelarkHttpSource *self, guint id) {
+  return id >= 1 && id <= G_N_ELEMENTS(text_properties) ? &(self->*text_properties[id - 1].field) : nullptr;
+}
 
 // Seconds without progress before the transfer fails.
 constexpr guint transfer_timeout_s = 15;
@@ -168,57 +189,29 @@ static void tunelark_http_source_init(TunelarkHttpSource *self) {
 
 static void tunelark_http_source_finalize(GObject *object) {
   TunelarkHttpSource *self = http_source(object);
-  g_free(self->location);
-  g_free(self->ca_file);
-  g_free(self->proxy);
-  g_free(self->proxy_user);
-  g_free(self->proxy_password);
+  for (const TextProperty &property : text_properties)
+    g_free(self->*property.field);
   G_OBJECT_CLASS(tunelark_http_source_parent_class)->finalize(object);
 }
 
 static void tunelark_http_source_set_property(GObject *object, guint id, const GValue *value, GParamSpec *spec) {
   TunelarkHttpSource *self = http_source(object);
   GST_OBJECT_LOCK(self);
-  switch (id) {
-    case PROP_LOCATION:
-      replace_text(&self->location, value);
-      break;
-    case PROP_CA_FILE:
-      replace_text(&self->ca_file, value);
-      break;
-    case PROP_PROXY:
-      replace_text(&self->proxy, value);
-      break;
-    case PROP_PROXY_USER:
-      replace_text(&self->proxy_user, value);
-      break;
-    case PROP_PROXY_PASSWORD:
-      replace_text(&self->proxy_password, value);
-      break;
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-      break;
-  }
+  if (gchar **field = text_field(self, id))
+    replace_text(field, value);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
   GST_OBJECT_UNLOCK(self);
 }
 
+// GObject asks only for the readable ones.
 static void tunelark_http_source_get_property(GObject *object, guint id, GValue *value, GParamSpec *spec) {
   TunelarkHttpSource *self = http_source(object);
   GST_OBJECT_LOCK(self);
-  switch (id) {
-    case PROP_LOCATION:
-      g_value_set_string(value, self->location);
-      break;
-    case PROP_CA_FILE:
-      g_value_set_string(value, self->ca_file);
-      break;
-    case PROP_PROXY:
-      g_value_set_string(value, self->proxy);
-      break;
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-      break;
-  }
+  if (gchar **field = text_field(self, id))
+    g_value_set_string(value, *field);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
   GST_OBJECT_UNLOCK(self);
 }
 
@@ -235,25 +228,13 @@ static void tunelark_http_source_class_init(TunelarkHttpSourceClass *klass) {
   object_class->finalize = tunelark_http_source_finalize;
   object_class->set_property = tunelark_http_source_set_property;
   object_class->get_property = tunelark_http_source_get_property;
-  auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
-  g_object_class_install_property(object_class, PROP_LOCATION,
-                                  g_param_spec_string("location", "Location", "http or https address", nullptr, flags));
-  g_object_class_install_property(
-      object_class, PROP_CA_FILE,
-      g_param_spec_string("ssl-ca-file", "CA file", "Certificate authorities to trust instead of the system's", nullptr,
-                          flags));
-  g_object_class_install_property(
-      object_class, PROP_PROXY,
-      g_param_spec_string("proxy", "Proxy", "HTTP proxy to go through (http://host:port); none when unset", nullptr,
-                          flags));
-  // The credentials can be set, never read back.
-  auto write_only = GParamFlags(G_PARAM_WRITABLE | G_PARAM_STATIC_STRINGS);
-  g_object_class_install_property(object_class, PROP_PROXY_USER,
-                                  g_param_spec_string("proxy-id", "Proxy user", "User name for the proxy", nullptr,
-                                                      write_only));
-  g_object_class_install_property(object_class, PROP_PROXY_PASSWORD,
-                                  g_param_spec_string("proxy-pw", "Proxy password", "Password for the proxy", nullptr,
-                                                      write_only));
+  for (guint index = 0; index < G_N_ELEMENTS(text_properties); ++index) {
+    const TextProperty &property = text_properties[index];
+    auto flags = GParamFlags((property.readable ? G_PARAM_READWRITE : G_PARAM_WRITABLE) | G_PARAM_STATIC_STRINGS);
+    g_object_class_install_property(
+        object_class, index + 1,
+        g_param_spec_string(property.name, property.nick, property.blurb, nullptr, flags));
+  }
   GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
   element_class->change_state = tunelark_http_source_change_state;
   gst_element_class_add_static_pad_template(element_class, &src_template);
