@@ -64,11 +64,14 @@ TEST_F(ScrollBarTest, AllRowsFitDrawsTheThumbAtTheStartAndPressesStayFinite) {
 }
 
 TEST_F(ScrollBarTest, HeldEndArrowStepsAtOnceThenRepeatsUntilRelease) {
+  const gint64 pressed_us = g_get_monotonic_time();
   send_button(bar, GDK_BUTTON_PRESS, 15, 470);
   ASSERT_FALSE(changes.empty());
   EXPECT_EQ(changes.front(), 1.0);
+  // The first repeat waits a whole interval from the press: what is left of it, plus what passed
+  // since (a busy machine may hold the test between the press and the reading).
   gint64 due = source_due_in_ms(self()->repeat_timer);
-  EXPECT_GT(due, 80);
+  EXPECT_GT(due + (g_get_monotonic_time() - pressed_us) / 1000, 80);
   EXPECT_LE(due, gint64{plovan_scroll_bar_repeat_ms});
   ASSERT_TRUE(spin_until([&] { return value() >= 3.0; }));
 
