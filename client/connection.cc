@@ -27,6 +27,7 @@
 #include <string>
 
 #include "client/connection_pool.h"
+#include "client/resolver.h"
 #include "client/soap_context.h"
 #include "soap/common/codec.h"
 
@@ -161,7 +162,7 @@ class Opening {
   }
 
   // Each step is false, with the context's error set, when it failed. The socket, connected to
-  // host:port (the proxy's, or the service's).
+  // host:port (the proxy's, or the service's); a name is resolved first (resolve below).
   bool connect(const char *host, int port);
   // The tunnel through an HTTP proxy to host:port.
   bool tunnel(const char *host, int port);
@@ -178,6 +179,13 @@ class Opening {
   }
 
  private:
+  // The addresses of host:port, empty with the error set when there are none. A name's resolution
+  // is waited for as a connect is, on a socket of its own that the pool ends (see resolver.h):
+  // the deadline, abort and a connectivity change leave it behind.
+  TunelarkAddresses resolve(const char *host, int port);
+  // Hands socket_ to the pool; false, with it closed and the error set, when the client is going
+  // away.
+  bool adopt();
   // Waits until the socket is ready for `events`: false on time-out, or when the pool ended it.
   bool wait(short events);
   bool fail(const char *reason, const char *detail, int error = SOAP_TCP_ERROR) {
@@ -189,6 +197,7 @@ class Opening {
   struct soap *soap_;
   TunelarkConnectionPool *pool_;
   Deadline deadline_;
+  // What the pool ends this opening by: the signal of a name's resolution, then the connection.
   int socket_ = -1;
   SSL *ssl_ = nullptr;
 };
@@ -209,27 +218,54 @@ bool Opening::wait(short events) {
   }
 }
 
+bool Opening::adopt() {
+  if (pool_ == nullptr || pool_->adopt(socket_))
+    return true;
+  ::close(socket_);
+  socket_ = -1;
+  return fail("Connection refused", "The client is closing");
+}
+
+TunelarkAddresses Opening::resolve(const char *host, int port) {
+  TunelarkAddresses none(nullptr, freeaddrinfo);
+  if (host == nullptr) {
+    fail("Host not found", "No host to connect to");
+    return none;
+  }
+  TunelarkResolution resolution(host, port);
+  socket_ = resolution.take_signal();
+  if (socket_ >= 0) {
+    if (!adopt())
+      return none;
+    const bool answered = wait(POLLIN);
+    const bool was_ended = ended();
+    close_socket(soap_, socket_);
+    socket_ = -1;
+    if (!answered) {
+      fail(was_ended ? "Connection refused" : "Timeout",
+           was_ended ? "The name's resolution was left behind" : "The name took too long to resolve");
+      return none;
+    }
+  }
+  TunelarkAddresses addresses = resolution.take_addresses();
+  if (addresses == nullptr)
+    fail("Host not found", "get host by name failed in tcp_connect()");
+  return addresses;
+}
+
 bool Opening::connect(const char *host, int port) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo *addresses = nullptr;
-  const std::string service = std::to_string(port);
-  if (host == nullptr || ::getaddrinfo(host, service.c_str(), &hints, &addresses) != 0)
-    return fail("Host not found", "get host by name failed in tcp_connect()");
-  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(addresses, freeaddrinfo);
+  TunelarkAddresses addresses = resolve(host, port);
+  if (addresses == nullptr)
+    return false;
   int error = ECONNREFUSED;
-  for (const addrinfo *address = addresses; address != nullptr; address = address->ai_next) {
+  for (const addrinfo *address = addresses.get(); address != nullptr; address = address->ai_next) {
     socket_ = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket_ < 0) {
       error = errno;
       continue;
     }
-    if (pool_ != nullptr && !pool_->adopt(socket_)) {
-      ::close(socket_);
-      socket_ = -1;
-      return fail("Connection refused", "The client is closing");
-    }
+    if (!adopt())
+      return false;
     const int one = 1;
     ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     if (::connect(socket_, address->ai_addr, address->ai_addrlen) == 0)

@@ -18,6 +18,7 @@
 #include "tests/support/alert_server.h"
 #include "tests/support/http_response.h"
 #include "tests/support/silent_port.h"
+#include "tests/support/unanswered_names.h"
 
 namespace {
 
@@ -420,6 +421,61 @@ TEST_F(KeptConnections, AbortEndsAConnectOrAHandshakeUnderWay) {
     EXPECT_EQ(outcome.get(), TUNELARK_ERROR_NETWORK);
     caller.join();
   }
+}
+
+// A name whose resolution never ends (the name service does not answer): abort and a
+// connectivity change end the call at once, the connect time-out (4 s on this context) at its
+// bound, and the client goes without waiting for the resolution, which finishes later on its own
+// and frees its answer (LeakSanitizer at exit). The aims are 100 ms for an ended call and 1 s for
+// the client's end; the bounds here leave room for a loaded machine, against a wait without end.
+TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
+  using namespace std::chrono_literals;
+  using tunelark::test::unanswered_questions_held;
+  struct Case {
+    const char *name;
+    void (*end)(TunelarkClient *);  // NULL: the connect time-out ends the call
+  };
+  const Case cases[] = {
+      {"abort", tunelark_abort_calls},
+      {"connectivity change", tunelark_drop_connections},
+      {"connect time-out", nullptr},
+  };
+  const std::string endpoint = std::string("https://account.") + tunelark::test::kUnansweredDomain + "/account";
+  int held = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    tunelark_destroy(client);
+    client = tunelark_init();
+    ASSERT_NE(client, nullptr);
+    std::promise<TunelarkError> result;
+    std::thread caller([&] { result.set_value(call_and_map(*client->account_soap, endpoint)); });
+    std::future<TunelarkError> outcome = result.get_future();
+    ++held;
+    for (int i = 0; i < 1000 && unanswered_questions_held() < held; ++i)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(unanswered_questions_held(), held);
+    const auto ended = std::chrono::steady_clock::now();
+    if (c.end != nullptr)
+      c.end(client);
+    ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
+    const auto took = std::chrono::steady_clock::now() - ended;
+    caller.join();
+    if (c.end != nullptr) {
+      EXPECT_LT(took, 500ms);
+    } else {
+      EXPECT_GT(took, 3s);
+    }
+    EXPECT_EQ(outcome.get(), TUNELARK_ERROR_NETWORK);
+  }
+  const auto destroying = std::chrono::steady_clock::now();
+  tunelark_destroy(client);
+  client = nullptr;
+  EXPECT_LT(std::chrono::steady_clock::now() - destroying, 1s);
+  EXPECT_EQ(unanswered_questions_held(), held);
+  tunelark::test::answer_unanswered_names();
+  for (int i = 0; i < 1000 && unanswered_questions_held() > 0; ++i)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(unanswered_questions_held(), 0);
 }
 
 // A client that is going away ends the calls under way at once, whatever the service does, and
