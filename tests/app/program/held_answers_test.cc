@@ -2,12 +2,12 @@
 // a second so that only the call's own 20-s bound would end it: a sign-out whose session end is
 // held, and the first start's wizard whose check is held, leave the window served (a key, the
 // probe's timer, the applet's calls); quitting ends the process long before that bound, whichever
-// call is held, also while a search's connection cannot open and under a note that nobody
-// answers; the network's return signs in again without waiting for a held page; a FIFO among the
-// skin images is a missing image, not a hang; a Review tapped behind an earlier album's held
-// review shows its own album's review. Each bound here says "done, one way or the other" (the
-// sign-in's and quit's fixed bounds only tell a held call's bound apart); bench/startup's edges
-// figures give the milliseconds.
+// call is held, also while a search's connection cannot open or its host name is never resolved,
+// and under a note that nobody answers; the network's return signs in again without waiting for a
+// held page; a FIFO among the skin images is a missing image, not a hang; a Review tapped behind
+// an earlier album's held review shows its own album's review. Each bound here says "done, one
+// way or the other" (the sign-in's and quit's fixed bounds only tell a held call's bound apart);
+// bench/startup's edges figures give the milliseconds.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,6 +24,7 @@
 #include "tests/support/http_response.h"
 #include "tests/support/icd/icd_process.h"
 #include "tests/support/silent_port.h"
+#include "tests/support/unanswered_names.h"
 #include "tests/ui/harness/gtk_harness.h"
 
 // Last: X11 defines None and Bool, which the headers above use as names.
@@ -189,13 +190,9 @@ TEST_P(QuitWhileASearchConnects, EndsTheProgramWithoutTheConnection) {
   IcdProcess icd;
   SilentPort silent(GetParam().stage);
   world_.prepare_service();
-  // No track details to fetch at start: the search is the only call to the silent host.
-  gconf_client_unset(world_.gconf(), world_queue_key().c_str(), nullptr);
   world_.set_catalogue_url("https://127.0.0.1:" + std::to_string(silent.port()));
   world_.start_peers();
-  world_.start({{"TUNELARK_PROBE_TAP", "Search|New search"},
-                {"TUNELARK_PROBE_TYPE", "night"},
-                {"TUNELARK_PROBE_PRESS", "Tracks"}});
+  world_.start_search();
   ASSERT_TRUE(eventually([&] { return silent.callers() > 0; }, 60s));
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
 
@@ -209,6 +206,20 @@ const HeldOpening kHeldOpenings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Stages, QuitWhileASearchConnects, ::testing::ValuesIn(kHeldOpenings),
                          [](const ::testing::TestParamInfo<HeldOpening> &info) { return info.param.name; });
+
+// Quitting while the search's host name is being resolved, and the name service never answers:
+// the resolution cannot be ended, and quitting leaves it behind.
+TEST_F(HeldAnswers, QuitWhileASearchsNameIsResolvedEndsTheProgram) {
+  IcdProcess icd;
+  world_.prepare_service();
+  world_.set_catalogue_url(std::string("https://search.") + kUnansweredDomain);
+  world_.start_peers();
+  world_.start_search(world_.unanswered_names());
+  ASSERT_TRUE(eventually([&] { return world_.resolving(); }, 60s));
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+
+  EXPECT_EQ(uninstall(), 0);
+}
 
 // The network goes and comes back while a page's call is held, which only its own 20-s bound
 // would end: the change ends the call, which could not be answered on the old network, so the

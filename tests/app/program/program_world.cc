@@ -21,6 +21,7 @@
 #include "tests/support/icd/system_bus.h"
 #include "tests/support/media/tone_media.h"
 #include "tests/support/peers/peer_names.h"
+#include "tests/support/unanswered_names.h"
 #include "tests/ui/harness/hang_guard.h"
 
 namespace tunelark::test {
@@ -116,6 +117,7 @@ ProgramWorld::ProgramWorld() {
   gconf_ = gconf_client_get_default();
   report_ = (directory_.path() / "probe-report").string();
   log_ = (directory_.path() / "program-log").string();
+  unanswered_note_ = (directory_.path() / "unanswered-names").string();
 }
 
 ProgramWorld::~ProgramWorld() {
@@ -197,6 +199,31 @@ void ProgramWorld::start(const EnvVars &extra, bool keep_log) {
     g_error_free(error);
     throw std::runtime_error("tunelark does not start: " + text);
   }
+}
+
+void ProgramWorld::start_search(const EnvVars &extra) {
+  gconf_client_unset(gconf_, world_queue_key().c_str(), nullptr);
+  gconf_client_suggest_sync(gconf_, nullptr);
+  EnvVars vars = {{"TUNELARK_PROBE_TAP", "Search|New search"},
+                  {"TUNELARK_PROBE_TYPE", "night"},
+                  {"TUNELARK_PROBE_PRESS", "Tracks"}};
+  vars.insert(vars.end(), extra.begin(), extra.end());
+  start(vars);
+}
+
+EnvVars ProgramWorld::unanswered_names() const {
+  const char *asan = g_getenv("ASAN_OPTIONS");
+  return {
+      {"LD_PRELOAD", TUNELARK_UNANSWERED_NAMES},
+      // The sanitizers' runtime wants to come first among the libraries; the module only takes
+      // a name service function from the C library.
+      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
+      {kUnansweredNoteVariable, unanswered_note_},
+  };
+}
+
+bool ProgramWorld::resolving() const {
+  return g_file_test(unanswered_note_.c_str(), G_FILE_TEST_EXISTS);
 }
 
 gint64 ProgramWorld::start_and_quit(const EnvVars &extra, std::chrono::milliseconds after) {

@@ -69,6 +69,14 @@ class ProgramWorld {
   // Starts the program with `extra` in its environment; with `keep_log` its standard error goes
   // to a file that log() reads. Throws when it cannot be started.
   void start(const EnvVars &extra = {}, bool keep_log = false);
+  // Starts the program searching for tracks at once, with `extra` in its environment; the saved
+  // queue goes first, so that the search is the only call to the catalogue.
+  void start_search(const EnvVars &extra = {});
+  // The environment in which the program's name service never answers for the names under
+  // kUnansweredDomain (tests/support/unanswered_names.h).
+  EnvVars unanswered_names() const;
+  // Whether the program, started in that environment, waits for such a name.
+  bool resolving() const;
   // Starts the program with `extra` in its environment, and has the applet ask it to quit `after`
   // its start (or once its bus name is owned, when that comes later). The real time in µs of the
   // request; 0 when the name was not owned within 60 s.
@@ -132,6 +140,7 @@ class ProgramWorld {
   GConfClient *gconf_ = nullptr;
   std::string report_;
   std::string log_;  // the file of the program's standard error
+  std::string unanswered_note_;  // the names the program waits for, a line each
   GPid pid_ = 0;
   std::unique_ptr<FakePlayback> playback_;
   std::unique_ptr<BusPeer> applet_, remote_, listener_;
