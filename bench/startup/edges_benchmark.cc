@@ -1,6 +1,6 @@
 // The edges of a poor network, against a service that holds its answer (the whole program's
 // calls get a byte a second, the wizard's check nothing), and a quit in the program's first
-// seconds. Two lines, each figure the median of three runs:
+// seconds. Three lines, each figure the median of three runs:
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
 // signout_stall_ms        the whole program plays a track, the network goes and the service holds
 //                         the sign-out's session end: the longest the program's main loop kept the
@@ -16,6 +16,9 @@
 //                         start (nothing held), to the program's end; its skin a copy with each
 //                         image four times as wide and as high, slow to decode: a quit during
 //                         start-up, or soon after it
+//   quit-resolving ms=...
+// ms                      from the applet's "uninstall" to the program's end while a search's
+//                         host name is being resolved and the name service never answers
 // Aims: stalls of at most 100 ms, quits within 1000 ms. It needs a HOME and session bus of its own
 // and starts its own X server, as the tests do (docs/app.md).
 #include <gtest/gtest.h>
@@ -32,6 +35,7 @@
 #include "tests/app/program/program_world.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/icd/icd_process.h"
+#include "tests/support/unanswered_names.h"
 #include "tests/ui/accounts/account_fixture.h"
 #include "tests/ui/accounts/dialog_script.h"
 #include "tests/ui/widgets/held_answer.h"
@@ -121,6 +125,21 @@ double note_quit_run() {
   return quit_ms(world);
 }
 
+// "uninstall" while a search's host name is being resolved, never to be answered.
+double resolving_quit_run() {
+  ProgramWorld world;
+  IcdProcess icd;
+  world.prepare_service();
+  world.set_catalogue_url(std::string("https://search.") + kUnansweredDomain);
+  world.start_peers();
+  world.start_search(world.unanswered_names());
+  if (!eventually([&] { return world.resolving(); }, 60s) || !eventually([&] { return world.name_owned(); }, 10s)) {
+    ADD_FAILURE() << "the search's name was not asked for";
+    return -1;
+  }
+  return quit_ms(world);
+}
+
 // "uninstall" `after` the start, the skin `skin`.
 double quit_early_run(const std::string &skin, std::chrono::seconds after) {
   ProgramWorld world;
@@ -180,6 +199,13 @@ TEST_F(EdgesBenchmark, HeldAnswers) {
   std::printf(
       "edges signout_stall_ms=%.1f account_check_stall_ms=%.1f quit_during_call_ms=%.1f quit_under_note_ms=%.1f\n",
       median(signout_stalls), median(check_stalls), median(call_quits), median(note_quits));
+}
+
+TEST_F(EdgesBenchmark, QuitResolving) {
+  std::vector<double> quits;
+  for (int run = 0; run < kRuns; ++run)
+    quits.push_back(resolving_quit_run());
+  std::printf("quit-resolving ms=%.1f\n", median(quits));
 }
 
 TEST_F(EdgesBenchmark, QuitEarly) {
