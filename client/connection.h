@@ -13,8 +13,10 @@ struct soap;
 //   be ended: the socket is handed to the client's connection pool as it is made, before the
 //   connect, the proxy's tunnel and the TLS handshake, each of which waits in poll() on it within
 //   the connect time-out; abort and a connectivity change shut it down, which ends the wait at
-//   once. The server's certificate is verified against the CA and checked against the host; a TLS
-//   session the pool keeps for the service end is offered, once.
+//   once. A host name is resolved first on a thread of its own (resolver.h), waited for in the
+//   same way and left behind when the wait ends. The server's certificate is verified against
+//   the CA and checked against the host; a TLS session the pool keeps for the service end is
+//   offered, once.
 // - poll: whether a kept connection may carry the next call.
 // - close: frees the TLS state and closes the socket without waiting for the peer: a close_notify
 //   is sent only if the socket takes it at once, and the peer's is never awaited (the runtime
