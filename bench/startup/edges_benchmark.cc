@@ -22,7 +22,8 @@
 //                         and start-up's note waits for the user: of five calls from the applet
 //                         made at once, the fewest that a run's program answered (an error) within
 //                         10 s
-// worst_ms                the longest a call of any run waited for its answer
+// worst_ms                the longest a call of any run waited for its answer (10000 for one
+//                         never answered)
 // Aims: stalls of at most 100 ms, quits within 1000 ms, every call answered within 5000 ms. It
 // needs a HOME and session bus of its own and starts its own X server, as the tests do
 // (docs/app.md).
@@ -214,10 +215,13 @@ TEST_F(EdgesBenchmark, StartUpFailCalls) {
     world.set_setting("service/developer_key", kNotADeveloperKey);
     world.start_peers();
     world.start();
-    std::vector<double> waited = world.calls_under_note(kStartUpErrorNote, kCalls, 10s);
+    constexpr auto kBound = 10s;
+    std::vector<double> waited = world.calls_under_note(kStartUpErrorNote, kCalls, kBound);
     fewest = std::min(fewest, static_cast<int>(std::ranges::count_if(waited, [](double ms) { return ms >= 0; })));
+    if (waited.size() < static_cast<size_t>(kCalls))
+      ADD_FAILURE() << "no note";
     for (double ms : waited)
-      worst = std::max(worst, ms);
+      worst = std::max(worst, ms >= 0 ? ms : std::chrono::duration<double, std::milli>(kBound).count());
     world.call_program("uninstall", true);
     EXPECT_EQ(world.wait_exit(60s), 255);
   }
