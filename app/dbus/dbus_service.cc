@@ -254,19 +254,26 @@ DBusHandlerResult dbus_service_message_filter(DBusConnection *connection, DBusMe
   return DBUS_HANDLER_RESULT_HANDLED;
 }
 
-gboolean dbus_service_hold(AppWidgets *widgets) {
+namespace {
+
+// Installs the filter for the record, taking members in `mode`; false without record or connection.
+bool install_with(AppWidgets *widgets, Intake mode) {
   if (widgets == nullptr || widgets->session_bus == nullptr)
-    return FALSE;
+    return false;
   install(widgets);
-  intake = Intake::keep;
-  return TRUE;
+  intake = mode;
+  return true;
+}
+
+}  // namespace
+
+gboolean dbus_service_hold(AppWidgets *widgets) {
+  return install_with(widgets, Intake::keep);
 }
 
 gboolean dbus_service_refuse(AppWidgets *widgets) {
-  if (widgets == nullptr || widgets->session_bus == nullptr)
+  if (!install_with(widgets, Intake::refuse))
     return FALSE;
-  install(widgets);
-  intake = Intake::refuse;
   if (serve_kept_source != 0)
     g_source_remove(serve_kept_source);
   serve_kept_source = 0;
@@ -275,10 +282,8 @@ gboolean dbus_service_refuse(AppWidgets *widgets) {
 }
 
 gboolean dbus_service_add_filter(AppWidgets *widgets) {
-  if (widgets == nullptr || widgets->session_bus == nullptr)
+  if (!install_with(widgets, Intake::serve))
     return FALSE;
-  install(widgets);
-  intake = Intake::serve;
   // From the main loop, first thing: the caller may hold the GDK lock, which serving takes.
   if (!kept.empty() && serve_kept_source == 0)
     serve_kept_source = g_idle_add_full(G_PRIORITY_HIGH, serve_kept, widgets, nullptr);
