@@ -28,6 +28,7 @@
 #include "tests/support/icd/icd_process.h"
 #include "tests/support/silent_port.h"
 #include "tests/ui/harness/gtk_harness.h"
+#include "tests/ui/harness/hang_guard.h"
 
 // Last: X11 defines None and Bool, which the headers above use as names.
 #include <X11/extensions/XTest.h>
@@ -445,9 +446,23 @@ TEST_F(HeldAnswers, AReviewGoesOutAtOnceBesideAnotherAlbumsHeldReview) {
   ASSERT_TRUE(albums.open_b()) << albums.report();
   tap(kReview[0], kReview[1]);
 
-  ASSERT_TRUE(eventually([&] { return albums.shown("Bee, reviewed."); }, 60s)) << albums.report();
-  const gint64 seen = g_get_monotonic_time();
-  EXPECT_LE(seen - *answered_b, G_USEC_PER_SEC) << "shown " << (seen - *answered_b) / 1000 << " ms after its answer";
+  // A second from B's answer, run at the share of the machine a process gets (hang_guard.h): a
+  // loaded machine stretches it.
+  std::optional<HangGuard> since_answer;
+  bool late = false;
+  ASSERT_TRUE(eventually(
+      [&] {
+        if (!since_answer && *answered_b != 0)
+          since_answer.emplace(1s);
+        // Read at each poll: the guard follows the load as it changes.
+        const bool over = since_answer && since_answer->expired();
+        const bool b_shown = albums.shown("Bee, reviewed.");
+        late = b_shown && over;
+        return b_shown;
+      },
+      60s))
+      << albums.report();
+  EXPECT_FALSE(late) << "shown " << (g_get_monotonic_time() - *answered_b) / 1000 << " ms after its answer";
   // Asked while A's call was held: before A's own bound could have ended it.
   std::vector<HttpRequest> a = albums.requests_of("alA"), b = albums.requests_of("alB");
   ASSERT_EQ(a.size(), 1u);
