@@ -173,31 +173,39 @@ struct KeptCall {
   DBusMessage *message;
   const ServiceMember *member;
 };
-// Main thread: whether members are kept (dbus_service_hold) rather than served, the calls kept,
-// oldest first, and the idle that serves them once start-up is done (0: none).
-bool holding = false;
+// What becomes of a member other than "uninstall" (which is always served): served, kept until
+// start-up is done (dbus_service_hold), or refused with an error once start-up has failed
+// (dbus_service_refuse). The failure is learned by start-up, which found no service client; it
+// holds until the filter is removed at tear-down.
+enum class Intake { serve, keep, refuse };
+
+// Main thread: the intake, the calls kept, oldest first, and the idle that serves them once
+// start-up is done (0: none).
+Intake intake = Intake::serve;
 std::deque<KeptCall> kept;
 guint serve_kept_source = 0;
 
-// Serves the kept calls in their order, or (`serve_them` false) answers those that wait for an
-// answer with an error; none is kept after. Without the GDK lock: serving takes it.
-void end_kept(AppWidgets *widgets, bool serve_them) {
+// Serves the kept calls in their order, or (with a `refusal`) answers those that wait for an
+// answer with that error text; none is kept after. Without the GDK lock: serving takes it.
+void end_kept(AppWidgets *widgets, const char *refusal) {
   while (!kept.empty()) {
     KeptCall call = kept.front();
     kept.pop_front();
-    if (serve_them)
+    if (refusal == nullptr)
       serve(call.connection, call.message, *call.member, widgets);
     else
-      send_error(call.connection, call.message, DBUS_ERROR_FAILED, "The program is quitting");
+      send_error(call.connection, call.message, DBUS_ERROR_FAILED, refusal);
     dbus_message_unref(call.message);
   }
 }
 
 gboolean serve_kept(gpointer widgets) {
   serve_kept_source = 0;
-  end_kept(static_cast<AppWidgets *>(widgets), true);
+  end_kept(static_cast<AppWidgets *>(widgets), nullptr);
   return FALSE;
 }
+
+constexpr char kStartFailed[] = "The program could not start";
 
 // Puts the filter on the record's connection, replacing one installed for another record.
 void install(AppWidgets *widgets) {
@@ -234,27 +242,48 @@ DBusHandlerResult dbus_service_message_filter(DBusConnection *connection, DBusMe
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
   if (!peer_access_allowed(connection, dbus_message_get_sender(message)))
     refuse(connection, message, member->member);
+  else if (std::strcmp(member->member, "uninstall") == 0)
+    serve(connection, message, *member, widgets);
+  else if (intake == Intake::refuse)
+    send_error(connection, message, DBUS_ERROR_FAILED, kStartFailed);
   // Until the kept calls are served, a later one waits behind them.
-  else if ((holding || !kept.empty()) && std::strcmp(member->member, "uninstall") != 0)
+  else if (intake == Intake::keep || !kept.empty())
     kept.push_back({connection, dbus_message_ref(message), member});
   else
     serve(connection, message, *member, widgets);
   return DBUS_HANDLER_RESULT_HANDLED;
 }
 
-gboolean dbus_service_hold(AppWidgets *widgets) {
+namespace {
+
+// Installs the filter for the record, taking members in `mode`; false without record or connection.
+bool install_with(AppWidgets *widgets, Intake mode) {
   if (widgets == nullptr || widgets->session_bus == nullptr)
-    return FALSE;
+    return false;
   install(widgets);
-  holding = true;
+  intake = mode;
+  return true;
+}
+
+}  // namespace
+
+gboolean dbus_service_hold(AppWidgets *widgets) {
+  return install_with(widgets, Intake::keep);
+}
+
+gboolean dbus_service_refuse(AppWidgets *widgets) {
+  if (!install_with(widgets, Intake::refuse))
+    return FALSE;
+  if (serve_kept_source != 0)
+    g_source_remove(serve_kept_source);
+  serve_kept_source = 0;
+  end_kept(widgets, kStartFailed);
   return TRUE;
 }
 
 gboolean dbus_service_add_filter(AppWidgets *widgets) {
-  if (widgets == nullptr || widgets->session_bus == nullptr)
+  if (!install_with(widgets, Intake::serve))
     return FALSE;
-  install(widgets);
-  holding = false;
   // From the main loop, first thing: the caller may hold the GDK lock, which serving takes.
   if (!kept.empty() && serve_kept_source == 0)
     serve_kept_source = g_idle_add_full(G_PRIORITY_HIGH, serve_kept, widgets, nullptr);
@@ -270,10 +299,10 @@ gboolean dbus_service_remove_filter(AppWidgets *widgets) {
     if (serve_kept_source != 0)
       g_source_remove(serve_kept_source);
     serve_kept_source = 0;
-    end_kept(installed, false);
+    end_kept(installed, "The program is quitting");
     installed = nullptr;
   }
-  holding = false;
+  intake = Intake::serve;
   remote_cancel_track_timer();
   return TRUE;
 }

@@ -29,6 +29,11 @@ gboolean dbus_service_add_filter(AppWidgets *widgets);
 // asked during start-up is read then. Callers are checked as always. FALSE without record or
 // connection.
 gboolean dbus_service_hold(AppWidgets *widgets);
+// Start-up has failed and will serve nothing: the calls kept by dbus_service_hold that wait for
+// an answer get an error (Failed) now, and so does every later member but "uninstall", which is
+// still served, so that a note on screen gives way to it. Installs the filter when it is not.
+// FALSE without record or connection.
+gboolean dbus_service_refuse(AppWidgets *widgets);
 // Removes it, with a pending previous/next start; a kept call that waits for an answer gets an
 // error. FALSE without record or connection.
 gboolean dbus_service_remove_filter(AppWidgets *widgets);

@@ -299,6 +299,9 @@ int tunelark_main(int argc, char **argv) {
     // The service settings are unusable (logged by the client): nothing could be played. A user
     // without a terminal learns it from the sign-in's note, which takes the lock itself.
     g_critical("Unable to create the service client");
+    // Nothing will serve the calls kept so far: their callers (the applet blocks on each) hear so
+    // now rather than after the user's answer, as do those made while the note is up.
+    dbus_service_refuse(app);
     gdk_threads_leave();
     stunelark_error_idle(GINT_TO_POINTER(TUNELARK_ERROR_UNKNOWN));
     gdk_threads_enter();

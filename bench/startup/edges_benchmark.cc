@@ -1,6 +1,7 @@
 // The edges of a poor network, against a service that holds its answer (the whole program's
 // calls get a byte a second, the wizard's check nothing), and a quit in the program's first
-// seconds. Three lines, each figure the median of three runs:
+// seconds, a quit while a host name is never resolved, and calls to a start-up that fails. Four
+// lines, each figure the median of three runs but for the last, the worst of three:
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
 // signout_stall_ms        the whole program plays a track, the network goes and the service holds
 //                         the sign-out's session end: the longest the program's main loop kept the
@@ -19,8 +20,16 @@
 //   quit-resolving ms=...
 // ms                      from the applet's "uninstall" to the program's end while a search's
 //                         host name is being resolved and the name service never answers
-// Aims: stalls of at most 100 ms, quits within 1000 ms. It needs a HOME and session bus of its own
-// and starts its own X server, as the tests do (docs/app.md).
+//   startup-fail-calls answered=... of=5 worst_ms=...
+// answered                the service settings give no client (a developer key that is not one)
+//                         and start-up's note waits for the user: of five calls from the applet
+//                         made at once, the fewest that a run's program answered (an error) within
+//                         10 s
+// worst_ms                the longest a call of any run waited for its answer (10000 for one
+//                         never answered)
+// Aims: stalls of at most 100 ms, quits within 1000 ms, every call answered within 5000 ms. It
+// needs a HOME and session bus of its own and starts its own X server, as the tests do
+// (docs/app.md).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,6 +229,29 @@ TEST_F(EdgesBenchmark, QuitEarly) {
   for (size_t i = 0; i < std::size(kSeconds); ++i)
     std::printf(" after_s=%d ms=%.1f", kSeconds[i], median(quits[i]));
   std::printf("\n");
+}
+
+TEST_F(EdgesBenchmark, StartUpFailCalls) {
+  constexpr int kCalls = 5;
+  int fewest = kCalls;
+  double worst = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    ProgramWorld world;
+    world.prepare_service();
+    world.set_setting("service/developer_key", kNotADeveloperKey);
+    world.start_peers();
+    world.start();
+    constexpr auto kBound = 10s;
+    std::vector<double> waited = world.calls_under_note(kStartUpErrorNote, kCalls, kBound);
+    fewest = std::min(fewest, static_cast<int>(std::ranges::count_if(waited, [](double ms) { return ms >= 0; })));
+    if (waited.size() < static_cast<size_t>(kCalls))
+      ADD_FAILURE() << "no note";
+    for (double ms : waited)
+      worst = std::max(worst, ms >= 0 ? ms : std::chrono::duration<double, std::milli>(kBound).count());
+    world.call_program("uninstall", true);
+    EXPECT_EQ(world.wait_exit(60s), 255);
+  }
+  std::printf("startup-fail-calls answered=%d of=%d worst_ms=%.1f\n", fewest, kCalls, worst);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "ui/widgets/plovan_label.h"
 #include "ui/widgets/plovan_volume_bar.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/widget_state.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void show_look(const ButtonLook &look, GtkWidget *button) {
   if (look.face != nullptr)
     panel_set_face(button, look.face);
   if (look.sensitive)
-    panel_set_sensitive(button, *look.sensitive);
+    widget_set_sensitive(button, *look.sensitive);
 }
 
 }  // namespace
@@ -69,20 +70,6 @@ void panel_set_text(GtkWidget *label, const char *text) {
 void panel_set_face(GtkWidget *button, const char *skin_name) {
   if (button != nullptr)
     plovan_button_set_image_file(PLOVAN_BUTTON(button), skin_path(skin_name).c_str());
-}
-
-void panel_set_sensitive(GtkWidget *widget, bool sensitive) {
-  if (widget != nullptr)
-    gtk_widget_set_sensitive(widget, sensitive);
-}
-
-void panel_set_visible(GtkWidget *widget, bool visible) {
-  if (widget == nullptr)
-    return;
-  if (visible)
-    gtk_widget_show(widget);
-  else
-    gtk_widget_hide(widget);
 }
 
 void panel_show_mute(AppWidgets *app, bool mute) {
@@ -115,8 +102,8 @@ void nowplaying_show_rating(AppWidgets *app, gboolean show) {
   if (app == nullptr)
     return;
   for (GtkWidget *button : app->rating_buttons)
-    panel_set_visible(button, show);
-  panel_set_visible(app->rate_label, show);
+    widget_set_shown(button, show);
+  widget_set_shown(app->rate_label, show);
 }
 
 int nowplaying_rating_shown() {
@@ -127,8 +114,8 @@ void nowplaying_clear_labels(AppWidgets *app) {
   if (app == nullptr)
     return;
   nowplaying_show_rating(app, FALSE);
-  panel_set_visible(app->add_track_button, false);
-  panel_set_visible(app->add_album_button, false);
+  widget_set_shown(app->add_track_button, false);
+  widget_set_shown(app->add_album_button, false);
   for (GtkWidget *label : {app->title_label, app->album_label, app->artist_label})
     panel_set_text(label, "");
 }
@@ -162,8 +149,8 @@ void nowplaying_show_media(AppWidgets *app, const char *didl) {
   g_free(album_id);
   if (!in_catalogue)
     nowplaying_show_rating(app, FALSE);
-  panel_set_visible(app->add_track_button, in_catalogue);
-  panel_set_visible(app->add_album_button, in_catalogue);
+  widget_set_shown(app->add_track_button, in_catalogue);
+  widget_set_shown(app->add_album_button, in_catalogue);
 
   if (media) {
     show_field(app->title_label, didl, didl_get_title, "plovan_unknown_media");
@@ -180,7 +167,7 @@ void nowplaying_show_media(AppWidgets *app, const char *didl) {
 
   const bool station = kind == ITEM_KIND_ARTIST_STATION || kind == ITEM_KIND_CHANNEL;
   if (station) {
-    panel_set_sensitive(app->rewind_button, false);
+    widget_set_sensitive(app->rewind_button, false);
     panel_set_face(app->rewind_button, "plv_rew_btn_ins.png");
   }
   notify_rew_all(app->osso, !station);
@@ -217,7 +204,7 @@ void nowplaying_show_buttons(AppWidgets *app, RendererState state) {
   show_look(look.forward, app->forward_button);
   show_look(look.stop, app->stop_button);
   if (look.position_sensitive)
-    panel_set_sensitive(app->position_bar, *look.position_sensitive);
+    widget_set_sensitive(app->position_bar, *look.position_sensitive);
   if (look.banner != nullptr)
     banner_show_information(app_text(look.banner));
   if (look.skip_pressed_done)

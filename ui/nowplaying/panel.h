@@ -13,8 +13,6 @@ struct AppWidgets;
 // Each does nothing for a NULL widget (the window may not have made it).
 void panel_set_text(GtkWidget *label, const char *text);  // plain text, never markup
 void panel_set_face(GtkWidget *button, const char *skin_name);
-void panel_set_sensitive(GtkWidget *widget, bool sensitive);
-void panel_set_visible(GtkWidget *widget, bool visible);
 
 // The mute button's face for `mute`.
 void panel_show_mute(AppWidgets *app, bool mute);

@@ -48,11 +48,10 @@ bool show_review(AppWidgets *app, const char *author, const char *review) {
 }
 
 // Asks the review page's worker for the review of `album_id`, which lands while the review is
-// still wanted. An earlier album's review still to come never lands.
+// still wanted. The call goes out at once, beside an earlier album's still under way, whose review
+// never lands.
 void ask_for_review(AppWidgets *app, const char *album_id) {
-  ImageFetcher *worker = image_fetcher_of(app->review_page);
-  worker->drop();
-  worker->run([app, client = app->tunelark, id = std::string(album_id)](const std::atomic<bool> &) -> JobDone {
+  image_fetcher_of(app->review_page)->run_instead([app, client = app->tunelark, id = std::string(album_id)](const std::atomic<bool> &) -> JobDone {
     char *author = nullptr, *review = nullptr;
     tunelark_direct_get_album_review(client, id.c_str(), &author, &review);
     auto texts = std::make_shared<std::pair<pages::Text, pages::Text>>(author, review);

@@ -82,8 +82,8 @@ ImageFetcher::ImageFetcher() : queue_(std::make_shared<ImageFetchQueue>()) {
 
 ImageFetcher::~ImageFetcher() {
   fetchers().erase(this);
-  drop();
-  // worker_ goes now: it stops and waits for the job under way.
+  // Every worker is told first; each then goes, waiting for its job under way.
+  stop();
 }
 
 void ImageFetcher::fetch(const char *address, int width, int height, gboolean keep_aspect, ImageFetched fetched) {
@@ -96,20 +96,44 @@ void ImageFetcher::fetch(const char *address, int width, int height, gboolean ke
 }
 
 void ImageFetcher::run(Job job) {
-  worker_.push(
+  worker_->push(
       [queue = queue_, generation = queue_->generation, job = std::move(job)](const std::atomic<bool> &cancel) {
         post(new Result{queue, generation, job(cancel)});
       });
 }
 
+void ImageFetcher::run_instead(Job job) {
+  drop();
+  reap_retired();
+  if (!worker_->wait_idle_until(JobWorker::Clock::now())) {
+    retired_.push_back(std::move(worker_));
+    worker_ = std::make_unique<JobWorker>();
+  }
+  run(std::move(job));
+}
+
+bool ImageFetcher::ending_dropped() {
+  reap_retired();
+  return !retired_.empty();
+}
+
+void ImageFetcher::reap_retired() {
+  // An idle worker's thread only waits for work: joining it is quick.
+  std::erase_if(retired_, [](const std::unique_ptr<JobWorker> &worker) {
+    return worker->wait_idle_until(JobWorker::Clock::now());
+  });
+}
+
 void ImageFetcher::drop() {
   ++queue_->generation;
-  worker_.drop();
+  worker_->drop();
 }
 
 void ImageFetcher::stop() {
   ++queue_->generation;
-  worker_.stop();
+  worker_->stop();
+  for (const std::unique_ptr<JobWorker> &worker : retired_)
+    worker->stop();
 }
 
 void image_fetchers_stop() {

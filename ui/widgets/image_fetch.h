@@ -1,6 +1,7 @@
 // Service pictures and calls made off the main loop: a worker of the widget that shows them
 // downloads each picture, checks and scales it (image_load_checked.h), or runs a job (a service
-// call), and hands the result to the main loop, one at a time in the order asked. Dropping the
+// call), and hands the result to the main loop, one at a time in the order asked (a job that
+// supersedes the rest starts at once instead: run_instead). Dropping the
 // work never waits for a download; destroying the widget waits for a decode no longer than the
 // work checks allow, and for a running job until its call under way ends (at quit the service
 // client's calls are ended first: tunelark_abort_calls).
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/core/job_worker.h"
 #include "ui/widgets/image_load_checked.h"
@@ -42,13 +44,13 @@ using Job = std::function<JobDone(const std::atomic<bool> &cancel)>;
 // reference goes with the result.
 JobDone image_fetched_done(GdkPixbuf *image, ImageRefusal refusal, ImageFetched fetched);
 
-// A worker that fetches pictures and runs jobs one at a time, in the order asked. Main thread
-// only.
+// A worker that fetches pictures and runs jobs one at a time, in the order asked (but for
+// run_instead). Main thread only.
 class ImageFetcher {
  public:
   ImageFetcher();
-  // Drops everything asked (see drop) and waits for the worker, which is busy at most with a
-  // bounded decode or a job's service call.
+  // Stops (see stop) and waits for its workers, each busy at most with a bounded decode or a
+  // job's service call.
   ~ImageFetcher();
   ImageFetcher(const ImageFetcher &) = delete;
   ImageFetcher &operator=(const ImageFetcher &) = delete;
@@ -58,6 +60,11 @@ class ImageFetcher {
   void fetch(const char *address, int width, int height, gboolean keep_aspect, ImageFetched fetched);
   // Asks for `job`, in turn with the fetches: what it gives runs after the results asked before.
   void run(Job job);
+  // drop(), then runs `job` at once: a dropped job still under way, whose call cannot be cut
+  // short, ends beside it on a worker of its own, and its result never lands.
+  void run_instead(Job job);
+  // Whether a job dropped by run_instead is still ending beside the later ones.
+  bool ending_dropped();
   // Forgets every fetch and job asked so far: the queued ones never run, a running download ends within
   // 100 ms, and none of their results reach the main loop.
   void drop();
@@ -65,8 +72,15 @@ class ImageFetcher {
   void stop();
 
  private:
+  // Forgets the workers left with a dropped job that has ended since.
+  void reap_retired();
+
   std::shared_ptr<struct ImageFetchQueue> queue_;
-  JobWorker worker_;  // last: it stops and joins before queue_ goes
+  // Workers left to end a dropped job (run_instead), each joined once it has: a running call is
+  // bounded by its own time-outs, and at quit ended first (tunelark_abort_calls).
+  std::vector<std::unique_ptr<JobWorker>> retired_;
+  // Last: it stops and joins before the rest goes.
+  std::unique_ptr<JobWorker> worker_ = std::make_unique<JobWorker>();
 };
 
 // Every fetcher of the program stops (see ImageFetcher::stop) without waiting for any: at quit,

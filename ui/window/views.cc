@@ -5,6 +5,7 @@
 #include "ui/interface.h"
 #include "ui/widgets/plovan_button.h"
 #include "ui/widgets/skin.h"
+#include "ui/widgets/widget_state.h"
 #include "ui/window/window_table.h"
 #include "ui/window/window_timers.h"
 
@@ -27,20 +28,6 @@ void set_drawing(GtkWidget *button, bool draw) {
     plovan_button_set_draw_enabled(PLOVAN_BUTTON(button), draw ? 1 : 0);
 }
 
-void set_sensitive(GtkWidget *widget, bool sensitive) {
-  if (widget != nullptr)
-    gtk_widget_set_sensitive(widget, sensitive);
-}
-
-void set_shown(GtkWidget *widget, bool shown) {
-  if (widget == nullptr)
-    return;
-  if (shown)
-    gtk_widget_show(widget);
-  else
-    gtk_widget_hide(widget);
-}
-
 void grab_focus(GtkWidget *widget) {
   if (widget != nullptr)
     gtk_widget_grab_focus(widget);
@@ -50,47 +37,47 @@ void grab_focus(GtkWidget *widget) {
 // in view 1 (where the now-playing panel has its own window buttons).
 void set_top_buttons(AppWidgets *app, bool browse) {
   for (GtkWidget *button : {app->minimize_button, app->close_button}) {
-    set_sensitive(button, browse);
+    widget_set_sensitive(button, browse);
     set_drawing(button, browse);
   }
-  set_sensitive(app->playlist_menu_button, !browse);
+  widget_set_sensitive(app->playlist_menu_button, !browse);
   set_drawing(app->playlist_menu_button, !browse);
 }
 
 // A strip button that leads on only while the play queue has rows.
 void set_strip_button(GtkWidget *button, const char *live, const char *dim) {
   bool rows = playlist_get_count() > 0;
-  set_sensitive(button, rows);
+  widget_set_sensitive(button, rows);
   set_face(button, rows ? live : dim);
 }
 
 // What each view's arrival sets.
 void arrived_browse(AppWidgets *app) {
   set_face(app->add_button, app->browse_has_items ? "plv_adt_btn.png" : "plv_adt_btn_dim.png");
-  set_sensitive(app->add_button, app->browse_has_items);
+  widget_set_sensitive(app->add_button, app->browse_has_items);
   set_strip_button(app->playing_button, "plv_npl_btn_sens.png", "plv_npl_btn_ins.png");
 }
 
 void arrived_playing(AppWidgets *app) {
-  set_shown(app->album_menu_button, false);
-  set_sensitive(app->playing_button, false);
-  set_sensitive(app->add_button, true);
+  widget_set_shown(app->album_menu_button, false);
+  widget_set_sensitive(app->playing_button, false);
+  widget_set_sensitive(app->add_button, true);
   set_strip_button(app->album_button, "plv_album_button.png", "plv_album_ins_button.png");
   set_drawing(app->nowplaying_close_button, true);
 }
 
 void arrived_album(AppWidgets *app) {
-  set_shown(app->album_menu_button, true);
+  widget_set_shown(app->album_menu_button, true);
   set_face(app->album_button, "plv_npl_btn_sens.png");
   set_face(app->artist_button, "plv_artist_button.png");
   set_drawing(app->album_minimize_button, true);
   set_drawing(app->album_close_button, true);
-  set_shown(app->artist_menu_button, false);
+  widget_set_shown(app->artist_menu_button, false);
   set_drawing(app->nowplaying_close_button, false);
 }
 
 void arrived_artist(AppWidgets *app) {
-  set_shown(app->artist_menu_button, true);
+  widget_set_shown(app->artist_menu_button, true);
   set_drawing(app->artist_menu_button, true);
   set_face(app->artist_button, "plv_album_button.png");
   set_drawing(app->album_minimize_button, false);
@@ -119,7 +106,7 @@ void slide_to_browse(AppWidgets *app, int step) {
   if (view_adjustment(app) == nullptr)
     return;
   start_slide(app, INTERFACE_VIEW_BROWSE, step);
-  set_sensitive(app->add_button, false);
+  widget_set_sensitive(app->add_button, false);
   set_top_buttons(app, true);
   grab_focus(app->browse_view);
 }
@@ -148,8 +135,8 @@ void interface_show_view_playing(AppWidgets *app, int step) {
     return;
   start_slide(app, INTERFACE_VIEW_PLAYING, step);
   set_face(app->playing_button, "plv_npl_btn_ins.png");
-  set_sensitive(app->playing_button, false);
-  set_sensitive(app->add_button, false);
+  widget_set_sensitive(app->playing_button, false);
+  widget_set_sensitive(app->add_button, false);
   set_face(app->add_button, "plv_lib_btn.png");  // in view 1 it leads back to view 0
   set_top_buttons(app, false);
   grab_focus(app->playlist_view);

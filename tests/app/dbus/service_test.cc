@@ -266,6 +266,28 @@ TEST_F(ServiceTest, HeldCallsWaitForTheEndOfStartUpButUninstallIsServedAtOnce) {
   EXPECT_FALSE(dbus_service_hold(nullptr));
 }
 
+// A start-up that fails serves nothing: what it kept, and every later call that waits, gets an
+// error at once rather than after the user has answered the failure's note; "uninstall" is still
+// served, and strangers refused as ever.
+TEST_F(ServiceTest, AFailedStartUpAnswersEveryCallWithAnErrorButServesUninstall) {
+  ASSERT_TRUE(dbus_service_remove_filter(&widgets_));
+  ASSERT_TRUE(dbus_service_hold(&widgets_));
+  auto kept = applet_->call(program_service.name, program_service.path, program_service.interface,
+                            "get_transport_state", {});
+  settle(300);
+  ASSERT_FALSE(kept->done.load());
+
+  ASSERT_TRUE(dbus_service_refuse(&widgets_));
+  EXPECT_TRUE(spin_until([&] { return kept->done.load(); }));
+  EXPECT_EQ(kept->error, DBUS_ERROR_FAILED);
+  EXPECT_EQ(call(*applet_, "get_position")->error, DBUS_ERROR_FAILED);
+  BusPeer stranger;
+  EXPECT_EQ(call(stranger, "play")->error, DBUS_ERROR_ACCESS_DENIED);
+  EXPECT_EQ(call(*applet_, "uninstall")->error, "");
+  EXPECT_EQ(fake_calls(), std::vector<std::string>{"interface_quit()"});
+  EXPECT_FALSE(dbus_service_refuse(nullptr));
+}
+
 TEST_F(ServiceTest, NoCommandIsServedAfterTheFilterIsRemoved) {
   ASSERT_TRUE(dbus_service_remove_filter(&widgets_));
   EXPECT_EQ(call(*applet_, "get_position")->error, DBUS_ERROR_UNKNOWN_METHOD);

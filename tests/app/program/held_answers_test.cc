@@ -5,19 +5,22 @@
 // call is held, also while a search's connection cannot open or its host name is never resolved,
 // and under a note that nobody answers; the network's return signs in again without waiting for a
 // held page; a FIFO among the skin images is a missing image, not a hang; a Review tapped behind
-// an earlier album's held review shows its own album's review. Each bound here says "done, one
-// way or the other" (the sign-in's and quit's fixed bounds only tell a held call's bound apart);
-// bench/startup's edges figures give the milliseconds.
+// an earlier album's held review shows its own album's review, its call going out at once. Each
+// bound here says "done, one way or the other" (the sign-in's and quit's fixed bounds only tell a
+// held call's bound apart); bench/startup's edges figures give the milliseconds.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/program/program_world.h"
 #include "tests/support/app/soap_text.h"
@@ -26,6 +29,7 @@
 #include "tests/support/silent_port.h"
 #include "tests/support/unanswered_names.h"
 #include "tests/ui/harness/gtk_harness.h"
+#include "tests/ui/harness/hang_guard.h"
 
 // Last: X11 defines None and Bool, which the headers above use as names.
 #include <X11/extensions/XTest.h>
@@ -279,103 +283,137 @@ void tap(int x, int y) {
 constexpr int kAlbumStripFromPlaying[] = {776, 247}, kAlbumStripFromAlbum[] = {23, 247};
 constexpr int kNextTrack[] = {721, 419}, kReview[] = {167, 441};
 
+// A review's answer by one author.
+HttpResponse review_answer(const std::string &text) {
+  return soap_response(
+      response_body(kMetadataUrn, "getAlbumReview",
+                    "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[1]\"><item><author>Morwenna Hale</author>"
+                    "<detail>" +
+                        text + "</detail></item></r>"));
+}
+
+// Two albums in the saved queue: album A's track plays first, then album B's. The service gives
+// each track's album and the album's details; the reviews are each test's.
+class TwoAlbums {
+ public:
+  explicit TwoAlbums(ProgramWorld &world) : world_(world) {
+    // Long enough that the first track still plays when the test moves on.
+    world_.prepare_service(120.0);
+    std::string queue = "0";
+    for (const Track &track : tracks)
+      queue += std::string("\n72\n") + track.title + "\n" + track.id;
+    gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), queue.c_str(), nullptr);
+    gconf_client_suggest_sync(world_.gconf(), nullptr);
+    service().on_operation("getTrack", [](const HttpRequest &request) {
+      const Track &track = request.body.find(">Tra.2<") != std::string::npos ? tracks[1] : tracks[0];
+      return soap_response(
+          response_body(kMetadataUrn, "getTrack",
+                        std::string("<r><trackId>") + track.id + "</trackId><name>" + track.title +
+                            "</name><displayAlbumName>" + track.album +
+                            "</displayAlbumName><displayArtistName>The Band</displayArtistName><artistId>ar1</artistId>"
+                            "<playbackSeconds>185</playbackSeconds><albumMetadata><albumId>" +
+                            track.album_id + "</albumId></albumMetadata></r>"));
+    });
+    service().on_operation(
+        "getAlbum", soap_response(response_body(kMetadataUrn, "getAlbum",
+                                                "<r><label>Harbour Records</label><releaseYear>1999</releaseYear>"
+                                                "<trackMetadatas SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[1]\">"
+                                                "<item><trackId>Tra.1</trackId><name>Night Song</name></item>"
+                                                "</trackMetadatas></r>")));
+  }
+
+  FakeService &service() { return world_.playback().service(); }
+
+  // The program started, signed in and playing A's track.
+  bool start() {
+    world_.start_peers();
+    world_.start();
+    return world_.signed_in() && eventually([&] { return world_.name_owned(); }, 10s) && world_.play();
+  }
+  // The strip to the now-playing view, album A's page once filled, its Review: until it was asked.
+  bool review_a() {
+    tap(771, 247);
+    if (!eventually([&] { return in_view(356); }, 30s))
+      return false;
+    tap(kAlbumStripFromPlaying[0], kAlbumStripFromPlaying[1]);
+    if (!eventually([&] { return in_view(1109) && shown("Originally released: 1999"); }, 30s) || !shown("Album Aye"))
+      return false;
+    tap(kReview[0], kReview[1]);
+    return eventually([&] { return !requests_of("alA").empty(); }, 30s);
+  }
+  // Back, the next track and album B's page, until it has slid in.
+  bool open_b() {
+    tap(kAlbumStripFromAlbum[0], kAlbumStripFromAlbum[1]);
+    if (!eventually([&] { return in_view(356); }, 30s))
+      return false;
+    tap(kNextTrack[0], kNextTrack[1]);
+    if (!eventually([&] { return shown("Day Song"); }, 30s))
+      return false;
+    tap(kAlbumStripFromPlaying[0], kAlbumStripFromPlaying[1]);
+    return eventually([&] { return in_view(1109); }, 30s);
+  }
+  // The review requests of `album_id`.
+  std::vector<HttpRequest> requests_of(const char *album_id) {
+    std::vector<HttpRequest> asked = world_.playback().requests_of("getAlbumReview");
+    std::erase_if(asked, [&](const HttpRequest &request) {
+      return request.body.find(std::string(">") + album_id + "<") == std::string::npos;
+    });
+    return asked;
+  }
+  // Whether a label of the program's kit shows `text`.
+  bool shown(const std::string &text) const {
+    std::vector<std::string> lines = world_.report_lines("shown ");
+    return std::find(lines.begin(), lines.end(), "shown " + text) != lines.end();
+  }
+  // The probe's report and the calls the service had, for a failure's message.
+  std::string report() {
+    std::string text;
+    for (const std::string &line : world_.report_lines(""))
+      text += line + "\n";
+    for (const HttpRequest &request : service().requests())
+      if (request.soap_operation() != "getEA" && request.method == "POST")
+        text += request.soap_operation() + " " + sent_parameters(request.body) + "\n";
+    return text;
+  }
+
+ private:
+  struct Track {
+    const char *id, *title, *album_id, *album;
+  };
+  static constexpr Track tracks[] = {{"Tra.1", kWorldTrackTitle, "alA", "Album Aye"},
+                                     {"Tra.2", "Day Song", "alB", "Album Bee"}};
+
+  bool in_view(int x) const {
+    return world_.report_lines("view ") == std::vector<std::string>{"view " + std::to_string(x)};
+  }
+
+  ProgramWorld &world_;
+};
+
 // Album A's review is held at the service (within the call's receive time-out, past which a call
 // that only reads goes out once more); meanwhile the user leaves it, plays the next track, opens
 // album B's page and taps its Review as the page slides in: B's review shows, and each tap asked
 // for its review once.
 TEST_F(HeldAnswers, AReviewTappedBehindAHeldReviewShowsItsOwnAlbums) {
   IcdProcess icd;
-  // Long enough that the first track still plays when the test moves on.
-  world_.prepare_service(120.0);
-  FakePlayback &service = world_.playback();
-  struct Track {
-    const char *id, *title, *album_id, *album;
-  };
-  static constexpr Track tracks[] = {{"Tra.1", kWorldTrackTitle, "alA", "Album Aye"},
-                                     {"Tra.2", "Day Song", "alB", "Album Bee"}};
-  std::string queue = "0";
-  for (const Track &track : tracks)
-    queue += std::string("\n72\n") + track.title + "\n" + track.id;
-  gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), queue.c_str(), nullptr);
-  gconf_client_suggest_sync(world_.gconf(), nullptr);
-  service.service().on_operation("getTrack", [](const HttpRequest &request) {
-    const Track &track = request.body.find(">Tra.2<") != std::string::npos ? tracks[1] : tracks[0];
-    return soap_response(
-        response_body(kMetadataUrn, "getTrack",
-                      std::string("<r><trackId>") + track.id + "</trackId><name>" + track.title +
-                          "</name><displayAlbumName>" + track.album +
-                          "</displayAlbumName><displayArtistName>The Band</displayArtistName><artistId>ar1</artistId>"
-                          "<playbackSeconds>185</playbackSeconds><albumMetadata><albumId>" +
-                          track.album_id + "</albumId></albumMetadata></r>"));
-  });
-  service.service().on_operation(
-      "getAlbum", soap_response(response_body(kMetadataUrn, "getAlbum",
-                                              "<r><label>Harbour Records</label><releaseYear>1999</releaseYear>"
-                                              "<trackMetadatas SOAP-ENC:arrayType=\"ct:LiteTrackMetadata[1]\">"
-                                              "<item><trackId>Tra.1</trackId><name>Night Song</name></item>"
-                                              "</trackMetadatas></r>")));
+  TwoAlbums albums(world_);
   // A's review comes late, B's at once.
-  service.service().on_operation("getAlbumReview", [](const HttpRequest &request) {
+  albums.service().on_operation("getAlbumReview", [](const HttpRequest &request) {
     bool first = request.body.find(">alA<") != std::string::npos;
-    HttpResponse answer = soap_response(response_body(
-        kMetadataUrn, "getAlbumReview",
-        std::string("<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[1]\"><item><author>Morwenna Hale</author>"
-                    "<detail>") +
-            (first ? "Aye, reviewed." : "Bee, reviewed.") + "</detail></item></r>"));
+    HttpResponse answer = review_answer(first ? "Aye, reviewed." : "Bee, reviewed.");
     if (first)
       answer.delay = 3s;
     return answer;
   });
-  auto reviews_of = [&service](const char *album_id) {
-    size_t count = 0;
-    for (const HttpRequest &request : service.requests_of("getAlbumReview"))
-      count += request.body.find(std::string(">") + album_id + "<") != std::string::npos;
-    return count;
-  };
-  auto shown = [&](const std::string &text) {
-    std::vector<std::string> lines = world_.report_lines("shown ");
-    return std::find(lines.begin(), lines.end(), "shown " + text) != lines.end();
-  };
-  auto report = [&] {
-    std::string text;
-    for (const std::string &line : world_.report_lines(""))
-      text += line + "\n";
-    for (const HttpRequest &request : service.service().requests())
-      if (request.soap_operation() != "getEA" && request.method == "POST")
-        text += request.soap_operation() + " " + sent_parameters(request.body) + "\n";
-    return text;
-  };
-  auto in_view = [&](int x) {
-    return world_.report_lines("view ") == std::vector<std::string>{"view " + std::to_string(x)};
-  };
-  world_.start_peers();
-  world_.start();
-  ASSERT_TRUE(world_.signed_in());
-  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
-  ASSERT_TRUE(world_.play());
-
-  // The strip to the now-playing view, album A's page once filled, its Review.
-  tap(771, 247);
-  ASSERT_TRUE(eventually([&] { return in_view(356); }, 30s)) << report();
-  tap(kAlbumStripFromPlaying[0], kAlbumStripFromPlaying[1]);
-  ASSERT_TRUE(eventually([&] { return in_view(1109) && shown("Originally released: 1999"); }, 30s)) << report();
-  ASSERT_TRUE(shown("Album Aye")) << report();
-  tap(kReview[0], kReview[1]);
-  ASSERT_TRUE(eventually([&] { return reviews_of("alA") == 1; }, 30s)) << report();
-
-  // Back, the next track, album B's page and its Review.
-  tap(kAlbumStripFromAlbum[0], kAlbumStripFromAlbum[1]);
-  ASSERT_TRUE(eventually([&] { return in_view(356); }, 30s)) << report();
-  tap(kNextTrack[0], kNextTrack[1]);
-  ASSERT_TRUE(eventually([&] { return shown("Day Song"); }, 30s)) << report();
-  tap(kAlbumStripFromPlaying[0], kAlbumStripFromPlaying[1]);
-  ASSERT_TRUE(eventually([&] { return in_view(1109); }, 30s)) << report();
+  ASSERT_TRUE(albums.start());
+  ASSERT_TRUE(albums.review_a()) << albums.report();
+  ASSERT_TRUE(albums.open_b()) << albums.report();
   tap(kReview[0], kReview[1]);
 
-  EXPECT_TRUE(eventually([&] { return shown("Bee, reviewed."); }, 60s)) << report();
-  EXPECT_FALSE(shown("Aye, reviewed."));
-  EXPECT_EQ(reviews_of("alA"), 1u);
-  EXPECT_EQ(reviews_of("alB"), 1u);
+  EXPECT_TRUE(eventually([&] { return albums.shown("Bee, reviewed."); }, 60s)) << albums.report();
+  EXPECT_FALSE(albums.shown("Aye, reviewed."));
+  EXPECT_EQ(albums.requests_of("alA").size(), 1u);
+  EXPECT_EQ(albums.requests_of("alB").size(), 1u);
   EXPECT_EQ(uninstall(), 0);
 }
 
@@ -396,6 +434,52 @@ TEST_F(HeldAnswers, AFifoAmongTheSkinImagesIsAMissingImage) {
   EXPECT_TRUE(eventually([&] { return world_.painted_at() != 0; }, 60s));
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 30s));
   EXPECT_TRUE(answers_calls());
+  EXPECT_EQ(uninstall(), 0);
+}
+
+// Album A's review is held at the service, a byte a second, so that only the call's own bound
+// would end it; album B's Review meanwhile: B's call goes out at once, beside A's, and B's review
+// shows within a second of its answer.
+TEST_F(HeldAnswers, AReviewGoesOutAtOnceBesideAnotherAlbumsHeldReview) {
+  // What ends a call that is answered a byte a second.
+  constexpr auto kHeldCallBound = 20s;
+  IcdProcess icd;
+  TwoAlbums albums(world_);
+  auto answered_b = std::make_shared<std::atomic<gint64>>(0);  // monotonic µs
+  albums.service().on_operation("getAlbumReview", [answered_b](const HttpRequest &request) {
+    if (request.body.find(">alA<") != std::string::npos)
+      return HttpResponse{.endless = Endless::body, .endless_piece = " ", .endless_interval = 1s};
+    *answered_b = g_get_monotonic_time();
+    return review_answer("Bee, reviewed.");
+  });
+  ASSERT_TRUE(albums.start());
+  ASSERT_TRUE(albums.review_a()) << albums.report();
+  ASSERT_TRUE(albums.open_b()) << albums.report();
+  tap(kReview[0], kReview[1]);
+
+  // A second from B's answer, run at the share of the machine a process gets (hang_guard.h): a
+  // loaded machine stretches it.
+  std::optional<HangGuard> since_answer;
+  bool late = false;
+  ASSERT_TRUE(eventually(
+      [&] {
+        if (!since_answer && *answered_b != 0)
+          since_answer.emplace(1s);
+        // Read at each poll: the guard follows the load as it changes.
+        const bool over = since_answer && since_answer->expired();
+        const bool b_shown = albums.shown("Bee, reviewed.");
+        late = b_shown && over;
+        return b_shown;
+      },
+      60s))
+      << albums.report();
+  EXPECT_FALSE(late) << "shown " << (g_get_monotonic_time() - *answered_b) / 1000 << " ms after its answer";
+  // Asked while A's call was held: before A's own bound could have ended it.
+  std::vector<HttpRequest> a = albums.requests_of("alA"), b = albums.requests_of("alB");
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_LT(b[0].received - a[0].received, kHeldCallBound);
+  EXPECT_FALSE(albums.shown("Aye, reviewed."));
   EXPECT_EQ(uninstall(), 0);
 }
 

@@ -411,5 +411,38 @@ TEST_F(ProgramProcess, WithoutASystemBusItsServiceStillAnswers) {
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
 
+// Service settings that give no client while the applet calls the program: a call made as its
+// bus name is taken (kept while start-up runs) and five made while the failure's note waits for
+// the user are each answered, with an error, at once; "uninstall" still ends the program.
+TEST_F(ProgramProcess, CallsDuringAStartUpThatFailsAreAnsweredAtOnce) {
+  struct Case {
+    const char *what, *setting, *value;
+  } const cases[] = {{"a developer key that is not one", "service/developer_key", kNotADeveloperKey},
+                     {"a CA file that is /dev/zero", "service/ca_file", "/dev/zero"}};
+  constexpr auto kAnswerBound = 5s;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramWorld world;
+    world.prepare_service();
+    world.set_setting(c.setting, c.value);
+    world.start_peers();
+    world.start();
+    ASSERT_TRUE(eventually([&] { return world.name_owned(); }, 60s));
+    auto kept = world.call_program("get_transport_state");
+
+    std::vector<double> waited = world.calls_under_note(kStartUpErrorNote, 5, kAnswerBound);
+    ASSERT_EQ(waited.size(), 5u) << "no note";
+    for (double ms : waited) {
+      EXPECT_GE(ms, 0) << "not answered";
+      EXPECT_LE(ms, 5000);
+    }
+    EXPECT_TRUE(eventually([&] { return kept->done.load(); }, kAnswerBound));
+    EXPECT_EQ(kept->error, DBUS_ERROR_FAILED);
+
+    world.call_program("uninstall", true);
+    EXPECT_EQ(world.wait_exit(60s), 255);
+  }
+}
+
 }  // namespace
 }  // namespace tunelark::test

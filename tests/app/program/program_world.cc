@@ -158,6 +158,11 @@ void ProgramWorld::set_catalogue_url(const std::string &url) {
   gconf_client_suggest_sync(gconf_, nullptr);
 }
 
+void ProgramWorld::set_setting(const std::string &name, const std::string &value) {
+  gconf_client_set_string(gconf_, tunelark_key(name).c_str(), value.c_str(), nullptr);
+  gconf_client_suggest_sync(gconf_, nullptr);
+}
+
 void ProgramWorld::forget_account() {
   account_store_delete(gconf_, kWorldAccountKey);
   gconf_client_unset(gconf_, tunelark_key("accounts_active").c_str(), nullptr);
@@ -285,6 +290,26 @@ bool ProgramWorld::play() {
 
 std::shared_ptr<const DbusReply> ProgramWorld::call_program(const std::string &member, bool no_reply) {
   return applet_->call(program_service.name, program_service.path, program_service.interface, member, {}, no_reply);
+}
+
+std::vector<double> ProgramWorld::calls_under_note(const std::string &note, int count,
+                                                   std::chrono::milliseconds timeout) {
+  if (!eventually([&] { return shows_note(note); }, 60s))
+    return {};
+  const auto asked = std::chrono::steady_clock::now();
+  std::vector<std::shared_ptr<const DbusReply>> replies;
+  for (int call = 0; call < count; ++call)
+    replies.push_back(call_program("get_transport_state"));
+  std::vector<double> waited(count, -1);
+  // Polled often: the moments are what the benchmark times.
+  HangGuard guard(timeout);
+  while (std::ranges::count(waited, -1) > 0 && !guard.expired()) {
+    for (int call = 0; call < count; ++call)
+      if (waited[call] < 0 && replies[call]->done)
+        waited[call] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+    std::this_thread::sleep_for(2ms);
+  }
+  return waited;
 }
 
 bool ProgramWorld::name_owned() {

@@ -35,6 +35,12 @@ inline constexpr char kWorldTrackRecord[] =
     "<r><trackId>Tra.1</trackId><name>Night Song</name><displayArtistName>The Band</displayArtistName>"
     "<artistId>ar1</artistId><playbackSeconds>185</playbackSeconds><trackIndex>2</trackIndex></r>";
 
+// A developer-key setting that is none: base64 of "not a key", no 3DES ciphertext. The program
+// makes no service client with it.
+inline constexpr char kNotADeveloperKey[] = "bm90IGEga2V5";
+// The note of a start-up that made no service client.
+inline constexpr char kStartUpErrorNote[] = "Tunelark reported an error";
+
 // Runs `done` every 20 ms until it holds or `timeout` passes (a guard against hangs, which a
 // loaded machine stretches: tests/ui/harness/hang_guard.h); whether it held.
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout);
@@ -62,6 +68,8 @@ class ProgramWorld {
   void prepare_service(double seconds = 20.0);
   // The metadata, library and search services at `url` ("scheme://host:port") instead.
   void set_catalogue_url(const std::string &url);
+  // The service setting `name` (the settings' own name, "service/ca_file") is `value` instead.
+  void set_setting(const std::string &name, const std::string &value);
   // No stored account after all: the program starts as on its first run, with the wizard.
   void forget_account();
   // The applet, the remote and the media server; a listener for the program's signals.
@@ -100,6 +108,11 @@ class ProgramWorld {
 
   // A method call of the program's service from the applet.
   std::shared_ptr<const DbusReply> call_program(const std::string &member, bool no_reply = false);
+  // Once a note shows saying something holding `note` (within 60 s), the applet calls
+  // get_transport_state `count` times at once: how long each waited for the program's answer (a
+  // return or an error), in ms; -1 for one not answered within `timeout`. Empty when no note
+  // showed.
+  std::vector<double> calls_under_note(const std::string &note, int count, std::chrono::milliseconds timeout);
   bool name_owned();
 
   // The lines of the probe's report that start with `prefix`.

@@ -52,7 +52,8 @@ TEST_P(QuitEarly, EndsWhatStartUpRuns) {
   ASSERT_NE(asked, 0) << "the program's bus name was not owned";
   EXPECT_EQ(world.wait_exit(kQuitBound), 0);
   const gint64 gone = g_get_real_time();
-  // Start-up read the request: its main loop did not begin after it.
+  // Start-up read the request: its main loop, whose beginning the probe writes at once, did not
+  // begin after it.
   const gint64 loop = world.loop_began_at();
   EXPECT_TRUE(loop == 0 || loop < asked + kDeliveryUs)
       << "the main loop began " << (loop - asked) / 1000 << " ms after the quit was asked; the program was gone "

@@ -8,6 +8,8 @@
 //                              "painted <real time in µs>"  once a list was first drawn (the
 //                                first view's widgets are on screen)
 //                              "loop <real time in µs>"  once the main loop has begun
+//                                (gtk_main, not a dialog's loop), written at once: a quit that
+//                                the loop's first dispatch serves comes before any poll
 //                              "list <n> <rows>: <title>|<title>|..."  per list, in widget order
 //                              "selected <n> <row>"  per list with a selected row (its first)
 //                              "note <text>"  per note on screen
@@ -322,11 +324,16 @@ gboolean poll(gpointer) {
   return TRUE;
 }
 
+// The main loop begins (gtk_main runs this before its first dispatch): its line of its own now.
+gboolean on_main_loop(gpointer) {
+  loop_at = g_get_real_time();
+  write_report(last_report + "loop " + std::to_string(loop_at) + "\n");
+  return FALSE;
+}
+
 // How long the main loop kept this timer waiting beyond its interval's start.
 gboolean tick(gpointer) {
   gint64 now = g_get_monotonic_time();
-  if (loop_at == 0)
-    loop_at = g_get_real_time();
   if (last_tick != 0) {
     gint64 &longest = stalls[g_get_real_time() / G_USEC_PER_SEC];
     longest = std::max(longest, now - last_tick);
@@ -390,6 +397,7 @@ extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
   g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
   g_signal_add_emission_hook(g_signal_lookup("map-event", GTK_TYPE_WIDGET), 0, on_map, nullptr, nullptr);
   g_signal_add_emission_hook(g_signal_lookup("expose-event", GTK_TYPE_WIDGET), 0, on_expose, nullptr, nullptr);
+  gtk_init_add(on_main_loop, nullptr);
   g_timeout_add(kPollMs, poll, nullptr);
   g_timeout_add_full(G_PRIORITY_HIGH, kTickMs, tick, nullptr, nullptr);
   gtk_key_snooper_install(on_key, nullptr);

@@ -18,6 +18,7 @@
 #include "tests/ui/widgets/held_answer.h"
 #include "ui/interface.h"
 #include "ui/pages.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/widgets/plovan_album_art.h"
 #include "ui/widgets/plovan_label.h"
 #include "ui/widgets/plovan_scroll_bar.h"
@@ -414,7 +415,8 @@ TEST_F(AlbumPage, AReviewThatCannotBeShownLeavesThePageToItsTrackList) {
 }
 
 // A review asked for one album and still on its way when the page shows the next never lands
-// there, even when the next album's own review cannot be had.
+// there, even when the next album's own review cannot be had; the next album's call goes out at
+// once, without waiting for the earlier one.
 TEST_F(AlbumPage, AnEarlierAlbumsReviewNeverShowsUnderTheNext) {
   HeldAnswer earlier, next;
   service_.service().on_operation("getAlbumReview", [&](const HttpRequest &request) {
@@ -440,9 +442,11 @@ TEST_F(AlbumPage, AnEarlierAlbumsReviewNeverShowsUnderTheNext) {
   gtk_test::spin();
   ASSERT_EQ(label(app_->album_name_label), "Live at the Pier");
   g_signal_emit_by_name(app_->review_button, "clicked");
-  earlier.release();
-  // The first album's answer is in once the next one's call is under way.
   ASSERT_TRUE(spin_until([&] { return next.entered() == 1; }));
+  // Out while the earlier call was held: not yet ended by its receive time-out, nor sent again.
+  EXPECT_EQ(earlier.entered(), 1);
+  earlier.release();
+  ASSERT_TRUE(spin_until([&] { return !image_fetcher_of(app_->review_page)->ending_dropped(); }));
   settle();
   EXPECT_NE(label(app_->review_text_label), "Low Tide, reviewed.");
   EXPECT_EQ(page_x(app_->review_page), 2700);
