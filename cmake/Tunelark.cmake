@@ -51,8 +51,13 @@ endfunction()
 # program). LABELS are CTest labels; TIMEOUT is per test in seconds. ISOLATED runs every test (and
 # the listing of the tests) with a fresh HOME on a session bus of its own, for programs that use
 # GConf or the session bus: the suite otherwise shares one HOME and one bus.
+# COST, for the slow programs, is about the seconds one of its tests takes on a quiet machine:
+# ctest starts the costliest first, so that no long test is left to run alone at the end (until
+# a build has timings of its own, which ctest then prefers). PROCESSORS is how many of ctest's
+# job slots one test takes: scripts/test runs three tests per core, since most of them mostly
+# wait, and a test that keeps a core busy (a whole program under the sanitizers) takes three.
 function(tunelark_test name)
-  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT;COST;PROCESSORS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tunelark_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
@@ -63,11 +68,17 @@ function(tunelark_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} COST ${ARG_COST} PROCESSORS ${ARG_PROCESSORS})
 endfunction()
 
 # A benchmark program (Google Benchmark); never registered as a test.

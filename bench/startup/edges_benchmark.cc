@@ -9,8 +9,9 @@
 //                         of the disconnection and the two after it
 // account_check_stall_ms  the account wizard in this process, the service holding its check: the
 //                         longest gap between runs of a 1 ms timer over the second after Next
-// quit_during_call_ms     from the applet's "uninstall" to the program's end, with the sign-out's
-//                         session end held, or with a browse page held: the slower of the two
+// quit_during_call_ms     from the applet's "uninstall" to the program's end (its main has
+//                         returned: the window probe's "ended" line), with the sign-out's session
+//                         end held, or with a browse page held: the slower of the two
 // quit_under_note_ms      the same while the "Cannot reach Tunelark" note waits for an answer
 //   quit-early after_s=1 ms=... after_s=2 ms=... after_s=3 ms=...
 // ms                      from the applet's "uninstall", given 1, 2 and 3 s after the program's
@@ -60,16 +61,18 @@ using bench::StallProbe;
 constexpr int kRuns = 3;
 constexpr auto kHold = 120s;
 
-double ms_since(gint64 monotonic_us) {
-  return double(g_get_monotonic_time() - monotonic_us) / 1000.0;
+// From a quit asked at `asked` (real µs) to the moment the program was done, once its process
+// has ended.
+double ended_ms(ProgramWorld &world, gint64 asked) {
+  EXPECT_EQ(world.wait_exit(60s), 0);
+  return double(world.quit_took(asked)) / 1000.0;
 }
 
 // From the applet's "uninstall" to the program's end.
 double quit_ms(ProgramWorld &world) {
-  gint64 asked = g_get_monotonic_time();
+  gint64 asked = g_get_real_time();
   world.call_program("uninstall", true);
-  EXPECT_EQ(world.wait_exit(60s), 0);
-  return ms_since(asked);
+  return ended_ms(world, asked);
 }
 
 struct SignOut {
@@ -160,8 +163,7 @@ double quit_early_run(const std::string &skin, std::chrono::seconds after) {
     ADD_FAILURE() << "the program's bus name was not owned";
     return -1;
   }
-  EXPECT_EQ(world.wait_exit(60s), 0);
-  return double(g_get_real_time() - asked) / 1000.0;
+  return ended_ms(world, asked);
 }
 
 class EdgesBenchmark : public AccountDialogTest {

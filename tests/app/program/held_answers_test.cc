@@ -40,9 +40,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Quitting ends within a second; here, whatever the machine's load, well before the held call's
-// own 20-s bound.
+// Quitting ends within a second; here, whatever the machine's load, the program is done well
+// before the held call's own 20-s bound.
 constexpr auto kQuitBound = 10s;
+// The process's end after that, with the test build's leak scan at exit: a bound against hangs.
+constexpr auto kExitBound = 30s;
 // A sound program signs in well within a second of the network's return; a loaded machine
 // stretches that, never to the held call's 20-s bound.
 constexpr auto kSignInBound = 10s;
@@ -76,10 +78,16 @@ class HeldAnswers : public ::testing::Test {
         [&] { return world_.longest_stall(since + G_USEC_PER_SEC, g_get_real_time() + G_USEC_PER_SEC) >= 0; }, 10s);
   }
 
-  // Quits from the applet: the exit status, -1000 when the program still ran after the bound.
+  // Quits from the applet: the exit status, -1000 when the process still ran after its bound;
+  // the program itself was done within the quit's.
   int uninstall() {
+    gint64 asked = g_get_real_time();
     world_.call_program("uninstall", true);
-    return world_.wait_exit(kQuitBound);
+    int status = world_.wait_exit(kExitBound);
+    gint64 took = world_.quit_took(asked);
+    EXPECT_TRUE(took >= 0 && took < std::chrono::microseconds(kQuitBound).count())
+        << "done " << took / 1000 << " ms after the quit was asked";
+    return status;
   }
 
   ProgramWorld world_;
@@ -153,8 +161,9 @@ TEST_P(QuitWhileHeld, EndsTheProgramWithoutTheAnswer) {
     world_.call_program("play", true);
   } else if (call.when == HeldCall::quit) {
     ASSERT_TRUE(world_.signed_in());
+    size_t mark = world_.position_notices();
     ASSERT_TRUE(world_.play());
-    std::this_thread::sleep_for(4s);  // long enough for a play to report
+    ASSERT_TRUE(world_.counted_a_second(mark));  // long enough for a play to report
     world_.trickle(call.operation);
   }
   if (call.when != HeldCall::quit) {

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/program/program_world.h"
@@ -41,11 +40,9 @@ class PlayReports : public ::testing::Test {
   // the play to count.
   bool play() {
     size_t before = media_fetches();
+    size_t mark = world_.position_notices();
     world_.call_program("play", true);
-    if (!eventually([&] { return media_fetches() > before; }, 60s))
-      return false;
-    std::this_thread::sleep_for(4s);
-    return true;
+    return eventually([&] { return media_fetches() > before; }, 60s) && world_.counted_a_second(mark);
   }
   // The service's entry and the account's queue are shown.
   bool signed_in() {

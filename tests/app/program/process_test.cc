@@ -135,6 +135,7 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
   gconf_client_suggest_sync(world_.gconf(), nullptr);
 
   // "play" from the applet.
+  const size_t mark = world_.position_notices();
   world_.call_program("play", true);
   ASSERT_TRUE(eventually(
       [&] {
@@ -153,7 +154,7 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
         return false;
       },
       60s));
-  std::this_thread::sleep_for(4s);
+  ASSERT_TRUE(world_.counted_a_second(mark));
 
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);

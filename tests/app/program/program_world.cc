@@ -244,10 +244,9 @@ gint64 ProgramWorld::start_and_quit(const EnvVars &extra, std::chrono::milliseco
 
 int ProgramWorld::wait_exit(std::chrono::milliseconds timeout) {
   int status = 0;
-  // Polled often: the end's moment is what the benchmarks time.
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  HangGuard guard(timeout);
   bool ended = false;
-  while (!(ended = waitpid(pid_, &status, WNOHANG) == pid_) && std::chrono::steady_clock::now() < deadline)
+  while (!(ended = waitpid(pid_, &status, WNOHANG) == pid_) && !guard.expired())
     std::this_thread::sleep_for(2ms);
   if (!ended) {
     kill(pid_, SIGKILL);
@@ -282,6 +281,22 @@ bool ProgramWorld::play() {
       [&] {
         for (const HttpRequest &request : playback_->service().requests())
           if (request.method == "GET")
+            return true;
+        return false;
+      },
+      60s);
+}
+
+size_t ProgramWorld::position_notices() const {
+  return applet_->received("pos_update").size();
+}
+
+bool ProgramWorld::counted_a_second(size_t mark) const {
+  return eventually(
+      [&] {
+        std::vector<DbusMessage> notices = applet_->received("pos_update");
+        for (size_t i = mark; i < notices.size(); i++)
+          if (notices[i].args != std::vector<std::string>{"s:00:00"})
             return true;
         return false;
       },
@@ -373,6 +388,15 @@ gint64 ProgramWorld::painted_at() const {
 
 gint64 ProgramWorld::loop_began_at() const {
   return report_time("loop ");
+}
+
+gint64 ProgramWorld::ended_at() const {
+  return report_time("ended ");
+}
+
+gint64 ProgramWorld::quit_took(gint64 asked) const {
+  gint64 ended = ended_at();
+  return ended != 0 ? ended - asked : -1;
 }
 
 std::vector<gint64> ProgramWorld::key_times() const {

@@ -93,7 +93,9 @@ class ProgramWorld {
   std::string log() const;
   GPid pid() const { return pid_; }
   // The exit status (-signal when killed by one), or -1000 when the program still runs after
-  // `timeout` (it is killed then).
+  // `timeout`, a bound against hangs that a loaded machine stretches (eventually); it is killed
+  // then. The process's end comes after the sanitizers' exit work in the test build: how long
+  // the program itself took is ended_at()'s.
   int wait_exit(std::chrono::milliseconds timeout);
 
   // Answers `operation` with a response that never ends, a byte a second, so that no receive of
@@ -105,6 +107,11 @@ class ProgramWorld {
   bool signed_in() const;
   // Plays the saved queue's track on the applet's word until its sound is fetched; false after 60 s.
   bool play();
+  // The position notices the applet has had so far: a mark for counted_a_second.
+  size_t position_notices() const;
+  // Waits until the applet is told of a position past a track's start, after the notices that
+  // `mark` counted: the play has counted a second, enough to be reported; false after 60 s.
+  bool counted_a_second(size_t mark) const;
 
   // A method call of the program's service from the applet.
   std::shared_ptr<const DbusReply> call_program(const std::string &member, bool no_reply = false);
@@ -129,6 +136,11 @@ class ProgramWorld {
   gint64 painted_at() const;
   // The real time in µs at which the program's main loop began; 0 before.
   gint64 loop_began_at() const;
+  // The real time in µs at which the program was done (its main returned); 0 before.
+  gint64 ended_at() const;
+  // The µs from a quit asked at `asked` (real µs) to the moment the program was done; -1 when it
+  // was not (killed, or crashed).
+  gint64 quit_took(gint64 asked) const;
   // The real times in µs of the key presses that reached the program's windows.
   std::vector<gint64> key_times() const;
   // The longest the program's main loop kept the probe's 10 ms timer waiting (µs), by the second

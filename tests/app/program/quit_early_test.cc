@@ -18,8 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A loaded machine, and the test build's leak check at exit.
+// A loaded machine; the program is done by then.
 constexpr auto kQuitBound = 10s;
+// The process's end after that, with the test build's leak scan at exit: a bound against hangs.
+constexpr auto kExitBound = 30s;
 // The longest the bus may take to bring the request, and the program to begin its main loop after
 // its last look at the bus.
 constexpr gint64 kDeliveryUs = 500 * 1000;
@@ -50,14 +52,15 @@ TEST_P(QuitEarly, EndsWhatStartUpRuns) {
   world.start_peers();
   const gint64 asked = world.start_and_quit({{"TUNELARK_SKIN_DIR", skin_}}, std::chrono::seconds(GetParam()));
   ASSERT_NE(asked, 0) << "the program's bus name was not owned";
-  EXPECT_EQ(world.wait_exit(kQuitBound), 0);
-  const gint64 gone = g_get_real_time();
+  EXPECT_EQ(world.wait_exit(kExitBound), 0);
+  const gint64 took = world.quit_took(asked);
+  EXPECT_TRUE(took >= 0 && took < std::chrono::microseconds(kQuitBound).count()) << "done " << took / 1000 << " ms";
   // Start-up read the request: its main loop, whose beginning the probe writes at once, did not
   // begin after it.
   const gint64 loop = world.loop_began_at();
   EXPECT_TRUE(loop == 0 || loop < asked + kDeliveryUs)
-      << "the main loop began " << (loop - asked) / 1000 << " ms after the quit was asked; the program was gone "
-      << (gone - asked) / 1000 << " ms after it";
+      << "the main loop began " << (loop - asked) / 1000 << " ms after the quit was asked; the program was done "
+      << took / 1000 << " ms after it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, QuitEarly, ::testing::Values(1, 2, 3), [](const ::testing::TestParamInfo<int> &info) {

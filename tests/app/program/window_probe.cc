@@ -10,6 +10,9 @@
 //                              "loop <real time in µs>"  once the main loop has begun
 //                                (gtk_main, not a dialog's loop), written at once: a quit that
 //                                the loop's first dispatch serves comes before any poll
+//                              "ended <real time in µs>"  once the program is done: main has
+//                                returned (or exit was called), before the sanitizers' exit
+//                                work (the leak scan), which the process's end still waits for
 //                              "list <n> <rows>: <title>|<title>|..."  per list, in widget order
 //                              "selected <n> <row>"  per list with a selected row (its first)
 //                              "note <text>"  per note on screen
@@ -40,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -366,6 +370,11 @@ gboolean on_expose(GSignalInvocationHint *, guint, const GValue *params, gpointe
   return painted_at == 0;
 }
 
+// Registered after the sanitizer runtime's own exit handler (the leak check), so it runs first.
+void report_end() {
+  write_report(last_report + "ended " + std::to_string(g_get_real_time()) + "\n");
+}
+
 std::string env(const char *name) {
   const char *value = g_getenv(name);
   return value != nullptr ? value : "";
@@ -401,4 +410,5 @@ extern "C" G_MODULE_EXPORT void gtk_module_init(gint *, gchar ***) {
   g_timeout_add(kPollMs, poll, nullptr);
   g_timeout_add_full(G_PRIORITY_HIGH, kTickMs, tick, nullptr, nullptr);
   gtk_key_snooper_install(on_key, nullptr);
+  atexit(report_end);
 }
