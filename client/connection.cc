@@ -260,9 +260,9 @@ bool Opening::connect(const char *host, int port) {
       break;
   }
   soap_->errnum = error;
-  if (error == ETIMEDOUT || error == ECONNREFUSED)
-    return turned_away(error == ETIMEDOUT ? "Timeout" : "Connection refused", "connect failed in tcp_connect()");
-  return fail("Connection refused", "connect failed in tcp_connect()");
+  // The socket is closed by now: a connect the pool ended failed with ECONNABORTED.
+  refused_ = error == ETIMEDOUT || error == ECONNREFUSED;
+  return fail(error == ETIMEDOUT ? "Timeout" : "Connection refused", "connect failed in tcp_connect()");
 }
 
 bool Opening::tunnel(const char *host, int port) {
