@@ -169,6 +169,12 @@ class Opening {
   // The TLS handshake, the certificate verified and checked against `host`.
   bool handshake(const char *host, const std::string &endpoint);
 
+  // Whether the step that failed was turned away: the connect refused or timed out, the proxy's
+  // tunnel answered with a status, closed or timed out, the TLS handshake cut or timed out. Not
+  // when the pool ended the socket (abort, a connectivity change), nor for a name that was not
+  // found, a network that cannot be reached or a certificate that does not verify.
+  bool refused() const { return refused_; }
+
   // Hands the connection to the context.
   SOAP_SOCKET finish() {
     soap_->ssl = ssl_;
@@ -192,6 +198,11 @@ class Opening {
     soap_set_sender_error(soap_, reason, detail, error);
     return false;
   }
+  // The way turned the connection away (see refused()): fails with the context's error set.
+  bool turned_away(const char *reason, const char *detail, int error = SOAP_TCP_ERROR) {
+    refused_ = !ended();
+    return fail(reason, detail, error);
+  }
   bool ended() const { return pool_ != nullptr && !pool_->current(socket_); }
 
   struct soap *soap_;
@@ -200,6 +211,7 @@ class Opening {
   // What the pool ends this opening by: the signal of a name's resolution, then the connection.
   int socket_ = -1;
   SSL *ssl_ = nullptr;
+  bool refused_ = false;
 };
 
 bool Opening::wait(short events) {
@@ -284,6 +296,8 @@ bool Opening::connect(const char *host, int port) {
       break;
   }
   soap_->errnum = error;
+  // The socket is closed by now: a connect the pool ended failed with ECONNABORTED.
+  refused_ = error == ETIMEDOUT || error == ECONNREFUSED;
   return fail(error == ETIMEDOUT ? "Timeout" : "Connection refused", "connect failed in tcp_connect()");
 }
 
@@ -304,9 +318,9 @@ bool Opening::tunnel(const char *host, int port) {
       sent += static_cast<size_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
       if (!wait(POLLOUT))
-        return fail("Timeout", "The proxy took no request");
+        return turned_away("Timeout", "The proxy took no request");
     } else {
-      return fail("Connection reset", "The proxy closed the connection");
+      return turned_away("Connection reset", "The proxy closed the connection");
     }
   }
   // The proxy's answer, read to the end of its head byte by byte: what follows is the server's.
@@ -320,17 +334,16 @@ bool Opening::tunnel(const char *host, int port) {
       head += byte;
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
       if (!wait(POLLIN))
-        return fail("Timeout", "The proxy did not answer");
+        return turned_away("Timeout", "The proxy did not answer");
     } else {
-      return fail("Connection reset", "The proxy closed the connection");
+      return turned_away("Connection reset", "The proxy closed the connection");
     }
   }
   int status = 0;
   if (std::sscanf(head.c_str(), "HTTP/%*d.%*d %d", &status) != 1 || status != 200) {
     // Like the runtime, the proxy's status is the call's error.
-    soap_set_sender_error(soap_, "HTTP error", "The proxy refused the tunnel",
-                          status >= 100 && status <= 599 ? status : SOAP_HTTP_ERROR);
-    return false;
+    return turned_away("HTTP error", "The proxy refused the tunnel",
+                       status >= 100 && status <= 599 ? status : SOAP_HTTP_ERROR);
   }
   return true;
 }
@@ -358,9 +371,14 @@ bool Opening::handshake(const char *host, const std::string &endpoint) {
     const int error = SSL_get_error(ssl_, result);
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
       if (!wait(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT))
-        return fail("SSL/TLS error", ended() ? "The connection was ended" : "Timeout in the TLS handshake",
-                    SOAP_SSL_ERROR);
+        return turned_away("SSL/TLS error", ended() ? "The connection was ended" : "Timeout in the TLS handshake",
+                           SOAP_SSL_ERROR);
       continue;
+    }
+    // The server closed or reset the connection before it was set up.
+    if (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_ZERO_RETURN) {
+      ERR_clear_error();
+      return turned_away("SSL/TLS error", "The connection closed in the TLS handshake", SOAP_SSL_ERROR);
     }
     // The library's own text, which tells an alert the service expects an upgrade for.
     char text[256] = "SSL_connect error";
@@ -394,25 +412,31 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     soap_set_sender_error(soap, "Connection refused", "The client is closing", SOAP_TCP_ERROR);
     return SOAP_INVALID_SOCKET;
   }
-  if (TunelarkSoap *owner = TunelarkSoap::owner_of(soap); owner != nullptr && owner->take_refusal()) {
-    soap_set_sender_error(soap, "Connection refused", "The host turned a connection away just now", SOAP_TCP_ERROR);
-    return SOAP_INVALID_SOCKET;
-  }
+  TunelarkSoap *owner = TunelarkSoap::owner_of(soap);
   // A TLS state left by a failed call still names that call's socket.
   if (soap->ssl != nullptr && !soap_valid_socket(soap->socket))
     tunelark::soap::close_connection(soap);
+  const TunelarkConnectionKey key = tunelark_connection_key(soap);
+  if (pool != nullptr && owner != nullptr && owner->extra() && pool->refuses_extra(key)) {
+    soap_set_sender_error(soap, "Connection refused", "The way turns extra connections away", SOAP_TCP_ERROR);
+    return SOAP_INVALID_SOCKET;
+  }
   soap->errnum = 0;
   const bool tls = endpoint != nullptr && std::strncmp(endpoint, "https:", 6) == 0;
   const bool proxied = soap->proxy_host != nullptr && *soap->proxy_host != '\0';
   Opening opening(soap, pool);
-  if (!opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port))
+  const bool opened = opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port) &&
+                      (!tls || !proxied || opening.tunnel(host, port)) &&
+                      (!tls || opening.handshake(host, key.endpoint()));
+  if (!opened) {
+    if (pool != nullptr && opening.refused())
+      pool->note_refused(key);
     return SOAP_INVALID_SOCKET;
-  if (tls && proxied && !opening.tunnel(host, port))
-    return SOAP_INVALID_SOCKET;
-  if (tls && !opening.handshake(host, tunelark_connection_key(soap).endpoint()))
-    return SOAP_INVALID_SOCKET;
+  }
   const SOAP_SOCKET socket = opening.finish();
-  if (TunelarkSoap *owner = TunelarkSoap::owner_of(soap); owner != nullptr)
+  if (pool != nullptr)
+    pool->made(socket, key);
+  if (owner != nullptr)
     owner->connected();
   return socket;
 }

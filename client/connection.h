@@ -16,7 +16,9 @@ struct soap;
 //   once. A host name is resolved first on a thread of its own (resolver.h), waited for in the
 //   same way and left behind when the wait ends. The server's certificate is verified against
 //   the CA and checked against the host; a TLS session the pool keeps for the service end is
-//   offered, once.
+//   offered, once. A connect the way turned away is told to the pool
+//   (TunelarkConnectionPool::note_refused); a use whose connections are extra ones
+//   (TunelarkSoap::extra) opens none while the pool says the way refuses them.
 // - poll: whether a kept connection may carry the next call.
 // - close: frees the TLS state and closes the socket without waiting for the peer: a close_notify
 //   is sent only if the socket takes it at once, and the peer's is never awaited (the runtime

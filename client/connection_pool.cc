@@ -17,9 +17,12 @@ timespec boot_time_now() {
   return now;
 }
 
+std::chrono::nanoseconds elapsed(const timespec &since, const timespec &now) {
+  return std::chrono::seconds(now.tv_sec - since.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - since.tv_nsec);
+}
+
 bool idle_too_long(const timespec &since, const timespec &now) {
-  const auto idle = std::chrono::seconds(now.tv_sec - since.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - since.tv_nsec);
-  return idle > kTunelarkKeptConnectionIdleLimit;
+  return elapsed(since, now) > kTunelarkKeptConnectionIdleLimit;
 }
 
 }  // namespace
@@ -82,7 +85,7 @@ bool TunelarkConnectionPool::begin_ahead(const TunelarkConnectionKey &key, size_
   std::lock_guard lock(mutex_);
   const auto kept = std::count_if(kept_.begin(), kept_.end(), [&](const Kept &entry) { return entry.key == key; });
   const auto under_way = std::count(ahead_.begin(), ahead_.end(), key);
-  if (aborted_ || size_t(kept + under_way) >= enough)
+  if (aborted_ || refuses_extra_locked(key) || size_t(kept + under_way) >= enough)
     return false;
   ahead_.push_back(key);
   return true;
@@ -98,7 +101,7 @@ bool TunelarkConnectionPool::adopt(int socket) {
   std::lock_guard lock(mutex_);
   if (aborted_)
     return false;
-  open_[socket] = Open{generation_, false};
+  open_[socket] = Open{generation_, false, std::nullopt};
   return true;
 }
 
@@ -106,6 +109,46 @@ bool TunelarkConnectionPool::current(int socket) const {
   std::lock_guard lock(mutex_);
   auto open = open_.find(socket);
   return !aborted_ && open != open_.end() && !open->second.ended && open->second.generation == generation_;
+}
+
+void TunelarkConnectionPool::made(int socket, const TunelarkConnectionKey &key) {
+  std::lock_guard lock(mutex_);
+  if (auto open = open_.find(socket); open != open_.end())
+    open->second.made = key;
+}
+
+void TunelarkConnectionPool::note_refused(const TunelarkConnectionKey &key) {
+  std::lock_guard lock(mutex_);
+  const bool another_open = std::any_of(open_.begin(), open_.end(), [&](const auto &entry) {
+    const Open &open = entry.second;
+    return open.made == key && !open.ended && open.generation == generation_;
+  });
+  if (aborted_ || !another_open)
+    return;
+  std::erase_if(refused_, [&](const Refusal &refusal) { return refusal.key == key; });
+  refused_.push_back({key, boot_time_now()});
+}
+
+bool TunelarkConnectionPool::refuses_extra_locked(const TunelarkConnectionKey &key) const {
+  const timespec now = boot_time_now();
+  return std::any_of(refused_.begin(), refused_.end(), [&](const Refusal &refusal) {
+    return refusal.key == key && elapsed(refusal.since, now) < refusal_lifetime_;
+  });
+}
+
+bool TunelarkConnectionPool::refuses_extra(const TunelarkConnectionKey &key) const {
+  std::lock_guard lock(mutex_);
+  return refuses_extra_locked(key);
+}
+
+void TunelarkConnectionPool::forget_refusals() {
+  std::lock_guard lock(mutex_);
+  refused_.clear();
+}
+
+void TunelarkConnectionPool::set_refusal_lifetime(std::chrono::milliseconds lifetime) {
+  std::lock_guard lock(mutex_);
+  refusal_lifetime_ = lifetime;
 }
 
 void TunelarkConnectionPool::close(int socket) {
@@ -150,6 +193,8 @@ void TunelarkConnectionPool::end_calls() {
     std::lock_guard lock(mutex_);
     ++generation_;
     kept = end_all_locked();
+    // Learned on the old network.
+    refused_.clear();
   }
   discard(std::move(kept));
 }

@@ -21,6 +21,9 @@ inline constexpr std::chrono::seconds kTunelarkKeptConnectionIdleLimit{30};
 inline constexpr size_t kTunelarkKeptConnectionLimit = 16;
 // At most this many TLS sessions are kept for one service end.
 inline constexpr size_t kTunelarkSessionLimit = 16;
+// A way's refusal of extra connections is forgotten this long after it was last seen: a server
+// sheds load for a while, a proxy's tunnels free up.
+inline constexpr std::chrono::minutes kTunelarkRefusalLifetime{3};
 
 // Where a connection goes: the service end, whether over TLS, and the proxy that carries it
 // ("host:port", empty for none). A kept connection carries only calls of its own key.
@@ -52,7 +55,10 @@ struct TunelarkConnection {
 // - a call on a kept connection that got no byte of an answer closes every kept connection of the
 //   same first hop, which went with it;
 // - a TLS session the server gives is offered once (TLS 1.3 tickets are for one use), and all are
-//   forgotten at sign-out, so that no connection of the next member resumes the last one's.
+//   forgotten at sign-out, so that no connection of the next member resumes the last one's;
+// - a key whose connect was refused while another connection of that key was open refuses extra
+//   connections (see note_refused): no connection is opened ahead for it, and the uses whose
+//   connections are extra ones open none, until the refusal is forgotten.
 // Sockets are registered from their creation, so that abort and a connectivity change reach a
 // connect and a TLS handshake under way too. Any thread; `mutex_` guards every field.
 class TunelarkConnectionPool {
@@ -73,7 +79,7 @@ class TunelarkConnectionPool {
 
   // A connection of `key` is to be opened ahead of the calls that will take it (a play's
   // ranges): true, and counted as under way until end_ahead(key), unless the kept ones and those
-  // already under way make `enough`.
+  // already under way make `enough`, or the key refuses extra connections.
   bool begin_ahead(const TunelarkConnectionKey &key, size_t enough);
   void end_ahead(const TunelarkConnectionKey &key);
   // Closes the kept connections of `key` opened ahead that no call has taken: the way turned
@@ -85,6 +91,9 @@ class TunelarkConnectionPool {
   bool adopt(int socket);
   // Whether `socket` may go on: adopted, and neither aborted nor ended by a connectivity change.
   bool current(int socket) const;
+  // `socket` is now a connection of `key`, ready to carry a call (connected, tunnelled, TLS
+  // handshake done).
+  void made(int socket, const TunelarkConnectionKey &key);
   // Forgets and closes `socket`; under the lock, so that a shutdown never meets a descriptor
   // number that was closed and handed out again.
   void close(int socket);
@@ -96,6 +105,19 @@ class TunelarkConnectionPool {
   // The client is going away: see above. Never waits for a call.
   void abort();
   bool aborted() const;
+
+  // A connect to `key` was refused: no connection could be made, the proxy answered the tunnel
+  // with a status, or the connect, tunnel or handshake timed out. While another connection of
+  // the key is open (made and not ended), the way takes that one and refuses more: the key
+  // refuses extra connections from now on. With none open it tells nothing (an outage, a host
+  // that is down) and is not kept.
+  void note_refused(const TunelarkConnectionKey &key);
+  bool refuses_extra(const TunelarkConnectionKey &key) const;
+  // Forgets every refusal (a proxy change: they were the old way's, and a way used again later
+  // is tried afresh).
+  void forget_refusals();
+  // For tests: how long a refusal is kept (kTunelarkRefusalLifetime).
+  void set_refusal_lifetime(std::chrono::milliseconds lifetime);
 
   // TLS sessions to resume, by service end (TunelarkConnectionKey::endpoint). keep takes over the
   // reference; take returns one the caller owns, or NULL when none is left.
@@ -117,6 +139,12 @@ class TunelarkConnectionPool {
   struct Open {
     uint64_t generation;  // the connectivity generation it was opened in
     bool ended;           // shut down by abort or a connectivity change
+    std::optional<TunelarkConnectionKey> made;  // its key, once it can carry calls
+  };
+  // A key that refused an extra connection, and when it last did.
+  struct Refusal {
+    TunelarkConnectionKey key;
+    timespec since;  // CLOCK_BOOTTIME, as for the kept connections
   };
 
   // Closes every kept connection that `drop` names.
@@ -140,6 +168,7 @@ class TunelarkConnectionPool {
   std::vector<TunelarkConnection> end_all_locked();
   // Closes connections that left the kept list; without the lock (their TLS close may write).
   void discard(std::vector<TunelarkConnection> connections);
+  bool refuses_extra_locked(const TunelarkConnectionKey &key) const;
 
   mutable std::mutex mutex_;
   std::map<int, Open> open_;  // every socket the pool knows, kept or under way
@@ -148,4 +177,10 @@ class TunelarkConnectionPool {
   uint64_t generation_ = 0;
   bool aborted_ = false;
   std::map<std::string, std::deque<SSL_SESSION *>> sessions_;
+  // What the pool learned of the ways: the keys that refuse extra connections. Learned only from
+  // a refused connect (note_refused), never from a call that broke or was answered with an error;
+  // forgotten refusal_lifetime_ after it was last seen, at a connectivity change (end_calls) and
+  // at a proxy change (forget_refusals). The pool owns it; mutex_ guards it.
+  std::vector<Refusal> refused_;
+  std::chrono::milliseconds refusal_lifetime_ = kTunelarkRefusalLifetime;
 };

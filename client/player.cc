@@ -158,7 +158,7 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.bus_data = player;
   // The session outlives every pipeline: it is ended only after the pipeline was destroyed,
   // which frees the fetcher first. The first ranges' calls overlap the making of the pipeline.
-  auto fetcher = std::make_unique<TunelarkRangeFetcher>(session, player->range_soaps, &player->range_host);
+  auto fetcher = std::make_unique<TunelarkRangeFetcher>(session, player->range_soaps);
   fetcher->start(kTunelarkPipelineRangeSize);
   setup.fetch = tunelark_player_emb_buffer_cb;
   setup.fetch_data = fetcher.release();
@@ -195,7 +195,7 @@ TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey
   player->soap = soap;
   player->range_soaps.push_back(soap);
   player->range_soaps.insert(player->range_soaps.end(), more_range_soaps.begin(), more_range_soaps.end());
-  player->range_connector = std::make_unique<TunelarkRangeConnector>(more_range_soaps, &player->range_host);
+  player->range_connector = std::make_unique<TunelarkRangeConnector>(more_range_soaps);
   player->developerKey = developerKey != nullptr ? developerKey : "";
   player->cobrandId = cobrandId != nullptr ? cobrandId : "";
   return player;
@@ -224,12 +224,6 @@ void tunelark_player_set_credentials(TunelarkPlayer *player, const char *logon, 
   std::lock_guard lock(player->mutex);
   player->logon = optional_text(logon);
   player->password = optional_text(password);
-  player->range_host.forget();
-}
-
-void tunelark_player_forget_hosts(TunelarkPlayer *player) {
-  g_assert(player);
-  player->range_host.forget();
 }
 
 TunelarkPlayerCredentials tunelark_player_credentials(TunelarkPlayer *player) {

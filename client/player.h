@@ -53,9 +53,6 @@ struct TunelarkPlayer {
   // The contexts a track's ranges are fetched on, one call in flight each: the playback context
   // first, then copies of it (not owned). Set at creation, read only afterwards.
   std::vector<TunelarkSoap *> range_soaps;
-  // What the track's fetches learned about the playback host (it refuses the copies); kept for
-  // the next tracks until tunelark_player_forget_hosts. Locks itself.
-  TunelarkRangeHost range_host;
   // Opens the copies' connections beside a start's session calls; used under start_mutex.
   std::unique_ptr<TunelarkRangeConnector> range_connector;
   std::string developerKey;
@@ -98,14 +95,8 @@ TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey
 // Stops the player, ends its playback session and releases it; NULL is accepted.
 void tunelark_player_free(TunelarkPlayer *player);
 
-// Replaces the member's logon and password with copies (after a successful sign-in), and
-// forgets what was learned about the playback host.
+// Replaces the member's logon and password with copies (after a successful sign-in).
 void tunelark_player_set_credentials(TunelarkPlayer *player, const char *logon, const char *password);
-
-// Forgets what the fetches learned about the playback host, which a change of network or of
-// member may have made untrue; the next track tries the copies again. Any thread, never waits
-// for a play. A sign-in (tunelark_player_set_credentials) does it too.
-void tunelark_player_forget_hosts(TunelarkPlayer *player);
 
 // Copies of the member's logon and password, taken under the player's lock.
 TunelarkPlayerCredentials tunelark_player_credentials(TunelarkPlayer *player);

@@ -7,8 +7,7 @@
 #include "soap/common/settings.h"
 #include "soap/playback/playback.h"
 
-TunelarkRangeConnector::TunelarkRangeConnector(std::vector<TunelarkSoap *> copies, TunelarkRangeHost *host)
-    : copies_(std::move(copies)), host_(host) {}
+TunelarkRangeConnector::TunelarkRangeConnector(std::vector<TunelarkSoap *> copies) : copies_(std::move(copies)) {}
 
 TunelarkRangeConnector::~TunelarkRangeConnector() {
   std::lock_guard lock(mutex_);
@@ -17,33 +16,26 @@ TunelarkRangeConnector::~TunelarkRangeConnector() {
 }
 
 void TunelarkRangeConnector::arm(TunelarkSoap *session) {
-  const TunelarkRangeHost::View host = host_->view();
-  if (copies_.empty() || host.copies_refused || running_)
+  if (copies_.empty() || running_ ||
+      copies_.front()->refuses_extra(tunelark::soap::default_endpoint(tunelark::soap::playback::unit)))
     return;
-  session->when_connected([this, generation = host.generation] { begin(generation); });
+  session->when_connected([this] { begin(); });
 }
 
 void TunelarkRangeConnector::disarm(TunelarkSoap *session) {
   session->when_connected(nullptr);
 }
 
-void TunelarkRangeConnector::begin(unsigned generation) {
+void TunelarkRangeConnector::begin() {
   std::lock_guard lock(mutex_);
   if (thread_.joinable())
     thread_.join();  // it has ended: arm() saw it so
   running_ = true;
-  thread_ = std::thread([this, generation] {
+  thread_ = std::thread([this] {
     const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
-    // The first copy turned away gives them all up: the host record learns it at once (a
-    // fetcher made from now on uses no copy), and the copies' connections go rather than hold
-    // what the session's calls and the base stream need on that way.
-    std::atomic<bool> refused{false};
     std::vector<std::thread> connects;
     for (TunelarkSoap *copy : copies_)
-      connects.emplace_back([&, copy] {
-        if (!copy->connect_ahead(endpoint, copies_.size(), refused))
-          host_->note_copies_refused(generation);
-      });
+      connects.emplace_back([&, copy] { copy->connect_ahead(endpoint, copies_.size()); });
     for (std::thread &connect : connects)
       connect.join();
     running_ = false;

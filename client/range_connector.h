@@ -6,8 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "client/range_fetcher.h"
-
 class TunelarkSoap;
 
 // A track's first ranges go out on every copy at once as soon as the track is set; opened only
@@ -19,8 +17,9 @@ class TunelarkSoap;
 //
 // Never before the session's call has its connection: a proxy that allows few tunnels, or a
 // server that serves one connection at a time, would give the copies what the session's call
-// needs. A copy that finds no connection shows that the host refuses extra ones: the host record
-// learns it, and later starts connect no copy (see TunelarkRangeHost).
+// needs. A copy that is turned away teaches the pool that the way refuses extra connections
+// (TunelarkConnectionPool::note_refused): the copies' connections opened ahead are closed, and
+// later starts connect no copy until the pool forgets it.
 //
 // Threads: arm(), disarm() and the destructor on the starting thread, under the player's start
 // lock; begin() on the thread of the call that got its connection. The connects run on a thread
@@ -29,24 +28,23 @@ class TunelarkSoap;
 // at once). mutex_ guards thread_.
 class TunelarkRangeConnector {
  public:
-  // `copies` and `host` outlive the connector.
-  TunelarkRangeConnector(std::vector<TunelarkSoap *> copies, TunelarkRangeHost *host);
+  // `copies` outlive the connector.
+  explicit TunelarkRangeConnector(std::vector<TunelarkSoap *> copies);
   ~TunelarkRangeConnector();
   TunelarkRangeConnector(const TunelarkRangeConnector &) = delete;
   TunelarkRangeConnector &operator=(const TunelarkRangeConnector &) = delete;
 
   // The next call on `session` that has its connection starts the copies' connects, unless the
-  // host refuses copies or the connects of an earlier start still run.
+  // way refuses extra connections or the connects of an earlier start still run.
   void arm(TunelarkSoap *session);
   // The start's session calls are over: a later call on `session` starts nothing.
   void disarm(TunelarkSoap *session);
 
  private:
   // On the thread of the session's call: begins the copies' connects.
-  void begin(unsigned generation);
+  void begin();
 
   const std::vector<TunelarkSoap *> copies_;
-  TunelarkRangeHost *const host_;
   std::mutex mutex_;
   std::thread thread_;                // the connects of the last start
   std::atomic<bool> running_{false};  // while thread_ connects

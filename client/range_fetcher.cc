@@ -3,50 +3,37 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 #include <utility>
 
 #include "client/soap_context.h"
 #include "soap/common/records.h"
-
-TunelarkRangeHost::View TunelarkRangeHost::view() const {
-  std::lock_guard lock(mutex_);
-  return {generation_, copies_refused_};
-}
-
-void TunelarkRangeHost::note_copies_refused(unsigned generation) {
-  std::lock_guard lock(mutex_);
-  if (generation == generation_)
-    copies_refused_ = true;
-}
-
-void TunelarkRangeHost::forget() {
-  std::lock_guard lock(mutex_);
-  ++generation_;
-  copies_refused_ = false;
-}
+#include "soap/common/settings.h"
+#include "soap/playback/playback.h"
 
 namespace {
 
-// The contexts a fetcher uses: the session's own only, when the host refuses copies.
-std::vector<TunelarkSoap *> usable_contexts(const std::vector<TunelarkSoap *> &contexts,
-                                            const TunelarkRangeHost::View &host) {
+// The contexts a fetcher uses: the session's own, and the copies whose way takes extra
+// connections.
+std::vector<TunelarkSoap *> usable_contexts(const std::vector<TunelarkSoap *> &contexts, const std::string &endpoint) {
   g_assert(!contexts.empty());
-  return host.copies_refused ? std::vector<TunelarkSoap *>{contexts.front()} : contexts;
+  std::vector<TunelarkSoap *> usable = {contexts.front()};
+  std::copy_if(contexts.begin() + 1, contexts.end(), std::back_inserter(usable),
+               [&](TunelarkSoap *copy) { return !copy->refuses_extra(endpoint); });
+  return usable;
 }
 
 }  // namespace
 
 TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
-                                           const std::vector<TunelarkSoap *> &contexts, TunelarkRangeHost *host)
+                                           const std::vector<TunelarkSoap *> &contexts)
     : session_(session),
-      host_(host),
-      host_view_(host != nullptr ? host->view() : TunelarkRangeHost::View{0, false}),
-      contexts_(usable_contexts(contexts, host_view_)),
+      endpoint_(tunelark::soap::default_endpoint(tunelark::soap::playback::unit)),
+      contexts_(usable_contexts(contexts, endpoint_)),
       next_position_(session->position),
       usable_(contexts_.size()),
-      retired_(contexts_.size(), false),
-      copies_given_up_(contexts_.size() == 1) {}
+      retired_(contexts_.size(), false) {}
 
 void TunelarkRangeFetcher::start(int count) {
   g_return_if_fail(count > 0);
@@ -79,7 +66,10 @@ std::shared_ptr<TunelarkRangeFetcher::Request> TunelarkRangeFetcher::waiting_for
   auto found = std::find_if(ahead_.begin(), ahead_.end(), [index](const std::shared_ptr<Request> &r) {
     return r->state == Request::waiting && (index == 0 || !r->own_context_only);
   });
-  if (found == ahead_.end() || ((*found)->after_copies && copy_calls_ > 0))
+  if (found == ahead_.end())
+    return nullptr;
+  // The copies may hold every connection the way gives: a range asked again waits for them.
+  if ((*found)->own_context_only && copy_calls_ > 0 && refuses_extra(0))
     return nullptr;
   return *found;
 }
@@ -88,44 +78,40 @@ bool TunelarkRangeFetcher::worker_done_locked(size_t index) const {
   return stopping_ || failed_ || retired_[index] || (at_end_ && waiting_for_locked(index) == nullptr);
 }
 
+bool TunelarkRangeFetcher::refuses_extra(size_t index) const {
+  return contexts_[index]->refuses_extra(endpoint_);
+}
+
 void TunelarkRangeFetcher::work(size_t index) {
   TunelarkSoap *const soap = contexts_[index];
   std::unique_lock lock(mutex_);
   for (;;) {
     std::shared_ptr<Request> request;
     waiting_.wait(lock, [&] { return worker_done_locked(index) || (request = waiting_for_locked(index)) != nullptr; });
+    if (index > 0 && refuses_extra(index))
+      retire_locked(index);
     if (worker_done_locked(index))
       break;
     request->state = Request::running;
-    request->beside_copies = copy_calls_ > 0 || !copies_given_up_;
     if (index > 0)
       ++copy_calls_;
     lock.unlock();
-    TunelarkRangeFailure failure = TunelarkRangeFailure::none;
     TunelarkAudioChunk *chunk =
-        tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count, &failure);
+        tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count);
     lock.lock();
     if (index > 0 && --copy_calls_ == 0)
       waiting_.notify_all();
-    // The session's own context asks again after a copy's failure, and once more after its own
-    // failure without an answer while copies were in use: they may have held every connection
-    // the server or a proxy would give. After a failure without an answer it waits until no
-    // copy's call is under way, so that their connections are free again.
-    const bool unanswered = chunk == nullptr && failure == TunelarkRangeFailure::unanswered;
-    const bool copies_in_use = request->beside_copies || copy_calls_ > 0;
-    const bool own_failure_again = index == 0 && unanswered && copies_in_use && !request->own_context_only;
-    const bool ask_again = chunk == nullptr && (index > 0 || own_failure_again);
-    // Learned whatever became of the request: a range dropped meanwhile tells as much of the host.
-    if (unanswered)
-      give_up_copies_locked();
+    if (chunk == nullptr && index > 0)
+      retire_locked(index);
+    // A copy the way turned away asked nothing: its range is not counted as asked.
+    const bool asked = chunk != nullptr || index == 0 || !refuses_extra(index);
     if (request->dropped) {
       --dropped_running_;
       tunelark_playback_session_free_audio(session_, chunk);
-    } else if (ask_again) {
+    } else if (chunk == nullptr && (!asked || request->failures == 0)) {
       request->state = Request::waiting;
       request->own_context_only = true;
-      request->after_copies = unanswered;
-      retire_locked(index);
+      request->failures += asked ? 1 : 0;
       waiting_.notify_all();
     } else {
       request->chunk = chunk;
@@ -143,17 +129,6 @@ void TunelarkRangeFetcher::retire_locked(size_t index) {
   retired_[index] = true;
   --usable_;
   waiting_.notify_all();
-}
-
-void TunelarkRangeFetcher::give_up_copies_locked() {
-  if (copies_given_up_)
-    return;
-  copies_given_up_ = true;
-  // A copy with a call under way ends after it; its answer is still taken.
-  for (size_t index = 1; index < contexts_.size(); ++index)
-    retire_locked(index);
-  if (host_ != nullptr)
-    host_->note_copies_refused(host_view_.generation);
 }
 
 void TunelarkRangeFetcher::ask_ahead_locked(int count) {

@@ -6,54 +6,30 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "client/session.h"
 
 class TunelarkSoap;
 
-// What the range fetches learned about the playback host, kept from track to track: that it
-// turns away connections beyond the session's own (a server that serves one connection at a
-// time, a proxy or balancer that limits them), so that later tracks do not wait for copies that
-// find no connection. It may stop being true when the network or the member changes: the owner
-// forgets it at a sign-in and at a change of connectivity.
-// Threads: any; mutex_ guards the fields.
-class TunelarkRangeHost {
- public:
-  // The facts as a fetcher starting now sees them.
-  struct View {
-    unsigned generation;  // of the facts: a forget() starts a new one
-    bool copies_refused;
-  };
-  View view() const;
-  // Notes that copies found no connection, as seen by a fetcher that began at `generation`; a
-  // fetcher that began before the last forget() tells nothing about the host now.
-  void note_copies_refused(unsigned generation);
-  void forget();
-
- private:
-  mutable std::mutex mutex_;
-  unsigned generation_ = 0;
-  bool copies_refused_ = false;
-};
-
 // Up to one call in flight per context. A range is asked for at the position that follows the
 // ranges before it when they are whole; a range shorter than asked for (the end of the track)
 // makes the later answers useless, so they are dropped and asking goes on from the true position.
-// After a failed range nothing more is handed out. Requests are the ones the sequential fetch
+// After a range that failed for good nothing more is handed out. Requests are the ones the sequential fetch
 // would make, except that up to one per context beyond the end of the track may be made too.
 //
-// Connections: a context opens its connection (or takes the one it kept) when it is given a
-// range, never ahead and idle. A range that fails on one of the other contexts, whatever the
-// failure, is asked again on the session's own context, and that context takes no more ranges of
-// the track; only a failure on the session's own context ends the stream. When a copy got no
-// answer at all (no connection, or turned away by an HTTP status), the host is taken to refuse
-// extra connections: no copy takes further ranges of the track, and the host record keeps it
-// for the next tracks, which use the session's context only. The copies may also be what kept
-// the session's own context from a connection (a server serving one at a time, a proxy's last
-// tunnels): so its first failure without an answer while copies are in use gives them up the
-// same way, and the range is asked once more on the session's context alone, once no copy's
-// call is under way.
+// Connections: a context opens its connection (or takes a kept one) when it is given a range,
+// never ahead and idle. A range is a read: one that fails, on any context and however it fails
+// (a fault, an answer cut or reset, an HTTP status, no connection), is asked again once on the
+// session's own context, on another connection than the one that failed (a failed call closes
+// its own); only when that second ask fails too does the stream end. A copy whose range failed
+// takes no more ranges of the track. What a failure says of the way is the pool's to learn, and
+// only from a refused connect (TunelarkConnectionPool::note_refused): while the pool says the way
+// refuses extra connections, no copy takes a range (a copy turned away so asked nothing, and its
+// range is not counted as asked), and a range asked again waits until no copy's call is under
+// way, so that their connections are free again (a server serving one connection at a time, a
+// proxy's last tunnels).
 //
 // Threads: one worker per context, from start() until the track's ranges are all fetched (an
 // empty range, the end of the track), one failed, or the fetcher stops; the constructor, start()
@@ -63,11 +39,9 @@ class TunelarkRangeHost {
 // one-call-per-context rule holds.
 class TunelarkRangeFetcher {
  public:
-  // `contexts`: at least one, the session's own first. `host`, when given, is what is known of
-  // the playback host: when it refuses copies, only the session's own context is used; and it
-  // is told when this fetcher finds that it does. It must outlive the fetcher.
-  TunelarkRangeFetcher(TunelarkPlaybackSession *session, const std::vector<TunelarkSoap *> &contexts,
-                       TunelarkRangeHost *host = nullptr);
+  // `contexts`: at least one, the session's own first; the copies whose way the pool says
+  // refuses extra connections are left out.
+  TunelarkRangeFetcher(TunelarkPlaybackSession *session, const std::vector<TunelarkSoap *> &contexts);
   // Starts no further call, waits for the calls under way and frees every range not handed out.
   ~TunelarkRangeFetcher();
   TunelarkRangeFetcher(const TunelarkRangeFetcher &) = delete;
@@ -91,9 +65,8 @@ class TunelarkRangeFetcher {
     enum { waiting, running, done } state = waiting;
     TunelarkAudioChunk *chunk = nullptr;  // when done: the range, NULL when it failed
     bool dropped = false;                 // running, but its answer is no longer wanted
-    bool own_context_only = false;        // failed once on another context: the session's own only
-    bool after_copies = false;            // failed unanswered: asked again once no copy's call is under way
-    bool beside_copies = false;           // copies were in use when its call began
+    bool own_context_only = false;        // failed once: asked again on the session's own context
+    int failures = 0;                     // asks that failed; the second ends the stream
   };
 
   void work(size_t index);
@@ -104,17 +77,15 @@ class TunelarkRangeFetcher {
   // Copy `index` takes no more ranges of the track (the session's own context always does);
   // called with mutex_ held.
   void retire_locked(size_t index);
-  // The host turned copies away: none takes further ranges, and the host record learns it.
-  // Called with mutex_ held.
-  void give_up_copies_locked();
+  // Whether the pool says that the way of context `index` refuses extra connections.
+  bool refuses_extra(size_t index) const;
   // Queues requests until every usable context has one; called with mutex_ held.
   void ask_ahead_locked(int count);
   // Forgets every request ahead; asking restarts at `position`. Called with mutex_ held.
   void drop_ahead_locked(int position);
 
   TunelarkPlaybackSession *const session_;
-  TunelarkRangeHost *const host_;
-  const TunelarkRangeHost::View host_view_;  // as the fetcher began
+  const std::string endpoint_;  // where the ranges are asked for
   const std::vector<TunelarkSoap *> contexts_;
   std::mutex mutex_;
   std::condition_variable waiting_;             // a request was queued, or the fetcher stops
@@ -125,7 +96,6 @@ class TunelarkRangeFetcher {
   size_t copy_calls_ = 0;                       // calls under way on the copies
   size_t usable_;                               // contexts still given ranges
   std::vector<bool> retired_;                   // by context: takes no more ranges
-  bool copies_given_up_;                        // no copy takes ranges: there is none, or the host refuses them
   bool failed_ = false;
   bool at_end_ = false;  // the stream's end (an empty range) was handed out
   bool stopping_ = false;

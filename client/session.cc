@@ -85,12 +85,6 @@ void note_failure(struct soap *soap) {
   tunelark_soap_print_fault(soap, stderr);
 }
 
-// Whether a failed call's error is a Fault that the service sent (as the engine receives it).
-bool is_service_fault(int error) {
-  return error == SOAP_FAULT || error == SOAP_SVR_FAULT || error == SOAP_CLI_FAULT || error == SOAP_MUSTUNDERSTAND ||
-         error == SOAP_VERSIONMISMATCH;
-}
-
 }  // namespace
 
 TunelarkPlaybackSession *tunelark_playback_session_new(TunelarkSoap *soap, const char *developerKey,
@@ -168,13 +162,8 @@ TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession 
 }
 
 TunelarkAudioChunk *tunelark_playback_session_get_audio_at(const TunelarkPlaybackSession *session, TunelarkSoap *soap,
-                                                           int position, int count,
-                                                           TunelarkRangeFailure *failure) {
+                                                           int position, int count) {
   g_return_val_if_fail(session && soap, nullptr);
-  TunelarkRangeFailure ignored;
-  if (failure == nullptr)
-    failure = &ignored;
-  *failure = TunelarkRangeFailure::refused;
   // The bytes are copied out so that the context is released as soon as the call is over.
   TunelarkSoapCall call(*soap);
   xsd__base64Binary range{};
@@ -183,8 +172,6 @@ TunelarkAudioChunk *tunelark_playback_session_get_audio_at(const TunelarkPlaybac
                                               session->kbfversion, session->format, session->bitrate,
                                               session->developerKey, &range) != SOAP_OK) {
     note_failure(call.get());
-    if (!is_service_fault(call.get()->error))
-      *failure = TunelarkRangeFailure::unanswered;
     return nullptr;
   }
   const int size = range.__ptr && range.__size > 0 ? range.__size : 0;
@@ -194,7 +181,6 @@ TunelarkAudioChunk *tunelark_playback_session_get_audio_at(const TunelarkPlaybac
     g_warning("Audio range of %d bytes refused (%d asked for at %d)", size, count, position);
     return nullptr;
   }
-  *failure = TunelarkRangeFailure::none;
   auto *chunk = g_new0(TunelarkAudioChunk, 1);
   chunk->__ptr = static_cast<unsigned char *>(g_memdup2(range.__ptr, size));
   chunk->__size = size;

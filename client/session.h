@@ -49,23 +49,11 @@ bool tunelark_playback_session_set_track(TunelarkPlaybackSession *session, const
 // The next range of at most `count` bytes, or NULL when the fetch failed. An empty range does not
 // move the position. Free it with tunelark_playback_session_free_audio.
 TunelarkAudioChunk *tunelark_playback_session_get_audio(TunelarkPlaybackSession *session, int count);
-// Why a range fetch failed.
-enum class TunelarkRangeFailure {
-  none,
-  // The service answered, but not with the range: a fault, or more bytes than asked for.
-  refused,
-  // No answer of the service came: no connection could be had, it broke or went silent, or the
-  // server or a proxy on the way turned the call away with an HTTP status.
-  unanswered,
-};
-
 // The range of at most `count` bytes at `position`, fetched on `soap` (the session's context or
-// another playback context), or NULL when the fetch failed; then `failure`, when given, tells
-// why. The session's position stays. Reads the session's track fields only, so several threads
-// may fetch at once while the track stays set.
+// another playback context), or NULL when the fetch failed. The session's position stays. Reads
+// the session's track fields only, so several threads may fetch at once while the track stays set.
 TunelarkAudioChunk *tunelark_playback_session_get_audio_at(const TunelarkPlaybackSession *session, TunelarkSoap *soap,
-                                                           int position, int count,
-                                                           TunelarkRangeFailure *failure = nullptr);
+                                                           int position, int count);
 void tunelark_playback_session_free_audio(TunelarkPlaybackSession *session, TunelarkAudioChunk *chunk);
 // Ends the session on the service when one is open and frees it (also after a failed call);
 // True only when the service confirmed the end.

@@ -10,8 +10,8 @@
 #include "client/connection.h"
 #include "client/optional_text.h"
 
-TunelarkSoap::TunelarkSoap(struct soap *first, TunelarkConnectionPool *pool, int limit)
-    : first_(first), pool_(pool), limit_(std::max(1, limit)) {
+TunelarkSoap::TunelarkSoap(struct soap *first, TunelarkConnectionPool *pool, int limit, bool extra)
+    : first_(first), pool_(pool), limit_(std::max(1, limit)), extra_(extra) {
   // The runtime callbacks find their context's owner through its connection source. The first
   // context is the pattern of the others and carries no call: a copy made while a call runs on
   // its pattern would take that call's state along.
@@ -129,57 +129,43 @@ void TunelarkSoap::connected() {
     then();
 }
 
-bool TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough, std::atomic<bool> &given_up) {
+void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
   if (pool_ == nullptr)
-    return true;
-  {
-    std::lock_guard lock(mutex_);
-    refused_in_.reset();
-  }
+    return;
   TunelarkConnectionKey key;
-  bool opened;
   {
     TunelarkSoapCall on(*this);
     struct soap *soap = on.get();
     soap_set_endpoint(soap, endpoint.c_str());
     key = tunelark_connection_key(soap);
     if (!pool_->begin_ahead(key, enough))
-      return true;
+      return;
     const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
-    soap->socket = socket;
-    // Set before the drop below, which then finds every connection kept before it.
-    if (!soap_valid_socket(socket))
-      given_up = true;
-    opened = soap_valid_socket(socket) && !given_up;
-    if (opened) {
+    if (soap_valid_socket(socket)) {
       pool_->give_back(key, {socket, soap->ssl}, true);
-      soap->socket = SOAP_INVALID_SOCKET;
       soap->ssl = nullptr;
-      // Given up while it was being kept: that drop may have come too early for it.
-      opened = !given_up;
-    }
-    if (!opened) {
-      // A connection left on the context closes when the context goes back (no keep-alive); the
-      // refusal is noted before a call waiting for the context can open one.
-      soap->keep_alive = 0;
-      std::lock_guard lock(mutex_);
-      refused_in_ = pool_->connectivity_changes();
     }
   }
-  if (!opened)
+  // Checked after this connection was kept, so that a refusal noted meanwhile by another copy,
+  // whose drop may have come before it was kept, still finds it.
+  if (pool_->refuses_extra(key))
     pool_->drop_ahead(key);
   // Only now: until the connection is kept, it counts as under way.
   pool_->end_ahead(key);
-  return opened;
 }
 
-bool TunelarkSoap::take_refusal() {
-  std::optional<uint64_t> refused;
+bool TunelarkSoap::refuses_extra(const std::string &endpoint) const {
+  if (pool_ == nullptr)
+    return false;
+  TunelarkConnectionKey key;
   {
+    // The first context carries no call, and its copies are made under mutex_: its endpoint
+    // fields are free to use here.
     std::lock_guard lock(mutex_);
-    refused = std::exchange(refused_in_, std::nullopt);
+    soap_set_endpoint(first_, endpoint.c_str());
+    key = tunelark_connection_key(first_);
   }
-  return refused && pool_ != nullptr && *refused == pool_->connectivity_changes();
+  return pool_->refuses_extra(key);
 }
 
 void TunelarkSoap::kept_connection_silent(struct soap *soap) {

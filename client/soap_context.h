@@ -1,7 +1,6 @@
 // The SOAP contexts of one use of a service, which its calls borrow one at a time.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -36,8 +35,10 @@ struct TunelarkProxy {
 // calls. Without a pool (tests of a lone context) a context keeps its own.
 class TunelarkSoap : public tunelark::soap::ConnectionSource {
  public:
-  // Takes ownership of `first`.
-  TunelarkSoap(struct soap *first, TunelarkConnectionPool *pool = nullptr, int limit = 1);
+  // Takes ownership of `first`. `extra`: this use's connections are extra ones beside another
+  // use's to the same endpoint (a play's range copies), so none is opened while the pool says
+  // the way refuses extra connections.
+  TunelarkSoap(struct soap *first, TunelarkConnectionPool *pool = nullptr, int limit = 1, bool extra = false);
   ~TunelarkSoap();
   TunelarkSoap(const TunelarkSoap &) = delete;
   TunelarkSoap &operator=(const TunelarkSoap &) = delete;
@@ -48,6 +49,10 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // The first context, for its settings; calls go through TunelarkSoapCall.
   struct soap *context() const { return first_; }
   TunelarkConnectionPool *pool() const { return pool_; }
+  bool extra() const { return extra_; }
+  // Whether the pool says that the way to `endpoint` with this use's proxy refuses extra
+  // connections. Any thread.
+  bool refuses_extra(const std::string &endpoint) const;
 
   // Points every context at copies of `proxy`: the idle ones now, the lent ones when they come
   // back. Never waits for a call; a call under way goes on the old way. Any thread.
@@ -64,17 +69,12 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
 
   // For calls about to go to `endpoint` on several uses at once (a play's ranges): opens a
   // connection there on this use's context and gives it to the pool, unless the pool keeps or is
-  // opening `enough` of that kind already. A call of this use waits meanwhile, then takes it from
-  // the pool. False when a connection was wanted and none could be had: the connections opened
-  // ahead there that no call took are closed then, since the way turns connections away and they
-  // would hold what the play's own need, and `given_up` is set. False as well when `given_up`
-  // is set by the time the connection is made (another use found none): it is closed. Any
-  // thread; waits for the connect (within the connect time-out; abort ends it).
-  bool connect_ahead(const std::string &endpoint, size_t enough, std::atomic<bool> &given_up);
-  // Whether the last connect_ahead kept no connection, since no connectivity change: the next
-  // connection this use would open fails at once instead (the call that waited for the connect
-  // ahead does not try again what just failed). Asking clears it. Any thread.
-  bool take_refusal();
+  // opening `enough` of that kind already, or the way refuses extra connections. A call of this
+  // use waits meanwhile, then takes it from the pool. When the way refuses extra connections by
+  // the time the connect is over (this one was turned away, or another), the connections opened
+  // ahead there that no call took are closed, since they would hold what the play's own need.
+  // Any thread; waits for the connect (within the connect time-out; abort ends it).
+  void connect_ahead(const std::string &endpoint, size_t enough);
 
   // How many calls may run at once, and how many contexts are lent out now. Any thread.
   int limit() const { return limit_; }
@@ -94,6 +94,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   struct soap *const first_;
   TunelarkConnectionPool *const pool_;
   const int limit_;
+  const bool extra_;
 
   // mutex_ guards every field below; returned_ is signalled when a context comes back.
   mutable std::mutex mutex_;
@@ -103,8 +104,6 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   std::vector<std::pair<struct soap *, std::shared_ptr<const TunelarkProxy>>> contexts_;
   std::vector<struct soap *> idle_;
   std::function<void()> when_connected_;
-  // The pool's connectivity generation when the last connect ahead failed; none when it did not.
-  std::optional<uint64_t> refused_in_;
 };
 
 // Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases

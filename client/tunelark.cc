@@ -126,14 +126,14 @@ struct soap *make_first_context(const TunelarkSettings &settings) {
 constexpr int kSideBySide = 3;
 
 // A copy of `from` with the namespace table of its service and the given time bounds, as the
-// pattern of a use's contexts.
+// pattern of a use's contexts; `extra` as TunelarkSoap takes it.
 std::unique_ptr<TunelarkSoap> copy_context(TunelarkClient *client, const struct soap *from, const Namespace *namespaces,
-                                           TimeBounds time, int limit = 1) {
+                                           TimeBounds time, int limit = 1, bool extra = false) {
   struct soap *soap = soap_copy(from);
   g_assert(soap);
   soap_set_namespaces(soap, namespaces);
   set_bounds(soap, time);
-  return std::make_unique<TunelarkSoap>(soap, client->pool.get(), limit);
+  return std::make_unique<TunelarkSoap>(soap, client->pool.get(), limit, extra);
 }
 
 // Calls `act` on every use's contexts that exist.
@@ -185,7 +185,8 @@ TunelarkClient *tunelark_init() {
   client->metering_soap = copy_context(client, first, TunelarkDirectPlayback_namespaces, kTimeBounds);
   std::vector<TunelarkSoap *> range_soaps;
   for (int i = 1; i < tunelark_settings_fetch_ahead(*settings); ++i) {
-    client->range_soaps.push_back(copy_context(client, first, TunelarkDirectPlayback_namespaces, kTimeBounds));
+    // Their connections are extra ones beside the playback context's.
+    client->range_soaps.push_back(copy_context(client, first, TunelarkDirectPlayback_namespaces, kTimeBounds, 1, true));
     range_soaps.push_back(client->range_soaps.back().get());
   }
   apply_proxy(client);
@@ -224,9 +225,6 @@ bool tunelark_destroy(TunelarkClient *client) {
 void tunelark_drop_connections(TunelarkClient *client) {
   g_assert(client);
   client->pool->end_calls();
-  // What the player learned of the service's host was learned on the old network.
-  if (client->player != nullptr)
-    tunelark_player_forget_hosts(client->player);
 }
 
 void tunelark_abort_calls(TunelarkClient *client) {
@@ -244,6 +242,7 @@ void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, cons
   client->proxy = std::move(proxy);
   apply_proxy(client);
   client->pool->close_kept();
+  client->pool->forget_refusals();
 }
 
 void tunelark_set_message_callback(TunelarkClient *client, TunelarkPlayerMessageCallback callback, void *data) {

@@ -63,7 +63,8 @@ struct TunelarkClient {
   std::unique_ptr<TunelarkSoap> library_soap;
   std::unique_ptr<TunelarkSoap> search_soap;
   // Contexts beside the playback context on which the player fetches audio ranges (the playback
-  // setting's number less one); only the player uses them.
+  // setting's number less one); only the player uses them. Their connections are extra ones
+  // (TunelarkSoap::extra).
   std::vector<std::unique_ptr<TunelarkSoap>> range_soaps;
 
   // Replaced by tunelark_set_proxy from any thread; guarded by proxy_mutex, which is held while
@@ -83,7 +84,9 @@ bool tunelark_destroy(TunelarkClient *client);
 
 // For a change of connectivity: ends every call under way (no answer can come on the old network;
 // each fails at once with a network error, and a read goes once more on a new connection) and
-// closes every kept connection, which is most likely dead without a sign. Any thread; never waits.
+// closes every kept connection, which is most likely dead without a sign; what the pool learned
+// of the ways (their refusals) was learned on the old network and is forgotten. Any thread; never
+// waits.
 void tunelark_drop_connections(TunelarkClient *client);
 
 // Ends every call under way without waiting for it, at whatever stage it is (connect, proxy
@@ -94,8 +97,8 @@ void tunelark_drop_connections(TunelarkClient *client);
 void tunelark_abort_calls(TunelarkClient *client);
 
 // Keeps copies of the proxy settings and hands them to every context: the idle ones now, those
-// carrying a call when it ends. A changed proxy closes the kept connections (they went the old
-// way); the same settings again change nothing. A NULL host means no proxy. Any thread; never
+// carrying a call when it ends. A changed proxy closes the kept connections and forgets the
+// ways' refusals (they were the old way's); the same settings again change nothing. A NULL host means no proxy. Any thread; never
 // waits for a call.
 void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password);
 

@@ -2,7 +2,7 @@
 // sink, median over repeated plays, beside GStreamer's stock playbin playing the same tone from
 // the same fake HTTPS service by one GET; on loopback and through a proxy that adds a network's
 // round trip (0, 20 and 100 ms); three plays from a server that serves one connection at a time;
-// and the CPU time the process uses per second of playback.
+// the play after one whose range broke; and the CPU time the process uses per second of playback.
 // After the runs one line per round trip and format gives both medians, their ratio and the
 // player's connections and requests per play: the machine is shared, so only ratios taken in
 // one run are compared. Repetitions of all the benchmarks are interleaved at random (unless the
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -253,6 +254,54 @@ void OneConnectionAtATime(benchmark::State &state) {
 }
 BENCHMARK(OneConnectionAtATime)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The median of `values`; -1 when there are none.
+double median(std::vector<double> values) {
+  if (values.empty())
+    return -1.0;
+  std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// One range that breaks during a play (argument 0: its answer cut halfway; 1: answered 503), over
+// a 100 ms round trip with AAC: the time to first audio of the play after it, beside the play
+// before it. A broken answer tells nothing of the way, so the later play still fetches on the
+// copies (before, it fetched one range per round trip: 1800 ms against 450-600).
+void BrokenRange(benchmark::State &state) {
+  constexpr int kRounds = 5;
+  BenchService setup{ToneFormat::Aac, std::chrono::milliseconds(100)};
+  FakePlayback &fake = setup.fake();
+  // A warm play's time to first audio in ms, -1 when it did not play.
+  auto play = [&] {
+    tunelark_capture_reset();
+    const gint64 start = g_get_monotonic_time();
+    const bool started = tunelark_player_play_track(setup.player(), "track-1", nullptr) == 0 &&
+                         tunelark_capture_wait_for_audio(kPlayTimeoutMs);
+    const double ms = started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1.0;
+    for (int i = 0; i < 200 && fake.spoiled() == 0; ++i)
+      g_usleep(10000);  // the broken range is among the first: it came before the stop
+    tunelark_player_stop(setup.player());
+    return ms;
+  };
+  std::function<tunelark::test::HttpResponse(tunelark::test::HttpResponse)> spoil = FakePlayback::cut_halfway;
+  if (state.range(0) == 1)
+    spoil = FakePlayback::answer_with({.status = 503, .content_type = "", .body = ""});
+  play();  // the first play after sign-in opens the playback session
+  for (auto _ : state) {
+    std::vector<double> before, after;
+    for (int round = 0; round < kRounds; ++round) {
+      fake.spoil_ranges(std::nullopt);
+      before.push_back(play());
+      fake.spoil_ranges(FakePlayback::RangeSpoiling{.spoil = spoil, .times = 1});
+      play();
+      fake.spoil_ranges(std::nullopt);
+      after.push_back(play());
+    }
+    state.counters["before_ms"] = median(before);
+    state.counters["after_ms"] = median(after);
+  }
+}
+BENCHMARK(BrokenRange)->ArgName("failure")->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond);
+
 void CpuPerSecondOfPlayback(benchmark::State &state) {
   BenchService setup{ToneFormat(state.range(0))};
   for (auto _ : state) {
@@ -290,6 +339,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       if (run.run_name.function_name == "OneConnectionAtATime") {
         one_at_a_time_ = run.counters;
+        continue;
+      }
+      if (run.run_name.function_name == "BrokenRange") {
+        broken_range_[run.run_name.args] = run.counters;
         continue;
       }
       if (run.aggregate_name != "median")
@@ -355,6 +408,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   double(one_at_a_time_["first_ms"]), double(one_at_a_time_["second_ms"]),
                   double(one_at_a_time_["third_ms"]));
     }
+    for (auto &[args, counters] : broken_range_) {
+      const double before = counters["before_ms"], after = counters["after_ms"];
+      std::printf("broken-range rtt_ms=100 format=AAC failure=%s before_ms=%.1f after_ms=%.1f ratio=%.2f\n",
+                  args == "failure:0" ? "cut" : "503", before, after, after / before);
+    }
   }
 
  private:
@@ -365,6 +423,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   benchmark::UserCounters dead_;                                  // of the DeadConnections run
   std::map<std::string, double> abort_ms_;                        // by the AbortCallUnderWay stage
   benchmark::UserCounters one_at_a_time_;                         // of the OneConnectionAtATime run
+  std::map<std::string, benchmark::UserCounters> broken_range_;   // by the BrokenRange failure
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "client/soap_context.h"
 #include "client/tunelark.h"
 #include "soap/accountmgmt/accountmgmt.h"
+#include "soap/common/settings.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/link_proxy.h"
 
@@ -253,6 +254,44 @@ TEST_F(NetworkClient, DestroyingTheClientWaitsForNoDeadConnection) {
   const auto start = std::chrono::steady_clock::now();
   tunelark_destroy(std::exchange(client, nullptr));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+// A connect the way turns away (a proxy's 503 to the CONNECT) while another connection of that
+// way carries a call teaches the pool that the way refuses extra connections. Nothing else
+// does: an answer cut halfway, an HTTP status to a call, or a refused connect with nothing of
+// the way open (an outage, or a proxy that is gone).
+TEST_F(NetworkClient, ExtraConnectionsRefusedAreLearnedFromARefusedConnectBesideAWorkingOne) {
+  const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::accountmgmt::unit);
+  auto refused = [&] { return client->account_soap->refuses_extra(endpoint); };
+  LinkProxy proxy({}, LinkProxy::Mode::tunnel), gone({}, LinkProxy::Mode::tunnel);
+  proxy.set_target(service.port());
+  gone.stop();
+  tunelark_set_proxy(client, "127.0.0.1", proxy.port(), nullptr, nullptr);
+  HttpResponse cut = kProperties;
+  cut.close_after = cut.body.size() / 2;
+  const HttpResponse busy{.status = 503, .content_type = "", .body = ""};
+  for (const HttpResponse &failure : {cut, busy}) {
+    answer_once("getAccountProperties", failure, kProperties);
+    EXPECT_FALSE(read());
+    EXPECT_FALSE(refused());
+  }
+  tunelark_set_proxy(client, "127.0.0.1", gone.port(), nullptr, nullptr);
+  EXPECT_FALSE(read());
+  EXPECT_FALSE(refused());
+
+  tunelark_set_proxy(client, "127.0.0.1", proxy.port(), nullptr, nullptr);
+  // One tunnel, which the held call takes kept; the next call needs another.
+  ASSERT_TRUE(read());
+  proxy.set_tunnel_limit(1);
+  HttpResponse held = kProperties;
+  held.delay = 1500ms;
+  answer_once("getAccountProperties", held, kProperties);
+  auto holding = std::async(std::launch::async, [&] { return read(); });
+  ASSERT_TRUE(service.wait_for_requests(service.request_count() + 1, 5s));
+  EXPECT_FALSE(read());
+  EXPECT_TRUE(refused());
+  EXPECT_TRUE(holding.get());
+  EXPECT_GE(proxy.refused_tunnels(), 1u);
 }
 
 // Through an HTTP proxy that only tunnels, every connection begins with CONNECT: after the

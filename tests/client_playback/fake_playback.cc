@@ -121,31 +121,43 @@ void FakePlayback::gather_ranges(int count) {
   gather_ = count;
 }
 
-void FakePlayback::fail_ranges_elsewhere(unsigned spared, std::optional<HttpResponse> failure, bool hold) {
-  std::lock_guard lock(elsewhere_mutex_);
-  spared_ = spared;
-  hold_spared_ = hold;
-  elsewhere_ = std::move(failure);
-  failed_elsewhere_ = 0;
+void FakePlayback::spoil_ranges(std::optional<RangeSpoiling> spoiling) {
+  std::lock_guard lock(spoiling_mutex_);
+  spoiling_ = std::move(spoiling);
+  spoiled_ = 0;
 }
 
-int FakePlayback::failed_elsewhere() const {
-  std::lock_guard lock(elsewhere_mutex_);
-  return failed_elsewhere_;
+int FakePlayback::spoiled() const {
+  std::lock_guard lock(spoiling_mutex_);
+  return spoiled_;
+}
+
+HttpResponse FakePlayback::cut_halfway(HttpResponse answer) {
+  answer.close_after = answer.body.size() / 2;
+  return answer;
+}
+
+std::function<HttpResponse(HttpResponse)> FakePlayback::answer_with(HttpResponse failure) {
+  return [failure](HttpResponse) { return failure; };
 }
 
 HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
   const int index = range_requests_++;
   const long position = field(request, "position"), count = field(request, "count");
+  std::function<HttpResponse(HttpResponse)> spoil;
   {
-    std::unique_lock lock(elsewhere_mutex_);
-    if (elsewhere_ && request.connection != spared_) {
-      ++failed_elsewhere_;
-      failed_elsewhere_cv_.notify_all();
-      return *elsewhere_;
+    std::unique_lock lock(spoiling_mutex_);
+    RangeSpoiling *spoiling = spoiling_ ? &*spoiling_ : nullptr;
+    if (spoiling != nullptr && request.connection != spoiling->spared && spoiling->times != 0 &&
+        (spoiling->position < 0 || spoiling->position == position)) {
+      if (spoiling->times > 0)
+        --spoiling->times;
+      ++spoiled_;
+      spoiled_cv_.notify_all();
+      spoil = spoiling->spoil;
+    } else if (spoiling != nullptr && spoiling->hold_spared && request.connection == spoiling->spared) {
+      spoiled_cv_.wait_for(lock, std::chrono::seconds(30), [this] { return spoiled_ > 0; });
     }
-    if (elsewhere_ && hold_spared_)
-      failed_elsewhere_cv_.wait_for(lock, std::chrono::seconds(30), [this] { return failed_elsewhere_ > 0; });
   }
   if ((fail_ranges_from_ >= 0 && index >= fail_ranges_from_) || (fail_position_ >= 0 && position == fail_position_))
     return soap_fault("SOAP-ENV:Server", "no audio");
@@ -157,6 +169,8 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
     g_free(encoded);
   }
   HttpResponse answer = soap_response(response("getEA", "<r xsi:type=\"xsd:base64Binary\">" + text + "</r>"));
+  if (spoil)
+    return spoil(std::move(answer));
   {
     std::lock_guard lock(delay_mutex_);
     answer.delay = delay_at_ ? delay_at_(position) : range_delay_.load();

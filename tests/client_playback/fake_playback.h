@@ -60,13 +60,27 @@ class FakePlayback {
   // Holds every getEA answer until `count` of them are held at once, so that a test of overlap
   // does not lean on the machine's speed; from then on (or after 30 s, against a hang) none.
   void gather_ranges(int count);
-  // Answers every getEA that does not come on connection `spared` (the session context's) with
-  // `failure`; with `hold`, the answers on `spared` wait until one such failure went out (or 30 s,
-  // against a hang), so that other contexts surely take ranges. Nothing (the default): no such
-  // failures.
-  void fail_ranges_elsewhere(unsigned spared, std::optional<tunelark::test::HttpResponse> failure, bool hold = true);
-  // The getEA requests answered so with a failure.
-  int failed_elsewhere() const;
+  // How getEA answers are spoiled: `spoil` turns the true answer into the one given (see
+  // cut_halfway and answer_with). Only requests at `position` (-1: any) that do not come on
+  // connection `spared` (0: none spared) are spoiled, the first `times` of them (-1: every one).
+  // With `hold_spared`, the answers on `spared` wait until one was spoiled (or 30 s, against a
+  // hang), so that other contexts surely take ranges.
+  struct RangeSpoiling {
+    std::function<tunelark::test::HttpResponse(tunelark::test::HttpResponse)> spoil;
+    unsigned spared = 0;
+    long position = -1;
+    int times = -1;
+    bool hold_spared = false;
+  };
+  // Nothing (the default): no answer is spoiled.
+  void spoil_ranges(std::optional<RangeSpoiling> spoiling);
+  // The getEA requests spoiled since the last spoil_ranges.
+  int spoiled() const;
+  // The answer cut halfway through its body, the connection closed: a balancer dropping it.
+  static tunelark::test::HttpResponse cut_halfway(tunelark::test::HttpResponse answer);
+  // A spoil that gives `failure` in place of the answer.
+  static std::function<tunelark::test::HttpResponse(tunelark::test::HttpResponse)> answer_with(
+      tunelark::test::HttpResponse failure);
   // The getEA requests being answered now, and the most there were at one time.
   int ranges_at_once() const { return ranges_at_once_; }
   int most_ranges_at_once() const { return most_ranges_at_once_; }
@@ -103,11 +117,9 @@ class FakePlayback {
   std::mutex gather_mutex_;
   std::condition_variable gathered_;
   int gather_ = 0;  // guarded by gather_mutex_; 0: answers are not held for others
-  mutable std::mutex elsewhere_mutex_;
-  std::condition_variable failed_elsewhere_cv_;
-  unsigned spared_ = 0;                                         // guarded by elsewhere_mutex_
-  std::optional<tunelark::test::HttpResponse> elsewhere_;       // guarded by elsewhere_mutex_
-  int failed_elsewhere_ = 0;                                    // guarded by elsewhere_mutex_
-  bool hold_spared_ = false;                                    // guarded by elsewhere_mutex_
+  mutable std::mutex spoiling_mutex_;
+  std::condition_variable spoiled_cv_;
+  std::optional<RangeSpoiling> spoiling_;  // guarded by spoiling_mutex_; times counts down
+  int spoiled_ = 0;                        // guarded by spoiling_mutex_
   TunelarkClient *client_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,8 @@
 #include "client/soap_context.h"
 #include "client/tunelark.h"
 #include "soap/common/records.h"
+#include "soap/common/settings.h"
+#include "soap/playback/playback.h"
 #include "tests/client_playback/fake_playback.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/media/capture_test.h"
@@ -49,6 +52,16 @@ bool eventually(Done done, std::chrono::milliseconds timeout = 10s) {
   return true;
 }
 
+// Sends the copies' calls through `way`, a tunnelling proxy of their own: the client keeps
+// connections of different ways apart, so the session's own context keeps its connections while
+// the copies' fail.
+void route_copies_through(FakePlayback &fake, tunelark::test::LinkProxy &way) {
+  way.set_target(fake.service().port());
+  auto route = std::make_shared<const TunelarkProxy>(TunelarkProxy{"127.0.0.1", way.port(), {}, {}});
+  for (const auto &copy : fake.client()->range_soaps)
+    copy->set_proxy(route);
+}
+
 class RangeFetcher : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,14 +75,10 @@ class RangeFetcher : public ::testing::Test {
   }
   ~RangeFetcher() override { tunelark_playback_session_end(session); }
 
-  // Sends the copies' calls through a tunnelling proxy, a way of their own: the client keeps
-  // connections of different ways apart, so the session's own context keeps its connection
-  // while the copies' connections fail. The number of that connection at the service.
+  // Sends the copies' calls a way of their own (route_copies_through); the number of the session
+  // context's connection at the service.
   unsigned route_copies_apart() {
-    copies_way_.set_target(fake.service().port());
-    auto route = std::make_shared<const TunelarkProxy>(TunelarkProxy{"127.0.0.1", copies_way_.port(), {}, {}});
-    for (const auto &copy : fake.client()->range_soaps)
-      copy->set_proxy(route);
+    route_copies_through(fake, copies_way_);
     return fake.requests_of("getTrackPlaybackInfos").back().connection;
   }
 
@@ -177,24 +186,27 @@ TEST_F(RangeFetcher, AServiceThatServesOneConnectionAtATimeStillGivesEveryRange)
   EXPECT_EQ(sizes.back(), 0);
 }
 
+// How a range's answer fails, for the tables below.
+struct Failure {
+  const char *how;
+  std::function<HttpResponse(HttpResponse)> spoil;
+};
+const Failure kFailures[] = {
+    {"a fault", FakePlayback::answer_with(soap_fault("SOAP-ENV:Server", "busy"))},
+    {"the answer cut halfway", FakePlayback::cut_halfway},
+    {"the connection closed unanswered", FakePlayback::answer_with({.drop = true})},
+    {"HTTP 503", FakePlayback::answer_with({.status = 503, .content_type = "text/html", .body = "<html>busy</html>"})},
+    {"HTTP 429", FakePlayback::answer_with({.status = 429, .content_type = "", .body = ""})},
+};
+
 // A range that fails on a copy, however it fails, is asked again on the session's own context,
 // and that copy takes no more ranges of the track: every range still comes, in order.
 TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
   const unsigned own = route_copies_apart();
-  struct Case {
-    const char *how;
-    HttpResponse failure;
-  };
-  const Case cases[] = {
-      {"a fault", soap_fault("SOAP-ENV:Server", "busy")},
-      {"the connection closed unanswered", {.drop = true}},
-      {"HTTP 503", {.status = 503, .content_type = "text/html", .body = "<html>busy</html>"}},
-      {"HTTP 429", {.status = 429, .content_type = "", .body = ""}},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.how);
+  for (const Failure &failure : kFailures) {
+    SCOPED_TRACE(failure.how);
     session->position = 0;
-    fake.fail_ranges_elsewhere(own, c.failure);
+    fake.spoil_ranges(FakePlayback::RangeSpoiling{.spoil = failure.spoil, .spared = own, .hold_spared = true});
     std::vector<int> sizes;
     std::vector<uint8_t> bytes;
     {
@@ -205,43 +217,48 @@ TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
     EXPECT_EQ(bytes, fake.ranges());
     EXPECT_EQ(sizes.back(), 0);
     // Each copy fails once (a read on a kept connection is asked twice), then asks no more.
-    EXPECT_GE(fake.failed_elsewhere(), 1);
-    EXPECT_LE(fake.failed_elsewhere(), 6);
+    EXPECT_GE(fake.spoiled(), 1);
+    EXPECT_LE(fake.spoiled(), 6);
   }
 }
 
-// Copies turned away without an answer teach the host record that the host refuses them: the
-// next tracks' fetchers ask on the session's own context only, until the record is forgotten.
-// A fetcher that began before the forgetting teaches nothing (a network change during a track).
-TEST_F(RangeFetcher, AHostThatTurnsCopiesAwayIsAskedOnTheSessionsContextUntilForgotten) {
-  const unsigned own = route_copies_apart();
-  TunelarkRangeHost host;
-  // Fetches the whole track; the number of requests that came on another connection.
-  auto copies_asked = [&](bool forget_meanwhile) {
-    session->position = 0;
-    const size_t before = fake.requests_of("getEA").size();
-    {
-      TunelarkRangeFetcher fetcher(session, contexts(3), &host);
-      if (forget_meanwhile)
-        host.forget();
-      fetcher.start(kRange);
+// A range is a read: one that fails on the session's own context (the only one, as when the way
+// refuses extra connections) is asked again once, and the track is whole; when the second ask
+// fails too, the stream ends after the ranges before it. Only failures whose answer began: a
+// read that got no byte on a reused connection is asked again by the engine itself besides.
+TEST_F(RangeFetcher, ARangeIsAskedAgainOnceAndEndsTheStreamOnlyWhenThatFailsToo) {
+  // A status is a status: 429 would add nothing to 503 here.
+  for (const Failure &failure : {kFailures[0], kFailures[1], kFailures[3]}) {
+    for (int times : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << failure.how << ", " << times << " times");
+      session->position = 0;
+      fake.spoil_ranges(FakePlayback::RangeSpoiling{.spoil = failure.spoil, .position = 3 * kRange, .times = times});
+      const size_t before = fake.requests_of("getEA").size();
       std::vector<int> sizes;
-      EXPECT_EQ(drain(fetcher, sizes), fake.ranges());
+      std::vector<uint8_t> bytes;
+      {
+        TunelarkRangeFetcher fetcher(session, contexts(0));
+        fetcher.start(kRange);
+        bytes = drain(fetcher, sizes);
+      }
+      EXPECT_EQ(fake.spoiled(), times);
+      if (times == 1) {
+        EXPECT_EQ(bytes, fake.ranges());
+        EXPECT_EQ(sizes.back(), 0);
+      } else {
+        EXPECT_EQ(sizes, (std::vector<int>{kRange, kRange, kRange, -1}));
+        EXPECT_EQ(bytes, std::vector<uint8_t>(fake.ranges().begin(), fake.ranges().begin() + 3 * kRange));
+      }
+      // Asked twice at that position, and nothing past it once it failed for good.
+      const auto requests = fake.requests_of("getEA");
+      const long at_failed = std::count_if(requests.begin() + long(before), requests.end(), [](const auto &request) {
+        return FakePlayback::field(request, "position") == 3 * kRange;
+      });
+      EXPECT_EQ(at_failed, 2);
+      if (times == 2)
+        EXPECT_EQ(requests.size() - before, 5u);
     }
-    const auto requests = fake.requests_of("getEA");
-    return std::count_if(requests.begin() + long(before), requests.end(),
-                         [&](const auto &request) { return request.connection != own; });
-  };
-  const HttpResponse busy{.status = 503, .content_type = "", .body = ""};
-  fake.fail_ranges_elsewhere(own, busy);
-  EXPECT_GT(copies_asked(true), 0);
-  EXPECT_GT(copies_asked(false), 0);
-  // No copy asks now, so the session's answers are not held for a copy's failure.
-  fake.fail_ranges_elsewhere(own, busy, false);
-  EXPECT_EQ(copies_asked(false), 0);
-  EXPECT_EQ(copies_asked(false), 0);
-  host.forget();
-  EXPECT_GT(copies_asked(false), 0);
+  }
 }
 
 // The workers end once the stream's end is handed out, and after a failed range.
@@ -336,6 +353,98 @@ TEST_F(PlayerRanges, ThroughAProxyThatAllowsTwoTunnelsThreeTracksPlayWhole) {
   EXPECT_GT(proxy.refused_tunnels(), 0u);
   // Every connection the service took came through the proxy, the base streams' as well.
   EXPECT_EQ(fake.service().connection_count() - before, proxy.connection_count() - proxy.refused_tunnels());
+}
+
+// The connections that carried the getEA requests from the `first`-th on, with how many each.
+std::map<unsigned, int> ranges_by_connection(const FakePlayback &fake, size_t first) {
+  std::map<unsigned, int> carried;
+  const auto requests = fake.requests_of("getEA");
+  for (size_t i = first; i < requests.size(); ++i)
+    ++carried[requests[i].connection];
+  return carried;
+}
+
+// Plays the track until some of it has played; the connections that carried its ranges (the
+// first go out at once, before the first audio).
+std::map<unsigned, int> play_a_little(TunelarkPlayer *player, const FakePlayback &fake) {
+  const size_t first = fake.requests_of("getEA").size();
+  tunelark_capture_reset();
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_TRUE(eventually([] { return captured_seconds() >= 0.3; }, 30s)) << captured_seconds() << " s played";
+  tunelark_player_stop(player);
+  return ranges_by_connection(fake, first);
+}
+
+// One range that breaks on a copy (its answer cut halfway, or a 503 from a server shedding load)
+// is asked again; it says nothing of the way, so the next play of the same sign-in still fetches
+// on the copies.
+TEST_F(PlayerRanges, ARangeThatBrokeOnACopyTeachesNothing) {
+  ASSERT_NE(player, nullptr);
+  tunelark::test::LinkProxy copies_way({}, tunelark::test::LinkProxy::Mode::tunnel);
+  route_copies_through(fake, copies_way);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
+  // The sign-in's connection, which the session's calls take kept.
+  const unsigned own = fake.service().requests().back().connection;
+  for (const Failure &failure : {kFailures[1], kFailures[3]}) {
+    SCOPED_TRACE(failure.how);
+    fake.spoil_ranges(
+        FakePlayback::RangeSpoiling{.spoil = failure.spoil, .spared = own, .times = 1, .hold_spared = true});
+    play_a_little(player, fake);
+    EXPECT_EQ(fake.spoiled(), 1);
+    fake.spoil_ranges(std::nullopt);
+    std::map<unsigned, int> carried = play_a_little(player, fake);
+    carried.erase(own);
+    int on_copies = 0;
+    for (const auto &[connection, ranges] : carried)
+      on_copies += ranges;
+    EXPECT_GE(on_copies, (width - 1) / 2) << carried.size() << " copies' connections";
+  }
+}
+
+// Through a proxy that allows two tunnels, the copies' CONNECTs answered 503 teach the pool that
+// the way refuses extra connections. `proxy` is used from now on; the pool has learned it once
+// this returns, and the proxy takes any number of tunnels again.
+void learn_refusal(FakePlayback &fake, TunelarkPlayer *player, tunelark::test::LinkProxy &proxy) {
+  tunelark_set_proxy(fake.client(), "127.0.0.1", proxy.port(), nullptr, nullptr);
+  proxy.set_tunnel_limit(2);
+  // Whether this play's base stream finds a tunnel is the track start's matter, not this test's.
+  tunelark_player_play_track(player, "t", nullptr);
+  const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
+  EXPECT_TRUE(eventually([&] { return fake.client()->player_soap->refuses_extra(endpoint); }, 30s));
+  tunelark_player_stop(player);
+  EXPECT_GT(proxy.refused_tunnels(), 0u);
+  proxy.set_tunnel_limit(0);
+}
+
+// A refused CONNECT teaches the pool: later plays fetch on one connection and send no CONNECT for
+// a copy, though the proxy would take more now. A proxy change forgets it, even one that comes
+// back to the same proxy.
+TEST_F(PlayerRanges, ARefusedTunnelTeachesThePoolUntilAProxyChange) {
+  ASSERT_NE(player, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
+  using tunelark::test::LinkProxy;
+  LinkProxy proxy({}, LinkProxy::Mode::tunnel), other({}, LinkProxy::Mode::tunnel);
+  proxy.set_target(fake.service().port());
+  learn_refusal(fake, player, proxy);
+  const unsigned connects = proxy.connection_count();
+  EXPECT_EQ(play_a_little(player, fake).size(), 1u);
+  // The base stream's CONNECT, and the session's if its kept connection was gone.
+  EXPECT_LE(proxy.connection_count() - connects, 2u);
+  tunelark_set_proxy(fake.client(), "127.0.0.1", other.port(), nullptr, nullptr);
+  tunelark_set_proxy(fake.client(), "127.0.0.1", proxy.port(), nullptr, nullptr);
+  EXPECT_GT(play_a_little(player, fake).size(), 1u);
+}
+
+// A refusal is forgotten after its lifetime (shortened here), and the next play uses the copies.
+TEST_F(PlayerRanges, ARefusalIsForgottenAfterItsLifetime) {
+  ASSERT_NE(player, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
+  tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
+  proxy.set_target(fake.service().port());
+  learn_refusal(fake, player, proxy);
+  fake.client()->pool->set_refusal_lifetime(50ms);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_GT(play_a_little(player, fake).size(), 1u);
 }
 
 // A keep-alive server that serves one connection at a time and closes one idle for 0.7 s: the
