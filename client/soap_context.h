@@ -65,9 +65,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // For calls about to go to `endpoint` on several uses at once (a play's ranges): opens a
   // connection there on this use's context and gives it to the pool, unless the pool keeps or is
   // opening `enough` of that kind already. A call of this use waits meanwhile, then takes it from
-  // the pool. False when a connection was wanted and none could be had: the connections opened
-  // ahead there that no call took are closed then, since the way turns connections away and they
-  // would hold what the play's own need, and `given_up` is set. False as well when `given_up`
+  // the pool. False when a connection was wanted and none could be had: every connection kept
+  // there is closed then, since the way turns connections away and they would hold what the
+  // play's own need, and `given_up` is set. False as well when `given_up`
   // is set by the time the connection is made (another use found none): it is closed. Any
   // thread; waits for the connect (within the connect time-out; abort ends it).
   bool connect_ahead(const std::string &endpoint, size_t enough, std::atomic<bool> &given_up);
@@ -84,9 +84,12 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   friend class TunelarkSoapCall;
   // A context for one call, with the newest proxy settings; waits while `limit` are lent out.
   struct soap *borrow();
-  // Takes the context back: releases the call's data and gives its connection to the pool.
+  // Takes the context back: releases the call's data and gives its connection to the pool, or
+  // closes it when the proxy changed during the call. Takes mutex_, then the pool's lock.
   void give_back(struct soap *soap);
   void apply_proxy(struct soap *soap, const std::shared_ptr<const TunelarkProxy> &proxy);
+  // The proxy settings `soap` points to; under mutex_.
+  std::shared_ptr<const TunelarkProxy> &proxy_of(struct soap *soap);
 
   bool attach_kept_connection(struct soap *soap) override;
   void kept_connection_silent(struct soap *soap) override;
