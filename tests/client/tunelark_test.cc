@@ -537,16 +537,21 @@ TEST_F(KeptConnections, EachTicketIsOfferedOnceAndNoneOutlivesTheSignOut) {
   EXPECT_GE(tickets.size(), 1u);
   EXPECT_EQ(service->resumed_handshake_count() + service->full_handshake_count(), service->connection_count());
 
-  // After the sign-out (the program's: tunelark_clear_logon alone) every call goes on a new
-  // connection, and none resumes a ticket given before it; one given after it may serve again.
+  // After the sign-out (the program's: tunelark_clear_logon alone), with a connection kept for
+  // the account, every call goes on a new connection, and none resumes a ticket given before it;
+  // one given after it may serve again.
+  arrived = 3;
+  ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
+  ASSERT_EQ(client->pool->kept_count(), 1u);
   std::set<unsigned> before;
   for (const tunelark::test::HttpRequest &request : service->requests())
     before.insert(request.connection);
   tunelark_clear_logon(client);
+  arrived = 0;
   four_at_once();
   const std::vector<tunelark::test::HttpRequest> requests = service->requests();
-  ASSERT_EQ(requests.size(), 9u);
-  for (size_t i = 5; i < requests.size(); ++i) {
+  ASSERT_EQ(requests.size(), 10u);
+  for (size_t i = 6; i < requests.size(); ++i) {
     EXPECT_FALSE(before.count(requests[i].connection)) << "connection " << requests[i].connection;
     if (requests[i].tls_resumed)
       EXPECT_FALSE(before.count(service->ticket_origin(requests[i].tls_ticket))) << "ticket " << requests[i].tls_ticket;
