@@ -160,8 +160,8 @@ class TunelarkConnectionPool {
   void sweep();
 
   mutable std::mutex mutex_;
-  std::map<int, Open> open_;  // every socket the pool knows, kept or under way
-  std::vector<Kept> kept_;    // oldest first
+  std::map<int, Open> open_;                  // every socket the pool knows, kept or under way
+  std::vector<Kept> kept_;                    // oldest first
   std::vector<TunelarkConnectionKey> ahead_;  // one per connection being opened ahead
   const std::chrono::seconds idle_limit_;
   uint64_t generation_ = 0;

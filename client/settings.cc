@@ -114,7 +114,8 @@ int tunelark_settings_fetch_ahead(const TunelarkSettings &settings) {
 std::chrono::seconds tunelark_settings_kept_idle_limit(const TunelarkSettings &settings) {
   const std::string &text = settings.kept_idle_seconds;
   int seconds = 0;
-  if (!text.empty() && text.size() <= 2 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (!text.empty() && text.size() <= 2 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     seconds = std::stoi(text);
   if (seconds < 1 || seconds > kTunelarkKeptConnectionIdleLimit.count())
     return kTunelarkKeptConnectionIdleLimit;

@@ -111,16 +111,16 @@ class FakeService {
   std::map<std::string, Handler, std::less<>> operations_;
   std::map<std::string, HttpResponse, std::less<>> downloads_;
   Handler default_;
-  std::vector<HttpRequest> requests_;             // guarded by mutex_, as are the handlers above
-  bool recording_ = true;                         // guarded by mutex_
-  unsigned full_handshakes_ = 0;                  // guarded by mutex_
-  unsigned resumed_handshakes_ = 0;               // guarded by mutex_
+  std::vector<HttpRequest> requests_;                 // guarded by mutex_, as are the handlers above
+  bool recording_ = true;                             // guarded by mutex_
+  unsigned full_handshakes_ = 0;                      // guarded by mutex_
+  unsigned resumed_handshakes_ = 0;                   // guarded by mutex_
   std::map<std::uint64_t, unsigned> ticket_origins_;  // guarded by mutex_: ticket, connection
-  bool keep_alive_ = true;                        // guarded by mutex_
-  bool tickets_with_answers_ = false;             // guarded by mutex_
-  std::chrono::milliseconds receive_timeout_{0};  // guarded by mutex_; 0: none
-  std::set<int> idle_sockets_;                    // guarded by mutex_: connections between requests
-  TcpServer server_;                              // last: its threads use everything above
+  bool keep_alive_ = true;                            // guarded by mutex_
+  bool tickets_with_answers_ = false;                 // guarded by mutex_
+  std::chrono::milliseconds receive_timeout_{0};      // guarded by mutex_; 0: none
+  std::set<int> idle_sockets_;                        // guarded by mutex_: connections between requests
+  TcpServer server_;                                  // last: its threads use everything above
 };
 
 }  // namespace tunelark::test
