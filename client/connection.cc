@@ -197,10 +197,11 @@ class Opening {
 bool Opening::wait(short events) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-      return false;
     // Until the deadline: an abort or a connectivity change shuts the socket down, which wakes
-    // the poll at once (before it began, too).
+    // the poll at once. One that came before the connect began had nothing to shut down yet:
+    // ended() sees it.
+    if (left.count() <= 0 || ended())
+      return false;
     pollfd watch{socket_, events, 0};
     const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno != EINTR)
