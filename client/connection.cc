@@ -90,12 +90,13 @@ void free_home(void *, void *home, CRYPTO_EX_DATA *, int, long, void *) {
 }
 
 // A session the server gave for later connections (with TLS 1.3 it comes after the handshake,
-// while the connection is read): the pool keeps it for the connection's service end.
+// while the connection is read): the pool keeps it for the connection's service end, unless the
+// connection is a member's who has left.
 int on_new_session(SSL *ssl, SSL_SESSION *session) {
   auto *home = static_cast<SessionHome *>(SSL_get_ex_data(ssl, home_index));
   if (home == nullptr || home->pool == nullptr)
     return 0;
-  home->pool->keep_session(home->endpoint, session);
+  home->pool->keep_session(home->endpoint, SSL_get_fd(ssl), session);
   return 1;
 }
 
@@ -217,10 +218,13 @@ class Opening {
 bool Opening::wait(short events) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
+    // Until the deadline: an abort or a connectivity change shuts the socket down, which wakes
+    // the poll at once. One that came before the connect began had nothing to shut down yet:
+    // ended() sees it.
+    if (left.count() <= 0 || ended())
       return false;
     pollfd watch{socket_, events, 0};
-    const int ready = ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno != EINTR)
       return false;
     if (ended())

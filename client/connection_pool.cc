@@ -1,11 +1,16 @@
 // The client's connections and TLS sessions.
 #include "client/connection_pool.h"
 
+#include <glib.h>
 #include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "client/connection.h"
 
@@ -21,17 +26,65 @@ std::chrono::nanoseconds elapsed(const timespec &since, const timespec &now) {
   return std::chrono::seconds(now.tv_sec - since.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - since.tv_nsec);
 }
 
-bool idle_too_long(const timespec &since, const timespec &now) {
-  return elapsed(since, now) > kTunelarkKeptConnectionIdleLimit;
+bool idle_too_long(const timespec &since, const timespec &now, std::chrono::seconds limit) {
+  return elapsed(since, now) >= limit;
 }
 
 }  // namespace
 
-TunelarkConnectionPool::TunelarkConnectionPool() = default;
+TunelarkConnectionPool::TunelarkConnectionPool(std::chrono::seconds idle_limit)
+    : idle_limit_(idle_limit),
+      sweep_timer_(timerfd_create(CLOCK_BOOTTIME, TFD_CLOEXEC | TFD_NONBLOCK)),
+      sweep_stop_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  // Without them idle connections are still never reused (take), only left open.
+  if (sweep_timer_ < 0 || sweep_stop_ < 0)
+    g_warning("Idle connections will not be closed: no timer");
+  else
+    sweeper_ = std::thread([this] { sweep(); });
+}
 
 TunelarkConnectionPool::~TunelarkConnectionPool() {
+  if (sweeper_.joinable()) {
+    const uint64_t one = 1;
+    while (::write(sweep_stop_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    sweeper_.join();
+  }
   close_kept();
   forget_sessions();
+  for (int descriptor : {sweep_timer_, sweep_stop_}) {
+    if (descriptor >= 0)
+      ::close(descriptor);
+  }
+}
+
+void TunelarkConnectionPool::arm_sweep_locked() {
+  if (sweep_timer_ < 0)
+    return;
+  itimerspec when{};  // all zero: stopped
+  if (!kept_.empty()) {
+    // kept_ is oldest first, and each entry's `since` is when it was given back.
+    when.it_value = kept_.front().since;
+    when.it_value.tv_sec += idle_limit_.count();
+  }
+  timerfd_settime(sweep_timer_, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+void TunelarkConnectionPool::sweep() {
+  pollfd waits[2] = {{sweep_timer_, POLLIN, 0}, {sweep_stop_, POLLIN, 0}};
+  for (;;) {
+    if (::poll(waits, 2, -1) < 0 && errno != EINTR)
+      return;
+    if (waits[1].revents != 0)
+      return;
+    if (waits[0].revents == 0)
+      continue;
+    uint64_t expirations;
+    if (::read(sweep_timer_, &expirations, sizeof expirations) < 0)
+      continue;  // re-armed meanwhile, and not yet due
+    const timespec now = boot_time_now();
+    drop_kept_if([&](const Kept &entry) { return idle_too_long(entry.since, now, idle_limit_); });
+  }
 }
 
 std::optional<TunelarkConnection> TunelarkConnectionPool::take(const TunelarkConnectionKey &key) {
@@ -44,8 +97,9 @@ std::optional<TunelarkConnection> TunelarkConnectionPool::take(const TunelarkCon
       if (found == kept_.rend() || aborted_)
         return std::nullopt;
       connection = found->connection;
-      stale = idle_too_long(found->since, boot_time_now());
+      stale = idle_too_long(found->since, boot_time_now(), idle_limit_);
       kept_.erase(std::next(found).base());
+      arm_sweep_locked();
     }
     // Tested without the lock: a TLS peek may write.
     if (!stale && tunelark_connection_usable(connection))
@@ -54,26 +108,28 @@ std::optional<TunelarkConnection> TunelarkConnectionPool::take(const TunelarkCon
   }
 }
 
-void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, TunelarkConnection connection, bool ahead) {
+void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, TunelarkConnection connection) {
   std::vector<TunelarkConnection> closing;
   {
     std::lock_guard lock(mutex_);
     auto open = open_.find(connection.socket);
-    if (open == open_.end() || open->second.ended || open->second.generation != generation_ || aborted_) {
+    if (open == open_.end() || open->second.ended || open->second.generation != generation_ ||
+        open->second.member != member_ || aborted_) {
       closing.push_back(connection);
     } else {
-      kept_.push_back({key, connection, boot_time_now(), ahead});
+      kept_.push_back({key, connection, boot_time_now()});
       if (kept_.size() > kTunelarkKeptConnectionLimit) {
         closing.push_back(kept_.front().connection);
         kept_.erase(kept_.begin());
       }
+      arm_sweep_locked();
     }
   }
   discard(std::move(closing));
 }
 
-void TunelarkConnectionPool::drop_ahead(const TunelarkConnectionKey &key) {
-  drop_kept_if([&](const Kept &entry) { return entry.ahead && entry.key == key; });
+void TunelarkConnectionPool::drop_key(const TunelarkConnectionKey &key) {
+  drop_kept_if([&](const Kept &entry) { return entry.key == key; });
 }
 
 void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {
@@ -101,7 +157,7 @@ bool TunelarkConnectionPool::adopt(int socket) {
   std::lock_guard lock(mutex_);
   if (aborted_)
     return false;
-  open_[socket] = Open{generation_, false, std::nullopt};
+  open_[socket] = Open{generation_, member_, false, std::nullopt};
   return true;
 }
 
@@ -175,6 +231,7 @@ std::vector<TunelarkConnection> TunelarkConnectionPool::take_kept_locked() {
   for (Kept &entry : kept_)
     kept.push_back(entry.connection);
   kept_.clear();
+  arm_sweep_locked();
   return kept;
 }
 
@@ -199,6 +256,17 @@ void TunelarkConnectionPool::end_calls() {
   discard(std::move(kept));
 }
 
+void TunelarkConnectionPool::change_member() {
+  std::vector<TunelarkConnection> kept;
+  {
+    std::lock_guard lock(mutex_);
+    ++member_;
+    kept = take_kept_locked();
+  }
+  discard(std::move(kept));
+  forget_sessions();
+}
+
 void TunelarkConnectionPool::abort() {
   std::vector<TunelarkConnection> kept;
   {
@@ -221,15 +289,22 @@ void TunelarkConnectionPool::discard(std::vector<TunelarkConnection> connections
   }
 }
 
-void TunelarkConnectionPool::keep_session(const std::string &endpoint, SSL_SESSION *session) {
-  SSL_SESSION *dropped = nullptr;
+void TunelarkConnectionPool::keep_session(const std::string &endpoint, int socket, SSL_SESSION *session) {
+  SSL_SESSION *dropped = session;
   {
     std::lock_guard lock(mutex_);
-    std::deque<SSL_SESSION *> &kept = sessions_[endpoint];
-    kept.push_back(session);
-    if (kept.size() > kTunelarkSessionLimit) {
-      dropped = kept.front();
-      kept.pop_front();
+    // A session follows its connection: one given on the last member's would resume as that
+    // member. The connectivity generation does not matter: the server's session outlives the
+    // network.
+    auto open = open_.find(socket);
+    if (open != open_.end() && open->second.member == member_) {
+      std::deque<SSL_SESSION *> &kept = sessions_[endpoint];
+      kept.push_back(session);
+      dropped = nullptr;
+      if (kept.size() > kTunelarkSessionLimit) {
+        dropped = kept.front();
+        kept.pop_front();
+      }
     }
   }
   if (dropped != nullptr)

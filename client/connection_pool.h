@@ -13,10 +13,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-// A kept connection idle longer than this is closed rather than used: see docs/network.md.
-inline constexpr std::chrono::seconds kTunelarkKeptConnectionIdleLimit{30};
+#include "client/settings.h"
+
 // At most this many connections are kept; past it the oldest is closed.
 inline constexpr size_t kTunelarkKeptConnectionLimit = 16;
 // At most this many TLS sessions are kept for one service end.
@@ -54,16 +55,23 @@ struct TunelarkConnection {
 //   connection; abort does the same for a client that is going away, and refuses every socket after;
 // - a call on a kept connection that got no byte of an answer closes every kept connection of the
 //   same first hop, which went with it;
-// - a TLS session the server gives is offered once (TLS 1.3 tickets are for one use), and all are
-//   forgotten at sign-out, so that no connection of the next member resumes the last one's;
+// - a TLS session the server gives is offered once (TLS 1.3 tickets are for one use);
+// - a member's connections and sessions are the member's: a change of member (see
+//   change_member) closes every kept connection and forgets every session, and a connection
+//   opened before it is closed when its call ends, and the sessions given on it are dropped, so
+//   that no request of the next member goes on a connection or resumes a session of the last;
+// - a kept connection idle past the limit is closed by the pool's sweeper thread, which wakes
+//   once at the next kept connection's expiry and not at all while none is kept;
 // - a key whose connect was refused while another connection of that key was open refuses extra
 //   connections (see note_refused): no connection is opened ahead for it, and the uses whose
 //   connections are extra ones open none, until the refusal is forgotten.
 // Sockets are registered from their creation, so that abort and a connectivity change reach a
-// connect and a TLS handshake under way too. Any thread; `mutex_` guards every field.
+// connect and a TLS handshake under way too. Any thread; `mutex_` guards every field but the
+// sweeper's descriptors, which are set once in the constructor.
 class TunelarkConnectionPool {
  public:
-  TunelarkConnectionPool();
+  // A kept connection idle for `idle_limit` is closed.
+  explicit TunelarkConnectionPool(std::chrono::seconds idle_limit = kTunelarkKeptConnectionIdleLimit);
   ~TunelarkConnectionPool();
   TunelarkConnectionPool(const TunelarkConnectionPool &) = delete;
   TunelarkConnectionPool &operator=(const TunelarkConnectionPool &) = delete;
@@ -71,9 +79,8 @@ class TunelarkConnectionPool {
   // A usable kept connection of `key`, now carrying a call, or nothing.
   std::optional<TunelarkConnection> take(const TunelarkConnectionKey &key);
   // Keeps `connection` for the next call of `key`, or closes it when it was opened before the
-  // last connectivity change or the client is going away. `ahead`: opened ahead of the calls
-  // that will take it (see begin_ahead), and so until a call takes it.
-  void give_back(const TunelarkConnectionKey &key, TunelarkConnection connection, bool ahead = false);
+  // last connectivity change or change of member, or the client is going away.
+  void give_back(const TunelarkConnectionKey &key, TunelarkConnection connection);
   // Closes every kept connection whose first hop is `key`'s (see above).
   void drop_first_hop(const TunelarkConnectionKey &key);
 
@@ -82,9 +89,10 @@ class TunelarkConnectionPool {
   // already under way make `enough`, or the key refuses extra connections.
   bool begin_ahead(const TunelarkConnectionKey &key, size_t enough);
   void end_ahead(const TunelarkConnectionKey &key);
-  // Closes the kept connections of `key` opened ahead that no call has taken: the way turned
-  // another one away, and these would hold what the play's own connections need there.
-  void drop_ahead(const TunelarkConnectionKey &key);
+  // Closes every kept connection of `key`, whether opened ahead or given back by a call: the way
+  // turned another one away, and these would hold what the play's own connections need there (a
+  // proxy's tunnels, a server's slots).
+  void drop_key(const TunelarkConnectionKey &key);
 
   // A new socket, which abort and a connectivity change may shut down from now on; false (with
   // the socket left open) when the client is going away.
@@ -102,6 +110,8 @@ class TunelarkConnectionPool {
   void close_kept();
   // A change of connectivity: see above. Never waits for a call.
   void end_calls();
+  // The member signs in or out: see above. Never waits for a call.
+  void change_member();
   // The client is going away: see above. Never waits for a call.
   void abort();
   bool aborted() const;
@@ -120,8 +130,9 @@ class TunelarkConnectionPool {
   void set_refusal_lifetime(std::chrono::milliseconds lifetime);
 
   // TLS sessions to resume, by service end (TunelarkConnectionKey::endpoint). keep takes over the
-  // reference; take returns one the caller owns, or NULL when none is left.
-  void keep_session(const std::string &endpoint, SSL_SESSION *session);
+  // reference, and frees it at once when `socket`, which it came on, was opened before the last
+  // change of member; take returns one the caller owns, or NULL when none is left.
+  void keep_session(const std::string &endpoint, int socket, SSL_SESSION *session);
   SSL_SESSION *take_session(const std::string &endpoint);
   void forget_sessions();
 
@@ -134,10 +145,10 @@ class TunelarkConnectionPool {
     TunelarkConnectionKey key;
     TunelarkConnection connection;
     timespec since;  // CLOCK_BOOTTIME: it counts the time the device is suspended
-    bool ahead;      // opened ahead, no call has taken it yet
   };
   struct Open {
     uint64_t generation;  // the connectivity generation it was opened in
+    uint64_t member;      // the member generation it was opened in
     bool ended;           // shut down by abort or a connectivity change
     std::optional<TunelarkConnectionKey> made;  // its key, once it can carry calls
   };
@@ -159,6 +170,7 @@ class TunelarkConnectionPool {
         closing.push_back(entry.connection);
         return true;
       });
+      arm_sweep_locked();
     }
     discard(std::move(closing));
   }
@@ -169,12 +181,22 @@ class TunelarkConnectionPool {
   // Closes connections that left the kept list; without the lock (their TLS close may write).
   void discard(std::vector<TunelarkConnection> connections);
   bool refuses_extra_locked(const TunelarkConnectionKey &key) const;
+  // Sets the sweeper's timer to the oldest kept connection's expiry, or stops it when none is
+  // kept; under the lock, after every change of kept_.
+  void arm_sweep_locked();
+  // The sweeper thread: closes the kept connections idle past the limit whenever the timer
+  // fires, until the destructor wakes it.
+  void sweep();
 
   mutable std::mutex mutex_;
-  std::map<int, Open> open_;  // every socket the pool knows, kept or under way
-  std::vector<Kept> kept_;    // oldest first
+  std::map<int, Open> open_;                  // every socket the pool knows, kept or under way
+  std::vector<Kept> kept_;                    // oldest first
   std::vector<TunelarkConnectionKey> ahead_;  // one per connection being opened ahead
+  const std::chrono::seconds idle_limit_;
   uint64_t generation_ = 0;
+  // Counts the changes of member. What a member's connections carried (their requests, and the
+  // sessions given on them) is known by this and forgotten when it moves on: see change_member.
+  uint64_t member_ = 0;
   bool aborted_ = false;
   std::map<std::string, std::deque<SSL_SESSION *>> sessions_;
   // What the pool learned of the ways: the keys that refuse extra connections. Learned only from
@@ -183,4 +205,9 @@ class TunelarkConnectionPool {
   // at a proxy change (forget_refusals). The pool owns it; mutex_ guards it.
   std::vector<Refusal> refused_;
   std::chrono::milliseconds refusal_lifetime_ = kTunelarkRefusalLifetime;
+  // The sweeper's timerfd (CLOCK_BOOTTIME, so that a suspend counts as idle time) and the
+  // eventfd that stops it; then the thread, which uses them.
+  int sweep_timer_ = -1;
+  int sweep_stop_ = -1;
+  std::thread sweeper_;
 };

@@ -74,6 +74,21 @@ void drop_pipeline_started(TunelarkPlayer *player) {
   tunelark_pipeline_destroy(pipeline);
 }
 
+// Stops the player and takes its session (the caller ends or frees it): the play is stopped and
+// reported (`report`, tunelark_player_stop) or only asked to stop, which makes a start under way
+// give up; the session is taken once that start has stopped using it, and after whatever
+// pipeline is there, whose chunk source uses it. Any thread.
+TunelarkPlaybackSession *stop_and_take_session(TunelarkPlayer *player, bool report) {
+  if (report)
+    tunelark_player_stop(player);
+  else
+    request_stop(player);
+  std::lock_guard start(player->start_mutex);
+  drop_pipeline_started(player);
+  std::lock_guard lock(player->play_mutex);
+  return std::exchange(player->session, nullptr);
+}
+
 // Adds the one-second timer unless one runs; called with play_mutex held.
 void add_timer_locked(TunelarkPlayer *player) {
   if (player->timer_id == -1)
@@ -204,15 +219,7 @@ TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey
 void tunelark_player_free(TunelarkPlayer *player) {
   if (player == nullptr)
     return;
-  // A start under way gives up; its session is taken only once it has.
-  request_stop(player);
-  TunelarkPlaybackSession *session;
-  {
-    std::lock_guard start(player->start_mutex);
-    drop_pipeline_started(player);
-    std::lock_guard lock(player->play_mutex);
-    session = std::exchange(player->session, nullptr);
-  }
+  TunelarkPlaybackSession *session = stop_and_take_session(player, false);
   if (session != nullptr)
     tunelark_playback_session_end(session);
   wait_for_main_loop_dispatch();
@@ -407,18 +414,8 @@ bool tunelark_player_is_stopped() {
 bool tunelark_end_playback_session(TunelarkClient *client) {
   if (client == nullptr || client->player == nullptr)
     return false;
-  TunelarkPlayer *player = client->player;
   // Always stopped, session or not: a start under way gives up at its next step.
-  tunelark_player_stop(player);
-  TunelarkPlaybackSession *session;
-  {
-    // The stop made a start under way give up; wait until it has stopped using the session.
-    // Whatever pipeline is there now goes before the session: its chunk source uses it.
-    std::lock_guard start(player->start_mutex);
-    drop_pipeline_started(player);
-    std::lock_guard lock(player->play_mutex);
-    session = std::exchange(player->session, nullptr);
-  }
+  TunelarkPlaybackSession *session = stop_and_take_session(client->player, true);
   return session != nullptr && tunelark_playback_session_end(session);
 }
 

@@ -33,6 +33,7 @@ constexpr SettingKey kSettingKeys[] = {
     {"device/interface", &TunelarkSettings::device_interface},
     {"device/version_file", &TunelarkSettings::version_file},
     {"playback/fetch_ahead", &TunelarkSettings::playback_fetch_ahead},
+    {"network/kept_idle_seconds", &TunelarkSettings::kept_idle_seconds},
 };
 
 std::mutex settings_mutex;
@@ -108,6 +109,17 @@ int tunelark_settings_fetch_ahead(const TunelarkSettings &settings) {
   if (text.size() == 1 && text[0] >= '1' && text[0] <= '0' + kTunelarkMaxFetchAhead)
     return text[0] - '0';
   return kTunelarkDefaultFetchAhead;
+}
+
+std::chrono::seconds tunelark_settings_kept_idle_limit(const TunelarkSettings &settings) {
+  const std::string &text = settings.kept_idle_seconds;
+  int seconds = 0;
+  if (!text.empty() && text.size() <= 2 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    seconds = std::stoi(text);
+  if (seconds < 1 || seconds > kTunelarkKeptConnectionIdleLimit.count())
+    return kTunelarkKeptConnectionIdleLimit;
+  return std::chrono::seconds(seconds);
 }
 
 void tunelark_settings_install(TunelarkSettings settings) {

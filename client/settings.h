@@ -5,6 +5,7 @@
 // the demo install their own values instead.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@ struct TunelarkSettings {
   std::string device_interface;      // the interface whose address is the machine id ("wlan0")
   std::string version_file;          // names the device model; empty: the platform's own file
   std::string playback_fetch_ahead;  // audio ranges fetched at once, "1" to "8"; see below
+  std::string kept_idle_seconds;     // how long a connection is kept unused, "1" to "30"; see below
 };
 
 // Audio ranges fetched at once while a track plays (each on a connection of its own): the
@@ -36,6 +38,13 @@ struct TunelarkSettings {
 inline constexpr int kTunelarkDefaultFetchAhead = 8;
 inline constexpr int kTunelarkMaxFetchAhead = 8;
 int tunelark_settings_fetch_ahead(const TunelarkSettings &settings);
+
+// How long a connection is kept for the next call before it is closed (see docs/network.md):
+// the network setting as whole seconds from 1 to kTunelarkKeptConnectionIdleLimit, that limit
+// when it is empty or anything else. It only shortens: a server or a proxy may drop a
+// connection idle for longer.
+inline constexpr std::chrono::seconds kTunelarkKeptConnectionIdleLimit{30};
+std::chrono::seconds tunelark_settings_kept_idle_limit(const TunelarkSettings &settings);
 
 // The GConf directory of the program's keys.
 inline constexpr const char *kTunelarkGConfDir = "/apps/extras/tunelark";

@@ -36,9 +36,13 @@ TunelarkSoap *TunelarkSoap::owner_of(const struct soap *soap) {
   return static_cast<TunelarkSoap *>(tunelark::soap::connection_source(soap));
 }
 
-void TunelarkSoap::apply_proxy(struct soap *soap, const std::shared_ptr<const TunelarkProxy> &proxy) {
+std::shared_ptr<const TunelarkProxy> &TunelarkSoap::proxy_of(struct soap *soap) {
   auto found = std::find_if(contexts_.begin(), contexts_.end(), [soap](const auto &c) { return c.first == soap; });
-  found->second = proxy;
+  return found->second;
+}
+
+void TunelarkSoap::apply_proxy(struct soap *soap, const std::shared_ptr<const TunelarkProxy> &proxy) {
+  proxy_of(soap) = proxy;
   soap->proxy_host = text_or_null(proxy->host);
   soap->proxy_port = proxy->port;
   soap->proxy_userid = text_or_null(proxy->user);
@@ -76,8 +80,7 @@ struct soap *TunelarkSoap::borrow() {
     tunelark::soap::set_connection_source(soap, this);
     contexts_.emplace_back(soap, nullptr);
   }
-  auto found = std::find_if(contexts_.begin(), contexts_.end(), [soap](const auto &c) { return c.first == soap; });
-  if (found->second != proxy_)
+  if (proxy_of(soap) != proxy_)
     apply_proxy(soap, proxy_);
   return soap;
 }
@@ -85,9 +88,13 @@ struct soap *TunelarkSoap::borrow() {
 void TunelarkSoap::give_back(struct soap *soap) {
   soap_destroy(soap);
   soap_end(soap);
-  // The connection goes back to the client's pool for any context's next call to its endpoint.
+  std::lock_guard lock(mutex_);
+  // The connection goes back to the client's pool for any context's next call to its endpoint,
+  // unless the proxy changed during the call: kept under the old way's key, no call would take
+  // it. Tested and given back under the lock, so that a proxy change cannot come between, with
+  // its close of the kept connections (tunelark_set_proxy) before this give-back.
   if (pool_ != nullptr && soap_valid_socket(soap->socket)) {
-    if (soap->keep_alive) {
+    if (soap->keep_alive && *proxy_of(soap) == *proxy_) {
       const TunelarkConnectionKey key = tunelark_connection_key(soap);
       TunelarkConnection connection{soap->socket, soap->ssl};
       soap->socket = SOAP_INVALID_SOCKET;
@@ -97,7 +104,6 @@ void TunelarkSoap::give_back(struct soap *soap) {
       tunelark::soap::close_connection(soap);
     }
   }
-  std::lock_guard lock(mutex_);
   idle_.push_back(soap);
   returned_.notify_one();
 }
@@ -142,14 +148,15 @@ void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
       return;
     const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
     if (soap_valid_socket(socket)) {
-      pool_->give_back(key, {socket, soap->ssl}, true);
+      pool_->give_back(key, {socket, soap->ssl});
       soap->ssl = nullptr;
     }
   }
   // Checked after this connection was kept, so that a refusal noted meanwhile by another copy,
-  // whose drop may have come before it was kept, still finds it.
+  // whose drop may have come before it was kept, still finds it. Every kept connection of the key
+  // goes: those opened ahead and those the copies' calls gave back.
   if (pool_->refuses_extra(key))
-    pool_->drop_ahead(key);
+    pool_->drop_key(key);
   // Only now: until the connection is kept, it counts as under way.
   pool_->end_ahead(key);
 }

@@ -71,8 +71,8 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // connection there on this use's context and gives it to the pool, unless the pool keeps or is
   // opening `enough` of that kind already, or the way refuses extra connections. A call of this
   // use waits meanwhile, then takes it from the pool. When the way refuses extra connections by
-  // the time the connect is over (this one was turned away, or another), the connections opened
-  // ahead there that no call took are closed, since they would hold what the play's own need.
+  // the time the connect is over (this one was turned away, or another), every connection kept
+  // there is closed, since they would hold what the play's own need.
   // Any thread; waits for the connect (within the connect time-out; abort ends it).
   void connect_ahead(const std::string &endpoint, size_t enough);
 
@@ -84,9 +84,12 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   friend class TunelarkSoapCall;
   // A context for one call, with the newest proxy settings; waits while `limit` are lent out.
   struct soap *borrow();
-  // Takes the context back: releases the call's data and gives its connection to the pool.
+  // Takes the context back: releases the call's data and gives its connection to the pool, or
+  // closes it when the proxy changed during the call. Takes mutex_, then the pool's lock.
   void give_back(struct soap *soap);
   void apply_proxy(struct soap *soap, const std::shared_ptr<const TunelarkProxy> &proxy);
+  // The proxy settings `soap` points to; under mutex_.
+  std::shared_ptr<const TunelarkProxy> &proxy_of(struct soap *soap);
 
   bool attach_kept_connection(struct soap *soap) override;
   void kept_connection_silent(struct soap *soap) override;

@@ -175,7 +175,7 @@ TunelarkClient *tunelark_init() {
   client->settings = settings;
   client->developerKey = std::move(*developer_key);
   client->cobrandId = std::move(*cobrand_id);
-  client->pool = std::make_unique<TunelarkConnectionPool>();
+  client->pool = std::make_unique<TunelarkConnectionPool>(tunelark_settings_kept_idle_limit(*settings));
   client->metadata_soap = std::make_unique<TunelarkSoap>(first, client->pool.get(), kSideBySide);
   client->metadata2_soap = copy_context(client, first, TunelarkDirectMetadata_namespaces, kTimeBounds);
   client->account_soap = copy_context(client, first, TunelarkDirectAccountMgmt_namespaces, kTimeBounds, kSideBySide);
@@ -253,6 +253,9 @@ void tunelark_set_message_callback(TunelarkClient *client, TunelarkPlayerMessage
 
 TunelarkError tunelark_login(TunelarkClient *client, const char *logon, const char *password, const char *machineId) {
   g_assert(client);
+  // Whatever went out since the last sign-out (its own last calls among them) was not this
+  // member's: nothing of it carries this member's requests.
+  client->pool->change_member();
   {
     std::lock_guard lock(client->member_mutex);
     client->logon = optional_text(logon);
@@ -274,8 +277,8 @@ void tunelark_clear_logon(TunelarkClient *client) {
     client->logon.reset();
     client->password.reset();
   }
-  if (client->pool != nullptr)
-    client->pool->forget_sessions();
+  // The member's connections and TLS sessions go; those of calls under way close when they end.
+  client->pool->change_member();
   // The player's copies too: a start after sign-out must not play as the member who left.
   if (client->player != nullptr)
     tunelark_player_set_credentials(client->player, nullptr, nullptr);

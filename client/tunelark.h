@@ -97,20 +97,24 @@ void tunelark_drop_connections(TunelarkClient *client);
 void tunelark_abort_calls(TunelarkClient *client);
 
 // Keeps copies of the proxy settings and hands them to every context: the idle ones now, those
-// carrying a call when it ends. A changed proxy closes the kept connections and forgets the
-// ways' refusals (they were the old way's); the same settings again change nothing. A NULL host means no proxy. Any thread; never
+// carrying a call when it ends. A changed proxy closes the kept connections (they went the old
+// way), and those of calls under way when the calls end, and forgets the ways' refusals; the same
+// settings again change nothing. A NULL host means no proxy. Any thread; never
 // waits for a call.
 void tunelark_set_proxy(TunelarkClient *client, const char *host, int port, const char *user, const char *password);
 
 // Hands the message callback to the player; only the first one counts.
 void tunelark_set_message_callback(TunelarkClient *client, TunelarkPlayerMessageCallback callback, void *data);
 
-// Signs the member in: stores the logon, password and machine id, reads the account
-// properties and, on success, hands logon and password to the player.
+// Signs the member in: closes the connections and forgets the TLS sessions of whoever came
+// before (the last sign-out's own calls included; see TunelarkConnectionPool::change_member),
+// stores the logon, password and machine id, reads the account properties and, on success,
+// hands logon and password to the player.
 TunelarkError tunelark_login(TunelarkClient *client, const char *logon, const char *password, const char *machineId);
 
-// Forgets the member's logon and password, the player's copies too, and the TLS sessions the
-// service gave (sign-out): no connection of the next member resumes this one's.
+// Forgets the member's logon and password, the player's copies too, and the member's
+// connections and TLS sessions (sign-out): the kept ones close now, those of calls under way
+// when the calls end. No request of the next member goes on one, nor resumes a session of one.
 void tunelark_clear_logon(TunelarkClient *client);
 
 // Copies of the member's logon, password and machine id.

@@ -138,10 +138,11 @@ TEST_F(NetworkClient, AfterANetworkChangeReadsGoOnceMoreAndChangesAreNeverSentTw
   EXPECT_TRUE(change());
 }
 
-// A sign-in while other calls are held at the service neither waits for them nor drops their
-// connections: the same proxy settings again change nothing. A changed proxy closes the kept
-// connections, which went the old way, and waits for no call either.
-TEST_F(NetworkClient, ASignInWaitsForNoCallAndKeepsTheConnections) {
+// A sign-in while other calls are held at the service waits for none of them; the held calls'
+// connections, which carried the last sign-in's requests, close when they end. The same proxy
+// settings again (as every sign-in applies them) keep the kept connections; a changed proxy
+// closes them, since they went the old way, and waits for no call either.
+TEST_F(NetworkClient, ASignInWaitsForNoCallAndTheSameProxyKeepsTheConnections) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> held{0};
@@ -162,12 +163,12 @@ TEST_F(NetworkClient, ASignInWaitsForNoCallAndKeepsTheConnections) {
   release.set_value();
   first.join();
   second.join();
+  ASSERT_EQ(client->pool->kept_count(), 1u);  // the sign-in's
 
   const unsigned connections = link.connection_count();
-  ASSERT_EQ(client->pool->kept_count(), 3u);
-  std::thread beside([&] { EXPECT_TRUE(read()); });
-  EXPECT_TRUE(change());
-  beside.join();
+  tunelark_set_proxy(client, nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(client->pool->kept_count(), 1u);
+  EXPECT_TRUE(read());
   EXPECT_EQ(link.connection_count(), connections);
 
   LinkProxy proxy({}, LinkProxy::Mode::tunnel);

@@ -54,6 +54,7 @@ TEST(ClientSettings, SchemaCarriesEveryKeyAndUsableCredentials) {
   EXPECT_EQ(tunelark_decipher_stored_credential(settings.cipher_key, settings.cobrand_id, 5, error).value_or("").size(),
             5u);
   EXPECT_EQ(tunelark_settings_fetch_ahead(settings), kTunelarkDefaultFetchAhead);
+  EXPECT_EQ(tunelark_settings_kept_idle_limit(settings), kTunelarkKeptConnectionIdleLimit);
 }
 
 // The ranges fetched at once: 1 to 8 as set, anything else the default.
@@ -65,6 +66,18 @@ TEST(ClientSettings, FetchAheadTable) {
     TunelarkSettings settings;
     settings.playback_fetch_ahead = text;
     EXPECT_EQ(tunelark_settings_fetch_ahead(settings), expected) << '"' << text << '"';
+  }
+}
+
+// How long a connection is kept unused: 1 to 30 s as set, anything else 30 s; never longer.
+TEST(ClientSettings, KeptIdleLimitTable) {
+  const std::pair<const char *, int> cases[] = {
+      {"1", 1}, {"30", 30}, {"05", 5}, {"", 30}, {"0", 30}, {"31", 30}, {"300", 30}, {"-1", 30}, {"2s", 30}, {" 2", 30},
+  };
+  for (const auto &[text, expected] : cases) {
+    TunelarkSettings settings;
+    settings.kept_idle_seconds = text;
+    EXPECT_EQ(tunelark_settings_kept_idle_limit(settings).count(), expected) << '"' << text << '"';
   }
 }
 

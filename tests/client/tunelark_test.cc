@@ -387,6 +387,59 @@ TEST_F(KeptConnections, AProxyChangeTakesANewConnection) {
   EXPECT_EQ(second_proxy.request_count(), 1u);
 }
 
+// A kept connection is closed once it has been idle for the limit (shortened by its setting),
+// with no further call: here one to the service, then half a second later one to another
+// service (kept while the first one's time comes, unless the machine is very slow), each closed
+// at its own time and not before it.
+TEST_F(KeptConnections, AnIdleConnectionIsClosedAtTheLimitWithoutACall) {
+  tunelark_destroy(client);
+  TunelarkSettings settings = test_settings(certificates, service->url("", "localhost"));
+  settings.kept_idle_seconds = "2";
+  tunelark_settings_install(settings);
+  client = tunelark_init();
+  ASSERT_NE(client, nullptr);
+  FakeService other(certificates.localhost);
+  other.set_default(answer);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point first_kept = Clock::now();  // kept later than this
+  ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Clock::time_point second_kept = Clock::now();
+  ASSERT_EQ(call_and_map(*client->account_soap, other.url("/account", "localhost")), TUNELARK_ERROR_NONE);
+  for (auto [server, kept] : {std::pair{service.get(), first_kept}, std::pair{&other, second_kept}}) {
+    for (int i = 0; i < 2000 && server->open_connection_count() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server->open_connection_count(), 0u);
+    EXPECT_GE(Clock::now() - kept, std::chrono::seconds(2));
+  }
+  EXPECT_EQ(client->pool->kept_count(), 0u);
+  EXPECT_EQ(service->connection_count(), 1u);
+  EXPECT_EQ(other.connection_count(), 1u);
+}
+
+// A call under way at a proxy change ends the old way and then closes its connection: kept under
+// the old way's key, no call would take it, and it would stay open there.
+TEST_F(KeptConnections, ACallUnderWayAtAProxyChangeClosesItsConnectionAtItsEnd) {
+  const std::string endpoint = "http://catalogue.tunelark.invalid/account";
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  FakeService old_proxy, new_proxy;
+  old_proxy.on_operation("getAccountProperties", [&, released](const tunelark::test::HttpRequest &) {
+    released.wait_for(std::chrono::seconds(10));
+    return answer;
+  });
+  tunelark_set_proxy(client, "127.0.0.1", old_proxy.port(), nullptr, nullptr);
+  std::thread caller([&] { EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE); });
+  ASSERT_TRUE(old_proxy.wait_for_requests(1, std::chrono::seconds(10)));
+  tunelark_set_proxy(client, "127.0.0.1", new_proxy.port(), nullptr, nullptr);
+  release.set_value();
+  caller.join();
+  EXPECT_EQ(client->pool->kept_count(), 0u);
+  for (int i = 0; i < 500 && old_proxy.open_connection_count() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(old_proxy.open_connection_count(), 0u);
+}
+
 // A call can be ended at every stage of opening its connection: while its connect waits for an
 // answer to its SYN, and while its TLS handshake waits for the server, on the search context
 // (bounded by 34 s) as on any other.
@@ -540,13 +593,25 @@ TEST_F(KeptConnections, EachTicketIsOfferedOnceAndNoneOutlivesTheSignOut) {
   EXPECT_GE(tickets.size(), 1u);
   EXPECT_EQ(service->resumed_handshake_count() + service->full_handshake_count(), service->connection_count());
 
-  // After sign-out every new connection makes a full handshake.
+  // After the sign-out (the program's: tunelark_clear_logon alone), with a connection kept for
+  // the account, every call goes on a new connection, and none resumes a ticket given before it;
+  // one given after it may serve again.
+  arrived = 3;
+  ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
+  ASSERT_EQ(client->pool->kept_count(), 1u);
+  std::set<unsigned> before;
+  for (const tunelark::test::HttpRequest &request : service->requests())
+    before.insert(request.connection);
   tunelark_clear_logon(client);
-  tunelark_drop_connections(client);
-  const unsigned resumed = service->resumed_handshake_count();
+  arrived = 0;
   four_at_once();
-  EXPECT_EQ(service->request_count(), 9u);
-  EXPECT_EQ(service->resumed_handshake_count(), resumed);
+  const std::vector<tunelark::test::HttpRequest> requests = service->requests();
+  ASSERT_EQ(requests.size(), 10u);
+  for (size_t i = 6; i < requests.size(); ++i) {
+    EXPECT_FALSE(before.count(requests[i].connection)) << "connection " << requests[i].connection;
+    if (requests[i].tls_resumed)
+      EXPECT_FALSE(before.count(service->ticket_origin(requests[i].tls_ticket))) << "ticket " << requests[i].tls_ticket;
+  }
 
   FakeService other(certificates.localhost);
   other.set_default(answer);

@@ -9,12 +9,16 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
+#include "client/account.h"
 #include "client/player.h"
 #include "client/session.h"
 #include "client/tunelark.h"
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/http_response.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
@@ -440,6 +444,92 @@ TEST_F(Player, NothingPlaysAfterSignOut) {
   EXPECT_TRUE(tunelark_player_is_stopped());
   // Ending again, with no session left, still stops.
   EXPECT_FALSE(tunelark_end_playback_session(fake.client()));
+}
+
+// A member's connections and TLS sessions are the member's. Member A plays a track with an
+// account check held at the service; A signs out as the program does (the member forgotten,
+// then on the sign-out's own thread the stop and the session's end); B signs in; A's check is
+// answered only then, with a ticket, as a server may send one (so that it reaches the client
+// after the sign-out); B makes two calls at once. None of B's requests goes out on a connection
+// that carried one of A's, nor resumes a ticket given on one of them.
+TEST_F(Player, TheNextMemberGetsNoneOfTheLastMembersConnectionsOrSessions) {
+  tunelark::test::FakeService &service = fake.service();
+  service.set_tickets_with_answers(true);
+  const tunelark::test::HttpResponse properties = tunelark::test::soap_response(
+      "<a:getAccountPropertiesResponse xmlns:a=\"urn:tunelarkdirectaccountmgmt\"><r><userName>m</userName></r>"
+      "</a:getAccountPropertiesResponse>");
+  // A's checks wait for `a_released`; B's wait until `b_wanted` of them are in.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool a_released = false;
+  int a_in = 0, b_in = 0, b_wanted = 1;
+  service.on_operation("getAccountProperties", [&](const tunelark::test::HttpRequest &request) {
+    std::unique_lock lock(mutex);
+    const bool of_a = request.body.find("member-a") != std::string::npos;
+    ++(of_a ? a_in : b_in);
+    changed.notify_all();
+    changed.wait_for(lock, 20s, [&] { return of_a ? a_released : b_in >= b_wanted; });
+    return properties;
+  });
+  auto in_at_least = [&](int &in, int count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 20s, [&] { return in >= count; });
+  };
+  TunelarkClient *client = fake.client();
+
+  const size_t a_begins = service.request_count();
+  {
+    std::lock_guard lock(mutex);
+    a_released = true;  // A's own sign-in
+  }
+  ASSERT_EQ(tunelark_login(client, "member-a", "secret", nullptr), TUNELARK_ERROR_NONE);
+  {
+    std::lock_guard lock(mutex);
+    a_released = false;
+  }
+  std::thread a_check([client] { tunelark_direct_get_account_properties(client); });
+  ASSERT_TRUE(in_at_least(a_in, 2));
+  serve_tone(ToneFormat::Mp3, 6.0);
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_POSITION, 1));
+
+  tunelark_clear_logon(client);
+  std::thread([&] {
+    tunelark_player_stop(player);
+    EXPECT_TRUE(tunelark_end_playback_session(client));
+  }).join();
+  const size_t b_begins = service.request_count();
+  ASSERT_EQ(tunelark_login(client, "member-b", "secret", nullptr), TUNELARK_ERROR_NONE);
+  {
+    std::lock_guard lock(mutex);
+    a_released = true;
+    b_wanted = b_in + 2;
+    changed.notify_all();
+  }
+  a_check.join();
+  std::thread beside([client] { EXPECT_EQ(tunelark_direct_get_account_properties(client), TUNELARK_ERROR_NONE); });
+  EXPECT_EQ(tunelark_direct_get_account_properties(client), TUNELARK_ERROR_NONE);
+  beside.join();
+
+  const std::vector<tunelark::test::HttpRequest> requests = service.requests();
+  ASSERT_EQ(requests.size(), b_begins + 3);
+  std::set<unsigned> a_connections;
+  for (size_t i = a_begins; i < b_begins; ++i)
+    a_connections.insert(requests[i].connection);
+  ASSERT_EQ(requests[b_begins - 1].soap_operation(), "endPlaybackSession");
+  unsigned resumed = 0;
+  for (size_t i = b_begins; i < requests.size(); ++i) {
+    const tunelark::test::HttpRequest &request = requests[i];
+    SCOPED_TRACE("B's request " + std::to_string(i - b_begins + 1));
+    EXPECT_FALSE(a_connections.count(request.connection)) << "on A's connection " << request.connection;
+    if (request.tls_resumed) {
+      ++resumed;
+      const unsigned origin = service.ticket_origin(request.tls_ticket);
+      EXPECT_NE(origin, 0u);
+      EXPECT_FALSE(a_connections.count(origin)) << "resumed a ticket given on A's connection " << origin;
+    }
+  }
+  EXPECT_GE(resumed, 1u);  // B's second connection resumed B's own session
 }
 
 // A sign-out racing a start at any moment leaves the player stopped: a start that began before

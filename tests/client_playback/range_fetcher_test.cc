@@ -340,7 +340,9 @@ void play_whole(TunelarkPlayer *player, int count, double track_seconds) {
 }
 
 // Through a proxy that allows two tunnels and answers 503 past them, three tracks play whole, and
-// nothing goes around the proxy.
+// nothing goes around the proxy. Between tracks the client holds at most one tunnel (a
+// connection kept for the session's next call): the copies' connections, once a copy was turned
+// away, close rather than hold the tunnel the next start's base stream needs.
 TEST_F(PlayerRanges, ThroughAProxyThatAllowsTwoTunnelsThreeTracksPlayWhole) {
   ASSERT_NE(player, nullptr);
   tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
@@ -349,7 +351,11 @@ TEST_F(PlayerRanges, ThroughAProxyThatAllowsTwoTunnelsThreeTracksPlayWhole) {
   tunelark_set_proxy(fake.client(), "127.0.0.1", proxy.port(), nullptr, nullptr);
   const unsigned before = fake.service().connection_count();  // the sign-in's, made directly
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
-  play_whole(player, 3, 3.0);
+  for (int track = 0; track < 3; ++track) {
+    play_whole(player, 1, 3.0);
+    EXPECT_TRUE(eventually([&] { return proxy.open_tunnels() <= 1; }))
+        << "after track " << track << ": " << proxy.open_tunnels() << " tunnels held";
+  }
   EXPECT_GT(proxy.refused_tunnels(), 0u);
   // Every connection the service took came through the proxy, the base streams' as well.
   EXPECT_EQ(fake.service().connection_count() - before, proxy.connection_count() - proxy.refused_tunnels());

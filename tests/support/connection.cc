@@ -12,15 +12,22 @@ namespace tunelark::test {
 namespace {
 
 // Each ticket the server gives carries a number of its own, so that a test can tell which ticket
-// a resumed connection offered. Where an SSL keeps the number of the ticket it resumed.
+// a resumed connection offered, and on which connection it was given. Where an SSL keeps the
+// number of the ticket it resumed, and the list of those it gave (its Connection's).
 std::atomic<std::uint64_t> tickets_given{0};
 int ticket_index() {
+  static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+int given_index() {
   static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
   return index;
 }
 
 int stamp_ticket(SSL *ssl, void *) {
   const std::uint64_t number = ++tickets_given;
+  if (auto *given = static_cast<std::vector<std::uint64_t> *>(SSL_get_ex_data(ssl, given_index())))
+    given->push_back(number);
   return SSL_SESSION_set1_ticket_appdata(SSL_get_session(ssl), &number, sizeof number);
 }
 
@@ -60,6 +67,17 @@ Connection::Connection(int socket, SSL_CTX *tls) : socket_(socket) {
   ssl_.reset(SSL_new(tls));
   if (!ssl_ || SSL_set_fd(ssl_.get(), socket) != 1)
     throw_openssl_error("setting up a TLS connection");
+  SSL_set_ex_data(ssl_.get(), given_index(), &given_);
+}
+
+void Connection::defer_tickets() {
+  if (ssl_)
+    SSL_set_num_tickets(ssl_.get(), 0);
+}
+
+void Connection::give_ticket() {
+  if (ssl_)
+    SSL_new_session_ticket(ssl_.get());
 }
 
 bool Connection::handshake() {

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace tunelark::test {
 
@@ -21,14 +22,23 @@ class Connection {
  public:
   // `tls` may be null for plain TCP.
   Connection(int socket, SSL_CTX *tls);
+  // The TLS state points at this object (tickets_given).
+  Connection(const Connection &) = delete;
+  Connection &operator=(const Connection &) = delete;
 
+  // Gives no TLS ticket at the handshake; give_ticket gives them later. Before handshake().
+  void defer_tickets();
   // Runs the TLS handshake; true at once for plain TCP.
   bool handshake();
+  // Sends a TLS ticket with the next write (nothing for plain TCP).
+  void give_ticket();
   // Whether the handshake resumed an earlier TLS session (an abbreviated handshake).
   bool resumed() const;
   // The number of the ticket a resumed handshake offered (the server numbers every ticket it
   // gives, across servers); 0 when none.
   std::uint64_t resumed_ticket() const;
+  // The numbers of the tickets the server gave on this connection so far, in order.
+  const std::vector<std::uint64_t> &tickets_given() const { return given_; }
   // Reads what is there, up to `size` bytes: the count, 0 at the end of the stream, -1 on error.
   ssize_t read(char *buffer, std::size_t size);
   // Writes all of `data`; false when the connection failed.
@@ -38,6 +48,7 @@ class Connection {
 
  private:
   int socket_;
+  std::vector<std::uint64_t> given_;
   SslPtr ssl_;
 };
 

@@ -76,6 +76,12 @@ bool FakeService::wait_for_requests(std::size_t count, std::chrono::milliseconds
   return arrived_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
+unsigned FakeService::ticket_origin(std::uint64_t ticket) const {
+  std::lock_guard lock(mutex_);
+  auto found = ticket_origins_.find(ticket);
+  return found != ticket_origins_.end() ? found->second : 0;
+}
+
 unsigned FakeService::full_handshake_count() const {
   std::lock_guard lock(mutex_);
   return full_handshakes_;
@@ -89,6 +95,11 @@ unsigned FakeService::resumed_handshake_count() const {
 void FakeService::set_recording(bool on) {
   std::lock_guard lock(mutex_);
   recording_ = on;
+}
+
+void FakeService::set_tickets_with_answers(bool on) {
+  std::lock_guard lock(mutex_);
+  tickets_with_answers_ = on;
 }
 
 void FakeService::set_keep_alive(bool on) {
@@ -173,13 +184,27 @@ HttpResponse FakeService::respond(const HttpRequest &request) const {
 void FakeService::serve(int socket, unsigned number) {
   const auto accepted = std::chrono::steady_clock::now();
   Connection connection(socket, tls_.get());
+  bool tickets_with_answers;
+  {
+    std::lock_guard lock(mutex_);
+    tickets_with_answers = tickets_with_answers_;
+  }
+  if (tickets_with_answers)
+    connection.defer_tickets();
   if (!connection.handshake())
     return;
   const bool resumed = connection.resumed();
+  // The tickets come with the handshake, or with the answers.
+  auto note_tickets = [&] {
+    std::lock_guard lock(mutex_);
+    for (std::uint64_t ticket : connection.tickets_given())
+      ticket_origins_[ticket] = number;
+  };
   if (tls()) {
     std::lock_guard lock(mutex_);
     ++(resumed ? resumed_handshakes_ : full_handshakes_);
   }
+  note_tickets();
   RequestReader reader(connection);
   while (wait_while_idle(reader, socket)) {
     std::optional<HttpRequest> request = reader.read_head();
@@ -208,7 +233,11 @@ void FakeService::serve(int socket, unsigned number) {
       std::lock_guard lock(mutex_);
       keep_alive = keep_alive_ && request->keep_alive() && !response.close_connection;
     }
-    if (!write_response(connection, response, keep_alive) || response.close_after)
+    if (tickets_with_answers)
+      connection.give_ticket();
+    const bool written = write_response(connection, response, keep_alive);
+    note_tickets();  // a ticket asked for above is made as the answer is written
+    if (!written || response.close_after)
       return;  // a cut-off response ends without a clean close
     if (!keep_alive) {
       connection.close_cleanly();

@@ -72,11 +72,17 @@ class FakeService {
   // Completed TLS handshakes so far: full ones, and those that resumed an earlier session.
   unsigned full_handshake_count() const;
   unsigned resumed_handshake_count() const;
+  // The connection (numbered as HttpRequest::connection) on which the service gave the TLS ticket
+  // numbered `ticket` (HttpRequest::tls_ticket); 0 when this service gave no such ticket.
+  unsigned ticket_origin(std::uint64_t ticket) const;
 
   // Whether connections may stay open between requests (on at start). Off, every answer says
   // "Connection: close" and its connection is closed after it, as a server or proxy without
   // keep-alive does.
   void set_keep_alive(bool on);
+  // Whether the TLS tickets come with the answers (off at start): none at the handshake, one
+  // before each answer, as a server may do. A client reads such a ticket only with the answer.
+  void set_tickets_with_answers(bool on);
   // Closes the connections that wait for their next request, as a server does when they have
   // been idle too long; returns how many. A connection with a request under way is left alone.
   unsigned close_idle_connections();
@@ -105,14 +111,16 @@ class FakeService {
   std::map<std::string, Handler, std::less<>> operations_;
   std::map<std::string, HttpResponse, std::less<>> downloads_;
   Handler default_;
-  std::vector<HttpRequest> requests_;             // guarded by mutex_, as are the handlers above
-  bool recording_ = true;                         // guarded by mutex_
-  unsigned full_handshakes_ = 0;                  // guarded by mutex_
-  unsigned resumed_handshakes_ = 0;               // guarded by mutex_
-  bool keep_alive_ = true;                        // guarded by mutex_
-  std::chrono::milliseconds receive_timeout_{0};  // guarded by mutex_; 0: none
-  std::set<int> idle_sockets_;                    // guarded by mutex_: connections between requests
-  TcpServer server_;                              // last: its threads use everything above
+  std::vector<HttpRequest> requests_;                 // guarded by mutex_, as are the handlers above
+  bool recording_ = true;                             // guarded by mutex_
+  unsigned full_handshakes_ = 0;                      // guarded by mutex_
+  unsigned resumed_handshakes_ = 0;                   // guarded by mutex_
+  std::map<std::uint64_t, unsigned> ticket_origins_;  // guarded by mutex_: ticket, connection
+  bool keep_alive_ = true;                            // guarded by mutex_
+  bool tickets_with_answers_ = false;                 // guarded by mutex_
+  std::chrono::milliseconds receive_timeout_{0};      // guarded by mutex_; 0: none
+  std::set<int> idle_sockets_;                        // guarded by mutex_: connections between requests
+  TcpServer server_;                                  // last: its threads use everything above
 };
 
 }  // namespace tunelark::test

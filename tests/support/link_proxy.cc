@@ -277,6 +277,11 @@ unsigned LinkProxy::refused_tunnels() const {
   return refused_tunnels_;
 }
 
+unsigned LinkProxy::open_tunnels() const {
+  std::lock_guard lock(mutex_);
+  return open_tunnels_;
+}
+
 bool LinkProxy::open_tunnel() {
   std::lock_guard lock(mutex_);
   if (tunnel_limit_ > 0 && open_tunnels_ >= tunnel_limit_) {

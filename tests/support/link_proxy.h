@@ -50,6 +50,8 @@ class LinkProxy {
   void set_tunnel_limit(unsigned limit);
   // CONNECTs answered 503 for the limit so far.
   unsigned refused_tunnels() const;
+  // Tunnels open now.
+  unsigned open_tunnels() const;
 
   // Every link open now carries nothing more, either way, and stays open. Returns their number.
   unsigned black_hole_links();
