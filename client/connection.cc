@@ -121,8 +121,18 @@ int close_without_waiting(struct soap *soap) {
   return SOAP_OK;
 }
 
+// Writes nothing on a connection the pool ended; one ended before any byte of its request went
+// is told to the context's owner, as the request may then go once more on a new connection.
 int send_held_back(struct soap *soap, const char *data, size_t length) {
   SigpipeHeldBack held;
+  TunelarkConnectionPool *pool = pool_of(soap);
+  bool unsent = false;
+  if (pool != nullptr && soap_valid_socket(soap->socket) && !pool->may_write(soap->socket, unsent)) {
+    if (unsent)
+      TunelarkSoap::owner_of(soap)->note_ended_before_request(soap);
+    soap->errnum = ECONNABORTED;
+    return SOAP_EOF;
+  }
   return runtime_send(soap, data, length);
 }
 
@@ -168,6 +178,14 @@ class Opening {
   // The TLS handshake, the certificate verified and checked against `host`.
   bool handshake(const char *host, const std::string &endpoint);
 
+  // Whether a step failed because the pool ended the socket (a connectivity change, not abort):
+  // seen in a wait, or now, as a step may fail on the end without waiting (a write, a read).
+  bool ended_by_pool() {
+    if (socket_ >= 0)
+      ended();
+    return ended_by_pool_;
+  }
+
   // Hands the connection to the context.
   SOAP_SOCKET finish() {
     soap_->ssl = ssl_;
@@ -184,13 +202,21 @@ class Opening {
     soap_set_sender_error(soap_, reason, detail, error);
     return false;
   }
-  bool ended() const { return pool_ != nullptr && !pool_->current(socket_); }
+  // Whether the pool ended the socket; remembered for ended_by_pool().
+  bool ended() {
+    if (pool_ == nullptr || pool_->current(socket_))
+      return false;
+    // Abort ends every socket too, but a client going away sends nothing more.
+    ended_by_pool_ = ended_by_pool_ || !pool_->aborted();
+    return true;
+  }
 
   struct soap *soap_;
   TunelarkConnectionPool *pool_;
   Deadline deadline_;
   int socket_ = -1;
   SSL *ssl_ = nullptr;
+  bool ended_by_pool_ = false;
 };
 
 bool Opening::wait(short events) {
@@ -369,12 +395,14 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
   const bool tls = endpoint != nullptr && std::strncmp(endpoint, "https:", 6) == 0;
   const bool proxied = soap->proxy_host != nullptr && *soap->proxy_host != '\0';
   Opening opening(soap, pool);
-  if (!opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port))
+  if (!opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port) ||
+      (tls && proxied && !opening.tunnel(host, port)) ||
+      (tls && !opening.handshake(host, tunelark_connection_key(soap).endpoint()))) {
+    // Nothing of the request went: one the pool's end stopped may go once more.
+    if (TunelarkSoap *owner = TunelarkSoap::owner_of(soap); owner != nullptr && opening.ended_by_pool())
+      owner->note_ended_before_request(soap);
     return SOAP_INVALID_SOCKET;
-  if (tls && proxied && !opening.tunnel(host, port))
-    return SOAP_INVALID_SOCKET;
-  if (tls && !opening.handshake(host, tunelark_connection_key(soap).endpoint()))
-    return SOAP_INVALID_SOCKET;
+  }
   const SOAP_SOCKET socket = opening.finish();
   if (TunelarkSoap *owner = TunelarkSoap::owner_of(soap); owner != nullptr)
     owner->connected();

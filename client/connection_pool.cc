@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "client/connection.h"
 
@@ -56,9 +57,10 @@ void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, Tunelar
   {
     std::lock_guard lock(mutex_);
     auto open = open_.find(connection.socket);
-    if (open == open_.end() || open->second.ended || open->second.generation != generation_ || aborted_) {
+    if (open == open_.end() || !current_locked(open->second)) {
       closing.push_back(connection);
     } else {
+      open->second.written = false;
       kept_.push_back({key, connection, boot_time_now(), ahead});
       if (kept_.size() > kTunelarkKeptConnectionLimit) {
         closing.push_back(kept_.front().connection);
@@ -98,14 +100,27 @@ bool TunelarkConnectionPool::adopt(int socket) {
   std::lock_guard lock(mutex_);
   if (aborted_)
     return false;
-  open_[socket] = Open{generation_, false};
+  open_[socket] = Open{generation_, false, false};
   return true;
 }
 
 bool TunelarkConnectionPool::current(int socket) const {
   std::lock_guard lock(mutex_);
   auto open = open_.find(socket);
-  return !aborted_ && open != open_.end() && !open->second.ended && open->second.generation == generation_;
+  return open != open_.end() && current_locked(open->second);
+}
+
+bool TunelarkConnectionPool::may_write(int socket, bool &unsent) {
+  std::lock_guard lock(mutex_);
+  auto open = open_.find(socket);
+  if (open == open_.end())
+    return true;  // not the pool's: nothing to tell
+  if (current_locked(open->second)) {
+    open->second.written = true;
+    return true;
+  }
+  unsent = !aborted_ && !open->second.written;
+  return false;
 }
 
 void TunelarkConnectionPool::close(int socket) {
@@ -145,10 +160,22 @@ void TunelarkConnectionPool::close_kept() {
 }
 
 void TunelarkConnectionPool::end_calls() {
+  change(false);
+}
+
+void TunelarkConnectionPool::lose_network() {
+  change(true);
+}
+
+void TunelarkConnectionPool::change(bool loss) {
   std::vector<TunelarkConnection> kept;
   {
     std::lock_guard lock(mutex_);
     ++generation_;
+    // Back after a loss, which ended everything opened before it.
+    if (std::exchange(lost_, loss) && !loss)
+      return;
+    current_from_ = generation_;
     kept = end_all_locked();
   }
   discard(std::move(kept));

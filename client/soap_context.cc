@@ -98,6 +98,7 @@ void TunelarkSoap::give_back(struct soap *soap) {
     }
   }
   std::lock_guard lock(mutex_);
+  std::erase(ended_before_request_, soap);
   idle_.push_back(soap);
   returned_.notify_one();
 }
@@ -180,6 +181,17 @@ bool TunelarkSoap::take_refusal() {
     refused = std::exchange(refused_in_, std::nullopt);
   }
   return refused && pool_ != nullptr && *refused == pool_->connectivity_changes();
+}
+
+void TunelarkSoap::note_ended_before_request(struct soap *soap) {
+  std::lock_guard lock(mutex_);
+  if (std::find(ended_before_request_.begin(), ended_before_request_.end(), soap) == ended_before_request_.end())
+    ended_before_request_.push_back(soap);
+}
+
+bool TunelarkSoap::ended_before_request(struct soap *soap) {
+  std::lock_guard lock(mutex_);
+  return std::erase(ended_before_request_, soap) > 0;
 }
 
 void TunelarkSoap::kept_connection_silent(struct soap *soap) {

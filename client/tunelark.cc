@@ -154,6 +154,12 @@ void apply_proxy(TunelarkClient *client) {
   for_each_context(client, [&proxy](TunelarkSoap &soap) { soap.set_proxy(proxy); });
 }
 
+// What the player learned of the service's host was learned on the old network.
+void forget_network(TunelarkClient *client) {
+  if (client->player != nullptr)
+    tunelark_player_forget_hosts(client->player);
+}
+
 }  // namespace
 
 TunelarkClient *tunelark_init() {
@@ -224,9 +230,13 @@ bool tunelark_destroy(TunelarkClient *client) {
 void tunelark_drop_connections(TunelarkClient *client) {
   g_assert(client);
   client->pool->end_calls();
-  // What the player learned of the service's host was learned on the old network.
-  if (client->player != nullptr)
-    tunelark_player_forget_hosts(client->player);
+  forget_network(client);
+}
+
+void tunelark_lose_connections(TunelarkClient *client) {
+  g_assert(client);
+  client->pool->lose_network();
+  forget_network(client);
 }
 
 void tunelark_abort_calls(TunelarkClient *client) {
