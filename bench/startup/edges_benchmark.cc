@@ -1,6 +1,6 @@
 // The edges of a poor network, against a service that holds its answer (the whole program's
 // calls get a byte a second, the wizard's check nothing), and a quit in the program's first
-// seconds. Two lines, each figure the median of three runs:
+// seconds. Two lines, each figure the median of three runs, and a count of play reports:
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
 // signout_stall_ms        the whole program plays a track, the network goes and the service holds
 //                         the sign-out's session end: the longest the program's main loop kept the
@@ -16,7 +16,12 @@
 //                         start (nothing held), to the program's end; its skin a copy with each
 //                         image four times as wide and as high, slow to decode: a quit during
 //                         start-up, or soon after it
-// Aims: stalls of at most 100 ms, quits within 1000 ms. It needs a HOME and session bus of its own
+//   flap reports_lost=... late=...
+// reports_lost            the whole program signed out ten times by a network that goes and comes
+//                         back at once (the stand-in's down and up back to back) while a track
+//                         plays: the plays that no report reached the service for
+// late                    the reports that reached it after their session's end
+// Aims: stalls of at most 100 ms, quits within 1000 ms, no report lost or late. It needs a HOME and session bus of its own
 // and starts its own X server, as the tests do (docs/app.md).
 #include <gtest/gtest.h>
 
@@ -30,6 +35,7 @@
 
 #include "bench/stall_probe.h"
 #include "tests/app/program/program_world.h"
+#include "tests/app/program/sign_out_flaps.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/icd/icd_process.h"
 #include "tests/ui/accounts/account_fixture.h"
@@ -194,6 +200,19 @@ TEST_F(EdgesBenchmark, QuitEarly) {
   for (size_t i = 0; i < std::size(kSeconds); ++i)
     std::printf(" after_s=%d ms=%.1f", kSeconds[i], median(quits[i]));
   std::printf("\n");
+}
+
+TEST_F(EdgesBenchmark, Flaps) {
+  ProgramWorld world;
+  IcdProcess icd;
+  world.prepare_service();
+  world.start_peers();
+  world.start();
+  ASSERT_TRUE(world.signed_in());
+  const FlapCount count = flap_sign_outs(world, icd, 10);
+  EXPECT_EQ(count.failure, "");
+  std::printf("flap reports_lost=%d late=%d\n", count.reports_lost, count.late);
+  quit_ms(world);
 }
 
 }  // namespace
