@@ -123,8 +123,18 @@ int close_without_waiting(struct soap *soap) {
   return SOAP_OK;
 }
 
+// Writes nothing on a connection the pool ended; one ended before any byte of its request went
+// is told to the context's owner, as the request may then go once more on a new connection.
 int send_held_back(struct soap *soap, const char *data, size_t length) {
   SigpipeHeldBack held;
+  TunelarkConnectionPool *pool = pool_of(soap);
+  bool unsent = false;
+  if (pool != nullptr && soap_valid_socket(soap->socket) && !pool->may_write(soap->socket, unsent)) {
+    if (unsent)
+      TunelarkSoap::owner_of(soap)->note_ended_before_request(soap);
+    soap->errnum = ECONNABORTED;
+    return SOAP_EOF;
+  }
   return runtime_send(soap, data, length);
 }
 
@@ -175,6 +185,13 @@ class Opening {
   // when the pool ended the socket (abort, a connectivity change), nor for a name that was not
   // found, a network that cannot be reached or a certificate that does not verify.
   bool refused() const { return refused_; }
+  // Whether a step failed because the pool ended the socket (a connectivity change, not abort):
+  // seen in a wait, or now, as a step may fail on the end without waiting (a write, a read).
+  bool ended_by_pool() {
+    if (socket_ >= 0)
+      ended();
+    return ended_by_pool_;
+  }
 
   // Hands the connection to the context.
   SOAP_SOCKET finish() {
@@ -204,7 +221,14 @@ class Opening {
     refused_ = !ended();
     return fail(reason, detail, error);
   }
-  bool ended() const { return pool_ != nullptr && !pool_->current(socket_); }
+  // Whether the pool ended the socket; remembered for ended_by_pool().
+  bool ended() {
+    if (pool_ == nullptr || pool_->current(socket_))
+      return false;
+    // Abort ends every socket too, but a client going away sends nothing more.
+    ended_by_pool_ = ended_by_pool_ || !pool_->aborted();
+    return true;
+  }
 
   struct soap *soap_;
   TunelarkConnectionPool *pool_;
@@ -213,6 +237,7 @@ class Opening {
   int socket_ = -1;
   SSL *ssl_ = nullptr;
   bool refused_ = false;
+  bool ended_by_pool_ = false;
 };
 
 bool Opening::wait(short events) {
@@ -435,6 +460,9 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
   if (!opened) {
     if (pool != nullptr && opening.refused())
       pool->note_refused(key);
+    // Nothing of the request went: one the pool's end stopped may go once more.
+    if (owner != nullptr && opening.ended_by_pool())
+      owner->note_ended_before_request(soap);
     return SOAP_INVALID_SOCKET;
   }
   const SOAP_SOCKET socket = opening.finish();

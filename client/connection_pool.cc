@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "client/connection.h"
 
@@ -113,10 +114,10 @@ void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, Tunelar
   {
     std::lock_guard lock(mutex_);
     auto open = open_.find(connection.socket);
-    if (open == open_.end() || open->second.ended || open->second.generation != generation_ ||
-        open->second.member != member_ || aborted_) {
+    if (open == open_.end() || !current_locked(open->second) || open->second.member != member_) {
       closing.push_back(connection);
     } else {
+      open->second.written = false;
       kept_.push_back({key, connection, boot_time_now()});
       if (kept_.size() > kTunelarkKeptConnectionLimit) {
         closing.push_back(kept_.front().connection);
@@ -157,14 +158,27 @@ bool TunelarkConnectionPool::adopt(int socket) {
   std::lock_guard lock(mutex_);
   if (aborted_)
     return false;
-  open_[socket] = Open{generation_, member_, false, std::nullopt};
+  open_[socket] = Open{generation_, member_, false, false, std::nullopt};
   return true;
 }
 
 bool TunelarkConnectionPool::current(int socket) const {
   std::lock_guard lock(mutex_);
   auto open = open_.find(socket);
-  return !aborted_ && open != open_.end() && !open->second.ended && open->second.generation == generation_;
+  return open != open_.end() && current_locked(open->second);
+}
+
+bool TunelarkConnectionPool::may_write(int socket, bool &unsent) {
+  std::lock_guard lock(mutex_);
+  auto open = open_.find(socket);
+  if (open == open_.end())
+    return true;  // not the pool's: nothing to tell
+  if (current_locked(open->second)) {
+    open->second.written = true;
+    return true;
+  }
+  unsent = !aborted_ && !open->second.written;
+  return false;
 }
 
 void TunelarkConnectionPool::made(int socket, const TunelarkConnectionKey &key) {
@@ -177,7 +191,7 @@ void TunelarkConnectionPool::note_refused(const TunelarkConnectionKey &key) {
   std::lock_guard lock(mutex_);
   const bool another_open = std::any_of(open_.begin(), open_.end(), [&](const auto &entry) {
     const Open &open = entry.second;
-    return open.made == key && !open.ended && open.generation == generation_;
+    return open.made == key && current_locked(open);
   });
   if (aborted_ || !another_open)
     return;
@@ -245,10 +259,22 @@ void TunelarkConnectionPool::close_kept() {
 }
 
 void TunelarkConnectionPool::end_calls() {
+  change(false);
+}
+
+void TunelarkConnectionPool::lose_network() {
+  change(true);
+}
+
+void TunelarkConnectionPool::change(bool loss) {
   std::vector<TunelarkConnection> kept;
   {
     std::lock_guard lock(mutex_);
     ++generation_;
+    // Back after a loss, which ended everything opened before it.
+    if (std::exchange(lost_, loss) && !loss)
+      return;
+    current_from_ = generation_;
     kept = end_all_locked();
     // Learned on the old network.
     refused_.clear();

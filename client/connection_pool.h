@@ -53,6 +53,10 @@ struct TunelarkConnection {
 // - a connectivity change ends every call under way (their sockets are shut down: the calls fail
 //   at once with a network error, as no answer can come on the old network) and closes every kept
 //   connection; abort does the same for a client that is going away, and refuses every socket after;
+// - the network's return after a loss ends only what opened before the loss (the loss ended it
+//   already): what opened since went out on the new network;
+// - a request whose connection was ended before any byte of it was written is told apart, so
+//   that it may go once on a new connection (it went nowhere);
 // - a call on a kept connection that got no byte of an answer closes every kept connection of the
 //   same first hop, which went with it;
 // - a TLS session the server gives is offered once (TLS 1.3 tickets are for one use);
@@ -102,16 +106,25 @@ class TunelarkConnectionPool {
   // `socket` is now a connection of `key`, ready to carry a call (connected, tunnelled, TLS
   // handshake done).
   void made(int socket, const TunelarkConnectionKey &key);
+  // Before each write of a request on `socket`: whether it may go (current). When it may not,
+  // `unsent` tells whether no byte of the request went on the socket yet, the client not going
+  // away: the request went nowhere. Under the lock, so that an end coming after this counts the
+  // request as begun. The call's thread.
+  bool may_write(int socket, bool &unsent);
   // Forgets and closes `socket`; under the lock, so that a shutdown never meets a descriptor
   // number that was closed and handed out again.
   void close(int socket);
 
   // Closes every kept connection (a proxy change: they went the old way). Never waits for a call.
   void close_kept();
-  // A change of connectivity: see above. Never waits for a call.
+  // A change of connectivity (the network came): see above; after a loss (lose_network) and no
+  // change since, only what opened before the loss ends. Never waits for a call.
   void end_calls();
   // The member signs in or out: see above. Never waits for a call.
   void change_member();
+  // The network went: ends every call and closes every kept connection, as a change does, and
+  // remembers the loss for the change that follows. Never waits for a call.
+  void lose_network();
   // The client is going away: see above. Never waits for a call.
   void abort();
   bool aborted() const;
@@ -150,6 +163,7 @@ class TunelarkConnectionPool {
     uint64_t generation;  // the connectivity generation it was opened in
     uint64_t member;      // the member generation it was opened in
     bool ended;           // shut down by abort or a connectivity change
+    bool written;         // a byte of its current request may have gone (reset when kept)
     std::optional<TunelarkConnectionKey> made;  // its key, once it can carry calls
   };
   // A key that refused an extra connection, and when it last did.
@@ -174,6 +188,12 @@ class TunelarkConnectionPool {
     }
     discard(std::move(closing));
   }
+  // Whether a socket may go on; under the lock.
+  bool current_locked(const Open &open) const {
+    return !aborted_ && !open.ended && open.generation >= current_from_;
+  }
+  // A change (`loss`: the network went); see end_calls and lose_network.
+  void change(bool loss);
   // Takes every kept connection out; under the lock.
   std::vector<TunelarkConnection> take_kept_locked();
   // Shuts down every socket under way and takes every kept connection out; under the lock.
@@ -197,6 +217,11 @@ class TunelarkConnectionPool {
   // Counts the changes of member. What a member's connections carried (their requests, and the
   // sessions given on them) is known by this and forgotten when it moves on: see change_member.
   uint64_t member_ = 0;
+  // Sockets opened in a generation before this one are ended: the last change that ended calls.
+  uint64_t current_from_ = 0;
+  // The network went (lose_network) and no change came since: the next leaves what opened since
+  // the loss alone. Learned from the daemon's word; forgotten at the next change.
+  bool lost_ = false;
   bool aborted_ = false;
   std::map<std::string, std::deque<SSL_SESSION *>> sessions_;
   // What the pool learned of the ways: the keys that refuse extra connections. Learned only from

@@ -104,6 +104,7 @@ void TunelarkSoap::give_back(struct soap *soap) {
       tunelark::soap::close_connection(soap);
     }
   }
+  std::erase(ended_before_request_, soap);
   idle_.push_back(soap);
   returned_.notify_one();
 }
@@ -173,6 +174,17 @@ bool TunelarkSoap::refuses_extra(const std::string &endpoint) const {
     key = tunelark_connection_key(first_);
   }
   return pool_->refuses_extra(key);
+}
+
+void TunelarkSoap::note_ended_before_request(struct soap *soap) {
+  std::lock_guard lock(mutex_);
+  if (std::find(ended_before_request_.begin(), ended_before_request_.end(), soap) == ended_before_request_.end())
+    ended_before_request_.push_back(soap);
+}
+
+bool TunelarkSoap::ended_before_request(struct soap *soap) {
+  std::lock_guard lock(mutex_);
+  return std::erase(ended_before_request_, soap) > 0;
 }
 
 void TunelarkSoap::kept_connection_silent(struct soap *soap) {

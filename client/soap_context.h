@@ -76,6 +76,10 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // Any thread; waits for the connect (within the connect time-out; abort ends it).
   void connect_ahead(const std::string &endpoint, size_t enough);
 
+  // The pool ended the connection of the call on `soap` before any byte of its request was
+  // written (while it opened, or at the request's first write). That call's thread.
+  void note_ended_before_request(struct soap *soap);
+
   // How many calls may run at once, and how many contexts are lent out now. Any thread.
   int limit() const { return limit_; }
   int calls_under_way() const;
@@ -93,6 +97,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
 
   bool attach_kept_connection(struct soap *soap) override;
   void kept_connection_silent(struct soap *soap) override;
+  bool ended_before_request(struct soap *soap) override;
 
   struct soap *const first_;
   TunelarkConnectionPool *const pool_;
@@ -107,6 +112,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   std::vector<std::pair<struct soap *, std::shared_ptr<const TunelarkProxy>>> contexts_;
   std::vector<struct soap *> idle_;
   std::function<void()> when_connected_;
+  // The lent contexts whose call's request the pool's end stopped before it went: learned from
+  // the connection callbacks, forgotten when asked or when the context comes back.
+  std::vector<const struct soap *> ended_before_request_;
 };
 
 // Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases

@@ -227,6 +227,11 @@ void tunelark_drop_connections(TunelarkClient *client) {
   client->pool->end_calls();
 }
 
+void tunelark_lose_connections(TunelarkClient *client) {
+  g_assert(client);
+  client->pool->lose_network();
+}
+
 void tunelark_abort_calls(TunelarkClient *client) {
   g_assert(client);
   client->pool->abort();

@@ -82,12 +82,16 @@ TunelarkClient *tunelark_init();
 // Releases the client and everything it owns; false for NULL.
 bool tunelark_destroy(TunelarkClient *client);
 
-// For a change of connectivity: ends every call under way (no answer can come on the old network;
-// each fails at once with a network error, and a read goes once more on a new connection) and
-// closes every kept connection, which is most likely dead without a sign; what the pool learned
-// of the ways (their refusals) was learned on the old network and is forgotten. Any thread; never
-// waits.
+// For a change of connectivity (the network came): ends every call under way (no answer can come
+// on the old network; each fails at once with a network error, and a read goes once more on a new
+// connection) and closes every kept connection, which is most likely dead without a sign; what the
+// pool learned of the ways (their refusals) was learned on the old network and is forgotten. After
+// tunelark_lose_connections, with no change since, only what opened before that loss: what opened
+// since went out on the new network. Any thread; never waits.
 void tunelark_drop_connections(TunelarkClient *client);
+// For the network going: as tunelark_drop_connections, everything, and the loss is remembered for
+// the change that follows. Any thread; never waits.
+void tunelark_lose_connections(TunelarkClient *client);
 
 // Ends every call under way without waiting for it, at whatever stage it is (connect, proxy
 // tunnel, TLS handshake, send, receive: each socket is shut down, so each fails at once with a

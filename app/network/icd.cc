@@ -47,9 +47,15 @@ void follow_owner(DBusMessage *message) {
 }
 
 // A change of connectivity leaves the kept connections dead, though nothing shows it until a call
-// waits on one: every context drops its own before its next call.
-void drop_kept_connections(AppWidgets *widgets) {
-  if (widgets->tunelark != nullptr)
+// waits on one: the calls on them end and the kept ones close. The network going ends them all;
+// its coming back only those opened before the loss that preceded it, so that the sign-out's
+// calls, which open after the loss, go out on the new network.
+void drop_kept_connections(AppWidgets *widgets, bool lost) {
+  if (widgets->tunelark == nullptr)
+    return;
+  if (lost)
+    tunelark_lose_connections(widgets->tunelark);
+  else
     tunelark_drop_connections(widgets->tunelark);
 }
 
@@ -145,11 +151,11 @@ DBusHandlerResult icd_status_filter(DBusConnection *, DBusMessage *message, void
   } else if (std::strcmp(state, ICD_STATE_CONNECTING) == 0) {
     server_busy(widgets, TRUE);
   } else if (std::strcmp(state, ICD_STATE_CONNECTED) == 0) {
-    drop_kept_connections(widgets);
+    drop_kept_connections(widgets, false);
     g_idle_add(network_connected_idle, widgets);
     server_busy(widgets, FALSE);
   } else if (std::strcmp(state, ICD_STATE_DISCONNECTING) == 0) {
-    drop_kept_connections(widgets);
+    drop_kept_connections(widgets, true);
     renderer_request_clear_view(widgets);
     renderer_request_stop(widgets);
     g_idle_add(network_disconnected_idle, widgets);

@@ -1,7 +1,8 @@
 // The edges of a poor network, against a service that holds its answer (the whole program's
 // calls get a byte a second, the wizard's check nothing), and a quit in the program's first
-// seconds, a quit while a host name is never resolved, and calls to a start-up that fails. Four
-// lines, each figure the median of three runs but for the last, the worst of three:
+// seconds, a quit while a host name is never resolved, calls to a start-up that fails, and a
+// network that goes and comes back at once. Five lines, each figure the median of three runs but
+// for the last two, the worst of three and a count of play reports:
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
 // signout_stall_ms        the whole program plays a track, the network goes and the service holds
 //                         the sign-out's session end: the longest the program's main loop kept the
@@ -28,9 +29,14 @@
 //                         10 s
 // worst_ms                the longest a call of any run waited for its answer (10000 for one
 //                         never answered)
-// Aims: stalls of at most 100 ms, quits within 1000 ms, every call answered within 5000 ms. It
-// needs a HOME and session bus of its own and starts its own X server, as the tests do
-// (docs/app.md).
+//   flap reports_lost=... late=...
+// reports_lost            the whole program signed out ten times by a network that goes and comes
+//                         back at once (the stand-in's down and up back to back) while a track
+//                         plays: the plays that no report reached the service for
+// late                    the reports that reached it after their session's end
+// Aims: stalls of at most 100 ms, quits within 1000 ms, every call answered within 5000 ms, no
+// report lost or late. It needs a HOME and session bus of its own and starts its own X server, as
+// the tests do (docs/app.md).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +49,7 @@
 
 #include "bench/stall_probe.h"
 #include "tests/app/program/program_world.h"
+#include "tests/app/program/sign_out_flaps.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/icd/icd_process.h"
 #include "tests/support/unanswered_names.h"
@@ -254,6 +261,19 @@ TEST_F(EdgesBenchmark, StartUpFailCalls) {
     EXPECT_EQ(world.wait_exit(60s), 255);
   }
   std::printf("startup-fail-calls answered=%d of=%d worst_ms=%.1f\n", fewest, kCalls, worst);
+}
+
+TEST_F(EdgesBenchmark, Flaps) {
+  ProgramWorld world;
+  IcdProcess icd;
+  world.prepare_service();
+  world.start_peers();
+  world.start();
+  ASSERT_TRUE(world.signed_in());
+  const FlapCount count = flap_sign_outs(world, icd, 10);
+  EXPECT_EQ(count.failure, "");
+  std::printf("flap reports_lost=%d late=%d\n", count.reports_lost, count.late);
+  quit_ms(world);
 }
 
 }  // namespace

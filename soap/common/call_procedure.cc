@@ -161,16 +161,23 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
   }
   // A kept connection may have been closed or lost while it was idle, unseen until a call fails
   // on it. When such a call failed before any byte of an answer came, and the operation only
-  // reads, it goes out once more on a new connection; any other failure stands.
+  // reads, it goes out once more on a new connection. A request that the client's own end of its
+  // connection stopped before any byte of it went (a change of network) went nowhere: it goes
+  // once more whatever it does. Any other failure stands.
   const bool reused = reuse_kept_connection(soap, endpoint);
   bool answer_began = false;
   const int status = exchange(soap, unit, op, endpoint, action, request, result, answer_began);
-  if (status == SOAP_OK || !reused || answer_began)
+  if (status == SOAP_OK || answer_began)
     return status;
-  if (ConnectionSource *source = connection_source(soap))
-    source->kept_connection_silent(soap);
-  if (!unit.operations[op].only_reads)
-    return status;
+  ConnectionSource *source = connection_source(soap);
+  if (source == nullptr || !source->ended_before_request(soap)) {
+    if (!reused)
+      return status;
+    if (source != nullptr)
+      source->kept_connection_silent(soap);
+    if (!unit.operations[op].only_reads)
+      return status;
+  }
   return exchange(soap, unit, op, endpoint, action, request, result, answer_began);
 }
 

@@ -104,6 +104,10 @@ class ConnectionSource {
   // A call on a kept connection failed before any byte of an answer came: the link to that host
   // is most likely gone, for the other kept connections too.
   virtual void kept_connection_silent(struct soap *soap) = 0;
+  // Whether the client itself ended the call's connection (a change of network) before any byte
+  // of its request was written: the request went nowhere, and may go once more whatever it does.
+  // Asking forgets it.
+  virtual bool ended_before_request(struct soap *soap) = 0;
 
  protected:
   ~ConnectionSource() = default;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -43,14 +44,19 @@ const HttpResponse kTrackAdded = tunelark::test::soap_response(
 class NetworkClient : public ::testing::Test {
  protected:
   void SetUp() override {
-    link.set_target(service.port());
-    TunelarkSettings settings = test_settings(certificates, "https://localhost:" + std::to_string(link.port()));
+    answer_once("getAccountProperties", kProperties, kProperties);
+    answer_once("addTrackToLibrary", kTrackAdded, kTrackAdded);
+    sign_in_through(link);
+  }
+  // The client, made anew, reaches the service through `front` and is signed in.
+  void sign_in_through(LinkProxy &front) {
+    tunelark_destroy(std::exchange(client, nullptr));
+    front.set_target(service.port());
+    TunelarkSettings settings = test_settings(certificates, "https://localhost:" + std::to_string(front.port()));
     settings.catalogue_service_url = settings.secure_service_url;
     tunelark_settings_install(settings);
     client = tunelark_init();
     ASSERT_NE(client, nullptr);
-    answer_once("getAccountProperties", kProperties, kProperties);
-    answer_once("addTrackToLibrary", kTrackAdded, kTrackAdded);
     ASSERT_EQ(tunelark_login(client, "member", "secret", nullptr), TUNELARK_ERROR_NONE);
   }
   void TearDown() override {
@@ -67,6 +73,21 @@ class NetworkClient : public ::testing::Test {
     service.on_operation(operation, [=](const HttpRequest &) { return armed->exchange(false) ? first : then; });
   }
 
+  // Holds every change at the service until `release` is set; `held` counts them as they come.
+  void hold_changes() {
+    service.on_operation("addTrackToLibrary", [this, released = release.get_future().share()](const HttpRequest &) {
+      ++held;
+      released.wait_for(10s);
+      return kTrackAdded;
+    });
+  }
+  // Waits until `count` changes are held; whether they are.
+  bool changes_held(int count) const {
+    for (int i = 0; i < 1000 && held < count; ++i)
+      std::this_thread::sleep_for(10ms);
+    return held == count;
+  }
+
   // Requests for `operation` that reached the service.
   size_t count(const std::string &operation) const {
     size_t n = 0;
@@ -75,12 +96,74 @@ class NetworkClient : public ::testing::Test {
     return n;
   }
 
+  // Before the service, whose threads may still look at them as it goes.
+  std::promise<void> release;
+  std::atomic<int> held{0};
   tunelark::test::TempDir directory;
   tunelark::test::TestCertificates certificates = tunelark::test::make_test_certificates(directory.path());
   FakeService service{certificates.localhost};
   LinkProxy link;
   TunelarkClient *client = nullptr;
 };
+
+// The network goes and comes back at once. Its going ends the calls under way, and a change
+// whose request went is not sent again; its coming back ends only what opened before the loss,
+// so a call that opened between the two, and the connection a call left kept, go on on the new
+// network. A change with no loss before it ends everything.
+TEST_F(NetworkClient, TheNetworkBackEndsOnlyWhatOpenedBeforeItsLoss) {
+  hold_changes();
+  auto held_change = [&](int count) {
+    auto outcome = std::async(std::launch::async, [&] { return change(); });
+    EXPECT_TRUE(changes_held(count));
+    return outcome;
+  };
+  std::future<bool> before_loss = held_change(1);
+  tunelark_lose_connections(client);
+  ASSERT_EQ(before_loss.wait_for(3s), std::future_status::ready);
+  EXPECT_FALSE(before_loss.get());
+
+  std::future<bool> after_loss = held_change(2);
+  EXPECT_TRUE(read());  // on a connection of its own, kept for the next call
+  const unsigned connections = link.connection_count();
+  tunelark_drop_connections(client);  // back
+  release.set_value();
+  EXPECT_TRUE(after_loss.get());
+  EXPECT_EQ(count("addTrackToLibrary"), 2u);
+  EXPECT_EQ(client->pool->kept_count(), 2u);
+  EXPECT_TRUE(read());
+  EXPECT_EQ(link.connection_count(), connections);
+
+  tunelark_drop_connections(client);
+  EXPECT_EQ(client->pool->kept_count(), 0u);
+}
+
+// A change of network that ends a call's connection while its TLS handshake waits on a slow link
+// stopped the request before any byte of it went: it goes once more on a new connection, the
+// change as the read, and reaches the service once.
+TEST_F(NetworkClient, ARequestTheNetworkChangeStoppedBeforeItWentGoesOnceMore) {
+  LinkProxy slow(400ms);
+  sign_in_through(slow);
+  struct Case {
+    const char *operation;
+    std::function<bool()> call;
+  };
+  const Case cases[] = {{"getAccountProperties", [&] { return read(); }},
+                        {"addTrackToLibrary", [&] { return change(); }}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.operation);
+    client->pool->close_kept();  // the call opens a connection
+    const unsigned connections = slow.connection_count();
+    const size_t before = count(c.operation);
+    auto outcome = std::async(std::launch::async, c.call);
+    for (int i = 0; i < 1000 && slow.connection_count() == connections; ++i)
+      std::this_thread::sleep_for(5ms);
+    // Connected, and the proxy relays nothing for a round trip: the handshake waits.
+    tunelark_lose_connections(client);
+    EXPECT_TRUE(outcome.get());
+    EXPECT_EQ(count(c.operation) - before, 1u);
+    EXPECT_EQ(slow.connection_count() - connections, 2u);
+  }
+}
 
 // A server may close a kept connection just as a request comes on it; the call then fails before
 // any byte of an answer. Only a call that reads goes once more, on a new connection; a change is
@@ -143,19 +226,10 @@ TEST_F(NetworkClient, AfterANetworkChangeReadsGoOnceMoreAndChangesAreNeverSentTw
 // settings again (as every sign-in applies them) keep the kept connections; a changed proxy
 // closes them, since they went the old way, and waits for no call either.
 TEST_F(NetworkClient, ASignInWaitsForNoCallAndTheSameProxyKeepsTheConnections) {
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<int> held{0};
-  service.on_operation("addTrackToLibrary", [&, released](const HttpRequest &) {
-    ++held;
-    released.wait_for(10s);
-    return kTrackAdded;
-  });
+  hold_changes();
   std::thread first([&] { EXPECT_TRUE(change()); });
   std::thread second([&] { EXPECT_TRUE(change()); });
-  for (int i = 0; i < 500 && held < 2; ++i)
-    std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(held, 2);
+  ASSERT_TRUE(changes_held(2));
   const auto start = std::chrono::steady_clock::now();
   tunelark_set_proxy(client, nullptr, 0, nullptr, nullptr);  // as a sign-in applies the settings
   EXPECT_EQ(tunelark_login(client, "member", "secret", nullptr), TUNELARK_ERROR_NONE);

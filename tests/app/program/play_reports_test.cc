@@ -1,6 +1,7 @@
 // The whole program (program_world.h) signed out while a track plays, over and over, with the
 // service slow to answer each play report: every report of a session is answered before that
-// session's end is sent, each play is reported once, and quitting keeps the same order.
+// session's end is sent, each play is reported once, and quitting keeps the same order. And
+// signed out by a network that goes and comes back at once: no report lost, none late.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "tests/app/program/program_world.h"
+#include "tests/app/program/sign_out_flaps.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
 #include "tests/support/icd/icd_process.h"
@@ -30,24 +32,16 @@ class PlayReports : public ::testing::Test {
     g_setenv("DISPLAY", display.c_str(), TRUE);
   }
 
-  size_t media_fetches() {
-    size_t fetches = 0;
-    for (const HttpRequest &request : world_.playback().service().requests())
-      fetches += request.method == "GET" ? 1 : 0;
-    return fetches;
-  }
   // Plays the queue's track from the applet until its sound is fetched, and long enough for
   // the play to count.
   bool play() {
-    size_t before = media_fetches();
+    if (!world_.queue_shown())
+      return false;
     size_t mark = world_.position_notices();
-    world_.call_program("play", true);
-    return eventually([&] { return media_fetches() > before; }, 60s) && world_.counted_a_second(mark);
+    return world_.play() && world_.counted_a_second(mark);
   }
   // The service's entry and the account's queue are shown.
-  bool signed_in() {
-    return eventually([&] { return world_.list_shows(6, "Music guide") && world_.list_shows(1, "Night Song"); }, 60s);
-  }
+  bool signed_in() { return world_.signed_in() && world_.queue_shown(); }
 
   ProgramWorld world_;
 };
@@ -101,6 +95,29 @@ TEST_F(PlayReports, EveryReportIsAnsweredBeforeItsSessionEnds) {
       EXPECT_GE(calls[i].received - calls[i - 1].received, kReportDelay) << "end " << i;
     }
   }
+}
+
+// The network's going ends the calls under way and signs out; its coming back at once must not
+// end the sign-out's report, which opened between the two, nor leave it for after the end.
+TEST_F(PlayReports, ANetworkThatGoesAndComesBackAtOnceLosesNoReport) {
+  IcdProcess icd;
+  world_.prepare_service();
+  world_.start_peers();
+  world_.start();
+  ASSERT_TRUE(signed_in());
+
+  constexpr int kSignOuts = 10;
+  const FlapCount count = flap_sign_outs(world_, icd, kSignOuts);
+  ASSERT_EQ(count.failure, "");
+  EXPECT_EQ(count.plays, kSignOuts);
+  EXPECT_EQ(count.reports_lost, 0) << count.order << " (r: report, e: end)";
+  EXPECT_EQ(count.late, 0) << count.order;
+  std::string expected;
+  for (int i = 0; i < kSignOuts; i++)
+    expected += "re";
+  EXPECT_EQ(count.order, expected);
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(10s), 0);
 }
 
 }  // namespace

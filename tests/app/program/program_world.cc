@@ -275,16 +275,18 @@ bool ProgramWorld::signed_in() const {
   return eventually([&] { return list_shows(6, "Music guide"); }, 60s);
 }
 
+bool ProgramWorld::queue_shown() const {
+  return eventually([&] { return list_shows(1, kWorldTrackTitle); }, 60s);
+}
+
 bool ProgramWorld::play() {
+  auto fetches = [&] {
+    std::vector<HttpRequest> requests = playback_->service().requests();
+    return std::count_if(requests.begin(), requests.end(), [](const HttpRequest &r) { return r.method == "GET"; });
+  };
+  const auto before = fetches();
   call_program("play", true);
-  return eventually(
-      [&] {
-        for (const HttpRequest &request : playback_->service().requests())
-          if (request.method == "GET")
-            return true;
-        return false;
-      },
-      60s);
+  return eventually([&] { return fetches() > before; }, 60s);
 }
 
 size_t ProgramWorld::position_notices() const {

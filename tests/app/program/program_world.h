@@ -105,7 +105,10 @@ class ProgramWorld {
   bool asked(const std::string &operation) const;
   // Waits until the service's rows are shown (signed in); false after 60 s.
   bool signed_in() const;
-  // Plays the saved queue's track on the applet's word until its sound is fetched; false after 60 s.
+  // Waits until the saved queue's track is shown (the queue restored at sign-in); false after 60 s.
+  bool queue_shown() const;
+  // Plays the saved queue's track on the applet's word until its sound is fetched anew; false
+  // after 60 s.
   bool play();
   // The position notices the applet has had so far: a mark for counted_a_second.
   size_t position_notices() const;
