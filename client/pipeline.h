@@ -51,6 +51,11 @@ struct TunelarkPipelineSetup {
   TunelarkPipelineCallback running = nullptr;
   TunelarkPipelineCallback probe = nullptr;
   gpointer queue_data = nullptr;
+  // Told once, on the thread that hears it, of the base stream's first answer: its HTTP status
+  // (a proxy's answer to the tunnel included), or 0 when it failed with none (no connection, a
+  // broken handshake). Optional.
+  void (*base_answered)(guint status, gpointer data) = nullptr;
+  gpointer base_answered_data = nullptr;
 };
 
 // The pipeline of one track.
@@ -81,6 +86,10 @@ struct TunelarkPipeline {
   gpointer running_data = nullptr;                      // guarded by running_lock
   gboolean running_passed = FALSE;                      // guarded by running_lock
   gboolean bus_watched = FALSE;
+  GstElement *base_source = nullptr;  // "src_base", owned by the pipeline
+  void (*base_answered)(guint status, gpointer data) = nullptr;
+  gpointer base_answered_data = nullptr;
+  std::atomic<bool> base_told{false};  // base_answered was called
 };
 
 // Functions the application installs; until then they answer FALSE.

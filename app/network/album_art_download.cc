@@ -20,6 +20,7 @@
 #include "app/network/curl_functions.h"
 #include "app/network/proxy.h"
 #include "client/settings.h"
+#include "client/track_start_order.h"
 #include "ui/banner.h"
 
 namespace {
@@ -195,7 +196,13 @@ gboolean album_art_download(const char *address, char **path, const std::atomic<
   ProxySettings proxy = proxy_settings();
   Body body{.file = file, .limit = bounds.max_bytes};
   set_options(*api, curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
-  CURLcode result = perform(*api, curl, cancel);
+  CURLcode result;
+  {
+    // A track start's base stream connects first. The transfer's connection closes with its
+    // multi handle, as perform() ends, so the picture is under way no longer than its turn.
+    TunelarkTrackStartOrder::Picture turn = TunelarkTrackStartOrder::get().picture_turn(cancel);
+    result = perform(*api, curl, cancel);
+  }
   long status = 0;
   bool answered = result == CURLE_OK && api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
   api->easy_cleanup(curl);
