@@ -1,6 +1,6 @@
 // The edges of a poor network, against a service that holds its answer (the whole program's
 // calls get a byte a second, the wizard's check nothing), and a quit in the program's first
-// seconds. Two lines, each figure the median of three runs:
+// seconds. Three lines, each figure the median of three runs:
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
 // signout_stall_ms        the whole program plays a track, the network goes and the service holds
 //                         the sign-out's session end: the longest the program's main loop kept the
@@ -16,6 +16,10 @@
 //                         start (nothing held), to the program's end; its skin a copy with each
 //                         image four times as wide and as high, slow to decode: a quit during
 //                         start-up, or soon after it
+//   quit-track-start-handshake ms=...
+// ms                      from the applet's "uninstall" to the program's end, while a track's
+//                         start waits for its base stream, whose TLS handshake the media
+//                         address's server never answers
 // Aims: stalls of at most 100 ms, quits within 1000 ms. It needs a HOME and session bus of its own
 // and starts its own X server, as the tests do (docs/app.md).
 #include <gtest/gtest.h>
@@ -32,6 +36,7 @@
 #include "tests/app/program/program_world.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/icd/icd_process.h"
+#include "tests/support/silent_port.h"
 #include "tests/ui/accounts/account_fixture.h"
 #include "tests/ui/accounts/dialog_script.h"
 #include "tests/ui/widgets/held_answer.h"
@@ -136,6 +141,27 @@ double quit_early_run(const std::string &skin, std::chrono::seconds after) {
   return double(g_get_real_time() - asked) / 1000.0;
 }
 
+// "uninstall" while the track's start waits for its base stream's TLS handshake.
+double track_start_quit_run() {
+  ProgramWorld world;
+  IcdProcess icd;
+  world.prepare_service();
+  SilentPort silent(SilentPort::Stage::handshake);
+  world.playback().set_streams({FakeStream{.media_url = "https://localhost:" + std::to_string(silent.port()) + "/m"}});
+  world.start_peers();
+  world.start();
+  if (!world.signed_in()) {
+    ADD_FAILURE() << "not signed in";
+    return -1;
+  }
+  world.call_program("play", true);
+  if (!eventually([&] { return silent.callers() > 0; }, 60s)) {
+    ADD_FAILURE() << "the base stream did not connect";
+    return -1;
+  }
+  return quit_ms(world);
+}
+
 class EdgesBenchmark : public AccountDialogTest {
  protected:
   // The wizard's Next while the service holds the check.
@@ -194,6 +220,13 @@ TEST_F(EdgesBenchmark, QuitEarly) {
   for (size_t i = 0; i < std::size(kSeconds); ++i)
     std::printf(" after_s=%d ms=%.1f", kSeconds[i], median(quits[i]));
   std::printf("\n");
+}
+
+TEST_F(EdgesBenchmark, QuitDuringTrackStart) {
+  std::vector<double> quits;
+  for (int run = 0; run < kRuns; ++run)
+    quits.push_back(track_start_quit_run());
+  std::printf("quit-track-start-handshake ms=%.1f\n", median(quits));
 }
 
 }  // namespace
