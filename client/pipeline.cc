@@ -253,13 +253,24 @@ void note_base_answer(TunelarkPipeline *pipeline, GstMessage *message) {
     tell_base_answered(pipeline, status);
 }
 
-// Notes errors and the end of the stream as they are posted, for a start still waiting, and the
-// base stream's first answer.
+// Tells the setup's receiver that the network source closed its connection, when `message` says so.
+void note_base_closed(TunelarkPipeline *pipeline, GstMessage *message) {
+  const GstStructure *structure = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT ? gst_message_get_structure(message)
+                                                                                   : nullptr;
+  if (pipeline->base_closed != nullptr && structure != nullptr &&
+      gst_structure_has_name(structure, "http-connection-closed") &&
+      gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(pipeline->base_source)))
+    pipeline->base_closed();
+}
+
+// Notes errors and the end of the stream as they are posted, for a start still waiting, the
+// base stream's first answer and the close of its connection.
 GstBusSyncReply note_stream_over(GstBus *, GstMessage *message, gpointer data) {
   auto *pipeline = static_cast<TunelarkPipeline *>(data);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
     pipeline->stream_over = TRUE;
   note_base_answer(pipeline, message);
+  note_base_closed(pipeline, message);
   return GST_BUS_PASS;
 }
 
@@ -373,6 +384,7 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   pipeline->cancel = setup.cancel;
   pipeline->base_answered = setup.base_answered;
   pipeline->base_answered_data = setup.base_answered_data;
+  pipeline->base_closed = setup.base_closed;
   if (!build(pipeline, setup)) {
     tunelark_pipeline_destroy(pipeline);
     return nullptr;
@@ -413,6 +425,8 @@ gboolean tunelark_pipeline_destroy(TunelarkPipeline *pipeline) {
     gst_object_unref(bus);
     gst_object_unref(pipeline->pipeline);
   }
+  if (pipeline->base_closed)
+    pipeline->base_closed();
   // The streaming threads have stopped with the pipeline: no fetch runs any more.
   if (pipeline->fetch_free)
     pipeline->fetch_free(pipeline->fetch_data);

@@ -56,6 +56,10 @@ struct TunelarkPipelineSetup {
   // broken handshake). Optional.
   void (*base_answered)(guint status, gpointer data) = nullptr;
   gpointer base_answered_data = nullptr;
+  // Told when the base stream has let go of its connection: at its end (its network source
+  // closes it then), or as the pipeline goes, started or not. On any thread; perhaps more than
+  // once. Optional.
+  void (*base_closed)() = nullptr;
 };
 
 // The pipeline of one track.
@@ -90,6 +94,7 @@ struct TunelarkPipeline {
   void (*base_answered)(guint status, gpointer data) = nullptr;
   gpointer base_answered_data = nullptr;
   std::atomic<bool> base_told{false};  // base_answered was called
+  void (*base_closed)() = nullptr;
 };
 
 // Functions the application installs; until then they answer FALSE.

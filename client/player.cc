@@ -191,6 +191,7 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.queue_data = player;
   setup.base_answered = base_stream_answered;
   setup.base_answered_data = answer;
+  setup.base_closed = [] { TunelarkTrackStartOrder::get().base_stream_closed(); };
   return tunelark_pipeline_new(setup);
 }
 
@@ -218,13 +219,24 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
 }
 
 // A track start's base stream goes before the pictures: announced for the start's whole run,
-// and over whichever way the start ends (the base stream's answer may never come).
+// and over whichever way the start ends (the base stream's answer may never come). A start that
+// made no pipeline holds no connection; a started one holds its base stream's until the
+// pipeline says it closed it, or goes.
 class BaseStreamFirst {
  public:
   BaseStreamFirst() { TunelarkTrackStartOrder::get().base_stream_coming(); }
-  ~BaseStreamFirst() { TunelarkTrackStartOrder::get().base_stream_answered(); }
+  ~BaseStreamFirst() {
+    if (started_)
+      TunelarkTrackStartOrder::get().base_stream_answered();
+    else
+      TunelarkTrackStartOrder::get().base_stream_closed();
+  }
+  void started() { started_ = true; }
   BaseStreamFirst(const BaseStreamFirst &) = delete;
   BaseStreamFirst &operator=(const BaseStreamFirst &) = delete;
+
+ private:
+  bool started_ = false;
 };
 
 // The copies connect while a start's session calls go out (TunelarkRangeConnector): armed for
@@ -396,6 +408,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
     return -1;
   }
   player->pipeline = pipeline;
+  base_first.started();
   // A volume set while the pipeline prerolled was only stored.
   tunelark_pipeline_set_volume(pipeline, player->volume);
   add_timer_locked(player);

@@ -9,6 +9,7 @@ TunelarkTrackStartOrder &TunelarkTrackStartOrder::get() {
 void TunelarkTrackStartOrder::base_stream_coming() {
   std::lock_guard lock(mutex_);
   waiting_ = true;
+  base_open_ = true;
 }
 
 void TunelarkTrackStartOrder::base_stream_answered() {
@@ -16,6 +17,13 @@ void TunelarkTrackStartOrder::base_stream_answered() {
   if (!waiting_)
     return;
   waiting_ = false;
+  changed_.notify_all();
+}
+
+void TunelarkTrackStartOrder::base_stream_closed() {
+  std::lock_guard lock(mutex_);
+  waiting_ = false;
+  base_open_ = false;
   changed_.notify_all();
 }
 
@@ -48,4 +56,9 @@ TunelarkTrackStartOrder::Picture TunelarkTrackStartOrder::picture_turn(const std
 bool TunelarkTrackStartOrder::wait_for_pictures(std::chrono::milliseconds bound, const std::atomic<bool> *cancel) {
   std::unique_lock lock(mutex_);
   return wait(lock, std::chrono::steady_clock::now() + bound, cancel, [this] { return pictures_ == 0; });
+}
+
+bool TunelarkTrackStartOrder::after_base_stream(const std::atomic<bool> *cancel) {
+  std::unique_lock lock(mutex_);
+  return wait(lock, std::chrono::steady_clock::now() + kLongestBaseStream, cancel, [this] { return !base_open_; });
 }

@@ -1,5 +1,6 @@
-// The order of a track start's own connections: pictures wait for the base stream's answer, and a
-// refused base stream waits for the pictures under way. Two threads each, as the player and a
+// The order of a track start's own connections: pictures wait for the base stream's answer, a
+// refused base stream waits for the pictures under way, and a picture turned away waits for the
+// base stream to let go of its connection. Two threads each, as the player and a
 // picture's worker run.
 #include "client/track_start_order.h"
 
@@ -73,6 +74,23 @@ TEST(TrackStartOrder, ARefusedBaseStreamWaitsForThePicturesUnderWay) {
   worker.join();
   std::atomic<bool> stopped{true};
   EXPECT_TRUE(order.wait_for_pictures(10s, &stopped));  // none under way: no wait at all
+}
+
+TEST(TrackStartOrder, APictureTurnedAwayIsAskedAgainOnceTheBaseStreamLetsGoOfItsConnection) {
+  TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+  order.base_stream_coming();
+  order.base_stream_answered();  // playing: its connection is held
+  std::future<bool> again = std::async(std::launch::async, [&order] { return order.after_base_stream(nullptr); });
+  EXPECT_EQ(again.wait_for(300ms), std::future_status::timeout);
+  order.base_stream_closed();
+  ASSERT_EQ(again.wait_for(10s), std::future_status::ready);
+  EXPECT_TRUE(again.get());
+  EXPECT_TRUE(order.after_base_stream(nullptr));  // none held: at once
+  // A stopped picture waits no longer, and is not asked again.
+  order.base_stream_coming();
+  std::atomic<bool> stopped{true};
+  EXPECT_FALSE(order.after_base_stream(&stopped));
+  order.base_stream_closed();
 }
 
 }  // namespace
