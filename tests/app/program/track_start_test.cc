@@ -1,6 +1,7 @@
 // The whole program (program_world.h) behind a proxy that allows two tunnels: at each track start
 // the base stream and the now-playing picture connect through it beside the session's own
-// connection, and each of three tracks still plays (counted by its play report at the service).
+// connection, and each of three tracks still plays (counted by its play report at the service)
+// and has its picture (counted as served at the service).
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gconf/gconf-client.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/app/program/program_world.h"
 #include "tests/client_playback/fake_playback.h"
@@ -92,6 +94,14 @@ class TrackStart : public ::testing::Test {
     return played;
   }
 
+  // Whether the service answered a request for track `n`'s picture.
+  bool picture_served(int n) {
+    const std::vector<HttpRequest> requests = world_.playback().service().requests();
+    return std::any_of(requests.begin(), requests.end(), [n](const HttpRequest &request) {
+      return request.method == "GET" && request.target == picture_path(n);
+    });
+  }
+
   ProgramWorld world_;
 };
 
@@ -120,6 +130,8 @@ TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsEachOfThreeTracksWithAPicture
     EXPECT_TRUE(report != played.end() && report->second >= 5) << (report != played.end() ? report->second : -1);
   }
   EXPECT_TRUE(all_reported) << world_.log();
+  for (int n = 1; n <= kTracks; ++n)
+    EXPECT_TRUE(picture_served(n)) << "picture of track " << n << "; tunnels refused: " << proxy.refused_tunnels();
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
