@@ -223,6 +223,35 @@ TEST_F(GstElements, NetworkSourceClosesItsConnectionAtItsEnd) {
   gst_object_unref(pipeline);
 }
 
+// Stopped as it lets go of its connection (the stream's end seen at the sink, the release on
+// another thread), the source stops at once, every time, and leaves no connection open.
+TEST_F(GstElements, NetworkSourceStopsWhileItLetsGoOfItsConnection) {
+  tunelark::test::FakeService service;
+  service.on_get("/media", {.content_type = "application/octet-stream", .body = std::string(20000, 'm')});
+  for (int round = 0; round < 20; ++round) {
+    GstElement *pipeline = gst_pipeline_new(nullptr);
+    GstElement *source = make("gnomevfssrc");
+    GstElement *sink = make("fakesink");
+    g_object_set(source, "location", service.url("/media").c_str(), nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
+    ASSERT_TRUE(gst_element_link(source, sink));
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus *bus = gst_element_get_bus(pipeline);
+    GstMessage *end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GST_MESSAGE_EOS);
+    EXPECT_NE(end, nullptr) << round;
+    if (end != nullptr)
+      gst_message_unref(end);
+    gst_object_unref(bus);
+    const gint64 stopping = g_get_monotonic_time();
+    EXPECT_EQ(gst_element_set_state(pipeline, GST_STATE_NULL), GST_STATE_CHANGE_SUCCESS) << round;
+    EXPECT_LT(g_get_monotonic_time() - stopping, 2 * G_USEC_PER_SEC) << round;
+    gst_object_unref(pipeline);
+  }
+  for (int wait = 0; wait < 200 && service.open_connection_count() > 0; ++wait)
+    g_usleep(10000);
+  EXPECT_EQ(service.open_connection_count(), 0u);
+}
+
 // Without a sound device the automatic output still plays, at the pace of the clock.
 TEST_F(GstElements, AutomaticOutputPlaysWithoutSoundDevice) {
   tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_AUTO);
