@@ -229,10 +229,48 @@ gboolean wait_for_state(GstElement *element, GstState state, const std::atomic<b
   return TRUE;
 }
 
-// Notes errors and the end of the stream as they are posted, for a start still waiting.
+// Tells the setup's receiver of the base stream's first answer (`status`, 0 for none), once.
+void tell_base_answered(TunelarkPipeline *pipeline, guint status) {
+  if (pipeline->base_answered != nullptr && !pipeline->base_told.exchange(true))
+    pipeline->base_answered(status, pipeline->base_answered_data);
+}
+
+// The base stream's answer, when `message` tells it: the HTTP source's headers (posted as they
+// come, before any byte of the body) or an error of the base stream's before them.
+void note_base_answer(TunelarkPipeline *pipeline, GstMessage *message) {
+  if (pipeline->base_answered == nullptr || pipeline->base_told ||
+      !gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(pipeline->base_source)))
+    return;
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+    tell_base_answered(pipeline, 0);
+    return;
+  }
+  const GstStructure *headers = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT ? gst_message_get_structure(message)
+                                                                                 : nullptr;
+  guint status = 0;
+  if (headers != nullptr && gst_structure_has_name(headers, "http-headers") &&
+      gst_structure_get_uint(headers, "http-status-code", &status))
+    tell_base_answered(pipeline, status);
+}
+
+// Tells the setup's receiver that the network source closed its connection, when `message` says so.
+void note_base_closed(TunelarkPipeline *pipeline, GstMessage *message) {
+  const GstStructure *structure = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT ? gst_message_get_structure(message)
+                                                                                   : nullptr;
+  if (pipeline->base_closed != nullptr && structure != nullptr &&
+      gst_structure_has_name(structure, "http-connection-closed") &&
+      gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(pipeline->base_source)))
+    pipeline->base_closed();
+}
+
+// Notes errors and the end of the stream as they are posted, for a start still waiting, the
+// base stream's first answer and the close of its connection.
 GstBusSyncReply note_stream_over(GstBus *, GstMessage *message, gpointer data) {
+  auto *pipeline = static_cast<TunelarkPipeline *>(data);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
-    static_cast<TunelarkPipeline *>(data)->stream_over = TRUE;
+    pipeline->stream_over = TRUE;
+  note_base_answer(pipeline, message);
+  note_base_closed(pipeline, message);
   return GST_BUS_PASS;
 }
 
@@ -281,6 +319,7 @@ gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup) {
   g_signal_connect(src_emb, "need-data", G_CALLBACK(on_need_data), pipeline);
 
   gst_bin_add_many(GST_BIN(bin), src_base, src_emb, join, queue, nullptr);
+  pipeline->base_source = src_base;
   if (!gst_element_link_pads(src_base, "src", join, "sink_base") ||
       !gst_element_link_pads(src_emb, "src", join, "sink_emb") || !gst_element_link(join, queue))
     return FALSE;
@@ -343,6 +382,9 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   pipeline->fetch_data = setup.fetch_data;
   pipeline->fetch_free = setup.fetch_free;
   pipeline->cancel = setup.cancel;
+  pipeline->base_answered = setup.base_answered;
+  pipeline->base_answered_data = setup.base_answered_data;
+  pipeline->base_closed = setup.base_closed;
   if (!build(pipeline, setup)) {
     tunelark_pipeline_destroy(pipeline);
     return nullptr;
@@ -383,6 +425,8 @@ gboolean tunelark_pipeline_destroy(TunelarkPipeline *pipeline) {
     gst_object_unref(bus);
     gst_object_unref(pipeline->pipeline);
   }
+  if (pipeline->base_closed)
+    pipeline->base_closed();
   // The streaming threads have stopped with the pipeline: no fetch runs any more.
   if (pipeline->fetch_free)
     pipeline->fetch_free(pipeline->fetch_data);

@@ -51,6 +51,15 @@ struct TunelarkPipelineSetup {
   TunelarkPipelineCallback running = nullptr;
   TunelarkPipelineCallback probe = nullptr;
   gpointer queue_data = nullptr;
+  // Told once, on the thread that hears it, of the base stream's first answer: its HTTP status
+  // (a proxy's answer to the tunnel included), or 0 when it failed with none (no connection, a
+  // broken handshake). Optional.
+  void (*base_answered)(guint status, gpointer data) = nullptr;
+  gpointer base_answered_data = nullptr;
+  // Told when the base stream has let go of its connection: at its end (its network source
+  // closes it then), or as the pipeline goes, started or not. On any thread; perhaps more than
+  // once. Optional.
+  void (*base_closed)() = nullptr;
 };
 
 // The pipeline of one track.
@@ -81,6 +90,11 @@ struct TunelarkPipeline {
   gpointer running_data = nullptr;                      // guarded by running_lock
   gboolean running_passed = FALSE;                      // guarded by running_lock
   gboolean bus_watched = FALSE;
+  GstElement *base_source = nullptr;  // "src_base", owned by the pipeline
+  void (*base_answered)(guint status, gpointer data) = nullptr;
+  gpointer base_answered_data = nullptr;
+  std::atomic<bool> base_told{false};  // base_answered was called
+  void (*base_closed)() = nullptr;
 };
 
 // Functions the application installs; until then they answer FALSE.

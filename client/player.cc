@@ -16,6 +16,7 @@
 #include "client/range_fetcher.h"
 #include "client/session.h"
 #include "client/settings.h"
+#include "client/track_start_order.h"
 #include "client/tunelark.h"
 
 namespace {
@@ -144,10 +145,30 @@ TunelarkPlaybackSession *session_of(TunelarkPlayer *player) {
   return player->session;
 }
 
+// What one pipeline's start heard of its base stream. Written on the thread that hears the
+// answer, read by the start once the pipeline is made or has failed.
+struct BaseStreamAnswer {
+  static constexpr int kNone = -1;
+  std::atomic<int> status{kNone};  // the first answer's HTTP status; 0: failed without one
+};
+
+// The pipeline's base_answered: the answer is noted, and the pictures that waited for it go.
+void base_stream_answered(guint status, gpointer data) {
+  static_cast<BaseStreamAnswer *>(data)->status = static_cast<int>(status);
+  TunelarkTrackStartOrder::get().base_stream_answered();
+}
+
+// True when the base stream was turned away before any byte of it came: no connection, or a
+// status that refuses it (a proxy's 503 to its tunnel among them).
+bool turned_away(const BaseStreamAnswer &answer) {
+  const int status = answer.status;
+  return status == 0 || status >= 400;
+}
+
 // The track pipeline of the session's chosen stream, wired to the player's callbacks, with a
 // fetcher of its ranges; waits for the first audio, and gives up when the player is stopped
-// meanwhile.
-TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session) {
+// meanwhile. `answer` hears of the base stream's first answer.
+TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, BaseStreamAnswer *answer) {
   TunelarkPipelineSetup setup;
   setup.base_location = session->mediaUrl;
   setup.file_type = tunelark_player_get_filetype(session->format);
@@ -183,8 +204,55 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.running = tunelark_player_buffer_running_cb;
   setup.probe = tunelark_player_buffer_probe_cb;
   setup.queue_data = player;
+  setup.base_answered = base_stream_answered;
+  setup.base_answered_data = answer;
+  setup.base_closed = [] { TunelarkTrackStartOrder::get().base_stream_closed(); };
   return tunelark_pipeline_new(setup);
 }
+
+// How long a refused base stream waits for the start's pictures before it is asked again.
+constexpr std::chrono::seconds kPicturesBound{15};
+
+// The pipeline of a start that began at stop count `begun`. The base stream goes before the
+// pictures (TunelarkTrackStartOrder); one turned away before its first answer, by a proxy whose
+// tunnels a picture took or a server that took no more connections, is asked again once when
+// the pictures under way have ended (a GET reads; asking it again changes nothing). NULL when
+// neither plays.
+TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, unsigned begun) {
+  BaseStreamAnswer first;
+  TunelarkPipeline *pipeline = make_pipeline(player, session, &first);
+  if (pipeline != nullptr || !turned_away(first) || start_abandoned(player, begun))
+    return pipeline;
+  // Pictures not yet under way wait again, for the second ask's answer.
+  TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+  order.base_stream_coming();
+  order.wait_for_pictures(kPicturesBound, &player->stop_flag);
+  if (start_abandoned(player, begun))
+    return nullptr;
+  BaseStreamAnswer again;
+  return make_pipeline(player, session, &again);
+}
+
+// A track start's base stream goes before the pictures: announced for the start's whole run,
+// and over whichever way the start ends (the base stream's answer may never come). A start that
+// made no pipeline holds no connection; a started one holds its base stream's until the
+// pipeline says it closed it, or goes.
+class BaseStreamFirst {
+ public:
+  BaseStreamFirst() { TunelarkTrackStartOrder::get().base_stream_coming(); }
+  ~BaseStreamFirst() {
+    if (started_)
+      TunelarkTrackStartOrder::get().base_stream_answered();
+    else
+      TunelarkTrackStartOrder::get().base_stream_closed();
+  }
+  void started() { started_ = true; }
+  BaseStreamFirst(const BaseStreamFirst &) = delete;
+  BaseStreamFirst &operator=(const BaseStreamFirst &) = delete;
+
+ private:
+  bool started_ = false;
+};
 
 // The copies connect while a start's session calls go out (TunelarkRangeConnector): armed for
 // those calls, disarmed when they are over, whichever way. Under start_mutex.
@@ -300,6 +368,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   player->stop_flag = false;
   if (start_abandoned(player, begun))
     return -1;
+  BaseStreamFirst base_first;
   TunelarkPlaybackSession *session = session_of(player);
   std::optional<RangesConnectBeside> ranges_connect(std::in_place, player);
   if (session == nullptr || !tunelark_playback_session_start(session)) {
@@ -323,9 +392,13 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
 
-  TunelarkPipeline *pipeline = make_pipeline(player, session);
+  TunelarkPipeline *pipeline = start_pipeline(player, session, begun);
   if (pipeline == nullptr) {
     tunelark_playback_session_clear_track(session);
+    // The pipeline's own error went with its bus: the track's failure is told as a failed
+    // start's, unless a stop called the start off.
+    if (!start_abandoned(player, begun))
+      tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED, nullptr);
     return -1;
   }
   tunelark_pipeline_play(pipeline);
@@ -336,6 +409,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
     return -1;
   }
   player->pipeline = pipeline;
+  base_first.started();
   // A volume set while the pipeline prerolled was only stored.
   tunelark_pipeline_set_volume(pipeline, player->volume);
   add_timer_locked(player);

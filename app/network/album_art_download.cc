@@ -20,6 +20,7 @@
 #include "app/network/curl_functions.h"
 #include "app/network/proxy.h"
 #include "client/settings.h"
+#include "client/track_start_order.h"
 #include "ui/banner.h"
 
 namespace {
@@ -150,6 +151,25 @@ CURLcode perform(const CurlFunctions &api, CURL *curl, const std::atomic<bool> *
   return result;
 }
 
+// perform() in the picture's turn: a track start's base stream connects first. The transfer's
+// connection closes with its multi handle, as perform() ends, so the picture is under way no
+// longer than its turn.
+CURLcode perform_in_turn(const CurlFunctions &api, CURL *curl, const std::atomic<bool> *cancel) {
+  TunelarkTrackStartOrder::Picture turn = TunelarkTrackStartOrder::get().picture_turn(cancel);
+  return perform(api, curl, cancel);
+}
+
+// True when the transfer failed with no answer of the server's: no connection, or the proxy
+// refused its tunnel.
+bool turned_away(const CurlFunctions &api, CURL *curl, CURLcode result) {
+  long status = 0;
+  long tunnel_status = 0;
+  if (result == CURLE_OK || api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 0)
+    return false;
+  return result == CURLE_COULDNT_CONNECT ||
+         (api.easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &tunnel_status) == CURLE_OK && tunnel_status >= 400);
+}
+
 }  // namespace
 
 namespace tunelark::app {
@@ -195,7 +215,11 @@ gboolean album_art_download(const char *address, char **path, const std::atomic<
   ProxySettings proxy = proxy_settings();
   Body body{.file = file, .limit = bounds.max_bytes};
   set_options(*api, curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
-  CURLcode result = perform(*api, curl, cancel);
+  CURLcode result = perform_in_turn(*api, curl, cancel);
+  // Turned away before any answer, by a proxy or server whose last connection the base stream
+  // holds: asked once more when the base stream has let go of it. Nothing was written.
+  if (turned_away(*api, curl, result) && TunelarkTrackStartOrder::get().after_base_stream(cancel))
+    result = perform_in_turn(*api, curl, cancel);
   long status = 0;
   bool answered = result == CURLE_OK && api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
   api->easy_cleanup(curl);

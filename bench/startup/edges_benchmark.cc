@@ -1,8 +1,9 @@
 // The edges of a poor network, against a service that holds its answer (the whole program's
 // calls get a byte a second, the wizard's check nothing), and a quit in the program's first
-// seconds, a quit while a host name is never resolved, calls to a start-up that fails, and a
-// network that goes and comes back at once. Five lines, each figure the median of three runs but
-// for the last two, the worst of three and a count of play reports:
+// seconds, a quit while a host name is never resolved, a quit while a track start's base stream
+// waits in its TLS handshake, calls to a start-up that fails, and a network that goes and comes
+// back at once. Six lines, each figure the median of three runs but for startup-fail-calls (the
+// worst of three) and flap (a count of play reports):
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
 // signout_stall_ms        the whole program plays a track, the network goes and the service holds
 //                         the sign-out's session end: the longest the program's main loop kept the
@@ -34,6 +35,10 @@
 //                         back at once (the stand-in's down and up back to back) while a track
 //                         plays: the plays that no report reached the service for
 // late                    the reports that reached it after their session's end
+//   quit-track-start-handshake ms=...
+// ms                      from the applet's "uninstall" to the program's end, while a track's
+//                         start waits for its base stream, whose TLS handshake the media
+//                         address's server never answers
 // Aims: stalls of at most 100 ms, quits within 1000 ms, every call answered within 5000 ms, no
 // report lost or late. It needs a HOME and session bus of its own and starts its own X server, as
 // the tests do (docs/app.md).
@@ -52,6 +57,7 @@
 #include "tests/app/program/sign_out_flaps.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/icd/icd_process.h"
+#include "tests/support/silent_port.h"
 #include "tests/support/unanswered_names.h"
 #include "tests/ui/accounts/account_fixture.h"
 #include "tests/ui/accounts/dialog_script.h"
@@ -173,6 +179,27 @@ double quit_early_run(const std::string &skin, std::chrono::seconds after) {
   return ended_ms(world, asked);
 }
 
+// "uninstall" while the track's start waits for its base stream's TLS handshake.
+double track_start_quit_run() {
+  ProgramWorld world;
+  IcdProcess icd;
+  world.prepare_service();
+  SilentPort silent(SilentPort::Stage::handshake);
+  world.playback().set_streams({FakeStream{.media_url = "https://localhost:" + std::to_string(silent.port()) + "/m"}});
+  world.start_peers();
+  world.start();
+  if (!world.signed_in()) {
+    ADD_FAILURE() << "not signed in";
+    return -1;
+  }
+  world.call_program("play", true);
+  if (!eventually([&] { return silent.callers() > 0; }, 60s)) {
+    ADD_FAILURE() << "the base stream did not connect";
+    return -1;
+  }
+  return quit_ms(world);
+}
+
 class EdgesBenchmark : public AccountDialogTest {
  protected:
   // The wizard's Next while the service holds the check.
@@ -274,6 +301,13 @@ TEST_F(EdgesBenchmark, Flaps) {
   EXPECT_EQ(count.failure, "");
   std::printf("flap reports_lost=%d late=%d\n", count.reports_lost, count.late);
   quit_ms(world);
+}
+
+TEST_F(EdgesBenchmark, QuitDuringTrackStart) {
+  std::vector<double> quits;
+  for (int run = 0; run < kRuns; ++run)
+    quits.push_back(track_start_quit_run());
+  std::printf("quit-track-start-handshake ms=%.1f\n", median(quits));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // protocols. The server's certificate is always verified; "ssl-ca-file" names the authorities to
 // trust instead of the system's. Like the device's source, it goes through the system's HTTP proxy
 // ("proxy", set by the client from the same settings as its own calls). Transfers time out and are
-// limited in size.
+// limited in size. Once its stream has ended, it lets go of its connection (see
+// release_connection) and says so on the bus ("http-connection-closed").
 
 #include "platform/gst/http_source.h"
 
@@ -25,6 +26,13 @@ struct TunelarkHttpSource {
   gchar *proxy_user;
   gchar *proxy_password;
   std::atomic<guint64> received;  // bytes of the current transfer
+  // Whether the bin is PAUSED or above and whether souphttpsrc was brought to NULL at its end,
+  // its state locked apart from the bin's. Guarded by release_lock, which is held while the
+  // state of souphttpsrc changes outside the bin's own state changes; never taken on its
+  // streaming thread, which such a change joins.
+  GMutex release_lock;
+  gboolean running;
+  gboolean released;
 };
 
 struct TunelarkHttpSourceClass {
@@ -115,6 +123,49 @@ GstPadProbeReturn limit_transfer(GstPad *, GstPadProbeInfo *info, gpointer data)
   return GST_PAD_PROBE_DROP;
 }
 
+// The stream has been read to its end: souphttpsrc keeps its connection for a next request that
+// never comes (keep-alive), holding a proxy's tunnel or a server's slot for the rest of the
+// track. Brought to NULL it closes its session, and the connection with it. Nothing downstream
+// needs the source after its end (the join sends the ranges next). Its state is locked so that
+// the bin's later state changes (a pause) do not open it again. On a thread of GStreamer's own,
+// never the streaming thread, which the state change joins. The message goes under the lock, so
+// before the bin has left PAUSED: a pipeline that goes hears it before it stops listening.
+void release_connection(GstElement *element, gpointer) {
+  TunelarkHttpSource *self = http_source(element);
+  g_mutex_lock(&self->release_lock);
+  if (self->running && !self->released) {
+    gst_element_set_locked_state(self->http, TRUE);
+    gst_element_set_state(self->http, GST_STATE_NULL);
+    self->released = TRUE;
+    gst_element_post_message(element, gst_message_new_element(GST_OBJECT(element),
+                                                              gst_structure_new_empty("http-connection-closed")));
+  }
+  g_mutex_unlock(&self->release_lock);
+}
+
+GstPadProbeReturn release_at_end(GstPad *, GstPadProbeInfo *info, gpointer data) {
+  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
+    gst_element_call_async(GST_ELEMENT(data), release_connection, nullptr, nullptr);
+  return GST_PAD_PROBE_OK;
+}
+
+// The bin leaves PAUSED: a released souphttpsrc follows the bin's states again.
+void end_release(TunelarkHttpSource *self) {
+  g_mutex_lock(&self->release_lock);
+  self->running = FALSE;
+  if (self->released) {
+    gst_element_set_locked_state(self->http, FALSE);
+    self->released = FALSE;
+  }
+  g_mutex_unlock(&self->release_lock);
+}
+
+void begin_release(TunelarkHttpSource *self) {
+  g_mutex_lock(&self->release_lock);
+  self->running = TRUE;
+  g_mutex_unlock(&self->release_lock);
+}
+
 // Trusts the authorities of a file instead of the system's. A database, not "ssl-ca-file":
 // souphttpsrc ignores that property with libsoup 3.
 gboolean use_authorities(TunelarkHttpSource *self, const char *ca_file) {
@@ -151,6 +202,12 @@ gboolean configure_transfer(TunelarkHttpSource *self) {
   } else {
     g_object_set(self->http, "location", location, "ssl-strict", TRUE, "timeout", transfer_timeout_s, "proxy", proxy,
                  "proxy-id", proxy_user, "proxy-pw", proxy_password, nullptr);
+    // A session of its own: with nothing else set apart, souphttpsrc shares its session through
+    // a context that outlives it, and the connection at the stream's end with it
+    // (release_connection). An interaction that answers nothing, as none does, sets it apart.
+    GTlsInteraction *interaction = G_TLS_INTERACTION(g_object_new(G_TYPE_TLS_INTERACTION, nullptr));
+    g_object_set(self->http, "tls-interaction", interaction, nullptr);
+    g_object_unref(interaction);
     ok = !ca_file || use_authorities(self, ca_file);
   }
   g_free(location);
@@ -174,11 +231,13 @@ gboolean tunelark_http_location_is_allowed(const char *location) {
 
 static void tunelark_http_source_init(TunelarkHttpSource *self) {
   GstPad *src;
+  g_mutex_init(&self->release_lock);
   self->http = gst_element_factory_make("souphttpsrc", nullptr);
   if (self->http) {
     gst_bin_add(GST_BIN(self), self->http);
     GstPad *target = gst_element_get_static_pad(self->http, "src");
     gst_pad_add_probe(target, GST_PAD_PROBE_TYPE_BUFFER, limit_transfer, self, nullptr);
+    gst_pad_add_probe(target, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, release_at_end, self, nullptr);
     src = gst_ghost_pad_new_from_template("src", target, tunelark_pad_template(self, "src"));
     gst_object_unref(target);
   } else {
@@ -191,6 +250,7 @@ static void tunelark_http_source_finalize(GObject *object) {
   TunelarkHttpSource *self = http_source(object);
   for (const TextProperty &property : text_properties)
     g_free(self->*property.field);
+  g_mutex_clear(&self->release_lock);
   G_OBJECT_CLASS(tunelark_http_source_parent_class)->finalize(object);
 }
 
@@ -218,8 +278,12 @@ static void tunelark_http_source_get_property(GObject *object, guint id, GValue 
 static GstStateChangeReturn tunelark_http_source_change_state(GstElement *element, GstStateChange transition) {
   if (transition == GST_STATE_CHANGE_NULL_TO_READY && !configure_transfer(http_source(element)))
     return GST_STATE_CHANGE_FAILURE;
-  if (transition == GST_STATE_CHANGE_READY_TO_PAUSED)
+  if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) {
     http_source(element)->received = 0;
+    begin_release(http_source(element));
+  }
+  if (transition == GST_STATE_CHANGE_PAUSED_TO_READY && http_source(element)->http)
+    end_release(http_source(element));
   return GST_ELEMENT_CLASS(tunelark_http_source_parent_class)->change_state(element, transition);
 }
 

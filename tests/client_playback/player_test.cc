@@ -26,6 +26,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tunelark::test::HttpRequest;
+using tunelark::test::HttpResponse;
 
 // The messages a player sent, in order, with their texts (4005: the seconds played).
 class Messages {
@@ -666,7 +668,9 @@ TEST_F(Player, MuteReachesTheSink) {
   tunelark_player_stop(player);
 }
 
-// Session and track failures are reported with their messages.
+// Session and track failures are reported with their messages, and so is a track whose
+// pipeline does not start (its own error goes with its bus): a format without a sink, a base
+// stream that finds no server, one that the server turns away, which is asked once more.
 TEST_F(Player, FailuresOfTheStart) {
   fake.set_session_answer("<r xsi:nil=\"true\"/>");
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
@@ -675,7 +679,22 @@ TEST_F(Player, FailuresOfTheStart) {
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
   fake.set_streams({FakeStream{"KBF OGG", 128, 1, ""}});
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
-  EXPECT_EQ(messages.sequence(), (std::vector<int>{4002, 4001, 4004, 4001, 4003}));
+  fake.set_streams({FakeStream{"KBF MP3", 128, 1, "https://localhost:9/media"}});
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  fake.service().on_get("/busy", HttpResponse{.status = 503, .body = "busy"});
+  fake.set_streams({FakeStream{"KBF MP3", 128, 1, fake.url("/busy")}});
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  // The pipeline's own error (3001, with the end of buffering) may still reach the receiver
+  // before its bus goes; the start's failure is told either way.
+  std::vector<int> starts;
+  for (int code : messages.sequence())
+    if (code != TUNELARK_PLAYER_MESSAGE_ERROR && code != TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE)
+      starts.push_back(code);
+  EXPECT_EQ(starts, (std::vector<int>{4002, 4001, 4004, 4001, 4003, 4004, 4001, 4003, 4004, 4001, 4003, 4004}));
+  size_t asked = 0;
+  for (const HttpRequest &request : fake.service().requests())
+    asked += request.method == "GET" && request.path() == "/busy" ? 1 : 0;
+  EXPECT_EQ(asked, 2u);
 }
 
 // The format name chooses the sink in any letter case; a volume set before the play is the

@@ -80,12 +80,6 @@ void start_at_volume(ProgramWorld &world, int volume, const std::string &map_inp
   world.start({{"TUNELARK_PROBE_MAP_INPUT", map_input}});
 }
 
-// The program's sanitizer options: the test's with `more` after them.
-std::pair<std::string, std::string> asan_options_with(const char *more) {
-  const char *asan = g_getenv("ASAN_OPTIONS");
-  return {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":" + more};
-}
-
 class ProgramProcess : public ::testing::Test {
  protected:
   ProgramWorld world_;

@@ -70,6 +70,11 @@ bool eventually(const std::function<bool()> &done, std::chrono::milliseconds tim
   return true;
 }
 
+std::pair<std::string, std::string> asan_options_with(const char *more) {
+  const char *asan = g_getenv("ASAN_OPTIONS");
+  return {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":" + more};
+}
+
 std::string make_large_skin(const std::string &dir, int factor) {
   std::filesystem::path skin = std::filesystem::path(dir) / "large-skin";
   std::filesystem::create_directories(skin);

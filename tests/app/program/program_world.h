@@ -45,6 +45,9 @@ inline constexpr char kStartUpErrorNote[] = "Tunelark reported an error";
 // loaded machine stretches: tests/ui/harness/hang_guard.h); whether it held.
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout);
 
+// The program's sanitizer options: the test's with `more` after them.
+std::pair<std::string, std::string> asan_options_with(const char *more);
+
 // A copy of the build's skin in a folder `dir` makes, each image `factor` times as wide and as
 // high, so that the program takes that much longer to decode it; the folder's path.
 std::string make_large_skin(const std::string &dir, int factor);

@@ -190,6 +190,68 @@ TEST_F(GstElements, NetworkSourceRefusesARedirectToPlainHttp) {
   }
 }
 
+// Read to its end, the stream's connection is closed while the pipeline still plays (a proxy's
+// tunnel or a server's slot is free for others), and a pause and play later do not open it again.
+TEST_F(GstElements, NetworkSourceClosesItsConnectionAtItsEnd) {
+  tunelark::test::FakeService service;
+  service.on_get("/media", {.content_type = "application/octet-stream", .body = std::string(20000, 'm')});
+  GstElement *pipeline = gst_pipeline_new(nullptr);
+  GstElement *source = make("gnomevfssrc");
+  GstElement *sink = make("fakesink");
+  g_object_set(source, "location", service.url("/media").c_str(), nullptr);
+  gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
+  ASSERT_TRUE(gst_element_link(source, sink));
+  ASSERT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+  GstBus *bus = gst_element_get_bus(pipeline);
+  bool told = false;
+  while (GstMessage *message = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GST_MESSAGE_ELEMENT)) {
+    told = gst_structure_has_name(gst_message_get_structure(message), "http-connection-closed");
+    gst_message_unref(message);
+    if (told)
+      break;
+  }
+  gst_object_unref(bus);
+  EXPECT_TRUE(told);
+  for (int wait = 0; wait < 200 && service.open_connection_count() > 0; ++wait)
+    g_usleep(10000);
+  EXPECT_EQ(service.open_connection_count(), 0u);
+  EXPECT_EQ(gst_element_set_state(pipeline, GST_STATE_PAUSED), GST_STATE_CHANGE_SUCCESS);
+  EXPECT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+  g_usleep(200000);
+  EXPECT_EQ(service.connection_count(), 1u);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+}
+
+// Stopped as it lets go of its connection (the stream's end seen at the sink, the release on
+// another thread), the source stops at once, every time, and leaves no connection open.
+TEST_F(GstElements, NetworkSourceStopsWhileItLetsGoOfItsConnection) {
+  tunelark::test::FakeService service;
+  service.on_get("/media", {.content_type = "application/octet-stream", .body = std::string(20000, 'm')});
+  for (int round = 0; round < 20; ++round) {
+    GstElement *pipeline = gst_pipeline_new(nullptr);
+    GstElement *source = make("gnomevfssrc");
+    GstElement *sink = make("fakesink");
+    g_object_set(source, "location", service.url("/media").c_str(), nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
+    ASSERT_TRUE(gst_element_link(source, sink));
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus *bus = gst_element_get_bus(pipeline);
+    GstMessage *end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GST_MESSAGE_EOS);
+    EXPECT_NE(end, nullptr) << round;
+    if (end != nullptr)
+      gst_message_unref(end);
+    gst_object_unref(bus);
+    const gint64 stopping = g_get_monotonic_time();
+    EXPECT_EQ(gst_element_set_state(pipeline, GST_STATE_NULL), GST_STATE_CHANGE_SUCCESS) << round;
+    EXPECT_LT(g_get_monotonic_time() - stopping, 2 * G_USEC_PER_SEC) << round;
+    gst_object_unref(pipeline);
+  }
+  for (int wait = 0; wait < 200 && service.open_connection_count() > 0; ++wait)
+    g_usleep(10000);
+  EXPECT_EQ(service.open_connection_count(), 0u);
+}
+
 // Without a sound device the automatic output still plays, at the pace of the clock.
 TEST_F(GstElements, AutomaticOutputPlaysWithoutSoundDevice) {
   tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_AUTO);
