@@ -109,7 +109,7 @@ std::optional<TunelarkConnection> TunelarkConnectionPool::take(const TunelarkCon
   }
 }
 
-void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, TunelarkConnection connection) {
+void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, TunelarkConnection connection, bool extra) {
   std::vector<TunelarkConnection> closing;
   {
     std::lock_guard lock(mutex_);
@@ -118,7 +118,7 @@ void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, Tunelar
       closing.push_back(connection);
     } else {
       open->second.written = false;
-      kept_.push_back({key, connection, boot_time_now()});
+      kept_.push_back({key, connection, boot_time_now(), extra});
       if (kept_.size() > kTunelarkKeptConnectionLimit) {
         closing.push_back(kept_.front().connection);
         kept_.erase(kept_.begin());
@@ -129,8 +129,8 @@ void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, Tunelar
   discard(std::move(closing));
 }
 
-void TunelarkConnectionPool::drop_key(const TunelarkConnectionKey &key) {
-  drop_kept_if([&](const Kept &entry) { return entry.key == key; });
+void TunelarkConnectionPool::drop_extra(const TunelarkConnectionKey &key) {
+  drop_kept_if([&](const Kept &entry) { return entry.extra && entry.key == key; });
 }
 
 void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {

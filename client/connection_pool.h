@@ -84,7 +84,8 @@ class TunelarkConnectionPool {
   std::optional<TunelarkConnection> take(const TunelarkConnectionKey &key);
   // Keeps `connection` for the next call of `key`, or closes it when it was opened before the
   // last connectivity change or change of member, or the client is going away.
-  void give_back(const TunelarkConnectionKey &key, TunelarkConnection connection);
+  // `extra`: the connection of a use whose connections are extra ones (TunelarkSoap::extra).
+  void give_back(const TunelarkConnectionKey &key, TunelarkConnection connection, bool extra = false);
   // Closes every kept connection whose first hop is `key`'s (see above).
   void drop_first_hop(const TunelarkConnectionKey &key);
 
@@ -93,10 +94,11 @@ class TunelarkConnectionPool {
   // already under way make `enough`, or the key refuses extra connections.
   bool begin_ahead(const TunelarkConnectionKey &key, size_t enough);
   void end_ahead(const TunelarkConnectionKey &key);
-  // Closes every kept connection of `key`, whether opened ahead or given back by a call: the way
-  // turned another one away, and these would hold what the play's own connections need there (a
-  // proxy's tunnels, a server's slots).
-  void drop_key(const TunelarkConnectionKey &key);
+  // Closes every kept connection of `key` that an extra use gave back, whether opened ahead or
+  // used by a call: the way turned another one away, and these would hold what the play's own
+  // connections need there (a proxy's tunnels, a server's slots). The session's own connection
+  // stays: closing it would only cost the next session call a tunnel that may be refused.
+  void drop_extra(const TunelarkConnectionKey &key);
 
   // A new socket, which abort and a connectivity change may shut down from now on; false (with
   // the socket left open) when the client is going away.
@@ -158,6 +160,7 @@ class TunelarkConnectionPool {
     TunelarkConnectionKey key;
     TunelarkConnection connection;
     timespec since;  // CLOCK_BOOTTIME: it counts the time the device is suspended
+    bool extra;      // given back by a use whose connections are extra ones
   };
   struct Open {
     uint64_t generation;  // the connectivity generation it was opened in

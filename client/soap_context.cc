@@ -93,13 +93,15 @@ void TunelarkSoap::give_back(struct soap *soap) {
   // unless the proxy changed during the call: kept under the old way's key, no call would take
   // it. Tested and given back under the lock, so that a proxy change cannot come between, with
   // its close of the kept connections (tunelark_set_proxy) before this give-back.
+  // An extra connection is not kept either while the way refuses extra ones: it would hold what
+  // the session's own calls and the base stream need there.
   if (pool_ != nullptr && soap_valid_socket(soap->socket)) {
-    if (soap->keep_alive && *proxy_of(soap) == *proxy_) {
-      const TunelarkConnectionKey key = tunelark_connection_key(soap);
+    const TunelarkConnectionKey key = tunelark_connection_key(soap);
+    if (soap->keep_alive && *proxy_of(soap) == *proxy_ && !(extra_ && pool_->refuses_extra(key))) {
       TunelarkConnection connection{soap->socket, soap->ssl};
       soap->socket = SOAP_INVALID_SOCKET;
       soap->ssl = nullptr;
-      pool_->give_back(key, connection);
+      pool_->give_back(key, connection, extra_);
     } else {
       tunelark::soap::close_connection(soap);
     }
@@ -149,15 +151,15 @@ void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
       return;
     const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
     if (soap_valid_socket(socket)) {
-      pool_->give_back(key, {socket, soap->ssl});
+      pool_->give_back(key, {socket, soap->ssl}, extra_);
       soap->ssl = nullptr;
     }
   }
   // Checked after this connection was kept, so that a refusal noted meanwhile by another copy,
-  // whose drop may have come before it was kept, still finds it. Every kept connection of the key
-  // goes: those opened ahead and those the copies' calls gave back.
+  // whose drop may have come before it was kept, still finds it. Every extra connection kept
+  // there goes: those opened ahead and those the copies' calls gave back.
   if (pool_->refuses_extra(key))
-    pool_->drop_key(key);
+    pool_->drop_extra(key);
   // Only now: until the connection is kept, it counts as under way.
   pool_->end_ahead(key);
 }

@@ -476,8 +476,9 @@ TEST_F(KeptConnections, AbortEndsAConnectOrAHandshakeUnderWay) {
   }
 }
 
-// A name whose resolution never ends (the name service does not answer): abort and a
-// connectivity change end the call at once, the connect time-out (4 s on this context) at its
+// A name whose resolution never ends (the name service does not answer): abort ends the call at
+// once, a connectivity change leaves the resolution behind and asks again at once on the new
+// network (nothing of the request went), the connect time-out (4 s on this context) at its
 // bound, and the client goes without waiting for the resolution, which finishes later on its own
 // and frees its answer (LeakSanitizer at exit). The aims are 100 ms for an ended call and 1 s for
 // the client's end; the bounds here leave room for a loaded machine, against a wait without end.
@@ -487,11 +488,14 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
   struct Case {
     const char *name;
     void (*end)(TunelarkClient *);  // NULL: the connect time-out ends the call
+    // Nothing of the request went, so the call goes once more on the new network: it asks for
+    // the name again at once, and an abort then ends it.
+    bool asks_again;
   };
   const Case cases[] = {
-      {"abort", tunelark_abort_calls},
-      {"connectivity change", tunelark_drop_connections},
-      {"connect time-out", nullptr},
+      {"abort", tunelark_abort_calls, false},
+      {"connectivity change", tunelark_drop_connections, true},
+      {"connect time-out", nullptr, false},
   };
   const std::string endpoint = std::string("https://account.") + tunelark::test::kUnansweredDomain + "/account";
   int held = 0;
@@ -507,9 +511,17 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
     for (int i = 0; i < 1000 && unanswered_questions_held() < held; ++i)
       std::this_thread::sleep_for(10ms);
     ASSERT_EQ(unanswered_questions_held(), held);
-    const auto ended = std::chrono::steady_clock::now();
+    auto ended = std::chrono::steady_clock::now();
     if (c.end != nullptr)
       c.end(client);
+    if (c.asks_again) {
+      ++held;
+      while (unanswered_questions_held() < held && std::chrono::steady_clock::now() - ended < 500ms)
+        std::this_thread::sleep_for(1ms);
+      ASSERT_EQ(unanswered_questions_held(), held) << "not asked again at once";
+      ended = std::chrono::steady_clock::now();
+      tunelark_abort_calls(client);
+    }
     ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
     const auto took = std::chrono::steady_clock::now() - ended;
     caller.join();
