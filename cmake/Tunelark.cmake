@@ -54,8 +54,9 @@ endfunction()
 # COST, for the slow programs, is about the seconds one of its tests takes on a quiet machine:
 # ctest starts the costliest first, so that no long test is left to run alone at the end (until
 # a build has timings of its own, which ctest then prefers). PROCESSORS is how many of ctest's
-# job slots one test takes: scripts/test runs three tests per core, since most of them mostly
-# wait, and a test that keeps a core busy (a whole program under the sanitizers) takes three.
+# job slots one test takes: scripts/test runs a test per core, and a whole program under the
+# sanitizers (its own X server, service and bus beside it) keeps about two cores busy, so it takes
+# two: a loaded machine then starves no program's timers.
 function(tunelark_test name)
   cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT;COST;PROCESSORS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
