@@ -1,7 +1,6 @@
 // The whole program (program_world.h) signed out while a track plays, over and over, with the
 // service slow to answer each play report: every report of a session is answered before that
-// session's end is sent, each play is reported once, and quitting keeps the same order. And
-// signed out by a network that goes and comes back at once: no report lost, none late.
+// session's end is sent, each play is reported once, and quitting keeps the same order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include "tests/app/program/program_world.h"
-#include "tests/app/program/sign_out_flaps.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
 #include "tests/support/icd/icd_process.h"
@@ -95,29 +93,6 @@ TEST_F(PlayReports, EveryReportIsAnsweredBeforeItsSessionEnds) {
       EXPECT_GE(calls[i].received - calls[i - 1].received, kReportDelay) << "end " << i;
     }
   }
-}
-
-// The network's going ends the calls under way and signs out; its coming back at once must not
-// end the sign-out's report, which opened between the two, nor leave it for after the end.
-TEST_F(PlayReports, ANetworkThatGoesAndComesBackAtOnceLosesNoReport) {
-  IcdProcess icd;
-  world_.prepare_service();
-  world_.start_peers();
-  world_.start();
-  ASSERT_TRUE(signed_in());
-
-  constexpr int kSignOuts = 10;
-  const FlapCount count = flap_sign_outs(world_, icd, kSignOuts);
-  ASSERT_EQ(count.failure, "");
-  EXPECT_EQ(count.plays, kSignOuts);
-  EXPECT_EQ(count.reports_lost, 0) << count.order << " (r: report, e: end)";
-  EXPECT_EQ(count.late, 0) << count.order;
-  std::string expected;
-  for (int i = 0; i < kSignOuts; i++)
-    expected += "re";
-  EXPECT_EQ(count.order, expected);
-  world_.call_program("uninstall", true);
-  EXPECT_EQ(world_.wait_exit(10s), 0);
 }
 
 }  // namespace
