@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -174,12 +175,15 @@ TEST_F(NowPlayingEndToEnd, AQueuedTrackShowsInViewOneAndItsButtonsPauseAndStopIt
   EXPECT_NE(std::string(didl != nullptr ? didl : "").find("/art/cover.png</upnp:albumArtURI>"), std::string::npos)
       << (didl != nullptr ? didl : "");
   g_free(didl);
-  // The art came by GET from the service, scaled into the thumbnail with its aspect.
+  // The art came by GET from the service, scaled into the thumbnail with its aspect. The
+  // stand-in disc, of the same size, shows until the picture is decoded: the start sends the
+  // picture's request only once the base stream has answered.
   ASSERT_TRUE(spin_until([&] { return art_requests() == 1; }, 15000));
   ASSERT_TRUE(spin_until(
       [&] {
         GdkPixbuf *image = PLOVAN_ALBUM_ART(app_->nowplaying_art)->image;
-        return image != nullptr && gdk_pixbuf_get_width(image) == 155 && gdk_pixbuf_get_height(image) == 155;
+        return image != nullptr && gdk_pixbuf_get_width(image) == 155 && gdk_pixbuf_get_height(image) == 155 &&
+               std::abs(gdk_pixbuf_get_pixels(image)[0] - 200) <= 4;
       },
       15000));
   const guchar *corner = gdk_pixbuf_get_pixels(PLOVAN_ALBUM_ART(app_->nowplaying_art)->image);
