@@ -49,6 +49,23 @@ class GstElements : public CaptureTest {
     EXPECT_NE(element, nullptr) << factory;
     return element;
   }
+
+  // A pipeline of the network source reading `location` into a fake sink, set to play; NULL (with
+  // a failure added) when the two do not link.
+  static GstElement *play_network_source(const std::string &location) {
+    GstElement *pipeline = gst_pipeline_new(nullptr);
+    GstElement *source = make("gnomevfssrc");
+    GstElement *sink = make("fakesink");
+    g_object_set(source, "location", location.c_str(), nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
+    if (!gst_element_link(source, sink)) {
+      ADD_FAILURE() << "the network source does not link";
+      gst_object_unref(pipeline);
+      return nullptr;
+    }
+    EXPECT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+    return pipeline;
+  }
 };
 
 // Links a newly added demultiplexer pad to the element given as data.
@@ -195,13 +212,8 @@ TEST_F(GstElements, NetworkSourceRefusesARedirectToPlainHttp) {
 TEST_F(GstElements, NetworkSourceClosesItsConnectionAtItsEnd) {
   tunelark::test::FakeService service;
   service.on_get("/media", {.content_type = "application/octet-stream", .body = std::string(20000, 'm')});
-  GstElement *pipeline = gst_pipeline_new(nullptr);
-  GstElement *source = make("gnomevfssrc");
-  GstElement *sink = make("fakesink");
-  g_object_set(source, "location", service.url("/media").c_str(), nullptr);
-  gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
-  ASSERT_TRUE(gst_element_link(source, sink));
-  ASSERT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+  GstElement *pipeline = play_network_source(service.url("/media"));
+  ASSERT_NE(pipeline, nullptr);
   GstBus *bus = gst_element_get_bus(pipeline);
   bool told = false;
   while (GstMessage *message = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GST_MESSAGE_ELEMENT)) {
@@ -229,13 +241,8 @@ TEST_F(GstElements, NetworkSourceStopsWhileItLetsGoOfItsConnection) {
   tunelark::test::FakeService service;
   service.on_get("/media", {.content_type = "application/octet-stream", .body = std::string(20000, 'm')});
   for (int round = 0; round < 20; ++round) {
-    GstElement *pipeline = gst_pipeline_new(nullptr);
-    GstElement *source = make("gnomevfssrc");
-    GstElement *sink = make("fakesink");
-    g_object_set(source, "location", service.url("/media").c_str(), nullptr);
-    gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
-    ASSERT_TRUE(gst_element_link(source, sink));
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstElement *pipeline = play_network_source(service.url("/media"));
+    ASSERT_NE(pipeline, nullptr);
     GstBus *bus = gst_element_get_bus(pipeline);
     GstMessage *end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GST_MESSAGE_EOS);
     EXPECT_NE(end, nullptr) << round;
