@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -261,7 +262,16 @@ int ProgramWorld::wait_exit(std::chrono::milliseconds timeout) {
   pid_ = 0;
   if (!ended)
     return -1000;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  // A kept log holds the sanitizers' report of a program that failed at exit: pass it on, so that
+  // the test's output shows it (scripts/ctest-retry reads leak reports there).
+  if (code != 0) {
+    const std::string text = log();
+    const std::size_t report = text.find("==ERROR: ");
+    if (report != std::string::npos)
+      std::fprintf(stderr, "The program's log:\n%s\n", text.substr(text.rfind('\n', report) + 1).c_str());
+  }
+  return code;
 }
 
 void ProgramWorld::trickle(const std::string &operation) {

@@ -86,8 +86,9 @@ std::string start_own_display() {
   }
 
   const std::string ready_fd = std::to_string(ready[1]);
+  // GTK 2 draws without GL: leaving GLX out spares the server loading Mesa, half its start-up.
   const char *argv[] = {xvfb,        "-displayfd", ready_fd.c_str(), "-screen", "0", "800x480x24",
-                        "-nolisten", "tcp",        "-noreset",       nullptr};
+                        "-nolisten", "tcp",        "-noreset",       "-extension", "GLX", nullptr};
   const pid_t parent = getpid();
   const pid_t server = fork();
   if (server == 0) {
