@@ -90,21 +90,21 @@ function(tunelark_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
-# In a sanitized build, links tools/sanitizer's start-up roots into every program of `dir` and its
-# subfolders (see tools/sanitizer/startup_roots.cc). Called once, after every folder is added.
-function(tunelark_link_startup_roots dir)
-  if(NOT TARGET tunelark_startup_roots)
+# In a sanitized build, links tools/sanitizer/known_third_party_blocks.cc into every program of `dir`
+# and its subfolders. Called once, after every folder is added.
+function(tunelark_link_known_blocks dir)
+  if(NOT TARGET tunelark_known_third_party_blocks)
     return()
   endif()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
-      target_link_libraries(${target} PRIVATE tunelark_startup_roots)
+      target_link_libraries(${target} PRIVATE tunelark_known_third_party_blocks)
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    tunelark_link_startup_roots(${subdir})
+    tunelark_link_known_blocks(${subdir})
   endforeach()
 endfunction()

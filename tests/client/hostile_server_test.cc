@@ -91,8 +91,8 @@ TEST_P(HostileServer, EveryCallEndsWithinItsBounds) {
     ASSERT_GT(context->transfer_timeout, context->recv_timeout);
     ASSERT_EQ(context->recv_maxlength, 16u << 20);
     ASSERT_EQ(context->maxlength, 1l << 20);
-    // The search context's total (90 s) is shortened so that the test ends in reasonable time;
-    // the runtime's check is the same whatever the value.
+    // The context's total (20 s for the account, 90 s for the search) is shortened so that the
+    // test ends in reasonable time; the runtime's check is the same whatever the value.
     context->transfer_timeout = GetParam().total;
     // One operation serves for every context: the bounds are the context's, not the service's.
     soap_set_namespaces(context, TunelarkDirectAccountMgmt_namespaces);
@@ -117,7 +117,7 @@ TEST_P(HostileServer, EveryCallEndsWithinItsBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, HostileServer,
-                         ::testing::Values(ContextCase{"account", &TunelarkClient::account_soap, 4, 20},
+                         ::testing::Values(ContextCase{"account", &TunelarkClient::account_soap, 4, 8},
                                            ContextCase{"search", &TunelarkClient::search_soap, 34, 8}),
                          [](const auto &info) { return std::string(info.param.name); });
 
