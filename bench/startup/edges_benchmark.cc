@@ -1,7 +1,7 @@
 // The edges of a poor network, against a service that holds its answer (the whole program's
 // calls get a byte a second, the wizard's check nothing), and a quit in the program's first
-// seconds, a quit while a host name is never resolved, a quit while a track start's base stream
-// waits in its TLS handshake, calls to a start-up that fails, and a network that goes and comes
+// seconds, a quit while a host name is never resolved, a quit while a track start's connections
+// wait in their TLS handshakes, calls to a start-up that fails, and a network that goes and comes
 // back at once. Six lines, each figure the median of three runs but for startup-fail-calls (the
 // worst of three) and flap (a count of play reports):
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
