@@ -1,7 +1,7 @@
 // The edges of a poor network, against a service that holds its answer (the whole program's
 // calls get a byte a second, the wizard's check nothing), and a quit in the program's first
-// seconds, a quit while a host name is never resolved, a quit while a track start's base stream
-// waits in its TLS handshake, calls to a start-up that fails, and a network that goes and comes
+// seconds, a quit while a host name is never resolved, a quit while a track start's connections
+// wait in their TLS handshakes, calls to a start-up that fails, and a network that goes and comes
 // back at once. Six lines, each figure the median of three runs but for startup-fail-calls (the
 // worst of three) and flap (a count of play reports):
 //   edges signout_stall_ms=... account_check_stall_ms=... quit_during_call_ms=... quit_under_note_ms=...
@@ -35,10 +35,11 @@
 //                         back at once (the stand-in's down and up back to back) while a track
 //                         plays: the plays that no report reached the service for
 // late                    the reports that reached it after their session's end
-//   quit-track-start-handshake ms=...
-// ms                      from the applet's "uninstall" to the program's end, while a track's
-//                         start waits for its base stream, whose TLS handshake the media
-//                         address's server never answers
+//   quit-track-start-handshake held=... ms=...
+// held                    the connections of a track start held in their TLS handshakes when
+//                         the quit is asked: its range copies' and its base stream's (the
+//                         now-playing picture waits for the base stream's answer)
+// ms                      from the applet's "uninstall" to the program's end meanwhile
 // Aims: stalls of at most 100 ms, quits within 1000 ms, every call answered within 5000 ms, no
 // report lost or late. It needs a HOME and session bus of its own and starts its own X server, as
 // the tests do (docs/app.md).
@@ -53,6 +54,7 @@
 #include <vector>
 
 #include "bench/stall_probe.h"
+#include "tests/app/program/held_track_start.h"
 #include "tests/app/program/program_world.h"
 #include "tests/app/program/sign_out_flaps.h"
 #include "tests/support/app/soap_text.h"
@@ -179,25 +181,24 @@ double quit_early_run(const std::string &skin, std::chrono::seconds after) {
   return ended_ms(world, asked);
 }
 
-// "uninstall" while the track's start waits for its base stream's TLS handshake.
-double track_start_quit_run() {
+struct HeldStartQuit {
+  double held = -1, ms = -1;
+};
+
+// "uninstall" while a track's start waits for every connection it opened: its range copies' and
+// its base stream's TLS handshakes are never answered (held_track_start.h).
+HeldStartQuit track_start_quit_run() {
   ProgramWorld world;
   IcdProcess icd;
-  world.prepare_service();
-  SilentPort silent(SilentPort::Stage::handshake);
-  world.playback().set_streams({FakeStream{.media_url = "https://localhost:" + std::to_string(silent.port()) + "/m"}});
-  world.start_peers();
-  world.start();
-  if (!world.signed_in()) {
-    ADD_FAILURE() << "not signed in";
-    return -1;
+  SilentPort media(SilentPort::Stage::handshake);
+  if (const std::string failure = start_held_track(world, media); !failure.empty()) {
+    ADD_FAILURE() << failure;
+    return {};
   }
-  world.call_program("play", true);
-  if (!eventually([&] { return silent.callers() > 0; }, 60s)) {
-    ADD_FAILURE() << "the base stream did not connect";
-    return -1;
-  }
-  return quit_ms(world);
+  HeldStartQuit run;
+  run.held = double(world.playback().service().held_connections() + media.callers());
+  run.ms = quit_ms(world);
+  return run;
 }
 
 class EdgesBenchmark : public AccountDialogTest {
@@ -304,10 +305,13 @@ TEST_F(EdgesBenchmark, Flaps) {
 }
 
 TEST_F(EdgesBenchmark, QuitDuringTrackStart) {
-  std::vector<double> quits;
-  for (int run = 0; run < kRuns; ++run)
-    quits.push_back(track_start_quit_run());
-  std::printf("quit-track-start-handshake ms=%.1f\n", median(quits));
+  std::vector<double> held, quits;
+  for (int run = 0; run < kRuns; ++run) {
+    const HeldStartQuit quit = track_start_quit_run();
+    held.push_back(quit.held);
+    quits.push_back(quit.ms);
+  }
+  std::printf("quit-track-start-handshake held=%.0f ms=%.1f\n", median(held), median(quits));
 }
 
 }  // namespace

@@ -422,6 +422,18 @@ void learn_refusal(FakePlayback &fake, TunelarkPlayer *player, tunelark::test::L
   proxy.set_tunnel_limit(0);
 }
 
+// Through a proxy that allows two tunnels, a copy turned away leaves no copy's connection kept:
+// the session's own is the only tunnel held once the play is stopped, well before the idle limit
+// (30 s) would close the rest, so the next start's base stream finds one free.
+TEST_F(PlayerRanges, ACopyTurnedAwayLeavesOnlyTheSessionsTunnel) {
+  ASSERT_NE(player, nullptr);
+  tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
+  proxy.set_target(fake.service().port());
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
+  learn_refusal(fake, player, proxy);
+  EXPECT_TRUE(eventually([&] { return proxy.open_tunnels() <= 1; })) << proxy.open_tunnels() << " tunnels held";
+}
+
 // A refused CONNECT teaches the pool: later plays fetch on one connection and send no CONNECT for
 // a copy, though the proxy would take more now. A proxy change forgets it, even one that comes
 // back to the same proxy.

@@ -2,8 +2,10 @@
 
 #include "tests/support/connection.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace tunelark::test {
@@ -125,6 +127,30 @@ unsigned FakeService::close_idle_connections() {
   return unsigned(std::exchange(idle_sockets_, {}).size());
 }
 
+void FakeService::hold_new_connections(unsigned served) {
+  std::lock_guard lock(mutex_);
+  holding_ = true;
+  served_before_hold_ = served;
+}
+
+unsigned FakeService::held_connections() const {
+  std::lock_guard lock(mutex_);
+  return held_;
+}
+
+void FakeService::hold(int socket) {
+  {
+    std::lock_guard lock(mutex_);
+    ++held_;
+  }
+  // Whatever the client sends stays unread. Its close, or stop()'s shutdown, ends the wait.
+  pollfd watch{socket, POLLRDHUP, 0};
+  while (::poll(&watch, 1, -1) < 0 && errno == EINTR) {
+  }
+  std::lock_guard lock(mutex_);
+  --held_;
+}
+
 bool FakeService::wait_while_idle(RequestReader &reader, int socket) {
   std::chrono::milliseconds receive_timeout;
   {
@@ -184,10 +210,17 @@ HttpResponse FakeService::respond(const HttpRequest &request) const {
 void FakeService::serve(int socket, unsigned number) {
   const auto accepted = std::chrono::steady_clock::now();
   Connection connection(socket, tls_.get());
-  bool tickets_with_answers;
+  bool tickets_with_answers, held;
   {
     std::lock_guard lock(mutex_);
     tickets_with_answers = tickets_with_answers_;
+    held = holding_ && served_before_hold_ == 0;
+    if (holding_ && !held)
+      --served_before_hold_;
+  }
+  if (held) {
+    hold(socket);
+    return;
   }
   if (tickets_with_answers)
     connection.defer_tickets();

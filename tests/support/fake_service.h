@@ -93,6 +93,13 @@ class FakeService {
   // request (its first included), so that the next one gets its turn. Connections idle now are
   // closed.
   void serve_one_connection_at_a_time(std::chrono::milliseconds receive_timeout = std::chrono::seconds(1));
+  // Once the next `served` new connections have come (served as ever), every new connection is
+  // taken and never answered: its TLS handshake (or, plain, its request) waits until the client
+  // leaves or the service stops, as behind a front whose back end hangs. Connections open before
+  // go on.
+  void hold_new_connections(unsigned served = 0);
+  // New connections held now (the client has not left them).
+  unsigned held_connections() const;
 
   // Drops open connections and ends the threads; further connections are refused.
   void stop() { server_.stop(); }
@@ -102,6 +109,8 @@ class FakeService {
   // Waits, listed as idle, until the next request starts coming; false when the client left or
   // close_idle_connections closed the connection meanwhile.
   bool wait_while_idle(RequestReader &reader, int socket);
+  // Reads nothing from `socket` until the client leaves it or the service stops.
+  void hold(int socket);
   HttpResponse respond(const HttpRequest &request) const;
   void record(const HttpRequest &request);
 
@@ -120,6 +129,9 @@ class FakeService {
   bool tickets_with_answers_ = false;                 // guarded by mutex_
   std::chrono::milliseconds receive_timeout_{0};      // guarded by mutex_; 0: none
   std::set<int> idle_sockets_;                        // guarded by mutex_: connections between requests
+  bool holding_ = false;                              // guarded by mutex_: new connections are held
+  unsigned served_before_hold_ = 0;                   // guarded by mutex_: new ones served first
+  unsigned held_ = 0;                                 // guarded by mutex_: connections held now
   TcpServer server_;                                  // last: its threads use everything above
 };
 

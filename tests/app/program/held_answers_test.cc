@@ -3,6 +3,7 @@
 // held, and the first start's wizard whose check is held, leave the window served (a key, the
 // probe's timer, the applet's calls); quitting ends the process long before that bound, whichever
 // call is held, also while a search's connection cannot open or its host name is never resolved,
+// while a track start's connections wait in their TLS handshakes,
 // and under a note that nobody answers; the network's return signs in again without waiting for a
 // held page; a FIFO among the skin images is a missing image, not a hang; a Review tapped behind
 // an earlier album's held review shows its own album's review, its call going out at once. Each
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/program/held_track_start.h"
 #include "tests/app/program/program_world.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
@@ -219,6 +221,17 @@ const HeldOpening kHeldOpenings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Stages, QuitWhileASearchConnects, ::testing::ValuesIn(kHeldOpenings),
                          [](const ::testing::TestParamInfo<HeldOpening> &info) { return info.param.name; });
+
+// Quitting while a track starts and the service never answers the TLS handshakes of the
+// connections the start opens: its range copies' (the client's pool) and its base stream's (the
+// network source's own stack); the now-playing picture waits for the base stream meanwhile.
+TEST_F(HeldAnswers, QuitWhileATrackStartsConnectionsAreHeldEndsTheProgram) {
+  IcdProcess icd;
+  SilentPort media(SilentPort::Stage::handshake);
+  ASSERT_EQ(start_held_track(world_, media), "");
+
+  EXPECT_EQ(uninstall(), 0);
+}
 
 // Quitting while the search's host name is being resolved, and the name service never answers:
 // the resolution cannot be ended, and quitting leaves it behind.

@@ -1,0 +1,23 @@
+// A track start whose new connections are never answered, for the whole-program test and the
+// edges benchmark. The program signs in; then the service closes its idle connections and, of
+// the new ones, serves the next and holds the rest (FakeService::hold_new_connections), and the
+// saved queue's track, with a picture at the service and its media address at a port that never
+// answers a TLS handshake (a SilentPort), is played. The session's calls go on the one served;
+// the play's range copies and its base stream (the network source's own HTTP stack) stay in
+// their TLS handshakes, and the now-playing picture (libcurl) waits for the base stream's answer
+// (at most TunelarkTrackStartOrder::kLongestWait), then is held as well.
+#pragma once
+
+#include <string>
+
+#include "tests/app/program/program_world.h"
+#include "tests/support/silent_port.h"
+
+namespace tunelark::test {
+
+// Prepares the service, the media address at `media`, starts the program, waits for the sign-in,
+// holds new connections and plays; returns once the copies and the base stream are held (before
+// the copies' connect time-out). The step that did not come, or empty.
+std::string start_held_track(ProgramWorld &world, const SilentPort &media);
+
+}  // namespace tunelark::test
