@@ -32,8 +32,10 @@
 //                         never answered)
 //   flap reports_lost=... late=...
 // reports_lost            the whole program signed out ten times by a network that goes and comes
-//                         back at once (the stand-in's down and up back to back) while a track
-//                         plays: the plays that no report reached the service for
+//                         back at once while a track plays (the stand-in's down, and its up as
+//                         the sign-out's first connection reaches the link of 100 ms round trip
+//                         in front of the service): the plays that no report reached the service
+//                         for
 // late                    the reports that reached it after their session's end
 //   quit-track-start-handshake held=... ms=...
 // held                    the connections of a track start held in their TLS handshakes when
@@ -294,14 +296,14 @@ TEST_F(EdgesBenchmark, StartUpFailCalls) {
 TEST_F(EdgesBenchmark, Flaps) {
   ProgramWorld world;
   IcdProcess icd;
-  world.prepare_service();
+  world.prepare_service(20.0, kFlapRoundTrip);
   world.start_peers();
   world.start();
   ASSERT_TRUE(world.signed_in());
   const FlapCount count = flap_sign_outs(world, icd, 10);
   EXPECT_EQ(count.failure, "");
+  EXPECT_EQ(count.exit_status, 0);
   std::printf("flap reports_lost=%d late=%d\n", count.reports_lost, count.late);
-  quit_ms(world);
 }
 
 TEST_F(EdgesBenchmark, QuitDuringTrackStart) {

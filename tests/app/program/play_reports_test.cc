@@ -1,6 +1,7 @@
 // The whole program (program_world.h) signed out while a track plays, over and over, with the
 // service slow to answer each play report: every report of a session is answered before that
-// session's end is sent, each play is reported once, and quitting keeps the same order.
+// session's end is sent, each play is reported once, and quitting keeps the same order. And
+// signed out by a network that goes and comes back at once: no report lost, none late.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "tests/app/program/program_world.h"
+#include "tests/app/program/sign_out_flaps.h"
 #include "tests/support/app/soap_text.h"
 #include "tests/support/http_response.h"
 #include "tests/support/icd/icd_process.h"
@@ -93,6 +95,28 @@ TEST_F(PlayReports, EveryReportIsAnsweredBeforeItsSessionEnds) {
       EXPECT_GE(calls[i].received - calls[i - 1].received, kReportDelay) << "end " << i;
     }
   }
+}
+
+// The network's going ends the calls under way and signs out; its coming back at once must not
+// end the sign-out's report, which opened between the two, nor leave it for after the end.
+TEST_F(PlayReports, ANetworkThatGoesAndComesBackAtOnceLosesNoReport) {
+  IcdProcess icd;
+  world_.prepare_service(20.0, kFlapRoundTrip);
+  world_.start_peers();
+  world_.start();
+  ASSERT_TRUE(signed_in());
+
+  constexpr int kSignOuts = 10;
+  const FlapCount count = flap_sign_outs(world_, icd, kSignOuts);
+  ASSERT_EQ(count.failure, "");
+  EXPECT_EQ(count.plays, kSignOuts);
+  EXPECT_EQ(count.reports_lost, 0) << count.order << " (r: report, e: end)";
+  EXPECT_EQ(count.late, 0) << count.order;
+  std::string expected;
+  for (int i = 0; i < kSignOuts; i++)
+    expected += "re";
+  EXPECT_EQ(count.order, expected);
+  EXPECT_EQ(count.exit_status, 0);
 }
 
 }  // namespace

@@ -135,9 +135,17 @@ ProgramWorld::~ProgramWorld() {
   g_object_unref(gconf_);
 }
 
-void ProgramWorld::prepare_service(double seconds) {
+void ProgramWorld::prepare_service(double seconds, std::chrono::milliseconds rtt) {
   gst_init(nullptr, nullptr);
-  playback_ = std::make_unique<FakePlayback>();
+  std::function<std::uint16_t(std::uint16_t)> front;
+  if (rtt > 0ms) {
+    link_ = std::make_unique<LinkProxy>(rtt);
+    front = [this](std::uint16_t service_port) {
+      link_->set_target(service_port);
+      return link_->port();
+    };
+  }
+  playback_ = std::make_unique<FakePlayback>(front);
   std::string error;
   playback_->set_media(make_tone(ToneFormat::Mp3, 440, seconds, &error));
   if (!error.empty())

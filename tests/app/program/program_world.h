@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/link_proxy.h"
 #include "tests/support/peers/bus_peer.h"
 #include "tests/support/peers/fake_media_server.h"
 #include "tests/support/temp_dir.h"
@@ -67,8 +68,9 @@ class ProgramWorld {
   ProgramWorld &operator=(const ProgramWorld &) = delete;
 
   // The service with an MP3 track of `seconds`, its settings in GConf, the stored account with
-  // its saved queue. Throws std::runtime_error when something cannot be made.
-  void prepare_service(double seconds = 20.0);
+  // its saved queue; with a round trip `rtt`, the program reaches it through a link of that
+  // round trip (link()). Throws std::runtime_error when something cannot be made.
+  void prepare_service(double seconds = 20.0, std::chrono::milliseconds rtt = {});
   // The metadata, library and search services at `url` ("scheme://host:port") instead.
   void set_catalogue_url(const std::string &url);
   // The service setting `name` (the settings' own name, "service/ca_file") is `value` instead.
@@ -159,6 +161,8 @@ class ProgramWorld {
   const std::string &directory() const { return directory_.path().native(); }
   GConfClient *gconf() const { return gconf_; }
   FakePlayback &playback() { return *playback_; }
+  // The link in front of the service; NULL when prepared without a round trip.
+  LinkProxy *link() { return link_.get(); }
   BusPeer &applet() { return *applet_; }
   BusPeer &remote() { return *remote_; }
   BusPeer &listener() { return *listener_; }
@@ -173,6 +177,7 @@ class ProgramWorld {
   std::string log_;  // the file of the program's standard error
   std::string unanswered_note_;  // the names the program waits for, a line each
   GPid pid_ = 0;
+  std::unique_ptr<LinkProxy> link_;  // before playback_, whose client uses it
   std::unique_ptr<FakePlayback> playback_;
   std::unique_ptr<BusPeer> applet_, remote_, listener_;
   std::unique_ptr<FakeMediaServer> media_;

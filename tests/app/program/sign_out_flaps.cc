@@ -1,7 +1,6 @@
 #include "tests/app/program/sign_out_flaps.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace tunelark::test {
 namespace {
@@ -19,33 +18,49 @@ std::string reports_and_ends(ProgramWorld &world) {
   return order;
 }
 
-size_t ends(ProgramWorld &world) {
-  return world.playback().requests_of("endPlaybackSession").size();
+size_t asked(ProgramWorld &world, const char *operation) {
+  return world.playback().requests_of(operation).size();
 }
 
 }  // namespace
 
 FlapCount flap_sign_outs(ProgramWorld &world, IcdProcess &icd, int times) {
   FlapCount count;
-  const size_t ends_before = ends(world);
+  if (world.link() == nullptr) {
+    count.failure = "the service is not behind a link";
+    return count;
+  }
+  const size_t ends_before = asked(world, "endPlaybackSession");
   for (int i = 0; i < times; i++) {
     const std::string step = std::to_string(i + 1);
-    if (!world.queue_shown() || !world.play()) {
+    const size_t mark = world.position_notices();
+    if (!world.queue_shown() || !world.play() || !world.counted_a_second(mark)) {
       count.failure = "play " + step + " did not start";
       break;
     }
-    std::this_thread::sleep_for(4s);  // long enough for the play to count
-    const size_t ended = ends(world);
+    const size_t ended = asked(world, "endPlaybackSession");
+    const size_t sign_ins = asked(world, "getAccountProperties");
+    const unsigned links = world.link()->connection_count();
     icd.down();
+    // Back as the sign-out's first connection (its play's report) reaches the link: still to be
+    // made and its TLS handshake done when the program hears of the network's return.
+    if (!eventually([&] { return world.link()->connection_count() > links; }, 30s)) {
+      count.failure = "sign-out " + step + " opened no connection";
+      break;
+    }
     icd.up();
     count.plays++;
-    if (!eventually([&] { return ends(world) > ended; }, 30s) || !world.signed_in()) {
+    // The sign-in is seen at the service: the window may still show the last one's rows, and a
+    // play asked for before the queue is back has nothing to play.
+    if (!eventually([&] { return asked(world, "endPlaybackSession") > ended; }, 30s) ||
+        !eventually([&] { return asked(world, "getAccountProperties") > sign_ins; }, 30s)) {
       count.failure = "sign-out " + step + " did not end its session, or no sign-in followed";
       break;
     }
   }
-  // A report of the last session may still be on its way.
-  std::this_thread::sleep_for(1s);
+  // Whatever the program still had to send has gone once it has ended.
+  world.call_program("uninstall", true);
+  count.exit_status = world.wait_exit(60s);
 
   // A report counts for the session whose end comes next; one after the last end, or a second
   // one before an end, came late.

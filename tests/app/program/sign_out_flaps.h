@@ -2,6 +2,7 @@
 // service: for the whole-program test and the edges benchmark.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "tests/app/program/program_world.h"
@@ -16,12 +17,20 @@ struct FlapCount {
   int late = 0;          // reports that came after their session's end
   std::string order;     // the play reports (r) and the sessions' ends (e), in the order they came
   std::string failure;   // the step that did not come, if one did not
+  int exit_status = 0;   // the program's at its quit, as ProgramWorld::wait_exit gives it
 };
 
-// With the program signed in (world.signed_in()), `times` times: plays the queue's track long
-// enough for the play to count, has the stand-in take the network down and bring it up back to
-// back, and waits for the session's end and the sign-in after it. Stops at the first step that
-// does not come, and names it.
+// The round trip of the link in front of the service (ProgramWorld::prepare_service): a new
+// connection carries nothing for one round trip and its TLS handshake takes another, as on the
+// users' networks.
+inline constexpr std::chrono::milliseconds kFlapRoundTrip{100};
+
+// With the program signed in (world.signed_in()) and the service behind a link of
+// kFlapRoundTrip, `times` times: plays the queue's track until the play counts a second, has
+// the stand-in take the network down and bring it up as soon as the sign-out's first connection
+// (the play's report) reaches the link, and waits for the session's end and the sign-in after
+// it. Stops at the first step that does not come, and names it; then has the applet quit the
+// program, waits for its end and counts.
 FlapCount flap_sign_outs(ProgramWorld &world, IcdProcess &icd, int times);
 
 }  // namespace tunelark::test
