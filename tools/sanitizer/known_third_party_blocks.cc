@@ -9,8 +9,10 @@
 // - before this program's own constructors run: what the shared libraries' constructors keep, such
 //   as GLib's first quark table, which every GStreamer process drops when the table grows
 //   (`leak:_dl_init`);
-// - inside g_object_unref: the notify-queue block GLib 2.74 loses when two threads drop an object's
-//   last references at once, as souphttpsrc's session does when it closes (`leak:g_object_unref`);
+// - a 32-byte block made inside g_object_unref: the notify queue GLib 2.74 loses when two threads
+//   drop an object's last references at once, as souphttpsrc's session does when it closes
+//   (`leak:g_object_unref`). Found by unwinding the few frames above such a block's allocation:
+//   standing in front of g_object_unref itself changed souphttpsrc's timing enough to crash it.
 // - inside gtk_tree_store_append: the level record a tree-model filter with a virtual root never
 //   frees (`leak:gtk_tree_store_append`);
 // - the MIME type GTK's themed-icon loading asks of g_content_type_get_mime_type and never frees
@@ -18,6 +20,8 @@
 // The functions stand in front of the libraries' own for the calls through a PLT: ours, and those
 // from one library into another. Any thread may come here.
 #include <dlfcn.h>
+#include <link.h>
+#include <unwind.h>
 
 #include <atomic>
 #include <cstddef>
@@ -56,18 +60,67 @@ auto ignoring(Call call) {
   return call();
 }
 
+// GLib's notify queue, as the allocator counts it.
+constexpr size_t kNotifyQueueSize = 32;
+// Frames from the hook up to g_object_unref: the allocator's own, g_malloc, GLib's data list and
+// the queue's freeze, with room to spare.
+constexpr int kUnrefDepth = 12;
+
+// Where GLib's g_object_unref lies; empty while the process has no GObject.
+struct Range {
+  uintptr_t begin = 0;
+  uintptr_t end = 0;
+};
+
+Range unref_range() {
+  static std::atomic<bool> known{false};
+  static Range range;
+  if (known.load(std::memory_order_acquire))
+    return range;
+  void *function = dlsym(RTLD_DEFAULT, "g_object_unref");
+  Dl_info info;
+  void *entry = nullptr;
+  if (function == nullptr || dladdr1(function, &info, &entry, RTLD_DL_SYMENT) == 0 || entry == nullptr)
+    return {};
+  const auto *symbol = static_cast<const ElfW(Sym) *>(entry);
+  range = {reinterpret_cast<uintptr_t>(function), reinterpret_cast<uintptr_t>(function) + symbol->st_size};
+  known.store(true, std::memory_order_release);
+  return range;
+}
+
+struct Walk {
+  Range unref;
+  int frames = 0;
+  bool found = false;
+};
+
+_Unwind_Reason_Code look_at(struct _Unwind_Context *context, void *data) {
+  auto *walk = static_cast<Walk *>(data);
+  const uintptr_t pc = _Unwind_GetIP(context);
+  if (pc > walk->unref.begin && pc <= walk->unref.end) {
+    walk->found = true;
+    return _URC_END_OF_STACK;
+  }
+  return ++walk->frames < kUnrefDepth ? _URC_NO_REASON : _URC_END_OF_STACK;
+}
+
+// Whether g_object_unref is among the few frames above the calling thread's allocation.
+bool in_unref() {
+  Walk walk{.unref = unref_range()};
+  if (walk.unref.begin == 0)
+    return false;
+  _Unwind_Backtrace(look_at, &walk);
+  return walk.found;
+}
+
 }  // namespace
 
 extern "C" {
 
-void __sanitizer_malloc_hook(const volatile void *ptr, size_t) {
-  if (ptr != nullptr && (t_ignoring > 0 || g_before_main.load(std::memory_order_relaxed)))
+void __sanitizer_malloc_hook(const volatile void *ptr, size_t size) {
+  if (ptr != nullptr &&
+      (t_ignoring > 0 || g_before_main.load(std::memory_order_relaxed) || (size == kNotifyQueueSize && in_unref())))
     __lsan_ignore_object(const_cast<const void *>(ptr));
-}
-
-void g_object_unref(void *object) {
-  static std::atomic<void (*)(void *)> own{nullptr};
-  ignoring([&] { next(own, "g_object_unref")(object); });
 }
 
 void gtk_tree_store_append(void *store, void *iter, void *parent) {
