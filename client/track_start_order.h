@@ -6,7 +6,7 @@
 // stream turned away before its first answer is asked again once, after the pictures under way
 // have ended. The base stream then keeps its connection until it has been read to its end, so a
 // picture turned away before any answer (no connection, or a proxy's refusal of its tunnel) is
-// asked again once, when the base stream has let go of it.
+// asked again when the base stream has let go of it (album_art_download.cc).
 #pragma once
 
 #include <atomic>

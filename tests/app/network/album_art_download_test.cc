@@ -3,22 +3,29 @@
 
 #include "app/network/album_art_download.h"
 
+#include <arpa/inet.h>
 #include <gconf/gconf-client.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
 #include "app/core/private_dir.h"
 #include "app/network/proxy.h"
 #include "client/settings.h"
+#include "client/track_start_order.h"
 #include "platform/hildon/hildon_banner.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/link_proxy.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificates.h"
 #include "tests/ui/harness/gtk_harness.h"
@@ -81,12 +88,13 @@ class AlbumArtDownload : public ::testing::Test {
     tunelark_settings_install(settings);
   }
 
-  // Sets the platform's proxy keys and has the program read them.
-  void set_proxy(bool on, const char *user = nullptr, const char *password = nullptr) {
+  // Sets the platform's proxy keys and has the program read them; the proxy is proxy_ unless
+  // `port` names another.
+  void set_proxy(bool on, const char *user = nullptr, const char *password = nullptr, std::uint16_t port = 0) {
     GConfClient *client = gconf_client_get_default();
     gconf_client_set_bool(client, "/system/http_proxy/use_http_proxy", on, nullptr);
     gconf_client_set_string(client, "/system/http_proxy/host", "127.0.0.1", nullptr);
-    gconf_client_set_int(client, "/system/http_proxy/port", proxy_.port(), nullptr);
+    gconf_client_set_int(client, "/system/http_proxy/port", port != 0 ? port : proxy_.port(), nullptr);
     gconf_client_set_bool(client, "/system/http_proxy/use_authentication", user != nullptr, nullptr);
     gconf_client_set_string(client, "/system/http_proxy/authentication_user", user ? user : "", nullptr);
     gconf_client_set_string(client, "/system/http_proxy/authentication_password", password ? password : "", nullptr);
@@ -256,6 +264,56 @@ TEST_F(AlbumArtDownload, OverlappingDownloadsKeepTheirOwnImages) {
   std::string last = read_file(shared);
   EXPECT_TRUE(last == first || last == second);
   EXPECT_EQ(temp_files(), std::vector<std::string>{"album_art_image"});
+}
+
+// Opens a tunnel through `proxy` (its CONNECT answered 200), as another download would hold one;
+// the socket, or -1.
+int hold_tunnel(const LinkProxy &proxy) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(proxy.port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const std::string head = "CONNECT localhost:1 HTTP/1.1\r\n\r\n";
+  char answer[64] = {};
+  if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+      ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) != ssize_t(head.size()) ||
+      ::recv(fd, answer, sizeof answer - 1, 0) <= 0 || std::string(answer).find(" 200 ") == std::string::npos) {
+    if (fd >= 0)
+      ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A picture turned away while the base stream held the proxy's last tunnel comes once the base
+// stream lets go, though the proxy counts that close only a moment after the picture asks again
+// (it hears of it on the other connection).
+TEST_F(AlbumArtDownload, APictureTurnedAwayComesOnceTheBaseStreamHasLetGo) {
+  using namespace std::chrono_literals;
+  FakeService secure(certificates_.localhost);
+  secure.on_get("/art.jpg", HttpResponse{.body = "image"});
+  LinkProxy proxy({}, LinkProxy::Mode::tunnel);
+  proxy.set_target(secure.port());
+  proxy.set_tunnel_limit(1);
+  set_proxy(true, nullptr, nullptr, proxy.port());
+
+  TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+  order.base_stream_coming();
+  const int base_stream = hold_tunnel(proxy);
+  ASSERT_GE(base_stream, 0);
+  order.base_stream_answered();
+  std::future<std::optional<std::string>> picture =
+      std::async(std::launch::async, [&] { return download(secure.url("/art.jpg")); });
+  const auto bound = std::chrono::steady_clock::now() + 20s;
+  while (proxy.refused_tunnels() == 0 && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(proxy.refused_tunnels(), 1u);
+  order.base_stream_closed();
+  std::this_thread::sleep_for(400ms);  // the proxy's count trails the close by this much
+  ::close(base_stream);
+  EXPECT_EQ(picture.get(), "image");
+  EXPECT_GE(proxy.refused_tunnels(), 2u);
 }
 
 }  // namespace
