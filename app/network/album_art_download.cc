@@ -9,14 +9,11 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "app/core/app_text.h"
 #include "app/core/private_dir.h"
@@ -154,19 +151,6 @@ CURLcode perform(const CurlFunctions &api, CURL *curl, const std::atomic<bool> *
   return result;
 }
 
-// Sleeps for `span`, looking at `cancel` (NULL: never set) every 50 ms; false when it was set.
-bool pause_unless_cancelled(std::chrono::milliseconds span, const std::atomic<bool> *cancel) {
-  constexpr std::chrono::milliseconds kCancelCheck{50};
-  const auto until = std::chrono::steady_clock::now() + span;
-  while (cancel == nullptr || !cancel->load()) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= until)
-      return true;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, kCancelCheck));
-  }
-  return false;
-}
-
 // perform() in the picture's turn: a track start's base stream connects first. The transfer's
 // connection closes with its multi handle, as perform() ends, so the picture is under way no
 // longer than its turn.
@@ -184,24 +168,6 @@ bool turned_away(const CurlFunctions &api, CURL *curl, CURLcode result) {
     return false;
   return result == CURLE_COULDNT_CONNECT ||
          (api.easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &tunnel_status) == CURLE_OK && tunnel_status >= 400);
-}
-
-// Asks again a picture turned away before any answer, by a proxy or server whose last connection
-// the base stream held, now that the base stream has let go of it. The close reaches the proxy on
-// that other connection and may be counted there only after this CONNECT, so a picture turned
-// away again is asked after a short pause, a few times. Nothing was written by a turned-away try.
-CURLcode ask_after_base_stream(const CurlFunctions &api, CURL *curl, const std::atomic<bool> *cancel) {
-  constexpr int kAsks = 3;
-  constexpr std::chrono::milliseconds kPause{300};
-  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-  for (int ask = 0; ask < kAsks; ++ask) {
-    if (ask > 0 && !pause_unless_cancelled(kPause * ask, cancel))
-      return CURLE_ABORTED_BY_CALLBACK;
-    result = perform_in_turn(api, curl, cancel);
-    if (!turned_away(api, curl, result))
-      break;
-  }
-  return result;
 }
 
 }  // namespace
@@ -250,8 +216,15 @@ gboolean album_art_download(const char *address, char **path, const std::atomic<
   Body body{.file = file, .limit = bounds.max_bytes};
   set_options(*api, curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
   CURLcode result = perform_in_turn(*api, curl, cancel);
+  // Turned away before any answer, by a proxy or server whose last connection the base stream
+  // holds: asked again when the base stream has let go of it. Nothing was written.
   if (turned_away(*api, curl, result) && TunelarkTrackStartOrder::get().after_base_stream(cancel))
-    result = ask_after_base_stream(*api, curl, cancel);
+    TunelarkTrackStartOrder::ask_after_release(
+        [&] {
+          result = perform_in_turn(*api, curl, cancel);
+          return turned_away(*api, curl, result);
+        },
+        cancel);
   long status = 0;
   bool answered = result == CURLE_OK && api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
   api->easy_cleanup(curl);

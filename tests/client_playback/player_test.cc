@@ -16,6 +16,7 @@
 #include "client/account.h"
 #include "client/player.h"
 #include "client/session.h"
+#include "client/track_start_order.h"
 #include "client/tunelark.h"
 #include "tests/client_playback/fake_playback.h"
 #include "tests/support/http_response.h"
@@ -671,7 +672,7 @@ TEST_F(Player, MuteReachesTheSink) {
 // Session and track failures are reported with their messages, and so is a track whose
 // pipeline does not start (its own error goes with its bus, though the main loop runs): a format
 // without a sink, a base stream that finds no server, one that the server turns away, which is
-// asked once more.
+// asked again (after the pictures, then twice more after a pause).
 TEST_F(Player, FailuresOfTheStart) {
   fake.set_session_answer("<r xsi:nil=\"true\"/>");
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
@@ -695,7 +696,7 @@ TEST_F(Player, FailuresOfTheStart) {
   size_t asked = 0;
   for (const HttpRequest &request : fake.service().requests())
     asked += request.method == "GET" && request.path() == "/busy" ? 1 : 0;
-  EXPECT_EQ(asked, 2u);
+  EXPECT_EQ(asked, size_t(1 + TunelarkTrackStartOrder::kAsksAfterRelease));
 }
 
 // The format name chooses the sink in any letter case; a volume set before the play is the

@@ -3,12 +3,9 @@
 
 #include "app/network/album_art_download.h"
 
-#include <arpa/inet.h>
 #include <gconf/gconf-client.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -266,26 +263,6 @@ TEST_F(AlbumArtDownload, OverlappingDownloadsKeepTheirOwnImages) {
   EXPECT_EQ(temp_files(), std::vector<std::string>{"album_art_image"});
 }
 
-// Opens a tunnel through `proxy` (its CONNECT answered 200), as another download would hold one;
-// the socket, or -1.
-int hold_tunnel(const LinkProxy &proxy) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(proxy.port());
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const std::string head = "CONNECT localhost:1 HTTP/1.1\r\n\r\n";
-  char answer[64] = {};
-  if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
-      ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) != ssize_t(head.size()) ||
-      ::recv(fd, answer, sizeof answer - 1, 0) <= 0 || std::string(answer).find(" 200 ") == std::string::npos) {
-    if (fd >= 0)
-      ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // A picture turned away while the base stream held the proxy's last tunnel comes once the base
 // stream lets go, though the proxy counts that close only a moment after the picture asks again
 // (it hears of it on the other connection).
@@ -300,7 +277,7 @@ TEST_F(AlbumArtDownload, APictureTurnedAwayComesOnceTheBaseStreamHasLetGo) {
 
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
   order.base_stream_coming();
-  const int base_stream = hold_tunnel(proxy);
+  const int base_stream = proxy.hold_tunnel();
   ASSERT_GE(base_stream, 0);
   order.base_stream_answered();
   std::future<std::optional<std::string>> picture =
