@@ -397,19 +397,23 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
     tunelark_pipeline_set_buffer_probe_callback(pipeline, setup.probe, setup.queue_data);
 
   GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline->pipeline));
-  if (bus) {
+  if (bus)
     gst_bus_set_sync_handler(bus, note_stream_over, pipeline, nullptr);
-    if (setup.bus_callback) {
-      gst_bus_add_watch(bus, setup.bus_callback, setup.bus_data);
-      pipeline->bus_watched = TRUE;
-    }
-    gst_object_unref(bus);
-  }
   if (!bus || !wait_for_state(pipeline->pipeline, GST_STATE_PAUSED, pipeline->cancel) ||
       !wait_for_demuxed_sink(pipeline)) {
+    if (bus)
+      gst_object_unref(bus);
     tunelark_pipeline_destroy(pipeline);
     return nullptr;
   }
+  // Watched only once it has started: a start that fails is told by its caller, and one asked
+  // again must not be told as failed by its first try's error. What was posted meanwhile waits
+  // on the bus and comes first.
+  if (setup.bus_callback) {
+    gst_bus_add_watch(bus, setup.bus_callback, setup.bus_data);
+    pipeline->bus_watched = TRUE;
+  }
+  gst_object_unref(bus);
   return pipeline;
 }
 

@@ -39,7 +39,9 @@ struct TunelarkPipelineSetup {
   const char *proxy_user = nullptr;
   const char *proxy_password = nullptr;
   const std::atomic<bool> *cancel = nullptr;  // when set, a start still prerolling gives up
-  GstBusFunc bus_callback = nullptr;          // bus watch on the main loop
+  // Bus watch on the main loop, from the moment the pipeline has started (a start that fails
+  // posts nothing to it).
+  GstBusFunc bus_callback = nullptr;
   gpointer bus_data = nullptr;
   TunelarkPipelineFetchFunc fetch = nullptr;  // the chunk source's ranges
   gpointer fetch_data = nullptr;

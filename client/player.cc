@@ -215,22 +215,29 @@ constexpr std::chrono::seconds kPicturesBound{15};
 
 // The pipeline of a start that began at stop count `begun`. The base stream goes before the
 // pictures (TunelarkTrackStartOrder); one turned away before its first answer, by a proxy whose
-// tunnels a picture took or a server that took no more connections, is asked again once when
-// the pictures under way have ended (a GET reads; asking it again changes nothing). NULL when
-// neither plays.
+// tunnels a picture took or a server that took no more connections, is asked again when the
+// pictures under way have ended (a GET reads; asking it again changes nothing). NULL when it
+// does not play.
 TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, unsigned begun) {
   BaseStreamAnswer first;
   TunelarkPipeline *pipeline = make_pipeline(player, session, &first);
   if (pipeline != nullptr || !turned_away(first) || start_abandoned(player, begun))
     return pipeline;
-  // Pictures not yet under way wait again, for the second ask's answer.
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
   order.base_stream_coming();
   order.wait_for_pictures(kPicturesBound, &player->stop_flag);
-  if (start_abandoned(player, begun))
-    return nullptr;
-  BaseStreamAnswer again;
-  return make_pipeline(player, session, &again);
+  TunelarkTrackStartOrder::ask_after_release(
+      [&] {
+        if (start_abandoned(player, begun))
+          return false;
+        // Pictures not yet under way wait again, for this ask's answer.
+        order.base_stream_coming();
+        BaseStreamAnswer again;
+        pipeline = make_pipeline(player, session, &again);
+        return pipeline == nullptr && turned_away(again);
+      },
+      &player->stop_flag);
+  return pipeline;
 }
 
 // A track start's base stream goes before the pictures: announced for the start's whole run,

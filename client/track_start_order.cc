@@ -1,5 +1,8 @@
 #include "client/track_start_order.h"
 
+#include <algorithm>
+#include <thread>
+
 TunelarkTrackStartOrder &TunelarkTrackStartOrder::get() {
   // Never destroyed: a picture's worker may still ask for its turn while the program exits.
   static auto *order = new TunelarkTrackStartOrder;
@@ -61,4 +64,20 @@ bool TunelarkTrackStartOrder::wait_for_pictures(std::chrono::milliseconds bound,
 bool TunelarkTrackStartOrder::after_base_stream(const std::atomic<bool> *cancel) {
   std::unique_lock lock(mutex_);
   return wait(lock, std::chrono::steady_clock::now() + kLongestBaseStream, cancel, [this] { return !base_open_; });
+}
+
+void TunelarkTrackStartOrder::ask_after_release(const std::function<bool()> &ask, const std::atomic<bool> *cancel) {
+  constexpr std::chrono::milliseconds kCancelCheck{50};
+  for (int n = 0; n < kAsksAfterRelease; ++n) {
+    const auto until = std::chrono::steady_clock::now() + n * kPauseAfterRelease;
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+      if (cancel != nullptr && cancel->load())
+        return;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, kCancelCheck));
+    }
+    if (cancel != nullptr && cancel->load())
+      return;
+    if (!ask())
+      return;
+  }
 }

@@ -6,12 +6,13 @@
 // stream turned away before its first answer is asked again once, after the pictures under way
 // have ended. The base stream then keeps its connection until it has been read to its end, so a
 // picture turned away before any answer (no connection, or a proxy's refusal of its tunnel) is
-// asked again once, when the base stream has let go of it.
+// asked again when the base stream has let go of it (album_art_download.cc).
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 // One per process: one track starts at a time, and pictures belong to no client.
@@ -61,6 +62,16 @@ class TunelarkTrackStartOrder {
   // Waits until no picture is under way, at most `bound`, or until `cancel` (NULL: never) is set;
   // whether none is.
   bool wait_for_pictures(std::chrono::milliseconds bound, const std::atomic<bool> *cancel);
+
+  // Asks again, through `ask`, for a connection turned away while another of the start held the
+  // last one, now that the other has let go of it (a base stream after the pictures, a picture
+  // after the base stream). The proxy hears of that close on the other connection and may count
+  // it only after this ask's CONNECT, so an ask turned away again is repeated after a pause:
+  // kAsksAfterRelease asks in all, the n-th pause n * kPauseAfterRelease. `ask` returns whether it
+  // was turned away; the asks end early when `cancel` (NULL: never) is set. Any thread.
+  static constexpr int kAsksAfterRelease = 3;
+  static constexpr std::chrono::milliseconds kPauseAfterRelease{300};
+  static void ask_after_release(const std::function<bool()> &ask, const std::atomic<bool> *cancel);
 
  private:
   TunelarkTrackStartOrder() = default;

@@ -217,9 +217,14 @@ gboolean album_art_download(const char *address, char **path, const std::atomic<
   set_options(*api, curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
   CURLcode result = perform_in_turn(*api, curl, cancel);
   // Turned away before any answer, by a proxy or server whose last connection the base stream
-  // holds: asked once more when the base stream has let go of it. Nothing was written.
+  // holds: asked again when the base stream has let go of it. Nothing was written.
   if (turned_away(*api, curl, result) && TunelarkTrackStartOrder::get().after_base_stream(cancel))
-    result = perform_in_turn(*api, curl, cancel);
+    TunelarkTrackStartOrder::ask_after_release(
+        [&] {
+          result = perform_in_turn(*api, curl, cancel);
+          return turned_away(*api, curl, result);
+        },
+        cancel);
   long status = 0;
   bool answered = result == CURLE_OK && api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
   api->easy_cleanup(curl);

@@ -16,6 +16,7 @@
 #include "client/account.h"
 #include "client/player.h"
 #include "client/session.h"
+#include "client/track_start_order.h"
 #include "client/tunelark.h"
 #include "tests/client_playback/fake_playback.h"
 #include "tests/support/http_response.h"
@@ -669,8 +670,9 @@ TEST_F(Player, MuteReachesTheSink) {
 }
 
 // Session and track failures are reported with their messages, and so is a track whose
-// pipeline does not start (its own error goes with its bus): a format without a sink, a base
-// stream that finds no server, one that the server turns away, which is asked once more.
+// pipeline does not start (its own error goes with its bus, though the main loop runs): a format
+// without a sink, a base stream that finds no server, one that the server turns away, which is
+// asked again (after the pictures, then twice more after a pause).
 TEST_F(Player, FailuresOfTheStart) {
   fake.set_session_answer("<r xsi:nil=\"true\"/>");
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
@@ -684,17 +686,17 @@ TEST_F(Player, FailuresOfTheStart) {
   fake.service().on_get("/busy", HttpResponse{.status = 503, .body = "busy"});
   fake.set_streams({FakeStream{"KBF MP3", 128, 1, fake.url("/busy")}});
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
-  // The pipeline's own error (3001, with the end of buffering) may still reach the receiver
-  // before its bus goes; the start's failure is told either way.
+  // The start's failure is told once, never as the pipeline's own error (3001), which the
+  // receiver would take for a failed play and stop the queue on; the end of buffering may come.
   std::vector<int> starts;
   for (int code : messages.sequence())
-    if (code != TUNELARK_PLAYER_MESSAGE_ERROR && code != TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE)
+    if (code != TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE)
       starts.push_back(code);
   EXPECT_EQ(starts, (std::vector<int>{4002, 4001, 4004, 4001, 4003, 4004, 4001, 4003, 4004, 4001, 4003, 4004}));
   size_t asked = 0;
   for (const HttpRequest &request : fake.service().requests())
     asked += request.method == "GET" && request.path() == "/busy" ? 1 : 0;
-  EXPECT_EQ(asked, 2u);
+  EXPECT_EQ(asked, size_t(1 + TunelarkTrackStartOrder::kAsksAfterRelease));
 }
 
 // The format name chooses the sink in any letter case; a volume set before the play is the

@@ -3,10 +3,12 @@
 // they serve; and the player stopping or signing out while calls are in flight.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +19,7 @@
 #include "client/range_fetcher.h"
 #include "client/session.h"
 #include "client/soap_context.h"
+#include "client/track_start_order.h"
 #include "client/tunelark.h"
 #include "soap/common/records.h"
 #include "soap/common/settings.h"
@@ -432,6 +435,40 @@ TEST_F(PlayerRanges, ACopyTurnedAwayLeavesOnlyTheSessionsTunnel) {
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
   learn_refusal(fake, player, proxy);
   EXPECT_TRUE(eventually([&] { return proxy.open_tunnels() <= 1; })) << proxy.open_tunnels() << " tunnels held";
+}
+
+// A base stream turned away while a picture held the proxy's last tunnel is asked again once the
+// picture has ended, and plays though the proxy counts the picture's close only a moment after
+// that (it hears of it on the other connection).
+TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCloseLate) {
+  ASSERT_NE(player, nullptr);
+  tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
+  proxy.set_target(fake.service().port());
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
+  // The copies stay off from here on: every refusal is the base stream's.
+  learn_refusal(fake, player, proxy);
+  proxy.set_tunnel_limit(2);
+
+  // A picture under way holds a tunnel; the session's connection holds the other.
+  std::promise<void> taken, picture_done;
+  std::thread picture([&] {
+    TunelarkTrackStartOrder::Picture turn = TunelarkTrackStartOrder::get().picture_turn(nullptr);
+    taken.set_value();
+    picture_done.get_future().wait();
+  });
+  taken.get_future().wait();
+  const int held = proxy.hold_tunnel();
+  ASSERT_GE(held, 0);
+  const unsigned refused = proxy.refused_tunnels();
+  std::future<int> played = std::async(std::launch::async, [&] { return tunelark_player_play_track(player, "t", nullptr); });
+  EXPECT_TRUE(eventually([&] { return proxy.refused_tunnels() > refused; }, 30s));
+  picture_done.set_value();
+  picture.join();
+  std::this_thread::sleep_for(400ms);  // the proxy's count trails the picture's end by this much
+  ::close(held);
+  EXPECT_EQ(played.get(), 0);
+  EXPECT_GE(proxy.refused_tunnels(), refused + 2);
+  tunelark_player_stop(player);
 }
 
 // A refused CONNECT teaches the pool: later plays fetch on one connection and send no CONNECT for

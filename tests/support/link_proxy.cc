@@ -282,6 +282,19 @@ unsigned LinkProxy::open_tunnels() const {
   return open_tunnels_;
 }
 
+int LinkProxy::hold_tunnel() const {
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in address = loopback(port_);
+  const std::string head = "CONNECT localhost:1 HTTP/1.1\r\n\r\n";
+  if (socket < 0 || ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+      !send_all(socket, head) || read_head(socket).find(" 200 ") == std::string::npos) {
+    if (socket >= 0)
+      ::close(socket);
+    return -1;
+  }
+  return socket;
+}
+
 bool LinkProxy::open_tunnel() {
   std::lock_guard lock(mutex_);
   if (tunnel_limit_ > 0 && open_tunnels_ >= tunnel_limit_) {

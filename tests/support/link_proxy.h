@@ -52,6 +52,9 @@ class LinkProxy {
   unsigned refused_tunnels() const;
   // Tunnels open now.
   unsigned open_tunnels() const;
+  // Opens a tunnel (tunnel mode) as another client's connection would hold one: its CONNECT
+  // answered 200. The socket, which the caller closes to let it go; -1 when it was refused.
+  int hold_tunnel() const;
 
   // Every link open now carries nothing more, either way, and stays open. Returns their number.
   unsigned black_hole_links();

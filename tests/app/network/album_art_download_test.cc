@@ -6,19 +6,23 @@
 #include <gconf/gconf-client.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
 #include "app/core/private_dir.h"
 #include "app/network/proxy.h"
 #include "client/settings.h"
+#include "client/track_start_order.h"
 #include "platform/hildon/hildon_banner.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/link_proxy.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificates.h"
 #include "tests/ui/harness/gtk_harness.h"
@@ -81,12 +85,13 @@ class AlbumArtDownload : public ::testing::Test {
     tunelark_settings_install(settings);
   }
 
-  // Sets the platform's proxy keys and has the program read them.
-  void set_proxy(bool on, const char *user = nullptr, const char *password = nullptr) {
+  // Sets the platform's proxy keys and has the program read them; the proxy is proxy_ unless
+  // `port` names another.
+  void set_proxy(bool on, const char *user = nullptr, const char *password = nullptr, std::uint16_t port = 0) {
     GConfClient *client = gconf_client_get_default();
     gconf_client_set_bool(client, "/system/http_proxy/use_http_proxy", on, nullptr);
     gconf_client_set_string(client, "/system/http_proxy/host", "127.0.0.1", nullptr);
-    gconf_client_set_int(client, "/system/http_proxy/port", proxy_.port(), nullptr);
+    gconf_client_set_int(client, "/system/http_proxy/port", port != 0 ? port : proxy_.port(), nullptr);
     gconf_client_set_bool(client, "/system/http_proxy/use_authentication", user != nullptr, nullptr);
     gconf_client_set_string(client, "/system/http_proxy/authentication_user", user ? user : "", nullptr);
     gconf_client_set_string(client, "/system/http_proxy/authentication_password", password ? password : "", nullptr);
@@ -256,6 +261,36 @@ TEST_F(AlbumArtDownload, OverlappingDownloadsKeepTheirOwnImages) {
   std::string last = read_file(shared);
   EXPECT_TRUE(last == first || last == second);
   EXPECT_EQ(temp_files(), std::vector<std::string>{"album_art_image"});
+}
+
+// A picture turned away while the base stream held the proxy's last tunnel comes once the base
+// stream lets go, though the proxy counts that close only a moment after the picture asks again
+// (it hears of it on the other connection).
+TEST_F(AlbumArtDownload, APictureTurnedAwayComesOnceTheBaseStreamHasLetGo) {
+  using namespace std::chrono_literals;
+  FakeService secure(certificates_.localhost);
+  secure.on_get("/art.jpg", HttpResponse{.body = "image"});
+  LinkProxy proxy({}, LinkProxy::Mode::tunnel);
+  proxy.set_target(secure.port());
+  proxy.set_tunnel_limit(1);
+  set_proxy(true, nullptr, nullptr, proxy.port());
+
+  TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+  order.base_stream_coming();
+  const int base_stream = proxy.hold_tunnel();
+  ASSERT_GE(base_stream, 0);
+  order.base_stream_answered();
+  std::future<std::optional<std::string>> picture =
+      std::async(std::launch::async, [&] { return download(secure.url("/art.jpg")); });
+  const auto bound = std::chrono::steady_clock::now() + 20s;
+  while (proxy.refused_tunnels() == 0 && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(proxy.refused_tunnels(), 1u);
+  order.base_stream_closed();
+  std::this_thread::sleep_for(400ms);  // the proxy's count trails the close by this much
+  ::close(base_stream);
+  EXPECT_EQ(picture.get(), "image");
+  EXPECT_GE(proxy.refused_tunnels(), 2u);
 }
 
 }  // namespace
