@@ -4,6 +4,10 @@ set(TUNELARK_WARNINGS -Wall -Wextra)
 if(TUNELARK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # UndefinedBehaviorSanitizer's check records hold pointers: a test program has hundreds of
+  # thousands of them, which a position-independent executable relocates, writing megabytes of
+  # pages, at every start. Every test is a process of its own; fixed addresses spare that.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # Adds the named subfolders that have a CMakeLists.txt of their own.
