@@ -58,17 +58,17 @@ endfunction()
 # labels. ISOLATED runs every suite (and the listing of the tests) with a fresh HOME on a session
 # bus of its own, for programs that use GConf or the session bus: the suite otherwise shares one
 # HOME and one bus.
-# PROCESS_PER_TEST registers a CTest test, and a process, per test case, `<program>.<Suite>.<Test>`:
-# for programs whose every case is a long run (a whole program), which then run side by side, and
-# for cases that need a process of their own (libdbus reads a bus's address once per process).
+# CASES_PER_PROCESS n splits a suite into processes of n cases at most, and 1 makes each case a
+# CTest test and a process of its own, `<program>.<Suite>.<Test>`: for programs whose cases are
+# long runs (a whole program, a played track), which then run side by side, and for cases that
+# need a process of their own (libdbus reads a bus's address once per process).
 # COST is about the seconds one of its cases takes on a quiet machine (1 unless given), and a
 # suite's is its cases': ctest starts the costliest first, so that no long test is left to run
-# alone at the end (until a build has timings of its own, which ctest then prefers). PROCESSORS is how many of ctest's
-# job slots one test takes: scripts/test runs a test per core, and a whole program under the
-# sanitizers (its own X server, service and bus beside it) keeps about two cores busy, so it takes
-# two: a loaded machine then starves no program's timers.
+# alone at the end (until a build has timings of its own, which ctest then prefers). Every test
+# takes one of ctest's job slots (a core each, scripts/ctest-retry): a whole program under the
+# sanitizers, its X server, service and bus beside it, keeps less than one core busy.
 function(tunelark_test name)
-  cmake_parse_arguments(ARG "ISOLATED;PROCESS_PER_TEST" "TIMEOUT;COST;PROCESSORS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT;COST;CASES_PER_PROCESS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tunelark_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tunelark_case_timeout GTest::gmock GTest::gtest_main)
@@ -82,8 +82,8 @@ function(tunelark_test name)
   if(NOT ARG_COST)
     set(ARG_COST 1)
   endif()
-  if(NOT ARG_PROCESSORS)
-    set(ARG_PROCESSORS 1)
+  if(NOT ARG_CASES_PER_PROCESS)
+    set(ARG_CASES_PER_PROCESS 0)
   endif()
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
@@ -91,8 +91,7 @@ function(tunelark_test name)
     COMMAND ${CMAKE_COMMAND}
       -D PROGRAM=${name} -D EXECUTABLE=$<TARGET_FILE:${name}> -D EXECUTOR=${executor}
       -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${tests_file}
-      -D TIMEOUT=${ARG_TIMEOUT} -D PER_TEST=${ARG_PROCESS_PER_TEST} -D LABELS=${name} -D COST=${ARG_COST}
-      -D PROCESSORS=${ARG_PROCESSORS}
+      -D TIMEOUT=${ARG_TIMEOUT} -D CASES_PER_PROCESS=${ARG_CASES_PER_PROCESS} -D LABELS=${name} -D COST=${ARG_COST}
       -P ${PROJECT_SOURCE_DIR}/cmake/TunelarkListSuites.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)

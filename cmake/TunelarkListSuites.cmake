@@ -1,10 +1,11 @@
 # Run after a test program is built (tunelark_test): lists its tests and writes CTEST_FILE, which
-# registers one CTest test per GoogleTest suite, `<program>.<Suite>`, or one per test,
-# `<program>.<Suite>.<Test>`, when PER_TEST is set.
+# registers one CTest test per GoogleTest suite, `<program>.<Suite>`; with CASES_PER_PROCESS n, a
+# suite of more cases is split into parts of n, `<program>.<Suite>.part<k>`, and with 1 each case
+# is a test of its own, `<program>.<Suite>.<Test>`.
 #
 # Variables: PROGRAM (the test name's prefix), EXECUTABLE, EXECUTOR (run_isolated or empty),
-# WORKING_DIR, CTEST_FILE, TIMEOUT (seconds per test case), PER_TEST, and the plain properties
-# LABELS, COST (per case), PROCESSORS.
+# WORKING_DIR, CTEST_FILE, TIMEOUT (seconds per test case), CASES_PER_PROCESS (0: no limit), and
+# the plain properties LABELS and COST (per case).
 
 execute_process(
   COMMAND ${EXECUTOR} "${EXECUTABLE}" --gtest_list_tests
@@ -41,7 +42,7 @@ macro(register name filter cases)
   string(APPEND script
     "add_test([==[${name}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-    " TIMEOUT ${timeout} LABELS ${LABELS} COST ${cost} PROCESSORS ${PROCESSORS}"
+    " TIMEOUT ${timeout} LABELS ${LABELS} COST ${cost}"
     " ENVIRONMENT TUNELARK_CASE_TIMEOUT=${TIMEOUT})\n")
 endmacro()
 
@@ -59,10 +60,24 @@ foreach(suite IN LISTS suites)
   if(count EQUAL 0)
     continue()
   endif()
-  if(PER_TEST)
+  if(CASES_PER_PROCESS EQUAL 1)
     foreach(test IN LISTS cases)
       register("${PROGRAM}.${suite}.${test}" "${suite}.${test}" 1)
     endforeach()
+  elseif(CASES_PER_PROCESS GREATER 0 AND count GREATER CASES_PER_PROCESS)
+    set(part 0)
+    while(cases)
+      math(EXPR part "${part} + 1")
+      set(filter "")
+      set(taken 0)
+      while(cases AND taken LESS CASES_PER_PROCESS)
+        list(POP_FRONT cases test)
+        list(APPEND filter "${suite}.${test}")
+        math(EXPR taken "${taken} + 1")
+      endwhile()
+      list(JOIN filter ":" filter)
+      register("${PROGRAM}.${suite}.part${part}" "${filter}" ${taken})
+    endwhile()
   else()
     register("${PROGRAM}.${suite}" "${suite}.*" ${count})
   endif()
