@@ -260,7 +260,10 @@ bool Opening::wait(short events) {
 }
 
 bool Opening::adopt() {
-  if (pool_ == nullptr || pool_->adopt(socket_))
+  if (pool_ == nullptr)
+    return true;
+  const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
+  if (pool_->adopt(socket_, owner != nullptr ? owner->call_member(soap_) : pool_->member()))
     return true;
   ::close(socket_);
   socket_ = -1;
@@ -387,7 +390,7 @@ bool Opening::handshake(const char *host, const std::string &endpoint) {
     SSL_set_tlsext_host_name(ssl_, host);
   SSL_set_ex_data(ssl_, home_index, new SessionHome{pool_, endpoint});
   if (pool_ != nullptr) {
-    if (SSL_SESSION *session = pool_->take_session(endpoint)) {
+    if (SSL_SESSION *session = pool_->take_session(endpoint, socket_)) {
       SSL_set_session(ssl_, session);
       SSL_SESSION_free(session);
     }

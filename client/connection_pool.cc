@@ -88,14 +88,14 @@ void TunelarkConnectionPool::sweep() {
   }
 }
 
-std::optional<TunelarkConnection> TunelarkConnectionPool::take(const TunelarkConnectionKey &key) {
+std::optional<TunelarkConnection> TunelarkConnectionPool::take(const TunelarkConnectionKey &key, uint64_t member) {
   for (;;) {
     TunelarkConnection connection;
     bool stale = false;
     {
       std::lock_guard lock(mutex_);
       auto found = std::find_if(kept_.rbegin(), kept_.rend(), [&](const Kept &entry) { return entry.key == key; });
-      if (found == kept_.rend() || aborted_)
+      if (found == kept_.rend() || aborted_ || member != member_)
         return std::nullopt;
       connection = found->connection;
       stale = idle_too_long(found->since, boot_time_now(), idle_limit_);
@@ -154,11 +154,11 @@ void TunelarkConnectionPool::end_ahead(const TunelarkConnectionKey &key) {
     ahead_.erase(found);
 }
 
-bool TunelarkConnectionPool::adopt(int socket) {
+bool TunelarkConnectionPool::adopt(int socket, uint64_t member) {
   std::lock_guard lock(mutex_);
   if (aborted_)
     return false;
-  open_[socket] = Open{generation_, member_, false, false, std::nullopt};
+  open_[socket] = Open{generation_, member, false, false, std::nullopt};
   return true;
 }
 
@@ -293,6 +293,11 @@ void TunelarkConnectionPool::change_member() {
   forget_sessions();
 }
 
+uint64_t TunelarkConnectionPool::member() const {
+  std::lock_guard lock(mutex_);
+  return member_;
+}
+
 void TunelarkConnectionPool::abort() {
   std::vector<TunelarkConnection> kept;
   {
@@ -337,8 +342,11 @@ void TunelarkConnectionPool::keep_session(const std::string &endpoint, int socke
     SSL_SESSION_free(dropped);
 }
 
-SSL_SESSION *TunelarkConnectionPool::take_session(const std::string &endpoint) {
+SSL_SESSION *TunelarkConnectionPool::take_session(const std::string &endpoint, int socket) {
   std::lock_guard lock(mutex_);
+  auto open = open_.find(socket);
+  if (open == open_.end() || open->second.member != member_)
+    return nullptr;
   auto found = sessions_.find(endpoint);
   if (found == sessions_.end())
     return nullptr;

@@ -80,8 +80,9 @@ class TunelarkConnectionPool {
   TunelarkConnectionPool(const TunelarkConnectionPool &) = delete;
   TunelarkConnectionPool &operator=(const TunelarkConnectionPool &) = delete;
 
-  // A usable kept connection of `key`, now carrying a call, or nothing.
-  std::optional<TunelarkConnection> take(const TunelarkConnectionKey &key);
+  // A usable kept connection of `key`, now carrying a call of the member generation `member`
+  // (see member()), or nothing: a call of a member who has left gets none.
+  std::optional<TunelarkConnection> take(const TunelarkConnectionKey &key, uint64_t member);
   // Keeps `connection` for the next call of `key`, or closes it when it was opened before the
   // last connectivity change or change of member, or the client is going away.
   // `extra`: the connection of a use whose connections are extra ones (TunelarkSoap::extra).
@@ -100,9 +101,10 @@ class TunelarkConnectionPool {
   // stays: closing it would only cost the next session call a tunnel that may be refused.
   void drop_extra(const TunelarkConnectionKey &key);
 
-  // A new socket, which abort and a connectivity change may shut down from now on; false (with
-  // the socket left open) when the client is going away.
-  bool adopt(int socket);
+  // A new socket, which abort and a connectivity change may shut down from now on, for a call of
+  // the member generation `member`: its connection is that member's whenever it opens; false
+  // (with the socket left open) when the client is going away.
+  bool adopt(int socket, uint64_t member);
   // Whether `socket` may go on: adopted, and neither aborted nor ended by a connectivity change.
   bool current(int socket) const;
   // `socket` is now a connection of `key`, ready to carry a call (connected, tunnelled, TLS
@@ -124,6 +126,10 @@ class TunelarkConnectionPool {
   void end_calls();
   // The member signs in or out: see above. Never waits for a call.
   void change_member();
+  // The member generation now, which a call takes when it begins: a connection that a call of
+  // the last member opens after the change (asking again on a new connection) is the last
+  // member's too.
+  uint64_t member() const;
   // The network went: ends every call and closes every kept connection, as a change does, and
   // remembers the loss for the change that follows. Never waits for a call.
   void lose_network();
@@ -145,10 +151,11 @@ class TunelarkConnectionPool {
   void set_refusal_lifetime(std::chrono::milliseconds lifetime);
 
   // TLS sessions to resume, by service end (TunelarkConnectionKey::endpoint). keep takes over the
-  // reference, and frees it at once when `socket`, which it came on, was opened before the last
-  // change of member; take returns one the caller owns, or NULL when none is left.
+  // reference, and frees it at once when `socket`, which it came on, is a member's who has left
+  // (adopt); take returns one the caller owns, or NULL when none is left.
   void keep_session(const std::string &endpoint, int socket, SSL_SESSION *session);
-  SSL_SESSION *take_session(const std::string &endpoint);
+  // For the handshake on `socket`: none when the socket is a member's who has left (adopt).
+  SSL_SESSION *take_session(const std::string &endpoint, int socket);
   void forget_sessions();
 
   // How many connections are kept (of one key), and how many connectivity changes came.

@@ -82,7 +82,16 @@ struct soap *TunelarkSoap::borrow() {
   }
   if (proxy_of(soap) != proxy_)
     apply_proxy(soap, proxy_);
+  call_members_.emplace_back(soap, pool_ != nullptr ? pool_->member() : 0);
   return soap;
+}
+
+uint64_t TunelarkSoap::call_member(const struct soap *soap) const {
+  std::lock_guard lock(mutex_);
+  for (const auto &[lent, member] : call_members_)
+    if (lent == soap)
+      return member;
+  return pool_ != nullptr ? pool_->member() : 0;
 }
 
 void TunelarkSoap::give_back(struct soap *soap) {
@@ -107,6 +116,7 @@ void TunelarkSoap::give_back(struct soap *soap) {
     }
   }
   std::erase(ended_before_request_, soap);
+  std::erase_if(call_members_, [soap](const auto &lent) { return lent.first == soap; });
   idle_.push_back(soap);
   returned_.notify_one();
 }
@@ -114,7 +124,7 @@ void TunelarkSoap::give_back(struct soap *soap) {
 bool TunelarkSoap::attach_kept_connection(struct soap *soap) {
   if (pool_ == nullptr)
     return false;
-  std::optional<TunelarkConnection> connection = pool_->take(tunelark_connection_key(soap));
+  std::optional<TunelarkConnection> connection = pool_->take(tunelark_connection_key(soap), call_member(soap));
   if (!connection)
     return false;
   soap->socket = connection->socket;

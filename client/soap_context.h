@@ -80,6 +80,10 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // written (while it opened, or at the request's first write). That call's thread.
   void note_ended_before_request(struct soap *soap);
 
+  // The pool's member generation when the call on `soap` began (0 without a pool): the
+  // connections it opens or takes are that member's. That call's thread.
+  uint64_t call_member(const struct soap *soap) const;
+
   // How many calls may run at once, and how many contexts are lent out now. Any thread.
   int limit() const { return limit_; }
   int calls_under_way() const;
@@ -115,6 +119,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // The lent contexts whose call's request the pool's end stopped before it went: learned from
   // the connection callbacks, forgotten when asked or when the context comes back.
   std::vector<const struct soap *> ended_before_request_;
+  // The member generation of each lent context's call, taken from the pool when it was lent
+  // (borrow), forgotten when it comes back.
+  std::vector<std::pair<const struct soap *, uint64_t>> call_members_;
 };
 
 // Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases

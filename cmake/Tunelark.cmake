@@ -50,40 +50,58 @@ function(tunelark_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# One test program (GoogleTest) registered with CTest; its tests run one by one so that a
-# crash or a hang names the test, each named after the program first (`ctest -R name` picks a
-# program). LABELS are CTest labels; TIMEOUT is per test in seconds. ISOLATED runs every test (and
-# the listing of the tests) with a fresh HOME on a session bus of its own, for programs that use
-# GConf or the session bus: the suite otherwise shares one HOME and one bus.
-# COST, for the slow programs, is about the seconds one of its tests takes on a quiet machine:
-# ctest starts the costliest first, so that no long test is left to run alone at the end (until
-# a build has timings of its own, which ctest then prefers). PROCESSORS is how many of ctest's
-# job slots one test takes: scripts/test runs a test per core, and a whole program under the
-# sanitizers (its own X server, service and bus beside it) keeps about two cores busy, so it takes
-# two: a loaded machine then starves no program's timers.
+# One test program (GoogleTest) registered with CTest, a CTest test per GoogleTest suite, named
+# after the program first (`ctest -R name` picks a program): a process per suite spares most of
+# the sanitized start-up that a process per test paid (libraries, a registry, an X server), and a
+# crash or an overrun still names its test in the output. TIMEOUT is per test case in seconds:
+# each case is bounded inside the program (tests/support/case_timeout.cc). LABELS are CTest
+# labels. ISOLATED runs every suite (and the listing of the tests) with a fresh HOME on a session
+# bus of its own, for programs that use GConf or the session bus: the suite otherwise shares one
+# HOME and one bus.
+# CASES_PER_PROCESS n splits a suite into processes of n cases at most, and 1 makes each case a
+# CTest test and a process of its own, `<program>.<Suite>.<Test>`: for programs whose cases are
+# long runs (a whole program, a played track), which then run side by side, and for cases that
+# need a process of their own (libdbus reads a bus's address once per process).
+# COST is about the seconds one of its cases takes on a quiet machine (1 unless given), and a
+# suite's is its cases': ctest starts the costliest first, so that no long test is left to run
+# alone at the end (until a build has timings of its own, which ctest then prefers). Every test
+# takes one of ctest's job slots (a core each, scripts/ctest-retry): a whole program under the
+# sanitizers, its X server, service and bus beside it, keeps less than one core busy.
 function(tunelark_test name)
-  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT;COST;PROCESSORS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT;COST;CASES_PER_PROCESS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tunelark_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tunelark_case_timeout GTest::gmock GTest::gtest_main)
+  set(executor "")
   if(ARG_ISOLATED)
-    # gtest_discover_tests runs the program, and each test, through the emulator.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run_isolated)
+    set(executor ${PROJECT_SOURCE_DIR}/tests/support/run_isolated)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   if(NOT ARG_COST)
-    set(ARG_COST 0)
+    set(ARG_COST 1)
   endif()
-  if(NOT ARG_PROCESSORS)
-    set(ARG_PROCESSORS 1)
+  if(NOT ARG_CASES_PER_PROCESS)
+    set(ARG_CASES_PER_PROCESS 0)
   endif()
-  include(GoogleTest)
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} COST ${ARG_COST} PROCESSORS ${ARG_PROCESSORS})
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS ${tests_file}
+    COMMAND ${CMAKE_COMMAND}
+      -D PROGRAM=${name} -D EXECUTABLE=$<TARGET_FILE:${name}> -D EXECUTOR=${executor}
+      -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${tests_file}
+      -D TIMEOUT=${ARG_TIMEOUT} -D CASES_PER_PROCESS=${ARG_CASES_PER_PROCESS} -D LABELS=${name} -D COST=${ARG_COST}
+      -P ${PROJECT_SOURCE_DIR}/cmake/TunelarkListSuites.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${tests_file}\")\n"
+    "  include(\"${tests_file}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # A benchmark program (Google Benchmark); never registered as a test.

@@ -514,16 +514,33 @@ TEST_F(Player, TheNextMemberGetsNoneOfTheLastMembersConnectionsOrSessions) {
   EXPECT_EQ(tunelark_direct_get_account_properties(client), TUNELARK_ERROR_NONE);
   beside.join();
 
+  // A's held check may go once more after B signed in, on a new connection (its kept one gave
+  // no answer in time on a busy machine): that connection is A's too.
   const std::vector<tunelark::test::HttpRequest> requests = service.requests();
-  ASSERT_EQ(requests.size(), b_begins + 3);
+  auto of_a = [](const tunelark::test::HttpRequest &request) {
+    return request.body.find("member-a") != std::string::npos;
+  };
   std::set<unsigned> a_connections;
-  for (size_t i = a_begins; i < b_begins; ++i)
-    a_connections.insert(requests[i].connection);
-  ASSERT_EQ(requests[b_begins - 1].soap_operation(), "endPlaybackSession");
+  std::vector<tunelark::test::HttpRequest> of_b;
+  std::string listed;
+  for (size_t i = a_begins; i < requests.size(); ++i) {
+    if (i < b_begins || of_a(requests[i]))
+      a_connections.insert(requests[i].connection);
+    else
+      of_b.push_back(requests[i]);
+    listed += " " + requests[i].soap_operation() + (of_a(requests[i]) ? " of A" : "") + " on " +
+              std::to_string(requests[i].connection) + ";";
+  }
+  ASSERT_EQ(of_b.size(), 3u) << listed;
+  // The session ended before B signed in (A's check aside, which may have gone again meanwhile).
+  size_t last_before_b = b_begins - 1;
+  while (last_before_b > a_begins && requests[last_before_b].soap_operation() == "getAccountProperties")
+    --last_before_b;
+  ASSERT_EQ(requests[last_before_b].soap_operation(), "endPlaybackSession") << listed;
   unsigned resumed = 0;
-  for (size_t i = b_begins; i < requests.size(); ++i) {
-    const tunelark::test::HttpRequest &request = requests[i];
-    SCOPED_TRACE("B's request " + std::to_string(i - b_begins + 1));
+  for (size_t i = 0; i < of_b.size(); ++i) {
+    const tunelark::test::HttpRequest &request = of_b[i];
+    SCOPED_TRACE("B's request " + std::to_string(i + 1) + ":" + listed);
     EXPECT_FALSE(a_connections.count(request.connection)) << "on A's connection " << request.connection;
     if (request.tls_resumed) {
       ++resumed;

@@ -60,7 +60,7 @@ std::vector<std::string> temp_files() {
 bool low_space_banner_shown() {
   gtk_test::spin();
   for (const auto &entry : hildon_banner_log())
-    if (entry.text == "plovan_low_memory_writef")
+    if (entry.event == HildonBannerEvent::information && entry.text == "plovan_low_memory_writef")
       return true;
   return false;
 }

@@ -221,9 +221,20 @@ namespace {
 // The full-screen art as a user sees it: a served picture, the build's skin marks at its sides
 // and the waiting caption, in English.
 TEST_F(AlbumArtLoad, ScreenshotOfTheFullScreenArtWithItsCaption) {
-  bindtextdomain(kTextDomain, TUNELARK_LOCALE_DIR);
-  bind_textdomain_codeset(kTextDomain, "UTF-8");
-  setlocale(LC_MESSAGES, "en_GB.UTF-8");
+  // The caption in English for the screenshot; the other cases of the process read texts' names.
+  struct Catalogue {
+    const std::string directory = bindtextdomain(kTextDomain, nullptr);
+    const std::string messages = setlocale(LC_MESSAGES, nullptr);
+    Catalogue() {
+      bindtextdomain(kTextDomain, TUNELARK_LOCALE_DIR);
+      bind_textdomain_codeset(kTextDomain, "UTF-8");
+      setlocale(LC_MESSAGES, "en_GB.UTF-8");
+    }
+    ~Catalogue() {
+      bindtextdomain(kTextDomain, directory.c_str());
+      setlocale(LC_MESSAGES, messages.c_str());
+    }
+  } english;
   GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 600, 600);
   guchar *pixels = gdk_pixbuf_get_pixels(picture);
   for (int y = 0; y < 600; ++y)
