@@ -64,6 +64,8 @@ struct TunelarkConnection {
 //   change_member) closes every kept connection and forgets every session, and a connection
 //   opened before it is closed when its call ends, and the sessions given on it are dropped, so
 //   that no request of the next member goes on a connection or resumes a session of the last;
+//   a connection is the member's of the call that opened it (the generation the call began in),
+//   so one that a call of the last member opens after the change is the last member's too;
 // - a kept connection idle past the limit is closed by the pool's sweeper thread, which wakes
 //   once at the next kept connection's expiry and not at all while none is kept;
 // - a key whose connect was refused while another connection of that key was open refuses extra
