@@ -72,6 +72,14 @@ void run_editor(AppWidgets *) {
   fake_record("run_editor");
 }
 
+// The session ends' thread ends with the program's tests, as the program ends it at quit: its
+// OpenSSL state goes with it, before OpenSSL's own clean-up at exit.
+class SessionEndThread : public ::testing::Environment {
+ public:
+  void TearDown() override { session_end_stop(); }
+};
+::testing::Environment *const session_end_thread = ::testing::AddGlobalTestEnvironment(new SessionEndThread);
+
 class SignIn : public ::testing::Test {
  protected:
   void SetUp() override {
