@@ -218,6 +218,19 @@ gboolean join_src_event(GstPad *pad, GstObject *parent, GstEvent *event) {
   return gst_pad_event_default(pad, parent, event);
 }
 
+// Nor can the joined stream seek: the base source, asked, would answer for its own part only,
+// and the network source answers a seeking question before its first answer by sending a request
+// of its own from the asking thread (a parser's, downstream), which its stop does not wait for.
+gboolean join_src_query(GstPad *pad, GstObject *parent, GstQuery *query) {
+  if (GST_QUERY_TYPE(query) == GST_QUERY_SEEKING) {
+    GstFormat format;
+    gst_query_parse_seeking(query, &format, nullptr, nullptr, nullptr);
+    gst_query_set_seeking(query, format, FALSE, -1, -1);
+    return TRUE;
+  }
+  return gst_pad_query_default(pad, parent, query);
+}
+
 GstPad *add_pad(TunelarkJoin *self, GstStaticPadTemplate *templ) {
   GstPad *pad = gst_pad_new_from_static_template(templ, templ->name_template);
   if (GST_PAD_IS_SINK(pad)) {
@@ -225,6 +238,7 @@ GstPad *add_pad(TunelarkJoin *self, GstStaticPadTemplate *templ) {
     gst_pad_set_event_function(pad, join_sink_event);
   } else {
     gst_pad_set_event_function(pad, join_src_event);
+    gst_pad_set_query_function(pad, join_src_query);
   }
   gst_element_add_pad(GST_ELEMENT(self), pad);
   return pad;

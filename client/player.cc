@@ -218,7 +218,12 @@ constexpr std::chrono::seconds kPicturesBound{15};
 // tunnels a picture took or a server that took no more connections, is asked again when the
 // pictures under way have ended (a GET reads; asking it again changes nothing). NULL when it
 // does not play.
+//
+// The ranges of each ask begin where the start's first did: the pipeline turned away took
+// ranges meanwhile (kept behind its base stream, never played), and its fetcher moved the
+// session's position past them. That pipeline is gone, fetcher and all, before the next is made.
 TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, unsigned begun) {
+  const int first_range = session->position;
   BaseStreamAnswer first;
   TunelarkPipeline *pipeline = make_pipeline(player, session, &first);
   if (pipeline != nullptr || !turned_away(first) || start_abandoned(player, begun))
@@ -232,6 +237,7 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
           return false;
         // Pictures not yet under way wait again, for this ask's answer.
         order.base_stream_coming();
+        session->position = first_range;
         BaseStreamAnswer again;
         pipeline = make_pipeline(player, session, &again);
         return pipeline == nullptr && turned_away(again);

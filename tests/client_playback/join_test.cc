@@ -166,4 +166,38 @@ TEST_F(Join, StopWhileRangesAreKept) {
   EXPECT_TRUE(drain().empty());
 }
 
+// Downstream asks whether the stream can seek (a parser does, at its first frames): the join
+// answers that it cannot, for the whole stream, and never passes the question to the base
+// stream's source, which would answer for its own part (the network source sends a request of
+// its own to find out).
+TEST_F(Join, ASeekingQuestionIsAnsweredNotSeekableAndNeverReachesTheBaseStream) {
+  std::atomic<int> asked_base{0};
+  GstPad *base_pad = gst_element_get_static_pad(base_, "src");
+  gst_pad_add_probe(
+      base_pad, GST_PAD_PROBE_TYPE_QUERY_UPSTREAM,
+      [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+        if (GST_QUERY_TYPE(GST_PAD_PROBE_INFO_QUERY(info)) == GST_QUERY_SEEKING)
+          ++*static_cast<std::atomic<int> *>(data);
+        return GST_PAD_PROBE_OK;
+      },
+      &asked_base, nullptr);
+  gst_object_unref(base_pad);
+  ASSERT_NE(gst_element_set_state(pipeline_, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+  push_base(0, 1000);
+
+  GstPad *sink_pad = gst_element_get_static_pad(sink_, "sink");
+  for (GstFormat format : {GST_FORMAT_BYTES, GST_FORMAT_TIME}) {
+    GstQuery *query = gst_query_new_seeking(format);
+    EXPECT_TRUE(gst_pad_peer_query(sink_pad, query));
+    gboolean seekable = TRUE;
+    GstFormat answered;
+    gst_query_parse_seeking(query, &answered, &seekable, nullptr, nullptr);
+    EXPECT_EQ(answered, format);
+    EXPECT_FALSE(seekable);
+    gst_query_unref(query);
+  }
+  gst_object_unref(sink_pad);
+  EXPECT_EQ(asked_base, 0);
+}
+
 }  // namespace

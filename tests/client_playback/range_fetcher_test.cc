@@ -258,8 +258,9 @@ TEST_F(RangeFetcher, ARangeIsAskedAgainOnceAndEndsTheStreamOnlyWhenThatFailsToo)
         return FakePlayback::field(request, "position") == 3 * kRange;
       });
       EXPECT_EQ(at_failed, 2);
-      if (times == 2)
+      if (times == 2) {
         EXPECT_EQ(requests.size() - before, 5u);
+      }
     }
   }
 }
@@ -439,7 +440,8 @@ TEST_F(PlayerRanges, ACopyTurnedAwayLeavesOnlyTheSessionsTunnel) {
 
 // A base stream turned away while a picture held the proxy's last tunnel is asked again once the
 // picture has ended, and plays though the proxy counts the picture's close only a moment after
-// that (it hears of it on the other connection).
+// that (it hears of it on the other connection). The track plays whole: the ranges that the
+// start turned away took meanwhile are taken again.
 TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCloseLate) {
   ASSERT_NE(player, nullptr);
   tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
@@ -460,6 +462,7 @@ TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCl
   const int held = proxy.hold_tunnel();
   ASSERT_GE(held, 0);
   const unsigned refused = proxy.refused_tunnels();
+  tunelark_capture_reset();
   std::future<int> played = std::async(std::launch::async, [&] { return tunelark_player_play_track(player, "t", nullptr); });
   EXPECT_TRUE(eventually([&] { return proxy.refused_tunnels() > refused; }, 30s));
   picture_done.set_value();
@@ -468,6 +471,7 @@ TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCl
   ::close(held);
   EXPECT_EQ(played.get(), 0);
   EXPECT_GE(proxy.refused_tunnels(), refused + 2);
+  EXPECT_TRUE(eventually([] { return captured_seconds() >= 3.0 - 0.05; }, 40s)) << captured_seconds() << " s played";
   tunelark_player_stop(player);
 }
 
