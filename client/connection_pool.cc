@@ -133,6 +133,10 @@ void TunelarkConnectionPool::drop_extra(const TunelarkConnectionKey &key) {
   drop_kept_if([&](const Kept &entry) { return entry.extra && entry.key == key; });
 }
 
+void TunelarkConnectionPool::drop_extra_first_hop(const std::string &hop) {
+  drop_kept_if([&](const Kept &entry) { return entry.extra && entry.key.first_hop() == hop; });
+}
+
 void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {
   const std::string hop = key.first_hop();
   drop_kept_if([&](const Kept &entry) { return entry.key.first_hop() == hop; });

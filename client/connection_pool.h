@@ -102,6 +102,10 @@ class TunelarkConnectionPool {
   // connections need there (a proxy's tunnels, a server's slots). The session's own connection
   // stays: closing it would only cost the next session call a tunnel that may be refused.
   void drop_extra(const TunelarkConnectionKey &key);
+  // Closes every kept connection that an extra use gave back whose first hop is `hop`
+  // ("host:port", TunelarkConnectionKey::first_hop), whatever its key: a track's base stream on
+  // that way was turned away, and these hold what it needs there.
+  void drop_extra_first_hop(const std::string &hop);
 
   // A new socket, which abort and a connectivity change may shut down from now on, for a call of
   // the member generation `member`: its connection is that member's whenever it opens; false

@@ -209,44 +209,48 @@ void on_demux_pad(GstElement *demux, GstPad *pad, gpointer data) {
   gst_element_sync_state_with_parent(decoder);
 }
 
-// TRUE when the start has been called off.
-bool cancelled(const std::atomic<bool> *cancel) {
-  return cancel && cancel->load();
+// TRUE when the start has been called off: cancelled, or its base stream not answered in time.
+// A NULL pipeline is a plain state change, which nothing calls off.
+bool cancelled(const TunelarkPipeline *pipeline) {
+  return pipeline != nullptr && ((pipeline->cancel != nullptr && pipeline->cancel->load()) ||
+                                 (!pipeline->base_told && std::chrono::steady_clock::now() >= pipeline->answer_by));
 }
 
-// Waits until a state change under way has completed; gives up when `cancel` is set.
-gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const std::atomic<bool> *cancel) {
-  while (result == GST_STATE_CHANGE_ASYNC && !cancelled(cancel))
-    result = gst_element_get_state(element, nullptr, nullptr, cancel ? cancel_poll : GST_CLOCK_TIME_NONE);
+// Waits until a state change under way has completed; gives up when the start of `pipeline`
+// (NULL: none) is called off.
+gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const TunelarkPipeline *pipeline) {
+  const bool may_give_up = pipeline != nullptr && (pipeline->cancel != nullptr ||
+                                                   pipeline->answer_by != std::chrono::steady_clock::time_point::max());
+  while (result == GST_STATE_CHANGE_ASYNC && !cancelled(pipeline))
+    result = gst_element_get_state(element, nullptr, nullptr, may_give_up ? cancel_poll : GST_CLOCK_TIME_NONE);
   return result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL;
 }
 
 // Requests a state and waits for it; TRUE when it completed.
-gboolean wait_for_state(GstElement *element, GstState state, const std::atomic<bool> *cancel) {
-  if (!wait_for_change(element, gst_element_set_state(element, state), cancel))
+gboolean wait_for_state(GstElement *element, GstState state, const TunelarkPipeline *pipeline) {
+  if (!wait_for_change(element, gst_element_set_state(element, state), pipeline))
     return FALSE;
   last_state = state;
   return TRUE;
 }
 
-// Tells the setup's receiver of the base stream's first answer (`status`, 0 for none), once.
+// Notes the base stream's first answer (`status`, 0 for none) and tells the setup's receiver, once.
 void tell_base_answered(TunelarkPipeline *pipeline, guint status) {
-  if (pipeline->base_answered != nullptr && !pipeline->base_told.exchange(true))
-    pipeline->base_answered(status, pipeline->base_answered_data);
+  if (!pipeline->base_told.exchange(true) && pipeline->base_answered)
+    pipeline->base_answered(status);
 }
 
 // The base stream's answer, when `message` tells it: the HTTP source's headers (posted as they
 // come, before any byte of the body) or an error of the base stream's before them.
 void note_base_answer(TunelarkPipeline *pipeline, GstMessage *message) {
-  if (pipeline->base_answered == nullptr || pipeline->base_told ||
-      !gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(pipeline->base_source)))
+  if (pipeline->base_told || !gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(pipeline->base_source)))
     return;
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
     tell_base_answered(pipeline, 0);
     return;
   }
-  const GstStructure *headers = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT ? gst_message_get_structure(message)
-                                                                                 : nullptr;
+  const GstStructure *headers =
+      GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT ? gst_message_get_structure(message) : nullptr;
   guint status = 0;
   if (headers != nullptr && gst_structure_has_name(headers, "http-headers") &&
       gst_structure_get_uint(headers, "http-status-code", &status))
@@ -255,8 +259,8 @@ void note_base_answer(TunelarkPipeline *pipeline, GstMessage *message) {
 
 // Tells the setup's receiver that the network source closed its connection, when `message` says so.
 void note_base_closed(TunelarkPipeline *pipeline, GstMessage *message) {
-  const GstStructure *structure = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT ? gst_message_get_structure(message)
-                                                                                   : nullptr;
+  const GstStructure *structure =
+      GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT ? gst_message_get_structure(message) : nullptr;
   if (pipeline->base_closed != nullptr && structure != nullptr &&
       gst_structure_has_name(structure, "http-connection-closed") &&
       gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(pipeline->base_source)))
@@ -283,12 +287,12 @@ gboolean wait_for_demuxed_sink(TunelarkPipeline *pipeline) {
   gst_object_unref(demux);
   GstElement *sink;
   while (!(sink = find(pipeline, "sink"))) {
-    if (cancelled(pipeline->cancel) || pipeline->stream_over)
+    if (cancelled(pipeline) || pipeline->stream_over)
       return FALSE;
     g_usleep(sink_poll_us);
   }
   gst_object_unref(sink);
-  return wait_for_change(pipeline->pipeline, GST_STATE_CHANGE_ASYNC, pipeline->cancel);
+  return wait_for_change(pipeline->pipeline, GST_STATE_CHANGE_ASYNC, pipeline);
 }
 
 // Builds the elements of the pipeline; FALSE on any failure (the caller destroys the record).
@@ -383,7 +387,7 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   pipeline->fetch_free = setup.fetch_free;
   pipeline->cancel = setup.cancel;
   pipeline->base_answered = setup.base_answered;
-  pipeline->base_answered_data = setup.base_answered_data;
+  pipeline->answer_by = setup.answer_by;
   pipeline->base_closed = setup.base_closed;
   if (!build(pipeline, setup)) {
     tunelark_pipeline_destroy(pipeline);
@@ -399,8 +403,7 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline->pipeline));
   if (bus)
     gst_bus_set_sync_handler(bus, note_stream_over, pipeline, nullptr);
-  if (!bus || !wait_for_state(pipeline->pipeline, GST_STATE_PAUSED, pipeline->cancel) ||
-      !wait_for_demuxed_sink(pipeline)) {
+  if (!bus || !wait_for_state(pipeline->pipeline, GST_STATE_PAUSED, pipeline) || !wait_for_demuxed_sink(pipeline)) {
     if (bus)
       gst_object_unref(bus);
     tunelark_pipeline_destroy(pipeline);

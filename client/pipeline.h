@@ -5,6 +5,8 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 
 // The stream type of a track; it chooses the decoder and the sink.
@@ -31,8 +33,8 @@ using TunelarkPipelineCallback = void (*)(TunelarkPipeline *pipeline, gpointer d
 struct TunelarkPipelineSetup {
   const char *base_location = nullptr;  // http or https address of the base stream
   TunelarkFileType file_type = TUNELARK_FILE_TYPE_INVALID;
-  float volume = 0.0f;                        // 0.0 to 1.0
-  const char *ca_file = nullptr;              // authorities for https; NULL: the system's
+  float volume = 0.0f;            // 0.0 to 1.0
+  const char *ca_file = nullptr;  // authorities for https; NULL: the system's
   // The HTTP proxy the base stream goes through ("http://host:port"), as the service calls do;
   // NULL for none. The user and password, when given, answer the proxy's challenge.
   const char *proxy = nullptr;
@@ -55,9 +57,11 @@ struct TunelarkPipelineSetup {
   gpointer queue_data = nullptr;
   // Told once, on the thread that hears it, of the base stream's first answer: its HTTP status
   // (a proxy's answer to the tunnel included), or 0 when it failed with none (no connection, a
-  // broken handshake). Optional.
-  void (*base_answered)(guint status, gpointer data) = nullptr;
-  gpointer base_answered_data = nullptr;
+  // broken handshake). The pipeline keeps it, and what it holds, until it is destroyed, or
+  // until tunelark_pipeline_new fails. Optional.
+  std::function<void(guint status)> base_answered;
+  // A start whose base stream has no answer by then gives up, as a cancel does. Never, unless set.
+  std::chrono::steady_clock::time_point answer_by = std::chrono::steady_clock::time_point::max();
   // Told when the base stream has let go of its connection: at its end (its network source
   // closes it then), or as the pipeline goes, started or not. On any thread; perhaps more than
   // once. Optional.
@@ -93,9 +97,9 @@ struct TunelarkPipeline {
   gboolean running_passed = FALSE;                      // guarded by running_lock
   gboolean bus_watched = FALSE;
   GstElement *base_source = nullptr;  // "src_base", owned by the pipeline
-  void (*base_answered)(guint status, gpointer data) = nullptr;
-  gpointer base_answered_data = nullptr;
-  std::atomic<bool> base_told{false};  // base_answered was called
+  std::function<void(guint status)> base_answered;
+  std::atomic<bool> base_told{false};  // the base stream's first answer came
+  std::chrono::steady_clock::time_point answer_by = std::chrono::steady_clock::time_point::max();
   void (*base_closed)() = nullptr;
 };
 

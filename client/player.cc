@@ -4,6 +4,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -12,10 +13,12 @@
 #include <string>
 #include <utility>
 
+#include "client/connection_pool.h"
 #include "client/optional_text.h"
 #include "client/range_fetcher.h"
 #include "client/session.h"
 #include "client/settings.h"
+#include "client/soap_context.h"
 #include "client/track_start_order.h"
 #include "client/tunelark.h"
 
@@ -146,17 +149,12 @@ TunelarkPlaybackSession *session_of(TunelarkPlayer *player) {
 }
 
 // What one pipeline's start heard of its base stream. Written on the thread that hears the
-// answer, read by the start once the pipeline is made or has failed.
+// answer, read by the start once the pipeline is made or has failed. Shared by the start and the
+// pipeline's base_answered, so that no writer outlives it.
 struct BaseStreamAnswer {
   static constexpr int kNone = -1;
   std::atomic<int> status{kNone};  // the first answer's HTTP status; 0: failed without one
 };
-
-// The pipeline's base_answered: the answer is noted, and the pictures that waited for it go.
-void base_stream_answered(guint status, gpointer data) {
-  static_cast<BaseStreamAnswer *>(data)->status = static_cast<int>(status);
-  TunelarkTrackStartOrder::get().base_stream_answered();
-}
 
 // True when the base stream was turned away before any byte of it came: no connection, or a
 // status that refuses it (a proxy's 503 to its tunnel among them).
@@ -165,10 +163,37 @@ bool turned_away(const BaseStreamAnswer &answer) {
   return status == 0 || status >= 400;
 }
 
+// The client's proxy, when it has one.
+std::optional<std::pair<std::string, int>> proxy_of(const TunelarkPlayer *player) {
+  const std::shared_ptr<const TunelarkProxy> proxy = player->soap->proxy();
+  if (!proxy->host || proxy->host->empty())
+    return std::nullopt;
+  return std::make_pair(*proxy->host, proxy->port);
+}
+
+// The first hop of the base stream of `media` (NULL: not chosen yet, which is known only through
+// a proxy): TunelarkTrackStartOrder::way_of; empty when not known.
+std::string base_stream_way(const TunelarkPlayer *player, const char *media) {
+  const auto proxy = proxy_of(player);
+  if (!proxy && media == nullptr)
+    return {};
+  return TunelarkTrackStartOrder::way_of(media, proxy ? proxy->first.c_str() : nullptr, proxy ? proxy->second : 0);
+}
+
+// How a pipeline of the start is made.
+struct PipelineAsk {
+  // The contexts of its ranges: every one, or the session's own alone (asked again: the way
+  // turned the base stream away, and the copies' connections would take what it needs).
+  bool copies = true;
+  // A base stream with no answer by then is given up (TunelarkPipelineSetup::answer_by).
+  std::chrono::steady_clock::time_point answer_by = std::chrono::steady_clock::time_point::max();
+};
+
 // The track pipeline of the session's chosen stream, wired to the player's callbacks, with a
 // fetcher of its ranges; waits for the first audio, and gives up when the player is stopped
 // meanwhile. `answer` hears of the base stream's first answer.
-TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, BaseStreamAnswer *answer) {
+TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session,
+                                const std::shared_ptr<BaseStreamAnswer> &answer, const PipelineAsk &ask) {
   TunelarkPipelineSetup setup;
   setup.base_location = session->mediaUrl;
   setup.file_type = tunelark_player_get_filetype(session->format);
@@ -190,11 +215,15 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
     setup.proxy_password = text_or_null(proxy->password);
   }
   setup.cancel = &player->stop_flag;
+  setup.answer_by = ask.answer_by;
   setup.bus_callback = tunelark_player_message_handler_cb;
   setup.bus_data = player;
   // The session outlives every pipeline: it is ended only after the pipeline was destroyed,
   // which frees the fetcher first. The first ranges' calls overlap the making of the pipeline.
-  auto fetcher = std::make_unique<TunelarkRangeFetcher>(session, player->range_soaps);
+  std::vector<TunelarkSoap *> range_soaps = player->range_soaps;
+  if (!ask.copies)
+    range_soaps.resize(1);
+  auto fetcher = std::make_unique<TunelarkRangeFetcher>(session, range_soaps);
   fetcher->start(kTunelarkPipelineRangeSize);
   setup.fetch = tunelark_player_emb_buffer_cb;
   setup.fetch_data = fetcher.release();
@@ -204,55 +233,63 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.running = tunelark_player_buffer_running_cb;
   setup.probe = tunelark_player_buffer_probe_cb;
   setup.queue_data = player;
-  setup.base_answered = base_stream_answered;
-  setup.base_answered_data = answer;
+  // The answer is noted, and the pictures that waited for it go.
+  setup.base_answered = [answer](guint status) {
+    answer->status = static_cast<int>(status);
+    TunelarkTrackStartOrder::get().base_stream_answered();
+  };
   setup.base_closed = [] { TunelarkTrackStartOrder::get().base_stream_closed(); };
   return tunelark_pipeline_new(setup);
 }
 
-// How long a refused base stream waits for the start's pictures before it is asked again.
-constexpr std::chrono::seconds kPicturesBound{15};
-
-// The pipeline of a start that began at stop count `begun`. The base stream goes before the
-// pictures (TunelarkTrackStartOrder); one turned away before its first answer, by a proxy whose
-// tunnels a picture took or a server that took no more connections, is asked again when the
-// pictures under way have ended (a GET reads; asking it again changes nothing). NULL when it
-// does not play.
+// The pipeline of a start that began at stop count `begun`, at `began`, its base stream going
+// `way`. The base stream goes before the pictures of its way (TunelarkTrackStartOrder); one
+// turned away before its first answer, by a proxy whose tunnels a picture or our own kept
+// connections took, or a server that took no more connections, is asked again (a GET reads;
+// asking it again changes nothing): the extra connections kept on its way are closed, and it
+// goes when the pictures of its way under way have ended, with the session's own ranges only.
+// Asked again only until kTunelarkStartBound after `began`: the start then fails, as one the
+// way does not carry. NULL when it does not play.
 //
 // The ranges of each ask begin where the start's first did: the pipeline turned away took
 // ranges meanwhile (kept behind its base stream, never played), and its fetcher moved the
 // session's position past them. That pipeline is gone, fetcher and all, before the next is made.
-TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, unsigned begun) {
+TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, unsigned begun,
+                                 std::chrono::steady_clock::time_point began, const std::string &way) {
   const int first_range = session->position;
-  BaseStreamAnswer first;
-  TunelarkPipeline *pipeline = make_pipeline(player, session, &first);
-  if (pipeline != nullptr || !turned_away(first) || start_abandoned(player, begun))
+  auto first = std::make_shared<BaseStreamAnswer>();
+  TunelarkPipeline *pipeline = make_pipeline(player, session, first, {});
+  if (pipeline != nullptr || !turned_away(*first) || start_abandoned(player, begun))
     return pipeline;
+  const auto deadline = began + kTunelarkStartBound;
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
-  order.base_stream_coming();
-  order.wait_for_pictures(kPicturesBound, &player->stop_flag);
+  order.base_stream_coming(way);
+  if (TunelarkConnectionPool *pool = player->soap->pool())
+    pool->drop_extra_first_hop(way);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  order.wait_for_pictures(way, std::max(left, std::chrono::milliseconds(0)), &player->stop_flag);
   TunelarkTrackStartOrder::ask_after_release(
       [&] {
-        if (start_abandoned(player, begun))
+        if (start_abandoned(player, begun) || std::chrono::steady_clock::now() >= deadline)
           return false;
-        // Pictures not yet under way wait again, for this ask's answer.
-        order.base_stream_coming();
+        // Pictures of the way not yet under way wait again, for this ask's answer.
+        order.base_stream_coming(way);
         session->position = first_range;
-        BaseStreamAnswer again;
-        pipeline = make_pipeline(player, session, &again);
-        return pipeline == nullptr && turned_away(again);
+        auto again = std::make_shared<BaseStreamAnswer>();
+        pipeline = make_pipeline(player, session, again, {.copies = false, .answer_by = deadline});
+        return pipeline == nullptr && turned_away(*again);
       },
       &player->stop_flag);
   return pipeline;
 }
 
-// A track start's base stream goes before the pictures: announced for the start's whole run,
-// and over whichever way the start ends (the base stream's answer may never come). A start that
-// made no pipeline holds no connection; a started one holds its base stream's until the
-// pipeline says it closed it, or goes.
+// A track start's base stream goes before the pictures of its way: announced for the start's
+// whole run, and over whichever way the start ends (the base stream's answer may never come). A
+// start that made no pipeline holds no connection; a started one holds its base stream's until
+// the pipeline says it closed it, or goes.
 class BaseStreamFirst {
  public:
-  BaseStreamFirst() { TunelarkTrackStartOrder::get().base_stream_coming(); }
+  explicit BaseStreamFirst(const std::string &way) { TunelarkTrackStartOrder::get().base_stream_coming(way); }
   ~BaseStreamFirst() {
     if (started_)
       TunelarkTrackStartOrder::get().base_stream_answered();
@@ -368,6 +405,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   g_assert(player->soap);
   // Stops from here on abandon this start, also those that come while it waits for another.
   const unsigned begun = player->stop_count;
+  const auto began = std::chrono::steady_clock::now();
   std::lock_guard start(player->start_mutex);
   TunelarkPipeline *previous;
   {
@@ -381,7 +419,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   player->stop_flag = false;
   if (start_abandoned(player, begun))
     return -1;
-  BaseStreamFirst base_first;
+  BaseStreamFirst base_first(base_stream_way(player, nullptr));
   TunelarkPlaybackSession *session = session_of(player);
   std::optional<RangesConnectBeside> ranges_connect(std::in_place, player);
   if (session == nullptr || !tunelark_playback_session_start(session)) {
@@ -401,11 +439,13 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
   ranges_connect.reset();
+  const std::string way = base_stream_way(player, session->mediaUrl);
+  TunelarkTrackStartOrder::get().base_stream_way(way);
   tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_TRACK_SET, nullptr);
   if (start_abandoned(player, begun))
     return -1;
 
-  TunelarkPipeline *pipeline = start_pipeline(player, session, begun);
+  TunelarkPipeline *pipeline = start_pipeline(player, session, begun, began, way);
   if (pipeline == nullptr) {
     tunelark_playback_session_clear_track(session);
     // The pipeline's own error went with its bus: the track's failure is told as a failed

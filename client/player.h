@@ -5,6 +5,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,11 @@ enum TunelarkPlayerMessage {
   TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED = 4004,
   TUNELARK_PLAYER_MESSAGE_STOPPED = 4005,  // payload: the play's TunelarkMeteringInfo, the receiver's
 };
+
+// A base stream turned away at a track start is asked again only until this long after the start
+// began (the whole start, the user's wait before "Cannot play this track"); an ask under way then
+// without an answer is given up.
+inline constexpr std::chrono::seconds kTunelarkStartBound{10};
 
 // Receives every player message: the code, its payload (text, metering record or NULL), the
 // user data given with the callback, and the player.

@@ -1,5 +1,7 @@
 #include "client/track_start_order.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -9,10 +11,37 @@ TunelarkTrackStartOrder &TunelarkTrackStartOrder::get() {
   return *order;
 }
 
-void TunelarkTrackStartOrder::base_stream_coming() {
+std::string TunelarkTrackStartOrder::way_of(const char *address, const char *proxy_host, int proxy_port) {
+  if (proxy_host != nullptr && *proxy_host != '\0')
+    return std::string(proxy_host) + ":" + std::to_string(proxy_port);
+  gchar *scheme = nullptr, *host = nullptr;
+  gint port = -1;
+  std::string way;
+  if (address != nullptr && g_uri_split_network(address, G_URI_FLAGS_NONE, &scheme, &host, &port, nullptr) &&
+      host != nullptr && *host != '\0') {
+    if (port < 0)
+      port = g_ascii_strcasecmp(scheme, "https") == 0 ? 443 : 80;
+    way = std::string(host) + ":" + std::to_string(port);
+  }
+  g_free(scheme);
+  g_free(host);
+  return way;
+}
+
+void TunelarkTrackStartOrder::base_stream_coming(const std::string &way) {
   std::lock_guard lock(mutex_);
   waiting_ = true;
   base_open_ = true;
+  way_ = way;
+  changed_.notify_all();
+}
+
+void TunelarkTrackStartOrder::base_stream_way(const std::string &way) {
+  std::lock_guard lock(mutex_);
+  if (!base_open_)
+    return;
+  way_ = way;
+  changed_.notify_all();
 }
 
 void TunelarkTrackStartOrder::base_stream_answered() {
@@ -27,12 +56,13 @@ void TunelarkTrackStartOrder::base_stream_closed() {
   std::lock_guard lock(mutex_);
   waiting_ = false;
   base_open_ = false;
+  way_.clear();
   changed_.notify_all();
 }
 
 TunelarkTrackStartOrder::Picture::~Picture() {
   std::lock_guard lock(order_.mutex_);
-  --order_.pictures_;
+  order_.pictures_.erase(std::find(order_.pictures_.begin(), order_.pictures_.end(), way_));
   order_.changed_.notify_all();
 }
 
@@ -49,21 +79,26 @@ bool TunelarkTrackStartOrder::wait(std::unique_lock<std::mutex> &lock, std::chro
   return true;
 }
 
-TunelarkTrackStartOrder::Picture TunelarkTrackStartOrder::picture_turn(const std::atomic<bool> *cancel) {
+TunelarkTrackStartOrder::Picture TunelarkTrackStartOrder::picture_turn(const std::string &way,
+                                                                       const std::atomic<bool> *cancel) {
   std::unique_lock lock(mutex_);
-  wait(lock, std::chrono::steady_clock::now() + kLongestWait, cancel, [this] { return !waiting_; });
-  ++pictures_;
-  return Picture(*this);
+  wait(lock, std::chrono::steady_clock::now() + kLongestWait, cancel,
+       [&] { return !waiting_ || (!way_.empty() && way_ != way); });
+  pictures_.push_back(way);
+  return Picture(*this, way, base_on_locked(way));
 }
 
-bool TunelarkTrackStartOrder::wait_for_pictures(std::chrono::milliseconds bound, const std::atomic<bool> *cancel) {
+bool TunelarkTrackStartOrder::wait_for_pictures(const std::string &way, std::chrono::milliseconds bound,
+                                                const std::atomic<bool> *cancel) {
   std::unique_lock lock(mutex_);
-  return wait(lock, std::chrono::steady_clock::now() + bound, cancel, [this] { return pictures_ == 0; });
+  return wait(lock, std::chrono::steady_clock::now() + bound, cancel,
+              [&] { return std::find(pictures_.begin(), pictures_.end(), way) == pictures_.end(); });
 }
 
-bool TunelarkTrackStartOrder::after_base_stream(const std::atomic<bool> *cancel) {
+bool TunelarkTrackStartOrder::after_base_stream(const std::string &way, const std::atomic<bool> *cancel) {
   std::unique_lock lock(mutex_);
-  return wait(lock, std::chrono::steady_clock::now() + kLongestBaseStream, cancel, [this] { return !base_open_; });
+  return wait(lock, std::chrono::steady_clock::now() + kLongestBaseStream, cancel,
+              [&] { return !base_on_locked(way); });
 }
 
 void TunelarkTrackStartOrder::ask_after_release(const std::function<bool()> &ask, const std::atomic<bool> *cancel) {

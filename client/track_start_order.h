@@ -1,12 +1,16 @@
 // The order of the connections that a track start opens outside the client's pool: the base
-// stream's (the network source's own HTTP stack) and the now-playing picture's (libcurl). Through
-// a proxy that allows few tunnels, or a server that takes few connections at once, whichever
-// connects first takes the last one; the track cannot play without its base stream, while the
-// picture can wait. So while a start's base stream has no answer yet, pictures wait; and a base
-// stream turned away before its first answer is asked again once, after the pictures under way
-// have ended. The base stream then keeps its connection until it has been read to its end, so a
-// picture turned away before any answer (no connection, or a proxy's refusal of its tunnel) is
-// asked again when the base stream has let go of it (album_art_download.cc).
+// stream's (the network source's own HTTP stack) and the pictures' (libcurl). Through a proxy
+// that allows few tunnels, or a server that takes few connections at once, whichever connects
+// first takes the last one; the track cannot play without its base stream, while a picture can
+// wait. That holds only for what shares the base stream's first hop (its way: the proxy, or the
+// media host and port without one), so only a picture of that way waits:
+// - while a start's base stream of its way has no answer yet, the picture waits for it;
+// - a base stream turned away before its first answer is asked again once the pictures of its
+//   way under way have ended;
+// - the base stream keeps its connection until it has been read to its end, so a picture of its
+//   way turned away before any answer is asked again when the base stream has let go of it
+//   (album_art_download.cc).
+// A picture of any other way never waits, and a refusal it meets is its own.
 #pragma once
 
 #include <atomic>
@@ -14,13 +18,20 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 // One per process: one track starts at a time, and pictures belong to no client.
 //
-// Threads: every member from any thread. mutex_ guards waiting_, base_open_ and pictures_.
+// Threads: every member from any thread. mutex_ guards waiting_, base_open_, way_ and pictures_.
 class TunelarkTrackStartOrder {
  public:
   static TunelarkTrackStartOrder &get();
+
+  // The first hop of a connection to `address` (an http or https address): the proxy
+  // ("host:port", as the client's pool names a way) when `proxy_host` is set and not empty,
+  // else the address's own host and port. Empty for an address that names no host.
+  static std::string way_of(const char *address, const char *proxy_host, int proxy_port);
 
   // The longest a picture waits for a base stream's answer: a base stream held longer (its
   // connect or handshake unanswered) keeps no picture back beyond it.
@@ -29,9 +40,12 @@ class TunelarkTrackStartOrder {
   // a base stream is read well within it at the slowest rate a track plays at.
   static constexpr std::chrono::milliseconds kLongestBaseStream{60000};
 
-  // A start's base stream is about to be asked for (the player, before its session calls):
-  // pictures wait from now on.
-  void base_stream_coming();
+  // A start's base stream is about to be asked for over `way` (the player, before its session
+  // calls): pictures of that way wait from now on. An empty way is not known yet (no proxy, and
+  // the track's media address not chosen): every picture waits until base_stream_way tells it.
+  void base_stream_coming(const std::string &way);
+  // The coming base stream's way, now known; a picture of another way goes.
+  void base_stream_way(const std::string &way);
   // The base stream has its first answer, or the start has ended without one: pictures go.
   // Nothing when none is coming.
   void base_stream_answered();
@@ -39,29 +53,36 @@ class TunelarkTrackStartOrder {
   // start has ended without one.
   void base_stream_closed();
 
-  // A picture's download, counted from its turn until it goes.
+  // A picture's download over `way`, counted from its turn until it goes.
   class Picture {
    public:
-    explicit Picture(TunelarkTrackStartOrder &order) : order_(order) {}
+    Picture(TunelarkTrackStartOrder &order, std::string way, bool shares_way)
+        : order_(order), way_(std::move(way)), shares_way_(shares_way) {}
     ~Picture();
     Picture(const Picture &) = delete;
     Picture &operator=(const Picture &) = delete;
+    // Whether a base stream of the picture's way was coming or held its connection at its turn:
+    // a refusal the picture meets may then be that way's, full with the base stream.
+    bool shares_way() const { return shares_way_; }
 
    private:
     TunelarkTrackStartOrder &order_;
+    const std::string way_;
+    const bool shares_way_;
   };
-  // Waits while a base stream is coming (at most kLongestWait, or until `cancel`, which may be
-  // NULL, is set), and counts the picture as under way from then on. Any thread but the player's.
-  [[nodiscard]] Picture picture_turn(const std::atomic<bool> *cancel);
+  // Waits while a base stream of `way` (or of a way not known yet) is coming (at most
+  // kLongestWait, or until `cancel`, which may be NULL, is set), and counts the picture as under
+  // way from then on. Any thread but the player's.
+  [[nodiscard]] Picture picture_turn(const std::string &way, const std::atomic<bool> *cancel);
 
-  // For a picture turned away before any answer: waits while a base stream holds its connection
-  // (at most kLongestBaseStream, or until `cancel`, which may be NULL, is set); whether the
-  // picture may be asked again. Any thread but the player's.
-  bool after_base_stream(const std::atomic<bool> *cancel);
+  // For a picture of `way` turned away before any answer: waits while a base stream of that way
+  // holds its connection (at most kLongestBaseStream, or until `cancel`, which may be NULL, is
+  // set); whether the picture may be asked again. Any thread but the player's.
+  bool after_base_stream(const std::string &way, const std::atomic<bool> *cancel);
 
-  // Waits until no picture is under way, at most `bound`, or until `cancel` (NULL: never) is set;
-  // whether none is.
-  bool wait_for_pictures(std::chrono::milliseconds bound, const std::atomic<bool> *cancel);
+  // Waits until no picture of `way` is under way, at most `bound`, or until `cancel` (NULL:
+  // never) is set; whether none is.
+  bool wait_for_pictures(const std::string &way, std::chrono::milliseconds bound, const std::atomic<bool> *cancel);
 
   // Asks again, through `ask`, for a connection turned away while another of the start held the
   // last one, now that the other has let go of it (a base stream after the pictures, a picture
@@ -80,12 +101,16 @@ class TunelarkTrackStartOrder {
   template <class Done>
   bool wait(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point until,
             const std::atomic<bool> *cancel, Done done);
+  // Whether a base stream of `way` is coming or holds its connection; under the lock.
+  bool base_on_locked(const std::string &way) const { return base_open_ && way_ == way; }
 
   std::mutex mutex_;
   std::condition_variable changed_;
   bool waiting_ = false;  // a start's base stream is coming and has no answer yet
-  // A start's base stream is coming or holds its connection; learned from the player's start,
-  // forgotten when the network source says it closed the connection or the pipeline goes.
+  // A start's base stream is coming or holds its connection, over way_ (empty while not known);
+  // learned from the player's start, forgotten when the network source says it closed the
+  // connection or the pipeline goes.
   bool base_open_ = false;
-  int pictures_ = 0;      // pictures under way
+  std::string way_;
+  std::vector<std::string> pictures_;  // the way of each picture under way
 };

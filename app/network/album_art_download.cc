@@ -151,11 +151,14 @@ CURLcode perform(const CurlFunctions &api, CURL *curl, const std::atomic<bool> *
   return result;
 }
 
-// perform() in the picture's turn: a track start's base stream connects first. The transfer's
-// connection closes with its multi handle, as perform() ends, so the picture is under way no
-// longer than its turn.
-CURLcode perform_in_turn(const CurlFunctions &api, CURL *curl, const std::atomic<bool> *cancel) {
-  TunelarkTrackStartOrder::Picture turn = TunelarkTrackStartOrder::get().picture_turn(cancel);
+// perform() in the picture's turn: a track start's base stream of the same way (`way`) connects
+// first. The transfer's connection closes with its multi handle, as perform() ends, so the
+// picture is under way no longer than its turn. `shares_way` tells whether a base stream of that
+// way was under way at the turn (TunelarkTrackStartOrder::Picture::shares_way).
+CURLcode perform_in_turn(const CurlFunctions &api, CURL *curl, const std::string &way, const std::atomic<bool> *cancel,
+                         bool *shares_way) {
+  TunelarkTrackStartOrder::Picture turn = TunelarkTrackStartOrder::get().picture_turn(way, cancel);
+  *shares_way = turn.shares_way();
   return perform(api, curl, cancel);
 }
 
@@ -215,13 +218,18 @@ gboolean album_art_download(const char *address, char **path, const std::atomic<
   ProxySettings proxy = proxy_settings();
   Body body{.file = file, .limit = bounds.max_bytes};
   set_options(*api, curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
-  CURLcode result = perform_in_turn(*api, curl, cancel);
-  // Turned away before any answer, by a proxy or server whose last connection the base stream
-  // holds: asked again when the base stream has let go of it. Nothing was written.
-  if (turned_away(*api, curl, result) && TunelarkTrackStartOrder::get().after_base_stream(cancel))
+  const std::string way =
+      TunelarkTrackStartOrder::way_of(address, proxy.host.empty() ? nullptr : proxy.host.c_str(), proxy.port);
+  bool shares_way = false;
+  CURLcode result = perform_in_turn(*api, curl, way, cancel, &shares_way);
+  // Turned away before any answer on the way a track's base stream held (a proxy or server whose
+  // last connection it may have taken): asked again when the base stream has let go of it.
+  // Nothing was written. Any other refusal is the picture's own: it fails at once.
+  if (shares_way && turned_away(*api, curl, result) && TunelarkTrackStartOrder::get().after_base_stream(way, cancel))
     TunelarkTrackStartOrder::ask_after_release(
         [&] {
-          result = perform_in_turn(*api, curl, cancel);
+          bool again_shares = false;
+          result = perform_in_turn(*api, curl, way, cancel, &again_shares);
           return turned_away(*api, curl, result);
         },
         cancel);

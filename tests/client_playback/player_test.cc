@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -14,12 +15,14 @@
 #include <thread>
 
 #include "client/account.h"
+#include "client/connection_pool.h"
 #include "client/player.h"
 #include "client/session.h"
 #include "client/track_start_order.h"
 #include "client/tunelark.h"
 #include "tests/client_playback/fake_playback.h"
 #include "tests/support/http_response.h"
+#include "tests/support/link_proxy.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
@@ -714,6 +717,47 @@ TEST_F(Player, FailuresOfTheStart) {
   for (const HttpRequest &request : fake.service().requests())
     asked += request.method == "GET" && request.path() == "/busy" ? 1 : 0;
   EXPECT_EQ(asked, size_t(1 + TunelarkTrackStartOrder::kAsksAfterRelease));
+}
+
+// Through a proxy that our own kept connections fill (the last play's copies gave theirs back),
+// the base stream is turned away; the extra connections kept on its way are closed before it is
+// asked again, and the track plays.
+TEST_F(Player, ABaseStreamTurnedAwayByOurOwnKeptConnectionsPlays) {
+  const auto eventually = [](const std::function<bool()> &done) {
+    for (const auto end = std::chrono::steady_clock::now() + 20s; !done();) {
+      if (std::chrono::steady_clock::now() > end)
+        return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  };
+  tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
+  proxy.set_target(fake.service().port());
+  tunelark_set_proxy(fake.client(), "127.0.0.1", proxy.port(), nullptr, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 1000, 3.0));
+  // The base stream's CONNECTs name 127.0.0.1, the calls' localhost.
+  const std::string media = "127.0.0.1:" + std::to_string(fake.service().port());
+  fake.set_streams({FakeStream{"KBF MP3", 128, 1, "https://" + media + "/media/track"}});
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 30s));
+  tunelark_player_stop(player);
+  // What is left open is what the pool keeps: the session's connection and the copies'.
+  ASSERT_TRUE(eventually([&] { return proxy.open_tunnels() == fake.client()->pool->kept_count(); }));
+  const unsigned ours = proxy.open_tunnels();
+  ASSERT_GE(ours, 2u);
+  // Full for the base stream; the calls' own CONNECTs go on, so that the pool learns nothing.
+  proxy.limit_tunnels_for(media, ours);
+
+  const size_t ends = messages.count(TUNELARK_PLAYER_MESSAGE_EOS);
+  tunelark_capture_reset();
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_GE(proxy.refused_tunnels(), 1u);
+  EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, ends + 1, 30s));
+  // Whole: the base stream's part too.
+  const TunelarkCapture capture = tunelark_capture_snapshot();
+  ASSERT_GT(capture.rate, 0);
+  EXPECT_GE(double(capture.samples.size()) / capture.channels / capture.rate, 3.0 - 0.05);
+  tunelark_player_stop(player);
 }
 
 // The format name chooses the sink in any letter case; a volume set before the play is the

@@ -454,7 +454,8 @@ TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCl
   // A picture under way holds a tunnel; the session's connection holds the other.
   std::promise<void> taken, picture_done;
   std::thread picture([&] {
-    TunelarkTrackStartOrder::Picture turn = TunelarkTrackStartOrder::get().picture_turn(nullptr);
+    TunelarkTrackStartOrder::Picture turn = TunelarkTrackStartOrder::get().picture_turn(
+        TunelarkTrackStartOrder::way_of(nullptr, "127.0.0.1", proxy.port()), nullptr);
     taken.set_value();
     picture_done.get_future().wait();
   });

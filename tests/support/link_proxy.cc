@@ -207,6 +207,13 @@ struct LinkProxy::Link {
         ::shutdown(client, SHUT_RDWR);
         return;
       }
+      if (std::optional<std::chrono::milliseconds> after = proxy->refusal_for(head.substr(0, head.find("\r\n")))) {
+        for (const Clock::time_point until = Clock::now() + *after; Clock::now() < until && !stopping;)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        send_all(client, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        ::shutdown(client, SHUT_RDWR);
+        return;
+      }
       if (!proxy->open_tunnel()) {
         send_all(client, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         ::shutdown(client, SHUT_RDWR);
@@ -293,6 +300,39 @@ int LinkProxy::hold_tunnel() const {
     return -1;
   }
   return socket;
+}
+
+void LinkProxy::refuse_late(const std::string &authority, std::chrono::milliseconds after, int times) {
+  std::lock_guard lock(mutex_);
+  late_authority_ = authority;
+  late_after_ = after;
+  late_times_ = times;
+}
+
+unsigned LinkProxy::late_refusals() const {
+  std::lock_guard lock(mutex_);
+  return late_refusals_;
+}
+
+void LinkProxy::limit_tunnels_for(const std::string &authority, unsigned limit) {
+  std::lock_guard lock(mutex_);
+  limited_authority_ = authority;
+  authority_limit_ = limit;
+}
+
+std::optional<std::chrono::milliseconds> LinkProxy::refusal_for(const std::string &first_line) {
+  std::lock_guard lock(mutex_);
+  if (!limited_authority_.empty() && first_line.rfind("CONNECT " + limited_authority_ + " ", 0) == 0 &&
+      open_tunnels_ >= authority_limit_) {
+    ++refused_tunnels_;
+    return std::chrono::milliseconds(0);
+  }
+  if (late_authority_.empty() || late_times_ == 0 || first_line.rfind("CONNECT " + late_authority_ + " ", 0) != 0)
+    return std::nullopt;
+  if (late_times_ > 0)
+    --late_times_;
+  ++late_refusals_;
+  return late_after_;
 }
 
 bool LinkProxy::open_tunnel() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,7 +28,8 @@ namespace tunelark::test {
 //   target (whatever host it names). Anything else is answered 400 and closed. The first line
 //   of every connection is kept (first_lines()). With a tunnel limit, a CONNECT that finds that
 //   many tunnels open is answered 503 and closed, as a proxy that limits its tunnels does; a
-//   tunnel stops counting once either end has closed it.
+//   tunnel stops counting once either end has closed it. refuse_late() answers one host's
+//   CONNECTs 503 only a while after they came, limit_tunnels_for() when the proxy is full.
 //
 // Threads: four per link (a reader and a writer each way) and one accepting; stop() (also run by
 // the destructor) ends them all. Every public function may be called from any thread.
@@ -52,6 +54,16 @@ class LinkProxy {
   unsigned refused_tunnels() const;
   // Tunnels open now.
   unsigned open_tunnels() const;
+  // Tunnel mode: a CONNECT naming `authority` ("host:port") is answered 503 and closed only
+  // `after` it came, as a proxy that waits for a far host before it gives up does; the first
+  // `times` of them (-1: every one). Set before the client connects.
+  void refuse_late(const std::string &authority, std::chrono::milliseconds after, int times = -1);
+  // CONNECTs to be refused late so far, counted as they come.
+  unsigned late_refusals() const;
+  // Tunnel mode: a CONNECT naming `authority` that finds `limit` tunnels open, whatever they
+  // carry, is answered 503 (counted in refused_tunnels), as a proxy full for that host; the
+  // other CONNECTs go on.
+  void limit_tunnels_for(const std::string &authority, unsigned limit);
   // Opens a tunnel (tunnel mode) as another client's connection would hold one: its CONNECT
   // answered 200. The socket, which the caller closes to let it go; -1 when it was refused.
   int hold_tunnel() const;
@@ -70,6 +82,9 @@ class LinkProxy {
   // A tunnel opens, unless the limit is reached (false); and one that opened closes.
   bool open_tunnel();
   void close_tunnel();
+  // How long to wait before refusing the CONNECT of `first_line` (refuse_late; at once for
+  // limit_tunnels_for); none when it goes on.
+  std::optional<std::chrono::milliseconds> refusal_for(const std::string &first_line);
 
   const std::chrono::milliseconds rtt_;
   const Mode mode_;
@@ -84,6 +99,12 @@ class LinkProxy {
   unsigned refused_tunnels_ = 0;
   std::vector<std::shared_ptr<Link>> links_;
   std::vector<std::string> first_lines_;
+  std::string late_authority_;  // refuse_late's; empty for none
+  std::chrono::milliseconds late_after_{0};
+  int late_times_ = 0;
+  unsigned late_refusals_ = 0;
+  std::string limited_authority_;  // limit_tunnels_for's; empty for none
+  unsigned authority_limit_ = 0;
   std::thread acceptor_;
 };
 

@@ -1,13 +1,18 @@
 // The album art: a thumbnail in the panel, or the whole screen with previous and next at its
 // sides.
+#include <string>
+#include <utility>
+
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
+#include "app/core/didl.h"
 #include "app/core/pixbuf_scale.h"
 #include "app/dbus/remote_commands.h"
 #include "app/device/device_state.h"
 #include "app/renderer/renderer.h"
 #include "ui/nowplaying.h"
 #include "ui/nowplaying/panel.h"
+#include "ui/widgets/image_fetch.h"
 #include "ui/widgets/plovan_album_art.h"
 #include "ui/widgets/skin.h"
 #include "ui/widgets/skin_images.h"
@@ -20,6 +25,9 @@ constexpr int kScreenWidth = 800, kScreenHeight = 480;
 constexpr int kPleaseWaitMs = 10000;
 // Taps left of this share of the width go back, right of 1 - it forward.
 constexpr double kSideShare = 0.3;
+
+// The item whose picture the art shows or is loading (its id; empty for none). Main thread.
+std::string art_item;
 
 // Places the art on the canvas at (x, y), `width` x `height`.
 void place(AppWidgets *app, int x, int y, int width, int height) {
@@ -45,6 +53,21 @@ void step(AppWidgets *app, void (*remote)(AppWidgets *)) {
 }
 
 }  // namespace
+
+void art_follow_item(AppWidgets *app, const char *didl) {
+  char *id = nullptr;
+  if (didl != nullptr)
+    didl_get_id(didl, &id);
+  std::string item = id != nullptr ? id : "";
+  g_free(id);
+  if (item == art_item)
+    return;
+  art_item = std::move(item);
+  // As the pages drop an earlier album's text: the last item's picture, still coming, is not this one's.
+  if (app != nullptr && app->nowplaying_art != nullptr)
+    if (ImageFetcher *loads = PLOVAN_ALBUM_ART(app->nowplaying_art)->loader)
+      loads->drop();
+}
 
 void nowplaying_art_thumbnail(AppWidgets *app) {
   if (app == nullptr || app->nowplaying_art == nullptr)

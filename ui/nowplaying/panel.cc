@@ -134,6 +134,7 @@ void nowplaying_set_duration_label(AppWidgets *app, const char *didl) {
 
 void nowplaying_show_media(AppWidgets *app, const char *didl) {
   if (playlist_get_count() == 0) {
+    art_follow_item(app, nullptr);
     nowplaying_clear_labels(app);
     nowplaying_art_default(app);
     nowplaying_set_duration_label(app, nullptr);
@@ -174,12 +175,14 @@ void nowplaying_show_media(AppWidgets *app, const char *didl) {
 
   nowplaying_set_duration_label(app, didl);
 
+  art_follow_item(app, didl);
   char *art = nullptr;
   if (media) {
     if (app->art_zoomed)
       nowplaying_art_thumbnail(app);
     if (didl_get_album_art_uri(didl, &art) && art != nullptr && *art != '\0')
-      plovan_album_art_load_uri(app->nowplaying_art, art, 155, 155, TRUE, PLOVAN_ALBUM_ART_LOAD_WORKER, FALSE, app->osso);
+      plovan_album_art_load_uri(app->nowplaying_art, art, 155, 155, TRUE, PLOVAN_ALBUM_ART_LOAD_WORKER, FALSE,
+                                app->osso);
     else
       nowplaying_art_default(app);
   } else {
@@ -218,8 +221,8 @@ void nowplaying_show_rating_value(AppWidgets *app, int rating) {
     return;
   for (int i = 0; i < 6; ++i) {
     GtkWidget *button = app->rating_buttons[i];
-    RatingImage image = i == 0 ? (rating == 0 ? kNoRatingFilled : kNoRatingEmpty)
-                               : (i <= rating ? kStarFilled : kStarEmpty);
+    RatingImage image =
+        i == 0 ? (rating == 0 ? kNoRatingFilled : kNoRatingEmpty) : (i <= rating ? kStarFilled : kStarEmpty);
     if (button != nullptr && app->rating_images[image] != nullptr)
       plovan_button_set_pixbuf(PLOVAN_BUTTON(button), app->rating_images[image]);
   }

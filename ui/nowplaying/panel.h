@@ -25,6 +25,10 @@ void panel_set_bar_value(GtkWidget *bar, double value);
 // connection, as the applet does, expecting no reply; nothing without a context. Any thread.
 void nowplaying_call(AppWidgets *app, const char *member, std::initializer_list<BusArg> args = {});
 
+// The art shows the picture of the item `didl` describes (NULL: none): when the item changed,
+// the picture loads asked for the last one are dropped, so that none lands under the new item.
+void art_follow_item(AppWidgets *app, const char *didl);
+
 // The idles' work.
 void nowplaying_show_media(AppWidgets *app, const char *didl);
 void nowplaying_show_buttons(AppWidgets *app, RendererState state);

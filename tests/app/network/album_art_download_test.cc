@@ -276,7 +276,7 @@ TEST_F(AlbumArtDownload, APictureTurnedAwayComesOnceTheBaseStreamHasLetGo) {
   set_proxy(true, nullptr, nullptr, proxy.port());
 
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
-  order.base_stream_coming();
+  order.base_stream_coming(TunelarkTrackStartOrder::way_of(nullptr, "127.0.0.1", proxy.port()));
   const int base_stream = proxy.hold_tunnel();
   ASSERT_GE(base_stream, 0);
   order.base_stream_answered();
@@ -291,6 +291,23 @@ TEST_F(AlbumArtDownload, APictureTurnedAwayComesOnceTheBaseStreamHasLetGo) {
   ::close(base_stream);
   EXPECT_EQ(picture.get(), "image");
   EXPECT_GE(proxy.refused_tunnels(), 2u);
+}
+
+// A picture of another way than the playing track's base stream (here: a host that refuses
+// connects, and no proxy) waits for nothing: it fails at once, as with no track playing, and is
+// not asked again when the base stream lets go.
+TEST_F(AlbumArtDownload, APictureOfAnotherWayFailsAtOnceWhileATrackPlays) {
+  using namespace std::chrono_literals;
+  TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+  // As the player announces a track start without a proxy, then its media address, then its
+  // base stream's first answer: it plays, holding its connection.
+  order.base_stream_coming("");
+  order.base_stream_way(TunelarkTrackStartOrder::way_of(service_.url("/media").c_str(), nullptr, 0));
+  order.base_stream_answered();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(download("http://127.0.0.1:1/closed.jpg"), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  order.base_stream_closed();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // saved queue's track, with a picture at the service and its media address at a port that never
 // answers a TLS handshake (a SilentPort), is played. The session's calls go on the one served;
 // the play's range copies and its base stream (the network source's own HTTP stack) stay in
-// their TLS handshakes, and the now-playing picture (libcurl) waits for the base stream's answer
-// (at most TunelarkTrackStartOrder::kLongestWait), then is held as well.
+// their TLS handshakes, and the now-playing picture (libcurl), whose way is not the base stream's
+// (the service's host, not the media's), goes at once and is held as well.
 #pragma once
 
 #include <string>

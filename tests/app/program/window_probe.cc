@@ -21,6 +21,10 @@
 //                              "view <x>"  where the viewport shows the canvas from
 //                              "shown <text>"  per text label of the program's kit whose left
 //                                edge is on screen, in widget order
+//                              "button <x>,<y> <0|1>"  per skinned button placed on a fixed
+//                                layout (the canvas), where it is placed and whether it is
+//                                sensitive: the now-playing stop button (963,386) is exactly
+//                                while a track is shown playing
 //                              "key <real time in µs>"  per key press that reached a window
 //                              "stall <second> <µs>"  per second of real time (seconds since the
 //                                epoch), the longest the main loop kept a 10 ms timer waiting, by
@@ -286,6 +290,18 @@ gboolean poll(gpointer) {
     for (GtkWidget *label : labels)
       if (on_screen(label, window))
         report += "shown " + label_text(label) + "\n";
+    std::vector<GtkWidget *> buttons;
+    if (GType button_type = g_type_from_name("PlovanButton"))
+      collect(window, &buttons, button_type);
+    for (GtkWidget *button : buttons) {
+      GtkWidget *parent = gtk_widget_get_parent(button);
+      if (!GTK_IS_FIXED(parent))
+        continue;
+      gint x = 0, y = 0;
+      gtk_container_child_get(GTK_CONTAINER(parent), button, "x", &x, "y", &y, nullptr);
+      report += "button " + std::to_string(x) + "," + std::to_string(y) + " " +
+                (GTK_WIDGET_IS_SENSITIVE(button) ? "1" : "0") + "\n";
+    }
     std::vector<GtkWidget *> views;
     collect(window, &views, GTK_TYPE_TREE_VIEW);
     for (GtkWidget *view : views) {

@@ -210,6 +210,75 @@ TEST_F(NowPlayingEndToEnd, AQueuedTrackShowsInViewOneAndItsButtonsPauseAndStopIt
   EXPECT_TRUE(spin_until([] { return tunelark_player_is_stopped() && renderer_get_state() == RENDERER_STOPPED; }, 15000));
 }
 
+// A picture of one colour, as PNG.
+std::string solid_png(guchar r, guchar g, guchar b) {
+  GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 64, 64);
+  gdk_pixbuf_fill(picture, (guint32(r) << 24) | (guint32(g) << 16) | (guint32(b) << 8) | 0xff);
+  return encode_image(picture);
+}
+
+// The first pixel of the shown art is of colour (r, g, b).
+bool art_shows(AppWidgets *app, int r, int g, int b) {
+  GdkPixbuf *image = PLOVAN_ALBUM_ART(app->nowplaying_art)->image;
+  if (image == nullptr)
+    return false;
+  const guchar *pixel = gdk_pixbuf_get_pixels(image);
+  return std::abs(pixel[0] - r) <= 8 && std::abs(pixel[1] - g) <= 8 && std::abs(pixel[2] - b) <= 8;
+}
+
+// Next is pressed while track 1's picture is still held at the service: track 2's title shows
+// with the default art, then track 2's own picture; track 1's, arriving later, is dropped and
+// never shows under track 2's title.
+TEST_F(NowPlayingEndToEnd, APictureThatComesAfterItsTrackChangedIsNeverShown) {
+  FakeService &service = playback_->service();
+  service.on_get(
+      "/art/1.png",
+      HttpResponse{.content_type = "image/png", .body = solid_png(220, 30, 30), .delay = std::chrono::seconds(2)});
+  service.on_get("/art/2.png", HttpResponse{.content_type = "image/png", .body = solid_png(30, 30, 220)});
+  service.on_operation("getTrack", [this](const HttpRequest &request) {
+    const bool first = FakePlayback::text_field(request, "trackId") == "Tra.1";
+    const std::string n = first ? "1" : "2";
+    return soap_response(
+        response_body(kMetadataUrn, "getTrack",
+                      "<r><trackId>Tra." + n + "</trackId><name>" + (first ? "Harbour Lights" : "Second Song") +
+                          "</name><displayArtistName>The Lanterns</displayArtistName><artistId>ar1</artistId>"
+                          "<playbackSeconds>185</playbackSeconds><albumMetadata><albumArt162x162Url>" +
+                          playback_->service().url("/art/" + n + ".png", "localhost") +
+                          "</albumArt162x162Url><albumId>al1</albumId></albumMetadata></r>"));
+  });
+  playlist_add_item(app_, "Second Song", "TunelarkOnline", "Tra.2", 72, FALSE);
+  const auto picture_asked = [&](const char *path) {
+    for (const HttpRequest &request : service.requests())
+      if (request.method == "GET" && request.path() == path)
+        return true;
+    return false;
+  };
+
+  renderer_request_set_media(app_);
+  renderer_request_play(app_);
+  ASSERT_TRUE(spin_until([&] { return picture_asked("/art/1.png"); }, 45000));
+  ASSERT_EQ(text(app_->title_label), "Harbour Lights");
+  tap(app_->forward_button);
+  // Watched from the press until well after track 1's picture was answered.
+  bool wrong_picture = false;
+  const gint64 until = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  spin_until(
+      [&] {
+        wrong_picture = wrong_picture || (text(app_->title_label) != "Harbour Lights" && art_shows(app_, 220, 30, 30));
+        return g_get_monotonic_time() >= until;
+      },
+      30000);
+  EXPECT_FALSE(wrong_picture);
+  EXPECT_TRUE(
+      spin_until([&] { return text(app_->title_label) == "Second Song" && art_shows(app_, 30, 30, 220); }, 30000));
+  EXPECT_FALSE(art_shows(app_, 220, 30, 30));
+  gtk_widget_queue_draw(app_->main_window);
+  settle(300);
+  save_screenshot(app_->main_window, "nowplaying_next_before_picture.png");
+  renderer_request_stop(app_);
+  EXPECT_TRUE(spin_until([] { return tunelark_player_is_stopped(); }, 15000));
+}
+
 // The applet (or the remote) sets the volume through the program's own service: the bar shows it
 // and the volume keys step from it, not from what the bar showed before.
 TEST_F(NowPlayingEndToEnd, AVolumeSetThroughTheOwnServiceMovesTheBarAndTheKeysStepFromIt) {
