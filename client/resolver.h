@@ -24,7 +24,9 @@ class TunelarkResolution {
   // a detached thread. Without a thread the resolution is answered at once, with no addresses.
   static std::shared_ptr<TunelarkResolution> start(const char *host, int port);
 
+  // The question alone, for start(), which resolves it.
   TunelarkResolution(const char *host, int port);
+  // Closes the waiters' ends still open (none once answered).
   ~TunelarkResolution();
   TunelarkResolution(const TunelarkResolution &) = delete;
   TunelarkResolution &operator=(const TunelarkResolution &) = delete;
@@ -45,9 +47,10 @@ class TunelarkResolution {
   timespec answered_at() const;
 
  private:
-  // The resolving thread's work (resolver.cc): getaddrinfo, then answer().
-  static void *resolve_apart(void *self);
-  // Stores the answer and wakes every waiter; the resolving thread, once.
+  // The resolving thread's work (resolver.cc): getaddrinfo, then answer(). `share` is the
+  // thread's own std::shared_ptr to the resolution, which it frees.
+  static void *resolve_apart(void *share);
+  // Stores the answer and wakes every waiter; once, by the resolving thread or by start().
   void answer(addrinfo *found);
 
   const std::string host_;
