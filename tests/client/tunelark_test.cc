@@ -591,6 +591,20 @@ TEST_F(LateNames, ACallWaitsForALateNameAndTheNextTakesItsAnswer) {
   EXPECT_EQ(service->connection_count(), 2u);
 }
 
+// A call that gave up on a late name (its whole bound shortened to 1 s here) leaves the
+// resolution to its thread, and the answer that comes after serves the next call at once.
+TEST_F(LateNames, AnAnswerThatComesAfterItsCallGaveUpServesTheNext) {
+  using namespace std::chrono_literals;
+  tunelark::test::delay_name("localhost", 2s);
+  client->account_soap->context()->transfer_timeout = 1;  // the calls' contexts are copies made from it
+  EXPECT_EQ(call(), TUNELARK_ERROR_NETWORK);
+  std::this_thread::sleep_for(2s);
+  const auto next = std::chrono::steady_clock::now();
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_LT(std::chrono::steady_clock::now() - next, 1s);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 1);
+}
+
 // A kept answer serves the calls that follow until a change of connectivity (the network came
 // or went) or its lifetime ends it: the next call asks the name service again.
 TEST_F(LateNames, AKeptNameIsForgottenAtAChangeOfConnectivityAndAtItsLifetime) {
