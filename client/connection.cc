@@ -144,25 +144,28 @@ size_t recv_held_back(struct soap *soap, char *data, size_t length) {
   return runtime_recv(soap, data, length);
 }
 
-// The connect time-out of a context as a point in time.
+// A bound of a stage of the opening as a point in time.
 using Deadline = std::chrono::steady_clock::time_point;
 
-// The context's connect time-out as the runtime reads it: seconds, or microseconds when
+// One of the context's time-outs as the runtime reads it: seconds, or microseconds when
 // negative; none (0) waits as long as the peer takes, which abort still ends.
-std::chrono::microseconds connect_bound(const struct soap *soap) {
-  if (soap->connect_timeout > 0)
-    return std::chrono::seconds(soap->connect_timeout);
-  if (soap->connect_timeout < 0)
-    return std::chrono::microseconds(-static_cast<long long>(soap->connect_timeout));
+std::chrono::microseconds bound(int timeout) {
+  if (timeout > 0)
+    return std::chrono::seconds(timeout);
+  if (timeout < 0)
+    return std::chrono::microseconds(-static_cast<long long>(timeout));
   return std::chrono::hours(24);
 }
 
 // One connection being opened: every wait is bounded by the deadline and ends when the pool
-// ends the socket. A failure leaves the context's error set, as the runtime's connect would.
+// ends the socket. The name's resolution is bounded by the call's whole time (transfer_timeout):
+// a slow name service is no dead host, and its answer serves every later call (name_cache.h). The
+// connect, the tunnel and the handshake together by the connect time-out, counted from the
+// connect. A failure leaves the context's error set, as the runtime's connect would.
 class Opening {
  public:
   Opening(struct soap *soap, TunelarkConnectionPool *pool)
-      : soap_(soap), pool_(pool), deadline_(std::chrono::steady_clock::now() + connect_bound(soap)) {}
+      : soap_(soap), pool_(pool), deadline_(std::chrono::steady_clock::now() + bound(soap->transfer_timeout)) {}
   ~Opening() {
     if (ssl_ != nullptr) {
       TunelarkConnection connection{socket_, ssl_};
@@ -203,12 +206,13 @@ class Opening {
   }
 
  private:
-  // The addresses of host:port, empty with the error set when there are none. A name's resolution
-  // is waited for as a connect is, on a socket of its own that the pool ends (see resolver.h):
-  // the deadline, abort and a connectivity change leave it behind.
+  // The addresses of host:port, empty with the error set when there are none: the pool's kept
+  // answer, or a resolution (the one under way for the name, joined, or a new one) waited for as
+  // a connect is, on a socket of its own that the pool ends (see resolver.h): the deadline, abort
+  // and a connectivity change leave it behind.
   TunelarkAddresses resolve(const char *host, int port);
-  // Hands socket_ to the pool; false, with it closed and the error set, when the client is going
-  // away.
+  // Hands socket_ to the pool; false, with the error set, when the client is going away (the
+  // socket is then closed as any other: by its step, or with the opening).
   bool adopt();
   // Waits until the socket is ready for `events`: false on time-out, or when the pool ended it.
   bool wait(short events);
@@ -265,33 +269,33 @@ bool Opening::adopt() {
   const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
   if (pool_->adopt(socket_, owner != nullptr ? owner->call_member(soap_) : pool_->member()))
     return true;
-  ::close(socket_);
-  socket_ = -1;
   return fail("Connection refused", "The client is closing");
 }
 
 TunelarkAddresses Opening::resolve(const char *host, int port) {
-  TunelarkAddresses none(nullptr, freeaddrinfo);
   if (host == nullptr) {
     fail("Host not found", "No host to connect to");
-    return none;
+    return nullptr;
   }
-  TunelarkResolution resolution(host, port);
-  socket_ = resolution.take_signal();
+  const std::shared_ptr<TunelarkResolution> resolution =
+      pool_ != nullptr ? pool_->names().resolve(host, port) : TunelarkResolution::start(host, port);
+  socket_ = resolution->wait_socket();
   if (socket_ >= 0) {
-    if (!adopt())
-      return none;
-    const bool answered = wait(POLLIN);
+    const bool adopted = adopt();
+    const bool answered = adopted && wait(POLLIN);
     const bool was_ended = ended();
+    // Before the socket's number can be handed out again.
+    resolution->leave(socket_);
     close_socket(soap_, socket_);
     socket_ = -1;
     if (!answered) {
-      fail(was_ended ? "Connection refused" : "Timeout",
-           was_ended ? "The name's resolution was left behind" : "The name took too long to resolve");
-      return none;
+      if (adopted)
+        fail(was_ended ? "Connection refused" : "Timeout",
+             was_ended ? "The name's resolution was left behind" : "The name took too long to resolve");
+      return nullptr;
     }
   }
-  TunelarkAddresses addresses = resolution.take_addresses();
+  TunelarkAddresses addresses = resolution->addresses();
   if (addresses == nullptr)
     fail("Host not found", "get host by name failed in tcp_connect()");
   return addresses;
@@ -301,6 +305,7 @@ bool Opening::connect(const char *host, int port) {
   TunelarkAddresses addresses = resolve(host, port);
   if (addresses == nullptr)
     return false;
+  deadline_ = std::chrono::steady_clock::now() + bound(soap_->connect_timeout);
   int error = ECONNREFUSED;
   for (const addrinfo *address = addresses.get(); address != nullptr; address = address->ai_next) {
     socket_ = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -263,10 +263,12 @@ void TunelarkConnectionPool::close_kept() {
 }
 
 void TunelarkConnectionPool::end_calls() {
+  names_.forget();
   change(false);
 }
 
 void TunelarkConnectionPool::lose_network() {
+  names_.forget();
   change(true);
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/name_cache.h"
 #include "client/settings.h"
 
 // At most this many connections are kept; past it the oldest is closed.
@@ -70,10 +71,12 @@ struct TunelarkConnection {
 //   once at the next kept connection's expiry and not at all while none is kept;
 // - a key whose connect was refused while another connection of that key was open refuses extra
 //   connections (see note_refused): no connection is opened ahead for it, and the uses whose
-//   connections are extra ones open none, until the refusal is forgotten.
+//   connections are extra ones open none, until the refusal is forgotten;
+// - a host's name is resolved once and its answer kept for a while (names()); a connectivity
+//   change forgets it.
 // Sockets are registered from their creation, so that abort and a connectivity change reach a
 // connect and a TLS handshake under way too. Any thread; `mutex_` guards every field but the
-// sweeper's descriptors, which are set once in the constructor.
+// sweeper's descriptors, which are set once in the constructor, and names_, which has its own.
 class TunelarkConnectionPool {
  public:
   // A kept connection idle for `idle_limit` is closed.
@@ -168,6 +171,10 @@ class TunelarkConnectionPool {
   size_t kept_count() const;
   uint64_t connectivity_changes() const;
 
+  // The names the client's connections resolve, kept for the connectivity generation (see
+  // TunelarkNameCache: a change forgets them). Any thread.
+  TunelarkNameCache &names() { return names_; }
+
  private:
   struct Kept {
     TunelarkConnectionKey key;
@@ -246,6 +253,8 @@ class TunelarkConnectionPool {
   // at a proxy change (forget_refusals). The pool owns it; mutex_ guards it.
   std::vector<Refusal> refused_;
   std::chrono::milliseconds refusal_lifetime_ = kTunelarkRefusalLifetime;
+  // Its lock is never taken under mutex_.
+  TunelarkNameCache names_;
   // The sweeper's timerfd (CLOCK_BOOTTIME, so that a suspend counts as idle time) and the
   // eventfd that stops it; then the thread, which uses them.
   int sweep_timer_ = -1;

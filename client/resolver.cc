@@ -5,8 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <mutex>
-#include <string>
+#include <algorithm>
 
 namespace {
 
@@ -18,100 +17,108 @@ addrinfo stream_hints(int flags) {
   return hints;
 }
 
-}  // namespace
-
-// The question and the answer, owned together by the caller and the resolving thread; the last
-// of them to let go frees an answer nobody took.
-struct TunelarkResolution::Shared {
-  Shared(const char *host, int port) : host(host), service(std::to_string(port)) {}
-  ~Shared() {
-    if (answer != nullptr)
-      freeaddrinfo(answer);
-  }
-
-  const std::string host;
-  const std::string service;
-  std::mutex mutex;
-  bool done = false;           // guarded by `mutex`
-  addrinfo *answer = nullptr;  // guarded by `mutex`
-};
-
-namespace {
-
-// What the resolving thread is given: its share, and its end of the signal socket, which it closes
-// once the answer is in (it writes nothing: end of file is the signal).
-struct ThreadStart {
-  std::shared_ptr<TunelarkResolution::Shared> shared;
-  int signal;
-};
-
-void *resolve_apart(void *argument) {
-  std::unique_ptr<ThreadStart> start(static_cast<ThreadStart *>(argument));
-  const addrinfo hints = stream_hints(0);
-  addrinfo *answer = nullptr;
-  if (::getaddrinfo(start->shared->host.c_str(), start->shared->service.c_str(), &hints, &answer) != 0)
-    answer = nullptr;
-  {
-    std::lock_guard lock(start->shared->mutex);
-    start->shared->answer = answer;
-    start->shared->done = true;
-  }
-  ::close(start->signal);
-  return nullptr;
+TunelarkAddresses shared_addresses(addrinfo *found) {
+  if (found == nullptr)
+    return nullptr;
+  return TunelarkAddresses(found, freeaddrinfo);
 }
 
 }  // namespace
 
-TunelarkResolution::TunelarkResolution(const char *host, int port) {
+TunelarkResolution::TunelarkResolution(const char *host, int port) : host_(host), service_(std::to_string(port)) {}
+
+TunelarkResolution::~TunelarkResolution() {
+  for (const Waiter &waiter : waiters_)
+    ::close(waiter.thread_end);
+}
+
+std::shared_ptr<TunelarkResolution> TunelarkResolution::start(const char *host, int port) {
+  auto resolution = std::make_shared<TunelarkResolution>(host, port);
   const addrinfo numeric = stream_hints(AI_NUMERICHOST);
   addrinfo *literal = nullptr;
-  const std::string service = std::to_string(port);
-  const int found = ::getaddrinfo(host, service.c_str(), &numeric, &literal);
-  if (found == 0) {
-    literal_.reset(literal);
-    return;
+  const int found = ::getaddrinfo(host, resolution->service_.c_str(), &numeric, &literal);
+  if (found != EAI_NONAME) {
+    resolution->answer(found == 0 ? literal : nullptr);
+    return resolution;
   }
-  if (found != EAI_NONAME)
-    return;
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
-    return;
-  shared_ = std::make_shared<Shared>(host, port);
-  auto *start = new ThreadStart{shared_, ends[1]};
+  // The thread owns a share of the question and the answer: whoever lets go last frees them.
+  auto *share = new std::shared_ptr<TunelarkResolution>(resolution);
   pthread_attr_t detached;
   pthread_attr_init(&detached);
   pthread_attr_setdetachstate(&detached, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  const bool started = pthread_create(&thread, &detached, resolve_apart, start) == 0;
+  const bool started = pthread_create(&thread, &detached, resolve_apart, share) == 0;
   pthread_attr_destroy(&detached);
-  if (started) {
-    signal_ = ends[0];
-    return;
+  if (!started) {
+    delete share;
+    resolution->answer(nullptr);
   }
-  delete start;
-  ::close(ends[0]);
-  ::close(ends[1]);
-  shared_.reset();
+  return resolution;
 }
 
-TunelarkResolution::~TunelarkResolution() {
-  if (signal_ >= 0)
-    ::close(signal_);
+void *TunelarkResolution::resolve_apart(void *share) {
+  std::unique_ptr<std::shared_ptr<TunelarkResolution>> self(static_cast<std::shared_ptr<TunelarkResolution> *>(share));
+  TunelarkResolution &resolution = **self;
+  const addrinfo hints = stream_hints(0);
+  addrinfo *found = nullptr;
+  if (::getaddrinfo(resolution.host_.c_str(), resolution.service_.c_str(), &hints, &found) != 0)
+    found = nullptr;
+  resolution.answer(found);
+  return nullptr;
 }
 
-int TunelarkResolution::take_signal() {
-  const int signal = signal_;
-  signal_ = -1;
-  return signal;
+void TunelarkResolution::answer(addrinfo *found) {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  std::vector<Waiter> waking;
+  {
+    std::lock_guard lock(mutex_);
+    addresses_ = shared_addresses(found);
+    answered_at_ = now;
+    answered_ = true;
+    waking.swap(waiters_);
+  }
+  // Nothing is written: end of file is the signal.
+  for (const Waiter &waiter : waking)
+    ::close(waiter.thread_end);
 }
 
-TunelarkAddresses TunelarkResolution::take_addresses() {
-  if (literal_ != nullptr || shared_ == nullptr)
-    return std::move(literal_);
-  std::lock_guard lock(shared_->mutex);
-  if (!shared_->done)
-    return {nullptr, freeaddrinfo};
-  TunelarkAddresses addresses(shared_->answer, freeaddrinfo);
-  shared_->answer = nullptr;
-  return addresses;
+int TunelarkResolution::wait_socket() {
+  std::lock_guard lock(mutex_);
+  if (answered_)
+    return -1;
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
+    return -1;
+  waiters_.push_back({ends[0], ends[1]});
+  return ends[0];
+}
+
+void TunelarkResolution::leave(int socket) {
+  int thread_end = -1;
+  {
+    std::lock_guard lock(mutex_);
+    auto found =
+        std::find_if(waiters_.begin(), waiters_.end(), [socket](const Waiter &w) { return w.waiter_end == socket; });
+    if (found == waiters_.end())
+      return;
+    thread_end = found->thread_end;
+    waiters_.erase(found);
+  }
+  ::close(thread_end);
+}
+
+bool TunelarkResolution::answered() const {
+  std::lock_guard lock(mutex_);
+  return answered_;
+}
+
+TunelarkAddresses TunelarkResolution::addresses() const {
+  std::lock_guard lock(mutex_);
+  return addresses_;
+}
+
+timespec TunelarkResolution::answered_at() const {
+  std::lock_guard lock(mutex_);
+  return answered_at_;
 }

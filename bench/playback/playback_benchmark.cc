@@ -2,7 +2,8 @@
 // sink, median over repeated plays, beside GStreamer's stock playbin playing the same tone from
 // the same fake HTTPS service by one GET; on loopback and through a proxy that adds a network's
 // round trip (0, 20 and 100 ms); three plays from a server that serves one connection at a time;
-// the play after one whose range broke; and the CPU time the process uses per second of playback.
+// the play after one whose range broke; two calls behind a slow name service; and the CPU time
+// the process uses per second of playback.
 // After the runs one line per round trip and format gives both medians, their ratio and the
 // player's connections and requests per play: the machine is shared, so only ratios taken in
 // one run are compared. Repetitions of all the benchmarks are interleaved at random (unless the
@@ -26,11 +27,13 @@
 #include <vector>
 
 #include "bench/playback/bench_service.h"
+#include "client/account.h"
 #include "client/player.h"
 #include "client/soap_context.h"
 #include "client/tunelark.h"
 #include "soap/accountmgmt/accountmgmt.h"
 #include "tests/support/silent_port.h"
+#include "tests/support/unanswered_names.h"
 #include "platform/gst/capture.h"
 
 namespace {
@@ -302,6 +305,30 @@ void BrokenRange(benchmark::State &state) {
 }
 BENCHMARK(BrokenRange)->ArgName("failure")->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A name service whose first server drops queries, so that each name is answered after 5 s (the
+// C library then asks the next): a call on the account context after a change of connectivity,
+// which forgot the name, waits for the answer and succeeds; the next, right after and on a new
+// connection (the kept ones closed), takes the kept answer.
+void SlowResolver(benchmark::State &state) {
+  for (auto _ : state) {
+    BenchService setup{ToneFormat::Mp3, std::nullopt};
+    TunelarkClient *client = setup.fake().client();
+    tunelark::test::delay_name("localhost", std::chrono::seconds(5));
+    tunelark_drop_connections(client);
+    // The call's time in ms, -1 when it failed.
+    auto timed_call = [client] {
+      const gint64 start = g_get_monotonic_time();
+      const bool answered = tunelark_direct_get_account_properties(client) == TUNELARK_ERROR_NONE;
+      return answered ? double(g_get_monotonic_time() - start) / 1000.0 : -1.0;
+    };
+    state.counters["first_call_ms"] = timed_call();
+    client->pool->close_kept();
+    state.counters["second_call_ms"] = timed_call();
+    tunelark::test::delay_name("", std::chrono::milliseconds(0));
+  }
+}
+BENCHMARK(SlowResolver)->Iterations(1)->Unit(benchmark::kSecond);
+
 void CpuPerSecondOfPlayback(benchmark::State &state) {
   BenchService setup{ToneFormat(state.range(0))};
   for (auto _ : state) {
@@ -339,6 +366,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       if (run.run_name.function_name == "OneConnectionAtATime") {
         one_at_a_time_ = run.counters;
+        continue;
+      }
+      if (run.run_name.function_name == "SlowResolver") {
+        slow_resolver_ = run.counters;
         continue;
       }
       if (run.run_name.function_name == "BrokenRange") {
@@ -408,6 +439,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   double(one_at_a_time_["first_ms"]), double(one_at_a_time_["second_ms"]),
                   double(one_at_a_time_["third_ms"]));
     }
+    if (!slow_resolver_.empty()) {
+      std::printf("slow-resolver first_call_ms=%.1f second_call_ms=%.1f\n", double(slow_resolver_["first_call_ms"]),
+                  double(slow_resolver_["second_call_ms"]));
+    }
     for (auto &[args, counters] : broken_range_) {
       const double before = counters["before_ms"], after = counters["after_ms"];
       std::printf("broken-range rtt_ms=100 format=AAC failure=%s before_ms=%.1f after_ms=%.1f ratio=%.2f\n",
@@ -424,6 +459,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> abort_ms_;                        // by the AbortCallUnderWay stage
   benchmark::UserCounters one_at_a_time_;                         // of the OneConnectionAtATime run
   std::map<std::string, benchmark::UserCounters> broken_range_;   // by the BrokenRange failure
+  benchmark::UserCounters slow_resolver_;                         // of the SlowResolver run
 };
 
 }  // namespace

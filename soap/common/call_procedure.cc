@@ -59,15 +59,22 @@ union PrimitiveResult {
   xsd__base64Binary data;
 };
 
-// Sends the request once and reads its answer into `result`: 0 or the error code.
-// `answer_began` tells whether any byte of an answer came (the runtime counts the bytes it
-// receives from the start of the answer).
+// How far one exchange got before it failed.
+struct Progress {
+  bool connected = false;     // it had a connection: the request went out, or began to
+  bool answer_began = false;  // a byte of an answer came
+};
+
+// Sends the request once and reads its answer into `result`: 0 or the error code. `progress`
+// tells whether a connection was made (a failed connect, tunnel or handshake makes none) and
+// whether any byte of an answer came (the runtime counts the bytes it receives from the start
+// of the answer).
 int exchange(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
-             void *result, bool &answer_began) {
+             void *result, Progress &progress) {
   const Result &r = unit.operations[op].result;
   const bool record_result = r.kind == Kind::Record || r.kind == Kind::Array;
   const std::size_t result_size = record_result ? sizeof(void *) : value_size(&unit, r.kind, r.nested);
-  answer_began = false;
+  progress = Progress{};
   // The runtime writes SOAP-ENV:encodingStyle on the Body element rather than on the request
   // element; the meaning is the same. "" selects the SOAP 1.1 encoding of the namespace table.
   soap->encodingStyle = "";
@@ -83,7 +90,10 @@ int exchange(struct soap *soap, const Unit &unit, int op, const char *endpoint, 
   if (soap_end_count(soap)) {
     return soap->error;
   }
-  if (soap_connect(soap, endpoint, action) || write_message(soap, unit, op, request) || soap_end_send(soap)) {
+  const bool sent = !soap_connect(soap, endpoint, action);
+  // A failed open leaves no socket; a failed write leaves its connection until it is dropped.
+  progress.connected = soap_valid_socket(soap->socket);
+  if (!sent || write_message(soap, unit, op, request) || soap_end_send(soap)) {
     soap_closesock(soap);
     return drop_connection(soap);
   }
@@ -96,7 +106,7 @@ int exchange(struct soap *soap, const Unit &unit, int op, const char *endpoint, 
   }
   void *target = record_result && result ? result : &primitive;
   const int status = receive(soap, unit, op, target);
-  answer_began = soap->count > 0;
+  progress.answer_began = soap->count > 0;
   if (status) {
     drop_connection(soap);
   }
@@ -159,26 +169,29 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
   if (!action) {
     action = "";  // a null action would send no SOAPAction header at all
   }
-  // A kept connection may have been closed or lost while it was idle, unseen until a call fails
-  // on it. When such a call failed before any byte of an answer came, and the operation only
-  // reads, it goes out once more on a new connection. A request that the client's own end of its
-  // connection stopped before any byte of it went (a change of network) went nowhere: it goes
-  // once more whatever it does. Any other failure stands.
+  // A connection may be lost with the answer, unseen until a call fails on it: a kept one closed
+  // or gone while it was idle, a new one that the server or a front resets as the answer comes.
+  // When a call failed on its connection, kept or new, before any byte of an answer came, and the
+  // operation only reads, it goes out once more on a new connection; once in all. A failed
+  // connect, tunnel or handshake is no such failure: no connection was made, and asking again
+  // would only double the wait for a host that is down. A request that the client's own end of
+  // its connection stopped before any byte of it went (a change of network) went nowhere: it goes
+  // once more whatever it does. Any other failure stands: an answer that began, or a change.
   const bool reused = reuse_kept_connection(soap, endpoint);
-  bool answer_began = false;
-  const int status = exchange(soap, unit, op, endpoint, action, request, result, answer_began);
-  if (status == SOAP_OK || answer_began)
+  Progress progress;
+  const int status = exchange(soap, unit, op, endpoint, action, request, result, progress);
+  if (status == SOAP_OK || progress.answer_began)
     return status;
   ConnectionSource *source = connection_source(soap);
   if (source == nullptr || !source->ended_before_request(soap)) {
-    if (!reused)
+    if (!progress.connected)
       return status;
-    if (source != nullptr)
+    if (reused && source != nullptr)
       source->kept_connection_silent(soap);
     if (!unit.operations[op].only_reads)
       return status;
   }
-  return exchange(soap, unit, op, endpoint, action, request, result, answer_began);
+  return exchange(soap, unit, op, endpoint, action, request, result, progress);
 }
 
 }  // namespace tunelark::soap

@@ -165,25 +165,30 @@ TEST_F(NetworkClient, ARequestTheNetworkChangeStoppedBeforeItWentGoesOnceMore) {
   }
 }
 
-// A server may close a kept connection just as a request comes on it; the call then fails before
-// any byte of an answer. Only a call that reads goes once more, on a new connection; a change is
-// never sent twice, and neither is a call whose answer had begun or whose connection was new.
-TEST_F(NetworkClient, OnlyAReadFailedOnAReusedConnectionBeforeAnyAnswerGoesOnceMore) {
+// A server may close a connection just as a request comes on it, kept or new (a front that
+// resets its connections after each answer loses the answers with them); the call then fails
+// before any byte of an answer. Only a call that reads goes once more, on a new connection, and
+// only once; a change is never sent twice, and neither is a call whose answer had begun.
+TEST_F(NetworkClient, OnlyAReadFailedBeforeAnyAnswerGoesOnceMore) {
   HttpResponse head_only = kProperties;
   head_only.close_after = 0;
+  const HttpResponse dropped{.drop = true};
   struct Case {
     const char *name;
     const char *operation;
     bool reused;
+    int failures;  // the first answers lost this way; -1: every one
     HttpResponse failure;
     bool succeeds;
     size_t sent;
   };
   const Case cases[] = {
-      {"read, connection closed as it came", "getAccountProperties", true, {.drop = true}, true, 2},
-      {"read, only the answer's head came", "getAccountProperties", true, head_only, false, 1},
-      {"read on a new connection", "getAccountProperties", false, {.drop = true}, false, 1},
-      {"change, connection closed as it came", "addTrackToLibrary", true, {.drop = true}, false, 1},
+      {"read on a kept connection", "getAccountProperties", true, 1, dropped, true, 2},
+      {"read on a new connection", "getAccountProperties", false, 1, dropped, true, 2},
+      {"read whose answer began", "getAccountProperties", false, 1, head_only, false, 1},
+      {"read that failed twice", "getAccountProperties", false, -1, dropped, false, 2},
+      {"change on a kept connection", "addTrackToLibrary", true, 1, dropped, false, 1},
+      {"change on a new connection", "addTrackToLibrary", false, 1, dropped, false, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,10 +197,14 @@ TEST_F(NetworkClient, OnlyAReadFailedOnAReusedConnectionBeforeAnyAnswerGoesOnceM
     ASSERT_TRUE(is_read ? read() : change());  // the context keeps a connection
     if (!c.reused)
       tunelark_drop_connections(client);
-    answer_once(c.operation, c.failure, answer);
+    if (c.failures < 0)
+      service.on_operation(c.operation, c.failure);
+    else
+      answer_once(c.operation, c.failure, answer);
     const size_t before = count(c.operation);
     EXPECT_EQ(is_read ? read() : change(), c.succeeds);
     EXPECT_EQ(count(c.operation) - before, c.sent);
+    service.on_operation(c.operation, answer);
   }
 }
 

@@ -476,61 +476,81 @@ TEST_F(KeptConnections, AbortEndsAConnectOrAHandshakeUnderWay) {
   }
 }
 
-// A name whose resolution never ends (the name service does not answer): abort ends the call at
-// once, a connectivity change leaves the resolution behind and asks again at once on the new
-// network (nothing of the request went), the connect time-out (4 s on this context) at its
-// bound, and the client goes without waiting for the resolution, which finishes later on its own
-// and frees its answer (LeakSanitizer at exit). The aims are 100 ms for an ended call and 1 s for
-// the client's end; the bounds here leave room for a loaded machine, against a wait without end.
+// A name whose resolution never ends (the name service does not answer), asked for by two calls
+// at once on two contexts, which wait for one question: abort ends both at once, a connectivity
+// change leaves the resolution behind and both ask again at once on the new network (nothing of
+// the request went) with one new question, and the calls' own whole bound (shortened here to
+// 6 s) ends them, not the connect time-out (4 s); the client goes without waiting for the
+// resolution, which finishes later on its own and frees its answer (LeakSanitizer at exit). The
+// aims are 100 ms for an ended call and 1 s for the client's end; the bounds here leave room for
+// a loaded machine, against a wait without end.
 TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
   using namespace std::chrono_literals;
   using tunelark::test::unanswered_questions_held;
   struct Case {
     const char *name;
-    void (*end)(TunelarkClient *);  // NULL: the connect time-out ends the call
-    // Nothing of the request went, so the call goes once more on the new network: it asks for
-    // the name again at once, and an abort then ends it.
+    void (*end)(TunelarkClient *);  // NULL: the calls' own bound ends them
+    // Nothing of the request went, so the calls go once more on the new network: they ask for
+    // the name again at once, and an abort then ends them.
     bool asks_again;
   };
   const Case cases[] = {
       {"abort", tunelark_abort_calls, false},
       {"connectivity change", tunelark_drop_connections, true},
-      {"connect time-out", nullptr, false},
+      {"the calls' own bound", nullptr, false},
   };
   const std::string endpoint = std::string("https://account.") + tunelark::test::kUnansweredDomain + "/account";
   int held = 0;
+  // Until `count` questions are held, or `bound` passes.
+  auto questions_held = [](int count, std::chrono::milliseconds bound) {
+    const auto since = std::chrono::steady_clock::now();
+    while (unanswered_questions_held() < count && std::chrono::steady_clock::now() - since < bound)
+      std::this_thread::sleep_for(1ms);
+    return unanswered_questions_held();
+  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     tunelark_destroy(client);
     client = tunelark_init();
     ASSERT_NE(client, nullptr);
-    std::promise<TunelarkError> result;
-    std::thread caller([&] { result.set_value(call_and_map(*client->account_soap, endpoint)); });
-    std::future<TunelarkError> outcome = result.get_future();
+    std::vector<TunelarkSoap *> uses = {client->account_soap.get(), client->metadata_soap.get()};
+    for (TunelarkSoap *use : uses)
+      use->context()->transfer_timeout = 6;  // the calls' contexts are copies made from it
+    std::vector<std::future<TunelarkError>> outcomes;
+    std::vector<std::thread> callers;
+    for (TunelarkSoap *use : uses) {
+      auto result = std::make_shared<std::promise<TunelarkError>>();
+      outcomes.push_back(result->get_future());
+      callers.emplace_back([&, use, result] { result->set_value(call_and_map(*use, endpoint)); });
+    }
     ++held;
-    for (int i = 0; i < 1000 && unanswered_questions_held() < held; ++i)
-      std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(questions_held(held, 10s), held);
+    // Both calls wait by now, on the one question.
+    std::this_thread::sleep_for(300ms);
     ASSERT_EQ(unanswered_questions_held(), held);
     auto ended = std::chrono::steady_clock::now();
     if (c.end != nullptr)
       c.end(client);
     if (c.asks_again) {
       ++held;
-      while (unanswered_questions_held() < held && std::chrono::steady_clock::now() - ended < 500ms)
-        std::this_thread::sleep_for(1ms);
-      ASSERT_EQ(unanswered_questions_held(), held) << "not asked again at once";
+      ASSERT_EQ(questions_held(held, 500ms), held) << "not asked again at once";
+      std::this_thread::sleep_for(300ms);
+      ASSERT_EQ(unanswered_questions_held(), held) << "asked more than once";
       ended = std::chrono::steady_clock::now();
       tunelark_abort_calls(client);
     }
-    ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
+    for (std::future<TunelarkError> &outcome : outcomes)
+      ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
     const auto took = std::chrono::steady_clock::now() - ended;
-    caller.join();
+    for (std::thread &caller : callers)
+      caller.join();
     if (c.end != nullptr) {
       EXPECT_LT(took, 500ms);
     } else {
-      EXPECT_GT(took, 3s);
+      EXPECT_GT(took, 4500ms);
     }
-    EXPECT_EQ(outcome.get(), TUNELARK_ERROR_NETWORK);
+    for (std::future<TunelarkError> &outcome : outcomes)
+      EXPECT_EQ(outcome.get(), TUNELARK_ERROR_NETWORK);
   }
   const auto destroying = std::chrono::steady_clock::now();
   tunelark_destroy(client);
@@ -541,6 +561,80 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
   for (int i = 0; i < 1000 && unanswered_questions_held() > 0; ++i)
     std::this_thread::sleep_for(10ms);
   EXPECT_EQ(unanswered_questions_held(), 0);
+}
+
+// Names as a name service answers them whose first server drops queries: each question is
+// answered late (the C library asks the next server after 5 s). The service closes every
+// connection after its answer, so that each call opens one of its own and needs the address.
+class LateNames : public KeptConnections {
+ protected:
+  void SetUp() override {
+    KeptConnections::SetUp();
+    service->set_keep_alive(false);
+  }
+  void TearDown() override {
+    tunelark::test::delay_name("", std::chrono::milliseconds(0));
+    KeptConnections::TearDown();
+  }
+};
+
+// A call waits for a name answered after 5 s past its 4-s connect time-out, within its own bound,
+// and succeeds; the next call, right after, takes the kept answer at once. One question in all.
+TEST_F(LateNames, ACallWaitsForALateNameAndTheNextTakesItsAnswer) {
+  using namespace std::chrono_literals;
+  tunelark::test::delay_name("localhost", 5s);
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  const auto second = std::chrono::steady_clock::now();
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_LT(std::chrono::steady_clock::now() - second, 1s);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 1);
+  EXPECT_EQ(service->connection_count(), 2u);
+}
+
+// A call that gave up on a late name (its whole bound shortened to 1 s here) leaves the
+// resolution to its thread, and the answer that comes after serves the next call at once.
+TEST_F(LateNames, AnAnswerThatComesAfterItsCallGaveUpServesTheNext) {
+  using namespace std::chrono_literals;
+  tunelark::test::delay_name("localhost", 2s);
+  client->account_soap->context()->transfer_timeout = 1;  // the calls' contexts are copies made from it
+  EXPECT_EQ(call(), TUNELARK_ERROR_NETWORK);
+  std::this_thread::sleep_for(2s);
+  const auto next = std::chrono::steady_clock::now();
+  EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+  EXPECT_LT(std::chrono::steady_clock::now() - next, 1s);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 1);
+}
+
+// A kept answer serves the calls that follow until a change of connectivity (the network came
+// or went) or its lifetime ends it: the next call asks the name service again.
+TEST_F(LateNames, AKeptNameIsForgottenAtAChangeOfConnectivityAndAtItsLifetime) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char *name;
+    void (*meanwhile)(TunelarkClient *);
+    int questions;
+  };
+  const Case cases[] = {
+      {"nothing", [](TunelarkClient *) {}, 0},
+      {"the network came", tunelark_drop_connections, 1},
+      {"the network went", tunelark_lose_connections, 1},
+      // Last: the lifetime stays short.
+      {"its lifetime",
+       [](TunelarkClient *client) {
+         client->pool->names().set_lifetime(100ms);
+         std::this_thread::sleep_for(200ms);
+       },
+       1},
+  };
+  tunelark::test::delay_name("localhost", 0ms);  // counted, answered at once
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
+    const int asked = tunelark::test::delayed_questions();
+    c.meanwhile(client);
+    EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
+    EXPECT_EQ(tunelark::test::delayed_questions() - asked, c.questions);
+  }
 }
 
 // A client that is going away ends the calls under way at once, whatever the service does, and

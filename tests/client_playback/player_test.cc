@@ -26,6 +26,7 @@
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
+#include "tests/support/unanswered_names.h"
 
 namespace {
 
@@ -811,6 +812,25 @@ TEST_F(Player, OnlyTheFirstCallbackCounts) {
   tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_EOS, nullptr);
   EXPECT_EQ(messages.count(TUNELARK_PLAYER_MESSAGE_EOS), 1u);
   EXPECT_EQ(other.count(TUNELARK_PLAYER_MESSAGE_EOS), 0u);
+}
+
+// A track start opens several connections to one host (the session's own and its range copies):
+// the host's name is asked for once, after a change of connectivity that forgot the answer kept
+// since the sign-in, though each answer comes late. The base stream, which resolves with a stack
+// of its own, goes to the numeric address here.
+TEST_F(Player, ATrackStartResolvesItsHostOnce) {
+  serve_tone(ToneFormat::Mp3, 4.0);
+  const std::string numeric_media = "https://127.0.0.1:" + std::to_string(fake.service().port()) + "/media/track";
+  fake.set_streams({FakeStream{tone_format_name(ToneFormat::Mp3), 128, 1, numeric_media}});
+  tunelark::test::delay_name("localhost", 300ms);
+  tunelark_drop_connections(fake.client());
+  const unsigned connections = fake.service().connection_count();
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 30s));
+  // The session's connection, the base stream's and at least one copy's.
+  EXPECT_GE(fake.service().connection_count() - connections, 3u);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 1);
+  tunelark::test::delay_name("", 0ms);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// getaddrinfo that holds the names under kUnansweredDomain.
+// getaddrinfo that holds the names under kUnansweredDomain, and answers one name late.
 #include "tests/support/unanswered_names.h"
 
 #include <dlfcn.h>
@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -39,7 +41,35 @@ void note(const char *name) {
   ::close(file);
 }
 
+// The late name (delay_name). Plain data and a mutex that needs no destruction: a question may
+// still be asked at exit.
+std::mutex delayed_mutex;
+char delayed_name[256];                   // guarded by delayed_mutex; empty: none
+std::chrono::milliseconds delayed_by{0};  // guarded by delayed_mutex
+std::atomic<int> delayed_asked{0};
+
+// How long to hold a question about `name` before answering it; counts it when it is the late
+// name.
+std::chrono::milliseconds delay_of(const char *name) {
+  std::lock_guard lock(delayed_mutex);
+  if (name == nullptr || delayed_name[0] == '\0' || std::strcmp(name, delayed_name) != 0)
+    return std::chrono::milliseconds(0);
+  ++delayed_asked;
+  return delayed_by;
+}
+
 }  // namespace
+
+void delay_name(const std::string &name, std::chrono::milliseconds delay) {
+  std::lock_guard lock(delayed_mutex);
+  std::snprintf(delayed_name, sizeof delayed_name, "%s", name.c_str());
+  delayed_by = delay;
+  delayed_asked = 0;
+}
+
+int delayed_questions() {
+  return delayed_asked.load();
+}
 
 int unanswered_questions_held() {
   return held.load();
@@ -61,6 +91,10 @@ extern "C" int getaddrinfo(const char *name, const char *service, const addrinfo
   static const C c_library = reinterpret_cast<C>(::dlsym(RTLD_NEXT, "getaddrinfo"));
   // A numeric question never reaches the name service.
   const bool numeric = hints != nullptr && (hints->ai_flags & AI_NUMERICHOST) != 0;
+  if (!numeric) {
+    if (const auto delay = tunelark::test::delay_of(name); delay.count() > 0)
+      std::this_thread::sleep_for(delay);
+  }
   if (numeric || !tunelark::test::unanswered(name))
     return c_library(name, service, hints, found);
   ++held;

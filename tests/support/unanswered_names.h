@@ -1,8 +1,11 @@
 // A name service that never answers for the names under kUnansweredDomain, in place of the C
-// library's getaddrinfo: linked into a test program (tunelark_unanswered_names), or preloaded into
-// the whole program (tunelark_unanswered_names_preload, with ASAN_OPTIONS verify_asan_link_order=0).
+// library's getaddrinfo, which may also answer one name late: linked into a test program (tunelark_unanswered_names),
+// or preloaded into the whole program (tunelark_unanswered_names_preload, with ASAN_OPTIONS verify_asan_link_order=0).
 // Every other name goes to the C library. Any thread.
 #pragma once
+
+#include <chrono>
+#include <string>
 
 namespace tunelark::test {
 
@@ -16,5 +19,12 @@ inline constexpr char kUnansweredNoteVariable[] = "TUNELARK_TEST_UNANSWERED_NOTE
 int unanswered_questions_held();
 // Answers every held question, and every later one at once, with 127.0.0.1.
 void answer_unanswered_names();
+
+// Answers the questions about `name` as the C library does, but each only `delay` after it was
+// asked, as a name service does whose first server drops queries (the C library waits 5 s, then
+// asks the next); questions about it are counted from now on. An empty name: none.
+void delay_name(const std::string &name, std::chrono::milliseconds delay);
+// How many questions about that name were asked since delay_name.
+int delayed_questions();
 
 }  // namespace tunelark::test
