@@ -3,7 +3,10 @@
 # suite of more cases is split into parts of n, `<program>.<Suite>.part<k>`, and with 1 each case
 # is a test of its own, `<program>.<Suite>.<Test>`.
 #
-# Variables: PROGRAM (the test name's prefix), EXECUTABLE, EXECUTOR (run_isolated or empty),
+# Every test runs through RUNNER (tests/support/run_suite), which fails a program that ended before
+# its cases were done.
+#
+# Variables: PROGRAM (the test name's prefix), EXECUTABLE, RUNNER, EXECUTOR (run_isolated or empty),
 # WORKING_DIR, CTEST_FILE, TIMEOUT (seconds per test case), CASES_PER_PROCESS (0: no limit), and
 # the plain properties LABELS and COST (per case).
 
@@ -40,7 +43,7 @@ macro(register name filter cases)
   # bound inside the program (tests/support/case_timeout.cc), which names the case that overran.
   math(EXPR timeout "${TIMEOUT} * ${cases} + 30")
   string(APPEND script
-    "add_test([==[${name}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "add_test([==[${name}]==] [==[${RUNNER}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
     " TIMEOUT ${timeout} LABELS ${LABELS} COST ${cost}"
     " ENVIRONMENT TUNELARK_CASE_TIMEOUT=${TIMEOUT})\n")

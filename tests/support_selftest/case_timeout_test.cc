@@ -40,7 +40,9 @@ TEST(CaseTimeout, AnOverrunningCaseIsNamedAndEndsItsProgram) {
               (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT))
       << output;
   EXPECT_NE(output.find("[       OK ] CaseTimeout.DISABLED_EndsWithinItsBound"), std::string::npos) << output;
-  EXPECT_NE(output.find("CaseTimeout.DISABLED_NeverEnds did not end within 2 s"), std::string::npos) << output;
+  EXPECT_NE(output.find("CaseTimeout.DISABLED_NeverEnds ended the program: it did not end within 2 s"),
+            std::string::npos)
+      << output;
   EXPECT_LT(seconds, 60.0) << "the bound is per case, not per program";
 }
 
