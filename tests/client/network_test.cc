@@ -227,8 +227,8 @@ TEST_F(NetworkClient, AfterANetworkChangeReadsGoOnceMoreAndChangesAreNeverSentTw
 // closes them, since they went the old way, and waits for no call either.
 TEST_F(NetworkClient, ASignInWaitsForNoCallAndTheSameProxyKeepsTheConnections) {
   hold_changes();
-  std::thread first([&] { EXPECT_TRUE(change()); });
-  std::thread second([&] { EXPECT_TRUE(change()); });
+  std::jthread first([&] { EXPECT_TRUE(change()); });
+  std::jthread second([&] { EXPECT_TRUE(change()); });
   ASSERT_TRUE(changes_held(2));
   const auto start = std::chrono::steady_clock::now();
   tunelark_set_proxy(client, nullptr, 0, nullptr, nullptr);  // as a sign-in applies the settings

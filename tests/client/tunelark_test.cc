@@ -429,7 +429,7 @@ TEST_F(KeptConnections, ACallUnderWayAtAProxyChangeClosesItsConnectionAtItsEnd) 
     return answer;
   });
   tunelark_set_proxy(client, "127.0.0.1", old_proxy.port(), nullptr, nullptr);
-  std::thread caller([&] { EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE); });
+  std::jthread caller([&] { EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE); });
   ASSERT_TRUE(old_proxy.wait_for_requests(1, std::chrono::seconds(10)));
   tunelark_set_proxy(client, "127.0.0.1", new_proxy.port(), nullptr, nullptr);
   release.set_value();
@@ -464,7 +464,7 @@ TEST_F(KeptConnections, AbortEndsAConnectOrAHandshakeUnderWay) {
     SilentPort silent(c.stage);
     const std::string endpoint = "https://127.0.0.1:" + std::to_string(silent.port()) + "/account";
     std::promise<TunelarkError> held;
-    std::thread caller([&] { held.set_value(call_and_map(*(client->*c.soap), endpoint)); });
+    std::jthread caller([&] { held.set_value(call_and_map(*(client->*c.soap), endpoint)); });
     std::future<TunelarkError> outcome = held.get_future();
     ASSERT_EQ(outcome.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
     const auto aborted = std::chrono::steady_clock::now();
@@ -505,7 +505,7 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
     client = tunelark_init();
     ASSERT_NE(client, nullptr);
     std::promise<TunelarkError> result;
-    std::thread caller([&] { result.set_value(call_and_map(*client->account_soap, endpoint)); });
+    std::jthread caller([&] { result.set_value(call_and_map(*client->account_soap, endpoint)); });
     std::future<TunelarkError> outcome = result.get_future();
     ++held;
     for (int i = 0; i < 1000 && unanswered_questions_held() < held; ++i)
@@ -553,7 +553,7 @@ TEST_F(KeptConnections, AbortEndsTheCallUnderWayAndEveryLaterOne) {
     return response;
   });
   std::promise<TunelarkError> held;
-  std::thread caller([&] { held.set_value(call()); });
+  std::jthread caller([&] { held.set_value(call()); });
   ASSERT_TRUE(service->wait_for_requests(2, std::chrono::seconds(20)));
   const auto aborted = std::chrono::steady_clock::now();
   tunelark_abort_calls(client);
