@@ -361,8 +361,9 @@ TEST_F(NetworkClient, ExtraConnectionsRefusedAreLearnedFromARefusedConnectBeside
   HttpResponse held = kProperties;
   held.delay = 1500ms;
   answer_once("getAccountProperties", held, kProperties);
+  const size_t before = service.request_count();
   auto holding = std::async(std::launch::async, [&] { return read(); });
-  ASSERT_TRUE(service.wait_for_requests(service.request_count() + 1, 5s));
+  ASSERT_TRUE(service.wait_for_requests(before + 1, 5s));
   EXPECT_FALSE(read());
   EXPECT_TRUE(refused());
   EXPECT_TRUE(holding.get());
