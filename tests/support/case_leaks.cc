@@ -33,7 +33,10 @@ void report_to(int fd) {
 
 }  // namespace
 
-bool CaseLeaks::available() {
+bool CaseLeaks::wanted() {
+  const char *asked = std::getenv("TUNELARK_LEAKS_BY_CASE");
+  if (asked == nullptr || std::strcmp(asked, "1") != 0)
+    return false;
   for (const char *options : {std::getenv("ASAN_OPTIONS"), std::getenv("LSAN_OPTIONS")}) {
     if (options != nullptr && std::strstr(options, "log_path=") != nullptr)
       return false;

@@ -7,9 +7,10 @@
 //   "[ NOT RUN  ]" lines on stderr, which scripts/ctest-retry sums up), and an exit with status 0
 //   becomes status 1. Crashes go on to the handler that was there before (the sanitizer's, which
 //   prints its report, or the default);
-// - under LeakSanitizer, a case after which more memory is unreachable than before is named
-//   ("[  LEAKED  ]"), so that scripts/ctest-retry runs only the cases that leaked again. The
-//   verdict stays the sanitizer's own check at exit.
+// - with TUNELARK_LEAKS_BY_CASE=1 under LeakSanitizer, a case after which more memory is
+//   unreachable than before is named ("[  LEAKED  ]"): scripts/ctest-retry asks so of a suite
+//   that leaked, to run only the cases that leaked with the slow unwinder. The verdict stays the
+//   sanitizer's own check at exit.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
@@ -147,7 +148,7 @@ class CaseWatch : public testing::EmptyTestEventListener {
       }
     }
     // A process of one case needs no check of its own: the check at exit is that case's.
-    watch->check_leaks = watch->to_run.size() > 1 && CaseLeaks::available();
+    watch->check_leaks = watch->to_run.size() > 1 && CaseLeaks::wanted();
     watch->note.set({}, watch->to_run);
     watch->armed = true;
   }
