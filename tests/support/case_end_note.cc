@@ -1,8 +1,11 @@
 #include "tests/support/case_end_note.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace tunelark::test {
 
@@ -20,6 +23,14 @@ void say(const char *text) {
   say(text, std::strlen(text));
 }
 
+CaseEndNote::CaseEndNote() {
+  // Not for the programs this one starts, which would write over it.
+  if (const char *file = std::getenv("TUNELARK_CASE_NOTE")) {
+    file_ = file;
+    ::unsetenv("TUNELARK_CASE_NOTE");
+  }
+}
+
 void CaseEndNote::set(const std::string &running, const std::vector<std::string> &not_run) {
   const int next = 1 - current_.load();
   running_[next] = running;
@@ -27,6 +38,9 @@ void CaseEndNote::set(const std::string &running, const std::vector<std::string>
   for (const std::string &name : not_run)
     rest_[next] += "[ NOT RUN  ] " + name + "\n";
   current_.store(next);
+  // The running case's line (empty between cases), then the cases not run.
+  if (!file_.empty() && !said_.load())
+    std::ofstream(file_, std::ios::trunc) << running << "\n" << rest_[next];
 }
 
 bool CaseEndNote::early() const {
@@ -37,6 +51,8 @@ bool CaseEndNote::early() const {
 void CaseEndNote::say_once(const char *how) {
   if (said_.exchange(true))
     return;
+  if (!file_.empty())
+    ::close(::open(file_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));  // said: an empty note
   const int now = current_.load();
   if (running_[now].empty()) {
     say("\n[  ENDED   ] The program ended between cases: ");

@@ -16,9 +16,13 @@ void say(const char *text);
 
 // The running case and the cases still to run, kept written out on GoogleTest's thread so that a
 // signal handler can say them without allocating: two copies, one whole while the other is
-// rewritten.
+// rewritten. Also kept in the file that TUNELARK_CASE_NOTE names, when set, for an end that no
+// handler sees (_exit, SIGKILL): tests/support/run_suite says it then. The file is emptied once
+// the note is said.
 class CaseEndNote {
  public:
+  CaseEndNote();
+
   // GoogleTest's thread. `running` is empty between cases.
   void set(const std::string &running, const std::vector<std::string> &not_run);
 
@@ -34,6 +38,7 @@ class CaseEndNote {
   std::array<std::string, 2> running_, rest_;  // written by GoogleTest's thread only
   std::atomic<int> current_{0};                // the copy to read
   std::atomic<bool> said_{false};
+  std::string file_;  // the file of the note, or empty; set before main
 };
 
 }  // namespace tunelark::test

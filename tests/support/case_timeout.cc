@@ -127,6 +127,9 @@ std::string full_name(const testing::TestInfo &info) {
 class CaseWatch : public testing::EmptyTestEventListener {
   void OnTestProgramStart(const testing::UnitTest &) override {
     watch->process = ::getpid();
+    // GoogleTest has made its premature-exit file (tests/support/run_suite): another test program
+    // that a case starts must not take it over.
+    ::unsetenv("TEST_PREMATURE_EXIT_FILE");
     struct sigaction action {};
     action.sa_sigaction = on_crash;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;

@@ -70,23 +70,20 @@ TEST(SuiteEnd, ACaseThatEndsItsProcessFailsItsSuiteAndIsNamed) {
   EXPECT_NE(run.status, 0) << run.output;
   struct Case {
     const char *suite, *ended;
-    bool names_the_rest;  // the program itself saw its end and lists what did not run
   };
   const Case cases[] = {
-      {"ExitsWithZero", "ExitsWithZero.CallsExit ended the program: exit(0)", true},
-      {"Crashes", "Crashes.WritesToAnUnmappedAddress ended the program: signal SIGSEGV", true},
-      {"Aborts", "Aborts.AnAssertionLeavesAThreadRunning ended the program: signal SIGABRT", true},
-      {"EndsUnseen", "EndsUnseen.CallsUnderscoreExit ended the program: status 0", false},
+      {"ExitsWithZero", "ExitsWithZero.CallsExit ended the program: exit(0)"},
+      {"Crashes", "Crashes.WritesToAnUnmappedAddress ended the program: signal SIGSEGV"},
+      {"Aborts", "Aborts.AnAssertionLeavesAThreadRunning ended the program: signal SIGABRT"},
+      {"EndsUnseen", "EndsUnseen.CallsUnderscoreExit ended the program: status 0"},
   };
   const std::string summary = between(run.output, "Tests whose process a case ended", "\n\n");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.suite);
     const std::string test = std::string(kProgram) + "." + c.suite;
     EXPECT_TRUE(has(between(run.output, "The following tests FAILED:", "\n\n"), " - " + test + " (")) << run.output;
-    EXPECT_TRUE(has(summary, "  " + test + ": " + c.ended + "\n")) << run.output;
-    if (c.names_the_rest) {
-      EXPECT_TRUE(has(summary, test + ": " + c.ended + "\n    not run: " + c.suite + ".FailsAfter\n")) << run.output;
-    }
+    EXPECT_TRUE(has(summary, "  " + test + ": " + c.ended + "\n    not run: " + c.suite + ".FailsAfter\n"))
+        << run.output;
     EXPECT_FALSE(has(run.output, std::string("[ RUN      ] ") + c.suite + ".FailsAfter")) << run.output;
   }
 #if defined(__SANITIZE_ADDRESS__)
