@@ -21,7 +21,8 @@ std::string own_path() {
 TEST(CaseTimeout, AnOverrunningCaseIsNamedAndEndsItsProgram) {
   const std::string program = own_path();
   ASSERT_FALSE(program.empty());
-  const std::string command = "TUNELARK_CASE_TIMEOUT=2 '" + program +
+  // In the order written, once, whatever the pass that runs this suite asks of it.
+  const std::string command = "env -u GTEST_REPEAT -u GTEST_SHUFFLE TUNELARK_CASE_TIMEOUT=2 '" + program +
                               "' --gtest_also_run_disabled_tests"
                               " --gtest_filter='CaseTimeout.DISABLED_EndsWithinItsBound:CaseTimeout.DISABLED_NeverEnds'"
                               " 2>&1";
