@@ -67,8 +67,10 @@ endfunction()
 # alone at the end (until a build has timings of its own, which ctest then prefers). Every test
 # takes one of ctest's job slots (a core each, scripts/ctest-retry): a whole program under the
 # sanitizers, its X server, service and bus beside it, keeps less than one core busy.
+# CTEST_DIR registers the suites in a CTest tree of their own in that folder instead, which the
+# project's ctest does not run: for a program whose cases are meant to fail (tests/support_selftest).
 function(tunelark_test name)
-  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT;COST;CASES_PER_PROCESS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT;COST;CASES_PER_PROCESS;CTEST_DIR" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tunelark_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tunelark_case_timeout GTest::gmock GTest::gtest_main)
@@ -86,14 +88,24 @@ function(tunelark_test name)
     set(ARG_CASES_PER_PROCESS 0)
   endif()
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  if(ARG_CTEST_DIR)
+    file(MAKE_DIRECTORY ${ARG_CTEST_DIR})
+    set(tests_file ${ARG_CTEST_DIR}/CTestTestfile.cmake)
+  endif()
+  # The listing runs after each link: a change of how tests are registered links again.
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/TunelarkListSuites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS ${tests_file}
     COMMAND ${CMAKE_COMMAND}
       -D PROGRAM=${name} -D EXECUTABLE=$<TARGET_FILE:${name}> -D EXECUTOR=${executor}
+      -D RUNNER=${PROJECT_SOURCE_DIR}/tests/support/run_suite
       -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${tests_file}
       -D TIMEOUT=${ARG_TIMEOUT} -D CASES_PER_PROCESS=${ARG_CASES_PER_PROCESS} -D LABELS=${name} -D COST=${ARG_COST}
       -P ${PROJECT_SOURCE_DIR}/cmake/TunelarkListSuites.cmake
     VERBATIM)
+  if(ARG_CTEST_DIR)
+    return()
+  endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(WRITE ${include_file}
     "if(EXISTS \"${tests_file}\")\n"

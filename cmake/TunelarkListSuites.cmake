@@ -3,9 +3,13 @@
 # suite of more cases is split into parts of n, `<program>.<Suite>.part<k>`, and with 1 each case
 # is a test of its own, `<program>.<Suite>.<Test>`.
 #
-# Variables: PROGRAM (the test name's prefix), EXECUTABLE, EXECUTOR (run_isolated or empty),
+# Every test runs through RUNNER (tests/support/run_suite), which fails a program that ended before
+# its cases were done.
+#
+# Variables: PROGRAM (the test name's prefix), EXECUTABLE, RUNNER, EXECUTOR (run_isolated or empty),
 # WORKING_DIR, CTEST_FILE, TIMEOUT (seconds per test case), CASES_PER_PROCESS (0: no limit), and
-# the plain properties LABELS and COST (per case).
+# the plain properties LABELS and COST (per case). The tests of a process per case are labelled
+# process_per_case too.
 
 execute_process(
   COMMAND ${EXECUTOR} "${EXECUTABLE}" --gtest_list_tests
@@ -33,6 +37,14 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# A process per case is for cases that need a process of their own (a library's state that lives
+# as long as the process) or that are long: scripts/test-repeat runs each twice as two processes,
+# not twice in one.
+set(labels "${LABELS}")
+if(CASES_PER_PROCESS EQUAL 1)
+  list(APPEND labels process_per_case)
+endif()
+
 set(script "")
 macro(register name filter cases)
   math(EXPR cost "${COST} * ${cases}")
@@ -40,9 +52,9 @@ macro(register name filter cases)
   # bound inside the program (tests/support/case_timeout.cc), which names the case that overran.
   math(EXPR timeout "${TIMEOUT} * ${cases} + 30")
   string(APPEND script
-    "add_test([==[${name}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "add_test([==[${name}]==] [==[${RUNNER}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-    " TIMEOUT ${timeout} LABELS ${LABELS} COST ${cost}"
+    " TIMEOUT ${timeout} LABELS [==[${labels}]==] COST ${cost}"
     " ENVIRONMENT TUNELARK_CASE_TIMEOUT=${TIMEOUT})\n")
 endmacro()
 

@@ -32,3 +32,7 @@ void quit_request() {
 gint64 quit_requested_at() {
   return requested_at;
 }
+
+void quit_request_forget() {
+  requested_at = 0;
+}

@@ -15,3 +15,6 @@ gint dialog_run(GtkDialog *dialog);
 void quit_request();
 // The monotonic time (g_get_monotonic_time) of the first request; 0 before any.
 gint64 quit_requested_at();
+// Forgets the request, as the next process starts without one: for tests, whose cases share a
+// process and may each quit.
+void quit_request_forget();

@@ -236,8 +236,8 @@ TEST_F(NetworkClient, AfterANetworkChangeReadsGoOnceMoreAndChangesAreNeverSentTw
 // closes them, since they went the old way, and waits for no call either.
 TEST_F(NetworkClient, ASignInWaitsForNoCallAndTheSameProxyKeepsTheConnections) {
   hold_changes();
-  std::thread first([&] { EXPECT_TRUE(change()); });
-  std::thread second([&] { EXPECT_TRUE(change()); });
+  std::jthread first([&] { EXPECT_TRUE(change()); });
+  std::jthread second([&] { EXPECT_TRUE(change()); });
   ASSERT_TRUE(changes_held(2));
   const auto start = std::chrono::steady_clock::now();
   tunelark_set_proxy(client, nullptr, 0, nullptr, nullptr);  // as a sign-in applies the settings
@@ -370,8 +370,9 @@ TEST_F(NetworkClient, ExtraConnectionsRefusedAreLearnedFromARefusedConnectBeside
   HttpResponse held = kProperties;
   held.delay = 1500ms;
   answer_once("getAccountProperties", held, kProperties);
+  const size_t before = service.request_count();
   auto holding = std::async(std::launch::async, [&] { return read(); });
-  ASSERT_TRUE(service.wait_for_requests(service.request_count() + 1, 5s));
+  ASSERT_TRUE(service.wait_for_requests(before + 1, 5s));
   EXPECT_FALSE(read());
   EXPECT_TRUE(refused());
   EXPECT_TRUE(holding.get());

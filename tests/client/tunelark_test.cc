@@ -429,7 +429,7 @@ TEST_F(KeptConnections, ACallUnderWayAtAProxyChangeClosesItsConnectionAtItsEnd) 
     return answer;
   });
   tunelark_set_proxy(client, "127.0.0.1", old_proxy.port(), nullptr, nullptr);
-  std::thread caller([&] { EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE); });
+  std::jthread caller([&] { EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE); });
   ASSERT_TRUE(old_proxy.wait_for_requests(1, std::chrono::seconds(10)));
   tunelark_set_proxy(client, "127.0.0.1", new_proxy.port(), nullptr, nullptr);
   release.set_value();
@@ -464,7 +464,7 @@ TEST_F(KeptConnections, AbortEndsAConnectOrAHandshakeUnderWay) {
     SilentPort silent(c.stage);
     const std::string endpoint = "https://127.0.0.1:" + std::to_string(silent.port()) + "/account";
     std::promise<TunelarkError> held;
-    std::thread caller([&] { held.set_value(call_and_map(*(client->*c.soap), endpoint)); });
+    std::jthread caller([&] { held.set_value(call_and_map(*(client->*c.soap), endpoint)); });
     std::future<TunelarkError> outcome = held.get_future();
     ASSERT_EQ(outcome.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
     const auto aborted = std::chrono::steady_clock::now();
@@ -517,7 +517,7 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
     for (TunelarkSoap *use : uses)
       use->context()->transfer_timeout = 6;  // the calls' contexts are copies made from it
     std::vector<std::future<TunelarkError>> outcomes;
-    std::vector<std::thread> callers;
+    std::vector<std::jthread> callers;
     for (TunelarkSoap *use : uses) {
       auto result = std::make_shared<std::promise<TunelarkError>>();
       outcomes.push_back(result->get_future());
@@ -542,7 +542,7 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
     for (std::future<TunelarkError> &outcome : outcomes)
       ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
     const auto took = std::chrono::steady_clock::now() - ended;
-    for (std::thread &caller : callers)
+    for (std::jthread &caller : callers)
       caller.join();
     if (c.end != nullptr) {
       EXPECT_LT(took, 500ms);
@@ -647,7 +647,7 @@ TEST_F(KeptConnections, AbortEndsTheCallUnderWayAndEveryLaterOne) {
     return response;
   });
   std::promise<TunelarkError> held;
-  std::thread caller([&] { held.set_value(call()); });
+  std::jthread caller([&] { held.set_value(call()); });
   ASSERT_TRUE(service->wait_for_requests(2, std::chrono::seconds(20)));
   const auto aborted = std::chrono::steady_clock::now();
   tunelark_abort_calls(client);

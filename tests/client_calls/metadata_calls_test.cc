@@ -105,7 +105,7 @@ TEST_F(MetadataCalls, AHeldReviewHoldsNoOtherPageCall) {
     released.wait_for(std::chrono::seconds(10));
     return soap_response(response_body(kMetadataUrn, "getAlbumReview", "<r/>"));
   });
-  std::thread review([&] {
+  std::jthread review([&] {
     char *author = nullptr, *text = nullptr;
     tunelark_direct_get_album_review(client, "al1", &author, &text);
     g_free(author);

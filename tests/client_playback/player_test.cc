@@ -494,7 +494,7 @@ TEST_F(Player, TheNextMemberGetsNoneOfTheLastMembersConnectionsOrSessions) {
     std::lock_guard lock(mutex);
     a_released = false;
   }
-  std::thread a_check([client] { tunelark_direct_get_account_properties(client); });
+  std::jthread a_check([client] { tunelark_direct_get_account_properties(client); });
   ASSERT_TRUE(in_at_least(a_in, 2));
   serve_tone(ToneFormat::Mp3, 6.0);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
@@ -785,7 +785,7 @@ TEST_F(Player, FormatNameInAnyCaseAndStoredVolume) {
 TEST_F(Player, VolumeSetDuringTheStart) {
   fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
   fake.delay_ranges(300ms);
-  std::thread setter([this] {
+  std::jthread setter([this] {
     ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_TRACK_SET, 1, 10s));
     std::this_thread::sleep_for(100ms);
     tunelark_player_set_volume(player, 0.25f);

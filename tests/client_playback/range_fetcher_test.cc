@@ -28,6 +28,7 @@
 #include "tests/support/link_proxy.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_media.h"
+#include "tests/support/scope_end.h"
 
 namespace {
 
@@ -440,8 +441,9 @@ TEST_F(PlayerRanges, ACopyTurnedAwayLeavesOnlyTheSessionsTunnel) {
 
 // A base stream turned away while a picture held the proxy's last tunnel is asked again once the
 // picture has ended, and plays though the proxy counts the picture's close only a moment after
-// that (it hears of it on the other connection). The track plays whole: the ranges that the
-// start turned away took meanwhile are taken again.
+// that (it hears of it on the other connection): here only once that ask has been turned away
+// too. The track plays whole: the ranges that the start turned away took meanwhile are taken
+// again.
 TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCloseLate) {
   ASSERT_NE(player, nullptr);
   tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
@@ -459,6 +461,12 @@ TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCl
     taken.set_value();
     picture_done.get_future().wait();
   });
+  tunelark::test::ScopeEnd end_picture([&] {  // however the test ends
+    if (picture.joinable()) {
+      picture_done.set_value();
+      picture.join();
+    }
+  });
   taken.get_future().wait();
   const int held = proxy.hold_tunnel();
   ASSERT_GE(held, 0);
@@ -468,10 +476,9 @@ TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCl
   EXPECT_TRUE(eventually([&] { return proxy.refused_tunnels() > refused; }, 30s));
   picture_done.set_value();
   picture.join();
-  std::this_thread::sleep_for(400ms);  // the proxy's count trails the picture's end by this much
+  EXPECT_TRUE(eventually([&] { return proxy.refused_tunnels() >= refused + 2; }, 30s)) << "not asked again";
   ::close(held);
   EXPECT_EQ(played.get(), 0);
-  EXPECT_GE(proxy.refused_tunnels(), refused + 2);
   EXPECT_TRUE(eventually([] { return captured_seconds() >= 3.0 - 0.05; }, 40s)) << captured_seconds() << " s played";
   tunelark_player_stop(player);
 }

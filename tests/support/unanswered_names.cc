@@ -19,7 +19,7 @@ namespace tunelark::test {
 namespace {
 
 std::atomic<int> held{0};
-std::atomic<bool> answering{false};
+std::atomic<unsigned> answers{0};  // calls of answer_unanswered_names()
 
 bool unanswered(const char *name) {
   if (name == nullptr)
@@ -76,12 +76,12 @@ int unanswered_questions_held() {
 }
 
 void answer_unanswered_names() {
-  answering = true;
+  ++answers;
 }
 
 }  // namespace tunelark::test
 
-using tunelark::test::answering;
+using tunelark::test::answers;
 using tunelark::test::held;
 
 // A question is held by polling, not by a condition variable: a thread still held at exit must
@@ -97,9 +97,10 @@ extern "C" int getaddrinfo(const char *name, const char *service, const addrinfo
   }
   if (numeric || !tunelark::test::unanswered(name))
     return c_library(name, service, hints, found);
+  const unsigned asked = answers.load();
   ++held;
   tunelark::test::note(name);
-  while (!answering)
+  while (answers.load() == asked)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   --held;
   addrinfo loopback = hints != nullptr ? *hints : addrinfo{};

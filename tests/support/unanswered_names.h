@@ -17,7 +17,8 @@ inline constexpr char kUnansweredNoteVariable[] = "TUNELARK_TEST_UNANSWERED_NOTE
 
 // How many questions are held now.
 int unanswered_questions_held();
-// Answers every held question, and every later one at once, with 127.0.0.1.
+// Answers every question held now with 127.0.0.1; later ones are held again, so that a test
+// that runs again in the same process finds the name service as it first did.
 void answer_unanswered_names();
 
 // Answers the questions about `name` as the C library does, but each only `delay` after it was

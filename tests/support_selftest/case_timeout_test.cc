@@ -21,7 +21,8 @@ std::string own_path() {
 TEST(CaseTimeout, AnOverrunningCaseIsNamedAndEndsItsProgram) {
   const std::string program = own_path();
   ASSERT_FALSE(program.empty());
-  const std::string command = "TUNELARK_CASE_TIMEOUT=2 '" + program +
+  // In the order written, once, whatever the pass that runs this suite asks of it.
+  const std::string command = "env -u GTEST_REPEAT -u GTEST_SHUFFLE TUNELARK_CASE_TIMEOUT=2 '" + program +
                               "' --gtest_also_run_disabled_tests"
                               " --gtest_filter='CaseTimeout.DISABLED_EndsWithinItsBound:CaseTimeout.DISABLED_NeverEnds'"
                               " 2>&1";
@@ -40,7 +41,9 @@ TEST(CaseTimeout, AnOverrunningCaseIsNamedAndEndsItsProgram) {
               (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT))
       << output;
   EXPECT_NE(output.find("[       OK ] CaseTimeout.DISABLED_EndsWithinItsBound"), std::string::npos) << output;
-  EXPECT_NE(output.find("CaseTimeout.DISABLED_NeverEnds did not end within 2 s"), std::string::npos) << output;
+  EXPECT_NE(output.find("CaseTimeout.DISABLED_NeverEnds ended the program: it did not end within 2 s"),
+            std::string::npos)
+      << output;
   EXPECT_LT(seconds, 60.0) << "the bound is per case, not per program";
 }
 

@@ -203,6 +203,7 @@ TEST_F(Connectivity, ProxyChangesGoToTheWorker) {
   ASSERT_TRUE(gtk_test::spin_until([] { return proxy_settings().host.empty(); }));
   EXPECT_EQ(proxy_settings().user, "");
   proxy_unwatch();
+  gconf_client_recursive_unset(gconf, "/system/http_proxy", GConfUnsetFlags(0), nullptr);  // as it was
   g_object_unref(gconf);
 }
 

@@ -65,7 +65,7 @@ TEST_F(RendererModelTest, MediaGivesKindAddressAndDuration) {
 // The transport thread stores items while other threads read them: every copy is whole.
 TEST_F(RendererModelTest, ReadersRacingTheWriterGetWholeCopies) {
   std::atomic<bool> done{false};
-  std::thread writer([&] {
+  std::jthread writer([&] {
     for (int i = 0; i < 3000; i++) {
       renderer_set_media(i % 3 == 2 ? nullptr : i % 3 == 1 ? audio_with_res.c_str() : track_without_res.c_str());
     }

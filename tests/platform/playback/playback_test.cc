@@ -156,7 +156,7 @@ TEST(PlaybackStandinObject, NeedsAConnection) {
 TEST_F(PlaybackStandin, RequestsFromAnotherThreadAreAnsweredOnce) {
   constexpr int count = 200;
   std::atomic<bool> done{false};
-  std::thread transport([&] {
+  std::jthread transport([&] {
     for (int i = 0; i < count; ++i) {
       pb_req_t *req = pb_playback_req_state(pb_, i % 2 ? PB_STATE_PLAY : PB_STATE_STOP, on_answer, &heard_);
       if (i % 3 == 0)

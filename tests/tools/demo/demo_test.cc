@@ -26,6 +26,7 @@
 #include "client/tunelark.h"
 #include "tests/client/demo_credentials.h"
 #include "tests/support/media/capture_test.h"
+#include "tests/support/scope_end.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificates.h"
 #include "tools/demo/demo_service.h"
@@ -375,6 +376,17 @@ TEST_F(DemoTest, ATrackOfEachFormatPlaysInTheFormatTheClientChooses) {
   tunelark_player_set_volume(player, 1.0f);
   GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
   std::thread loop_thread([loop] { g_main_loop_run(loop); });
+  // However the test ends: quit from inside the loop (a quit before it has started would be lost).
+  tunelark::test::ScopeEnd end_loop([&] {
+    g_idle_add(
+        [](gpointer data) {
+          g_main_loop_quit(static_cast<GMainLoop *>(data));
+          return G_SOURCE_REMOVE;
+        },
+        loop);
+    loop_thread.join();
+    g_main_loop_unref(loop);
+  });
   struct Case {
     const char *track;
     const char *format;
@@ -393,14 +405,6 @@ TEST_F(DemoTest, ATrackOfEachFormatPlaysInTheFormatTheClientChooses) {
     EXPECT_TRUE(tunelark_capture_wait_for_audio(30000));
     tunelark_player_stop(player);
   }
-  g_idle_add(
-      [](gpointer data) {
-        g_main_loop_quit(static_cast<GMainLoop *>(data));
-        return G_SOURCE_REMOVE;
-      },
-      loop);
-  loop_thread.join();
-  g_main_loop_unref(loop);
 }
 
 TEST(DemoLibrary, ChangesAreKeptBetweenRuns) {

@@ -461,6 +461,37 @@ TEST_F(AlbumPage, AnEarlierAlbumsReviewNeverShowsUnderTheNext) {
   EXPECT_EQ(page_x(app_->review_page), 2700);
 }
 
+// The page filled for the next album while the review tapped for the earlier one is still on its
+// way: that review never lands, though nothing asks for the next album's, and the page stays.
+TEST_F(AlbumPage, ARefillDropsTheEarlierAlbumsReviewStillOnItsWay) {
+  HeldAnswer earlier;
+  service_.service().on_operation("getAlbumReview", [&](const HttpRequest &) {
+    return earlier.answer(soap_response(
+        response_body(kMetadataUrn, "getAlbumReview",
+                      "<r SOAP-ENC:arrayType=\"ct:AlbumReviewMetadata[1]\"><item><author>Morwenna Hale</author>"
+                      "<detail>Low Tide, reviewed.</detail></item></r>")));
+  });
+  show_album_page();
+  g_signal_emit_by_name(app_->review_button, "clicked");
+  ASSERT_TRUE(spin_until([&] { return earlier.entered() == 1; }));
+  ASSERT_TRUE(app_->review_shown);
+
+  play(other_track());
+  g_idle_add(album_view_set_data_idle, app_);
+  gtk_test::spin();
+  ASSERT_EQ(label(app_->album_name_label), "Live at the Pier");
+  earlier.release();
+  wait_for_worker(app_->review_page);
+  wait_for_worker(app_->album_page);
+  settle();
+  save("album-refill-drops-review.png");
+  EXPECT_NE(label(app_->review_text_label), "Low Tide, reviewed.");
+  EXPECT_FALSE(app_->review_shown);
+  EXPECT_EQ(page_x(app_->review_page), 2700);
+  EXPECT_EQ(page_x(app_->album_page), 1156);
+  EXPECT_EQ(calls("getAlbumReview"), 1);
+}
+
 // The Review tapped as the page slides in for the next album, before the fill that follows the
 // slide: the review is of the album the page was opened for, asked once, and it shows.
 TEST_F(AlbumPage, AReviewTappedBeforeTheFillIsOfTheAlbumThePageWasOpenedFor) {

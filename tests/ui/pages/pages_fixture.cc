@@ -19,6 +19,7 @@
 #include "tests/ui/pages/built_texts.h"
 #include "ui/interface.h"
 #include "ui/pages.h"
+#include "ui/quit_request.h"
 #include "ui/widgets/image_fetch.h"
 #include "ui/widgets/plovan_label.h"
 
@@ -132,6 +133,7 @@ void WindowPagesTest::TearDown() {
   free_window();
   osso_browser_set_launcher(nullptr);
   fake_reset();
+  quit_request_forget();
   g_unsetenv("TUNELARK_SKIN_DIR");
   GtkTest::TearDown();
 }

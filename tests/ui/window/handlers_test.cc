@@ -14,6 +14,7 @@
 #include "tests/support/app/fake_calls.h"
 #include "tests/ui/window/window_fixture.h"
 #include "ui/interface.h"
+#include "ui/quit_request.h"
 #include "ui/widgets/plovan_button.h"
 
 namespace window_test {
@@ -39,6 +40,7 @@ class Handlers : public WindowTest {
   }
   void TearDown() override {
     hildon_note_clear_answers();
+    quit_request_forget();
     WindowTest::TearDown();
   }
 };

@@ -1,0 +1,69 @@
+#include "tests/support/case_end_note.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace tunelark::test {
+
+void say(const char *text, size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(STDERR_FILENO, text, length);
+    if (written <= 0)
+      return;
+    text += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+void say(const char *text) {
+  say(text, std::strlen(text));
+}
+
+CaseEndNote::CaseEndNote() {
+  // Not for the programs this one starts, which would write over it.
+  if (const char *file = std::getenv("TUNELARK_CASE_NOTE")) {
+    file_ = file;
+    ::unsetenv("TUNELARK_CASE_NOTE");
+  }
+}
+
+void CaseEndNote::set(const std::string &running, const std::vector<std::string> &not_run) {
+  const int next = 1 - current_.load();
+  running_[next] = running;
+  rest_[next].clear();
+  for (const std::string &name : not_run)
+    rest_[next] += "[ NOT RUN  ] " + name + "\n";
+  current_.store(next);
+  // The running case's line (empty between cases), then the cases not run.
+  if (!file_.empty() && !said_.load())
+    std::ofstream(file_, std::ios::trunc) << running << "\n" << rest_[next];
+}
+
+bool CaseEndNote::early() const {
+  const int now = current_.load();
+  return !running_[now].empty() || !rest_[now].empty();
+}
+
+void CaseEndNote::say_once(const char *how) {
+  if (said_.exchange(true))
+    return;
+  if (!file_.empty())
+    ::close(::open(file_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));  // said: an empty note
+  const int now = current_.load();
+  if (running_[now].empty()) {
+    say("\n[  ENDED   ] The program ended between cases: ");
+  } else {
+    say("\n[  ENDED   ] ");
+    say(running_[now].data(), running_[now].size());
+    say(" ended the program: ");
+  }
+  say(how);
+  say("\n");
+  say(rest_[now].data(), rest_[now].size());
+}
+
+}  // namespace tunelark::test

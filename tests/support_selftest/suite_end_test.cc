@@ -1,0 +1,120 @@
+// A suite shares its process among its cases: a case that ends the process fails its suite and is
+// named, with the cases it kept from running; and a leak gives no failure a second chance. Run on
+// ending_cases.cc's own CTest tree through scripts/ctest-retry, as scripts/test runs the project's.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr char kProgram[] = "test_support_ending";
+
+// What scripts/ctest-retry printed, and its exit status.
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+// Runs scripts/ctest-retry on ending_cases.cc's tree for the tests that `tests` matches (a ctest
+// regular expression), with the project's leak suppressions and one for leak_through_a_library.
+// The environment of a repeated or shuffled pass of this suite does not reach them.
+Outcome ctest_retry(const std::string &tests) {
+  tunelark::test::TempDir state;
+  const std::filesystem::path suppressions = state.path() / "lsan.supp";
+  {
+    std::ifstream project(TUNELARK_LSAN_SUPPRESSIONS);
+    std::ofstream out(suppressions);
+    out << project.rdbuf() << "\nleak:leak_through_a_library\n";
+  }
+  const std::string command = std::string("cd '") + TUNELARK_ENDING_TREE +
+                              "' && env -u GTEST_REPEAT -u GTEST_SHUFFLE -u GTEST_RANDOM_SEED"
+                              " TUNELARK_ENDING_STATE='" +
+                              state.path().string() + "' LSAN_OPTIONS='suppressions=" + suppressions.string() +
+                              ":print_suppressions=0' '" TUNELARK_CTEST_RETRY "' -R '" + tests + "' 2>&1";
+  Outcome run;
+  FILE *child = popen(command.c_str(), "r");
+  if (child == nullptr)
+    return run;
+  char buffer[4096];
+  while (size_t read = fread(buffer, 1, sizeof buffer, child))
+    run.output.append(buffer, read);
+  const int status = pclose(child);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+bool has(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The part of `text` from `from` to the next `to` (or its end); empty without `from`.
+std::string between(const std::string &text, const std::string &from, const std::string &to) {
+  const size_t start = text.find(from);
+  if (start == std::string::npos)
+    return {};
+  return text.substr(start, text.find(to, start + from.size()) - start);
+}
+
+// Each case that ends its process (exit(0), a crash, std::terminate of a failed assertion beside
+// a running thread, an _exit that no handler sees) fails its suite; the summary names it with
+// how it ended, and the case after it, which fails whenever it runs, did not run.
+TEST(SuiteEnd, ACaseThatEndsItsProcessFailsItsSuiteAndIsNamed) {
+  const Outcome run = ctest_retry(R"(\.(ExitsWithZero|Crashes|Aborts|EndsUnseen)$)");
+  EXPECT_NE(run.status, 0) << run.output;
+  struct Case {
+    const char *suite, *ended;
+  };
+  const Case cases[] = {
+      {"ExitsWithZero", "ExitsWithZero.CallsExit ended the program: exit(0)"},
+      {"Crashes", "Crashes.WritesToAnUnmappedAddress ended the program: signal SIGSEGV"},
+      {"Aborts", "Aborts.AnAssertionLeavesAThreadRunning ended the program: signal SIGABRT"},
+      {"EndsUnseen", "EndsUnseen.CallsUnderscoreExit ended the program: status 0"},
+  };
+  const std::string summary = between(run.output, "Tests whose process a case ended", "\n\n");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.suite);
+    const std::string test = std::string(kProgram) + "." + c.suite;
+    EXPECT_TRUE(has(between(run.output, "The following tests FAILED:", "\n\n"), " - " + test + " (")) << run.output;
+    EXPECT_TRUE(has(summary, "  " + test + ": " + c.ended + "\n    not run: " + c.suite + ".FailsAfter\n"))
+        << run.output;
+    EXPECT_FALSE(has(run.output, std::string("[ RUN      ] ") + c.suite + ".FailsAfter")) << run.output;
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  // The crash still gets the sanitizer's report.
+  EXPECT_TRUE(has(run.output, "ERROR: AddressSanitizer: SEGV on unknown address")) << run.output;
+#endif
+}
+
+// A suite that leaked runs again with the slow unwinder, and only its cases that leaked: a leak
+// through a library's cache, which only the slow unwinder's stacks match to its suppression, then
+// passes; a leak of our own fails again. A suite that also failed an assertion is not run again:
+// its flaky failure stands though a second run would pass it.
+TEST(SuiteEnd, OnlyTheCasesThatLeakedRunAgainAndOnlyForTheLeak) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs LeakSanitizer";
+#endif
+  const Outcome leaks = ctest_retry(R"(\.(LibraryLeak|OwnLeak)$)");
+  EXPECT_NE(leaks.status, 0) << leaks.output;
+  const std::string library = between(leaks.output, std::string(kProgram) + ".LibraryLeak reported a leak", "Total");
+  EXPECT_TRUE(has(library, "running LibraryLeak.Leaks again")) << leaks.output;
+  EXPECT_TRUE(has(library, "100% tests passed")) << leaks.output;
+  const std::string own = between(leaks.output, std::string(kProgram) + ".OwnLeak reported a leak", "Total");
+  EXPECT_TRUE(has(own, "running OwnLeak.Leaks again")) << leaks.output;
+  EXPECT_TRUE(has(own, "[ RUN      ] OwnLeak.Leaks")) << leaks.output;
+  EXPECT_FALSE(has(own, "[ RUN      ] OwnLeak.Passes")) << leaks.output;
+  EXPECT_TRUE(has(own, "ERROR: LeakSanitizer: detected memory leaks")) << leaks.output;
+  EXPECT_TRUE(has(own, "0% tests passed, 1 tests failed out of 1")) << leaks.output;
+
+  const Outcome beside = ctest_retry(R"(\.LibraryLeakBesideAFailure$)");
+  EXPECT_NE(beside.status, 0) << beside.output;
+  EXPECT_FALSE(has(beside.output, "reported a leak; running")) << beside.output;
+}
+
+}  // namespace
