@@ -17,7 +17,8 @@ TunelarkRangeConnector::~TunelarkRangeConnector() {
 
 void TunelarkRangeConnector::arm(TunelarkSoap *session) {
   if (copies_.empty() || running_ ||
-      copies_.front()->refuses_extra(tunelark::soap::default_endpoint(tunelark::soap::playback::unit)))
+      copies_.front()->extra_allowed(tunelark::soap::default_endpoint(tunelark::soap::playback::unit),
+                                     copies_.size()) == 0)
     return;
   session->when_connected([this] { begin(); });
 }

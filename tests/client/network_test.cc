@@ -332,9 +332,9 @@ TEST_F(NetworkClient, DestroyingTheClientWaitsForNoDeadConnection) {
 }
 
 // A connect the way turns away (a proxy's 503 to the CONNECT) while another connection of that
-// way carries a call teaches the pool that the way refuses extra connections. Nothing else
-// does: an answer cut halfway, an HTTP status to a call, or a refused connect with nothing of
-// the way open (an outage, or a proxy that is gone).
+// way carries a call teaches the pool that the way refuses extra connections, once that call's
+// answer comes. Nothing else does: an answer cut halfway, an HTTP status to a call, or a refused
+// connect with nothing of the way open (an outage, or a proxy that is gone).
 TEST_F(NetworkClient, ExtraConnectionsRefusedAreLearnedFromARefusedConnectBesideAWorkingOne) {
   const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::accountmgmt::unit);
   auto refused = [&] { return client->account_soap->refuses_extra(endpoint); };
@@ -361,11 +361,14 @@ TEST_F(NetworkClient, ExtraConnectionsRefusedAreLearnedFromARefusedConnectBeside
   HttpResponse held = kProperties;
   held.delay = 1500ms;
   answer_once("getAccountProperties", held, kProperties);
+  const size_t requests = service.request_count();
   auto holding = std::async(std::launch::async, [&] { return read(); });
-  ASSERT_TRUE(service.wait_for_requests(service.request_count() + 1, 5s));
+  ASSERT_TRUE(service.wait_for_requests(requests + 1, 5s));
   EXPECT_FALSE(read());
-  EXPECT_TRUE(refused());
+  // The held call's connection has not answered since: the refusal waits for its answer.
+  EXPECT_FALSE(refused());
   EXPECT_TRUE(holding.get());
+  EXPECT_TRUE(refused());
   EXPECT_GE(proxy.refused_tunnels(), 1u);
 }
 

@@ -34,10 +34,11 @@ std::string element(const std::string &name, const std::string &text) {
 
 }  // namespace
 
-FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &front, const std::string &fetch_ahead)
+FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &front, const std::string &fetch_ahead,
+                           bool tls)
     : certificates_(tunelark::test::make_test_certificates(directory_.path())),
       ca_file_(certificates_.ca.string()),
-      service_(certificates_.localhost),
+      service_(tls ? &certificates_.localhost : nullptr),
       front_port_(front ? front(service_.port()) : service_.port()) {
   TunelarkSettings settings;
   settings.secure_service_url = url("");
@@ -63,7 +64,7 @@ FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &fr
 }
 
 std::string FakePlayback::url(const std::string &path) const {
-  return "https://localhost:" + std::to_string(front_port_) + path;
+  return (service_.tls() ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(front_port_) + path;
 }
 
 FakePlayback::~FakePlayback() {

@@ -33,9 +33,10 @@ class FakePlayback {
  public:
   // `front`, when given, is asked for the port at which the client reaches the service (a proxy
   // in front of it), given the service's own port; the client and the media addresses use it.
-  // `fetch_ahead` is the client's playback setting of that name (empty: the default).
+  // `fetch_ahead` is the client's playback setting of that name (empty: the default). `tls`: off,
+  // the service (and so the media) is plain HTTP, the service's documented default scheme.
   explicit FakePlayback(const std::function<std::uint16_t(std::uint16_t service_port)> &front = {},
-                        const std::string &fetch_ahead = {});
+                        const std::string &fetch_ahead = {}, bool tls = true);
   ~FakePlayback();
 
   tunelark::test::FakeService &service() { return service_; }

@@ -19,10 +19,12 @@ FakeService::Handler constant(HttpResponse response) {
 
 }  // namespace
 
-FakeService::FakeService() : server_([this](int socket, unsigned number) { serve(socket, number); }) {}
+FakeService::FakeService() : FakeService(nullptr) {}
 
-FakeService::FakeService(const CertificateFiles &identity)
-    : tls_(make_tls_server_context(identity)),
+FakeService::FakeService(const CertificateFiles &identity) : FakeService(&identity) {}
+
+FakeService::FakeService(const CertificateFiles *identity)
+    : tls_(identity != nullptr ? make_tls_server_context(*identity) : nullptr),
       server_([this](int socket, unsigned number) { serve(socket, number); }) {}
 
 FakeService::~FakeService() {

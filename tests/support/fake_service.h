@@ -39,6 +39,8 @@ class FakeService {
   FakeService();
   // HTTPS presenting `identity`.
   explicit FakeService(const CertificateFiles &identity);
+  // HTTPS presenting `*identity`, or plain HTTP when it is NULL.
+  explicit FakeService(const CertificateFiles *identity);
   ~FakeService();
   FakeService(const FakeService &) = delete;
   FakeService &operator=(const FakeService &) = delete;
