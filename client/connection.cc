@@ -249,7 +249,8 @@ class Opening {
 
 bool Opening::wait(short events) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     // Until the deadline: an abort or a connectivity change shuts the socket down, which wakes
     // the poll at once. One that came before the connect began had nothing to shut down yet:
     // ended() sees it.
@@ -349,8 +350,8 @@ bool Opening::connect(const char *host, int port) {
 }
 
 bool Opening::tunnel(const char *host, int port) {
-  std::string request = "CONNECT " + std::string(host) + ":" + std::to_string(port) + " HTTP/1.1\r\nHost: " +
-                        std::string(host) + ":" + std::to_string(port) + "\r\n";
+  std::string request = "CONNECT " + std::string(host) + ":" + std::to_string(port) +
+                        " HTTP/1.1\r\nHost: " + std::string(host) + ":" + std::to_string(port) + "\r\n";
   if (soap_->proxy_userid != nullptr && soap_->proxy_passwd != nullptr) {
     const std::string pair = std::string(soap_->proxy_userid) + ":" + soap_->proxy_passwd;
     const char *encoded = soap_s2base64(soap_, reinterpret_cast<const unsigned char *>(pair.data()), nullptr,

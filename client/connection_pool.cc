@@ -156,6 +156,7 @@ bool TunelarkConnectionPool::has_answered(int socket) const {
 
 bool TunelarkConnectionPool::begin_ahead(const TunelarkConnectionKey &key, size_t enough) {
   std::lock_guard lock(mutex_);
+  lapse_locked();
   const auto kept =
       std::count_if(kept_.begin(), kept_.end(), [&](const Kept &entry) { return entry.extra && entry.key == key; });
   const auto under_way = std::count(ahead_.begin(), ahead_.end(), key);
@@ -196,6 +197,7 @@ void TunelarkConnectionPool::answered(int socket) {
   if (open == open_.end())
     return;
   open->second.answered = boot_time_now();
+  lapse_locked();
   std::erase_if(pending_, [&](const PendingRefusal &pending) {
     if (std::find(pending.witnesses.begin(), pending.witnesses.end(), socket) == pending.witnesses.end())
       return false;
@@ -203,8 +205,9 @@ void TunelarkConnectionPool::answered(int socket) {
     return true;
   });
   // An extra connection of a way whose refusal lapsed answers: it takes them again.
-  if (open->second.extra && open->second.made && !refuses_extra_locked(*open->second.made)) {
-    std::erase_if(refused_, [&](const Refusal &refusal) { return refusal.key == *open->second.made; });
+  if (open->second.extra && open->second.made) {
+    std::erase_if(refused_,
+                  [&](const Refusal &refusal) { return refusal.lapsed && refusal.key == *open->second.made; });
   }
 }
 
@@ -266,28 +269,34 @@ void TunelarkConnectionPool::drop_witness_locked(int socket) {
   });
 }
 
-bool TunelarkConnectionPool::refuses_extra_locked(const TunelarkConnectionKey &key) const {
+void TunelarkConnectionPool::lapse_locked() {
   const timespec now = boot_time_now();
-  return std::any_of(refused_.begin(), refused_.end(), [&](const Refusal &refusal) {
-    return refusal.key == key && elapsed(refusal.since, now) < refusal_lifetime_;
-  });
+  for (Refusal &refusal : refused_)
+    refusal.lapsed = refusal.lapsed || elapsed(refusal.since, now) >= refusal_lifetime_;
 }
 
-bool TunelarkConnectionPool::refuses_extra(const TunelarkConnectionKey &key) const {
+bool TunelarkConnectionPool::refuses_extra_locked(const TunelarkConnectionKey &key) const {
+  return std::any_of(refused_.begin(), refused_.end(),
+                     [&](const Refusal &refusal) { return refusal.key == key && !refusal.lapsed; });
+}
+
+bool TunelarkConnectionPool::refuses_extra(const TunelarkConnectionKey &key) {
   std::lock_guard lock(mutex_);
+  lapse_locked();
   return refuses_extra_locked(key);
 }
 
 size_t TunelarkConnectionPool::allowed_locked(const TunelarkConnectionKey &key, size_t wanted) const {
-  if (refuses_extra_locked(key))
-    return 0;
-  const bool lapsed =
-      std::any_of(refused_.begin(), refused_.end(), [&](const Refusal &refusal) { return refusal.key == key; });
-  return lapsed ? std::min<size_t>(wanted, 1) : wanted;
+  auto found =
+      std::find_if(refused_.begin(), refused_.end(), [&](const Refusal &refusal) { return refusal.key == key; });
+  if (found == refused_.end())
+    return wanted;
+  return found->lapsed ? std::min<size_t>(wanted, 1) : 0;
 }
 
 size_t TunelarkConnectionPool::extra_allowed(const TunelarkConnectionKey &key, size_t wanted) {
   std::lock_guard lock(mutex_);
+  lapse_locked();
   const size_t allowed = allowed_locked(key, wanted);
   // Acted on: the copies are left out because of it, so nothing would renew it otherwise.
   if (allowed == 0 && wanted > 0)
@@ -317,7 +326,8 @@ void TunelarkConnectionPool::close(int socket) {
 std::vector<TunelarkConnection> TunelarkConnectionPool::end_all_locked() {
   std::vector<TunelarkConnection> kept = take_kept_locked();
   for (auto &[socket, open] : open_) {
-    const bool is_kept = std::any_of(kept.begin(), kept.end(), [&](const TunelarkConnection &c) { return c.socket == socket; });
+    const bool is_kept =
+        std::any_of(kept.begin(), kept.end(), [&](const TunelarkConnection &c) { return c.socket == socket; });
     if (!is_kept && !open.ended) {
       open.ended = true;
       ::shutdown(socket, SHUT_RDWR);

@@ -163,8 +163,9 @@ class TunelarkConnectionPool {
   // refuses a tunnel at once while the session's call waits). Otherwise it tells nothing (an
   // outage, a host that is down, a front that restarts: an idle kept connection may be dead).
   void note_refused(const TunelarkConnectionKey &key, const timespec &began);
-  // Whether the key refuses extra connections now (confirmed, and not lapsed).
-  bool refuses_extra(const TunelarkConnectionKey &key) const;
+  // Whether the key refuses extra connections now: confirmed, and not lapsed (a refusal past its
+  // lifetime lapses when it is next looked at).
+  bool refuses_extra(const TunelarkConnectionKey &key);
   // How many extra connections of `key` a start may use, of `wanted`: none while it refuses them,
   // which renews the refusal (it is acted on); one once the refusal lapsed (a trial: the refusal
   // is forgotten when an extra connection of the key answers, renewed when one is refused);
@@ -196,19 +197,21 @@ class TunelarkConnectionPool {
     bool extra;      // given back by a use whose connections are extra ones
   };
   struct Open {
-    uint64_t generation;  // the connectivity generation it was opened in
-    uint64_t member;      // the member generation it was opened in
-    bool ended;           // shut down by abort or a connectivity change
-    bool written;         // a byte of its current request may have gone (reset when kept)
+    uint64_t generation;                        // the connectivity generation it was opened in
+    uint64_t member;                            // the member generation it was opened in
+    bool ended;                                 // shut down by abort or a connectivity change
+    bool written;                               // a byte of its current request may have gone (reset when kept)
     std::optional<TunelarkConnectionKey> made;  // its key, once it can carry calls
-    const void *carrier = nullptr;  // the context whose call it carries or opens for; none when kept
-    bool extra = false;             // opened by an extra use
-    timespec answered{};            // when an answer last began on it (CLOCK_BOOTTIME); 0: never
+    const void *carrier = nullptr;              // the context whose call it carries or opens for; none when kept
+    bool extra = false;                         // opened by an extra use
+    timespec answered{};                        // when an answer last began on it (CLOCK_BOOTTIME); 0: never
   };
-  // A key that refused an extra connection: confirmed, and when it was last confirmed or acted on.
+  // A key that refused an extra connection: when it was last confirmed or acted on, and whether
+  // it lapsed since (one extra connection is tried).
   struct Refusal {
     TunelarkConnectionKey key;
     timespec since;  // CLOCK_BOOTTIME, as for the kept connections
+    bool lapsed = false;
   };
   // A refusal noted while no other connection of its key had answered since the refused attempt
   // began, but some carried calls waiting for their answer (`witnesses`): the first answer on one
@@ -235,9 +238,7 @@ class TunelarkConnectionPool {
     discard(std::move(closing));
   }
   // Whether a socket may go on; under the lock.
-  bool current_locked(const Open &open) const {
-    return !aborted_ && !open.ended && open.generation >= current_from_;
-  }
+  bool current_locked(const Open &open) const { return !aborted_ && !open.ended && open.generation >= current_from_; }
   // A change (`loss`: the network went); see end_calls and lose_network.
   void change(bool loss);
   // Takes every kept connection out; under the lock.
@@ -247,6 +248,8 @@ class TunelarkConnectionPool {
   // Closes connections that left the kept list; without the lock (their TLS close may write).
   void discard(std::vector<TunelarkConnection> connections);
   bool refuses_extra_locked(const TunelarkConnectionKey &key) const;
+  // Marks the refusals past their lifetime as lapsed; under the lock, before any is looked at.
+  void lapse_locked();
   // The refusal of `key` confirmed now; under the lock.
   void confirm_refusal_locked(const TunelarkConnectionKey &key);
   // `socket` no longer carries a call: it witnesses no pending refusal; under the lock.
@@ -283,10 +286,11 @@ class TunelarkConnectionPool {
   // or, when those carrying calls were still waiting for their answers, once one of them answers
   // (pending_); never an idle kept connection (it may be dead), a call that broke or was answered
   // with an error, or an outage. Held while acted on: a start that leaves the copies out because
-  // of it renews it (extra_allowed). Past refusal_lifetime_ without that it lapses and one extra
-  // connection is tried: forgotten when an extra connection of the key answers (answered),
-  // renewed when refused again. Forgotten at every connectivity change (change, the network's
-  // loss and its return alike) and at a proxy change (forget_refusals).
+  // of it renews it (extra_allowed). Past refusal_lifetime_ without that it lapses (lapse_locked,
+  // when next looked at) and one extra connection is tried: forgotten when an extra connection of
+  // the key answers (answered), held again when one is refused. Forgotten at every connectivity
+  // change (change, the network's loss and its return alike) and at a proxy change
+  // (forget_refusals).
   std::vector<Refusal> refused_;
   std::vector<PendingRefusal> pending_;
   std::chrono::milliseconds refusal_lifetime_ = kTunelarkRefusalLifetime;

@@ -44,8 +44,9 @@ class TunelarkRangeConnector {
   void disarm(TunelarkSoap *session);
 
  private:
-  // On the thread of the session's call: begins the copies' connects.
-  void begin();
+  // On the thread of the session's call: begins the connects of the first `count` copies (as
+  // many as the pool allowed the start when it was armed).
+  void begin(size_t count);
 
   const std::vector<TunelarkSoap *> copies_;
   std::mutex mutex_;

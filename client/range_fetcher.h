@@ -117,18 +117,18 @@ class TunelarkRangeFetcher {
   const std::string endpoint_;  // where the ranges are asked for
   const std::vector<TunelarkSoap *> contexts_;
   std::mutex mutex_;
-  std::condition_variable waiting_;             // a request was queued or came back, or the fetcher stops
-  std::condition_variable answered_;            // a request is answered
-  std::deque<std::shared_ptr<Request>> ahead_;  // in position order, the stream's next first
-  int next_position_;                           // of the next request to queue; -1: none
-  size_t stale_calls_ = 0;                      // calls under way whose request is no longer ahead
-  size_t copy_calls_ = 0;                       // calls under way on the copies
-  size_t usable_;                               // contexts still given ranges
-  std::vector<bool> retired_;                   // by context: takes no more ranges
-  std::vector<bool> given_up_;                  // by context: its call under way was given up
+  std::condition_variable waiting_;                 // a request was queued or came back, or the fetcher stops
+  std::condition_variable answered_;                // a request is answered
+  std::deque<std::shared_ptr<Request>> ahead_;      // in position order, the stream's next first
+  int next_position_;                               // of the next request to queue; -1: none
+  size_t stale_calls_ = 0;                          // calls under way whose request is no longer ahead
+  size_t copy_calls_ = 0;                           // calls under way on the copies
+  size_t usable_;                                   // contexts still given ranges
+  std::vector<bool> retired_;                       // by context: takes no more ranges
+  std::vector<bool> given_up_;                      // by context: its call under way was given up
   std::vector<std::shared_ptr<Request>> carrying_;  // by context: the request its call is for
-  bool session_busy_ = false;                   // a call of the session's context is under way
-  Clock::duration session_round_trip_{};        // of the session's last call; zero before the first
+  bool session_busy_ = false;                       // a call of the session's context is under way
+  Clock::duration session_round_trip_{};            // of the session's last call; zero before the first
   bool failed_ = false;
   bool at_end_ = false;  // the stream's end (an empty range) was handed out
   bool stopping_ = false;

@@ -174,12 +174,8 @@ void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
   {
     TunelarkSoapCall on(*this);
     struct soap *soap = on.get();
-    {
-      std::lock_guard lock(mutex_);
-      if (given_up_)
-        return;
-      call_locked(soap)->ahead = true;
-    }
+    if (given_up(soap))
+      return;
     soap_set_endpoint(soap, endpoint.c_str());
     key = tunelark_connection_key(soap);
     if (!pool_->begin_ahead(key, enough))
@@ -236,7 +232,7 @@ bool TunelarkSoap::ended_before_request(struct soap *soap) {
   std::lock_guard lock(mutex_);
   Call *call = call_locked(soap);
   // A given-up call goes out no more, whatever stopped it.
-  const bool ended = call != nullptr && call->ended_before_request && !(given_up_ && !call->ahead);
+  const bool ended = call != nullptr && call->ended_before_request && !given_up_;
   if (call != nullptr)
     call->ended_before_request = false;
   return ended;
@@ -259,17 +255,16 @@ void TunelarkSoap::note_answer(struct soap *soap) {
 
 bool TunelarkSoap::answer_begun() const {
   std::lock_guard lock(mutex_);
-  return std::any_of(calls_.begin(), calls_.end(), [](const Call &call) { return !call.ahead && call.answer_began; });
+  return std::any_of(calls_.begin(), calls_.end(), [](const Call &call) { return call.answer_began; });
 }
 
 bool TunelarkSoap::give_up() {
   std::lock_guard lock(mutex_);
-  if (std::any_of(calls_.begin(), calls_.end(),
-                  [](const Call &call) { return !call.ahead && (call.answer_began || call.served); }))
+  if (std::any_of(calls_.begin(), calls_.end(), [](const Call &call) { return call.answer_began || call.served; }))
     return false;
   given_up_ = true;
   for (const Call &call : calls_) {
-    if (!call.ahead && pool_ != nullptr)
+    if (pool_ != nullptr)
       pool_->end_carried(call.soap);
   }
   return true;
@@ -280,10 +275,9 @@ void TunelarkSoap::take_up() {
   given_up_ = false;
 }
 
-bool TunelarkSoap::given_up(const struct soap *soap) const {
+bool TunelarkSoap::given_up(const struct soap *) const {
   std::lock_guard lock(mutex_);
-  const Call *call = call_locked(soap);
-  return given_up_ && (call == nullptr || !call->ahead);
+  return given_up_;
 }
 
 TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), context_(soap.borrow()) {}

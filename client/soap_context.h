@@ -47,7 +47,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   static TunelarkSoap *owner_of(const struct soap *soap);
 
   // The first context, for its settings; calls go through TunelarkSoapCall.
-  struct soap *context() const { return first_; }
+  struct soap *context() const {
+    return first_;
+  }
   TunelarkConnectionPool *pool() const { return pool_; }
   bool extra() const { return extra_; }
   // Whether the pool says that the way to `endpoint` with this use's proxy refuses extra
@@ -86,17 +88,17 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // Bytes of an answer came for the call on `soap` (the connection callbacks' receive). The
   // first of a call tells the pool that its connection answers. That call's thread.
   void note_answer(struct soap *soap);
-  // Whether a call of this use (not a connect ahead) has begun to receive its answer. Any thread.
+  // Whether a call of this use has begun to receive its answer. Any thread.
   bool answer_begun() const;
 
   // The answer of this use's calls came another way (a play's range that the session's own
   // context fetched first). Unless a call under way has begun to receive its answer or carries a
   // connection that answered before (the server serves it: its answer comes, and is dropped),
-  // they are given up, and true is returned: each call under way ends at once, its connection
-  // closed, since it may wait in a server's backlog ahead of the connections the track needs;
-  // until take_up() no call of this use takes or opens a connection, and a connection opened
-  // ahead meanwhile (connect_ahead, which goes on: its refusal still teaches the pool) is closed
-  // rather than kept. A given-up call teaches the pool nothing and goes out no more. Any thread.
+  // they are given up, and true is returned: each call under way (a connect ahead too) ends at
+  // once, its connection closed, since it may wait in a server's backlog ahead of the connections
+  // the track needs (a TLS handshake that the server reaches would cost it a round trip); until
+  // take_up() no call of this use takes or opens a connection. A given-up call teaches the pool
+  // nothing and goes out no more. Any thread.
   bool give_up();
   void take_up();
   // Whether the call on `soap` was given up. That call's thread.
@@ -142,7 +144,6 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
     bool ended_before_request = false;
     bool answer_began = false;  // bytes of its answer came (note_answer)
     bool served = false;        // it took a kept connection that answered before
-    bool ahead = false;         // it opens a connection ahead (connect_ahead), carrying no call
   };
   // The record of the call on `soap`, if lent; under mutex_.
   Call *call_locked(const struct soap *soap);

@@ -122,6 +122,13 @@ void FakePlayback::gather_ranges(int count) {
   gather_ = count;
 }
 
+void FakePlayback::hold_ranges_at(long position, int count) {
+  std::lock_guard lock(gather_mutex_);
+  hold_position_ = position;
+  hold_count_ = count;
+  held_at_ = 0;
+}
+
 void FakePlayback::spoil_ranges(std::optional<RangeSpoiling> spoiling) {
   std::lock_guard lock(spoiling_mutex_);
   spoiling_ = std::move(spoiling);
@@ -187,6 +194,12 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
       gathered_.notify_all();
     } else if (gather_ > 0) {
       gathered_.wait_for(lock, std::chrono::seconds(30), [this] { return gather_ == 0; });
+    }
+    if (position == hold_position_ && ++held_at_ >= hold_count_) {
+      hold_position_ = -1;
+      gathered_.notify_all();
+    } else if (position == hold_position_) {
+      gathered_.wait_for(lock, std::chrono::seconds(30), [&] { return hold_position_ != position; });
     }
   }
   std::this_thread::sleep_for(answer.delay);
