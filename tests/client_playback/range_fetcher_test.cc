@@ -302,11 +302,17 @@ TEST_F(RangeFetcher, ARangeAskedBesideACopyIsHandedOutOnce) {
     }
     EXPECT_EQ(bytes, fake.ranges());
     EXPECT_EQ(sizes.back(), 0);
+    // Asked twice, the second time on the session's own connection (the one that carried the
+    // first range) while the copy's call was under way: not after it failed (its receive bound
+    // is 4 s), as a range asked again would be.
+    std::map<long, std::vector<tunelark::test::HttpRequest>> asked;
     const auto requests = fake.requests_of("getEA");
-    const long asked = std::count_if(requests.begin() + long(before), requests.end(), [](const auto &request) {
-      return FakePlayback::field(request, "position") == kRange;
-    });
-    EXPECT_EQ(asked, 2);
+    for (auto request = requests.begin() + long(before); request != requests.end(); ++request)
+      asked[FakePlayback::field(*request, "position")].push_back(*request);
+    ASSERT_EQ(asked[0].size(), 1u);
+    ASSERT_EQ(asked[kRange].size(), 2u);
+    EXPECT_EQ(asked[kRange][1].connection, asked[0][0].connection);
+    EXPECT_LT(asked[kRange][1].received - asked[kRange][0].received, 2s);
   }
 }
 
