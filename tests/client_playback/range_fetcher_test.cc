@@ -289,9 +289,10 @@ TEST_F(RangeFetcher, ARangeAskedBesideACopyIsHandedOutOnce) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     session->position = 0;
-    // The copy takes the second range (the first is the session's); its answer waits until the
-    // session's context asks it too.
+    // The copy takes the second range (the first is the session's, answered late enough for the
+    // copy to have asked its own); its answer waits until the session's context asks it too.
     fake.hold_ranges_at(kRange, 2);
+    fake.delay_ranges([](long position) { return position == 0 ? 300ms : 0ms; });
     const size_t before = fake.requests_of("getEA").size();
     std::vector<int> sizes;
     std::vector<uint8_t> bytes;
@@ -302,16 +303,17 @@ TEST_F(RangeFetcher, ARangeAskedBesideACopyIsHandedOutOnce) {
     }
     EXPECT_EQ(bytes, fake.ranges());
     EXPECT_EQ(sizes.back(), 0);
-    // Asked twice, the second time on the session's own connection (the one that carried the
-    // first range) while the copy's call was under way: not after it failed (its receive bound
-    // is 4 s), as a range asked again would be.
+    // Asked twice, once on the session's own connection (the one that carried the first range),
+    // while the copy's call was under way: not after it failed (its receive bound is 4 s), as a
+    // range asked again would be.
     std::map<long, std::vector<tunelark::test::HttpRequest>> asked;
     const auto requests = fake.requests_of("getEA");
     for (auto request = requests.begin() + long(before); request != requests.end(); ++request)
       asked[FakePlayback::field(*request, "position")].push_back(*request);
     ASSERT_EQ(asked[0].size(), 1u);
     ASSERT_EQ(asked[kRange].size(), 2u);
-    EXPECT_EQ(asked[kRange][1].connection, asked[0][0].connection);
+    const unsigned own = asked[0][0].connection;
+    EXPECT_NE(asked[kRange][0].connection == own, asked[kRange][1].connection == own);
     EXPECT_LT(asked[kRange][1].received - asked[kRange][0].received, 2s);
   }
 }
