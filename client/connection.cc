@@ -249,8 +249,7 @@ class Opening {
 
 bool Opening::wait(short events) {
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     // Until the deadline: an abort or a connectivity change shuts the socket down, which wakes
     // the poll at once. One that came before the connect began had nothing to shut down yet:
     // ended() sees it.
@@ -278,7 +277,7 @@ bool Opening::adopt() {
     return fail("Connection refused", "The client is closing");
   }
   // Given up before the pool knew the socket: the give-up's end did not reach it.
-  if (owner != nullptr && owner->given_up(soap_)) {
+  if (owner != nullptr && owner->given_up()) {
     close_socket(soap_, socket_);
     socket_ = -1;
     return fail("Connection refused", "The call was given up");
@@ -350,8 +349,8 @@ bool Opening::connect(const char *host, int port) {
 }
 
 bool Opening::tunnel(const char *host, int port) {
-  std::string request = "CONNECT " + std::string(host) + ":" + std::to_string(port) +
-                        " HTTP/1.1\r\nHost: " + std::string(host) + ":" + std::to_string(port) + "\r\n";
+  std::string request = "CONNECT " + std::string(host) + ":" + std::to_string(port) + " HTTP/1.1\r\nHost: " +
+                        std::string(host) + ":" + std::to_string(port) + "\r\n";
   if (soap_->proxy_userid != nullptr && soap_->proxy_passwd != nullptr) {
     const std::string pair = std::string(soap_->proxy_userid) + ":" + soap_->proxy_passwd;
     const char *encoded = soap_s2base64(soap_, reinterpret_cast<const unsigned char *>(pair.data()), nullptr,
@@ -469,7 +468,7 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     soap_set_sender_error(soap, "Connection refused", "The way turns extra connections away", SOAP_TCP_ERROR);
     return SOAP_INVALID_SOCKET;
   }
-  if (owner != nullptr && owner->given_up(soap)) {
+  if (owner != nullptr && owner->given_up()) {
     soap_set_sender_error(soap, "Connection refused", "The call was given up", SOAP_TCP_ERROR);
     return SOAP_INVALID_SOCKET;
   }
@@ -486,7 +485,7 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
                       (!tls || opening.handshake(host, key.endpoint()));
   if (!opened) {
     // A given-up call was ended here: that says nothing of the way.
-    if (owner != nullptr && owner->given_up(soap))
+    if (owner != nullptr && owner->given_up())
       return SOAP_INVALID_SOCKET;
     if (pool != nullptr && opening.refused())
       pool->note_refused(key, began);

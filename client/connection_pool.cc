@@ -326,8 +326,7 @@ void TunelarkConnectionPool::close(int socket) {
 std::vector<TunelarkConnection> TunelarkConnectionPool::end_all_locked() {
   std::vector<TunelarkConnection> kept = take_kept_locked();
   for (auto &[socket, open] : open_) {
-    const bool is_kept =
-        std::any_of(kept.begin(), kept.end(), [&](const TunelarkConnection &c) { return c.socket == socket; });
+    const bool is_kept = std::any_of(kept.begin(), kept.end(), [&](const TunelarkConnection &c) { return c.socket == socket; });
     if (!is_kept && !open.ended) {
       open.ended = true;
       ::shutdown(socket, SHUT_RDWR);

@@ -238,7 +238,9 @@ class TunelarkConnectionPool {
     discard(std::move(closing));
   }
   // Whether a socket may go on; under the lock.
-  bool current_locked(const Open &open) const { return !aborted_ && !open.ended && open.generation >= current_from_; }
+  bool current_locked(const Open &open) const {
+    return !aborted_ && !open.ended && open.generation >= current_from_;
+  }
   // A change (`loss`: the network went); see end_calls and lose_network.
   void change(bool loss);
   // Takes every kept connection out; under the lock.

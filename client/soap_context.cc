@@ -129,7 +129,7 @@ void TunelarkSoap::give_back(struct soap *soap) {
 }
 
 bool TunelarkSoap::attach_kept_connection(struct soap *soap) {
-  if (pool_ == nullptr || given_up(soap))
+  if (pool_ == nullptr || given_up())
     return false;
   // Only one that this kind of use gave back: a copy never takes the session's own connection,
   // and the session never takes one a copy opened ahead.
@@ -174,7 +174,7 @@ void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
   {
     TunelarkSoapCall on(*this);
     struct soap *soap = on.get();
-    if (given_up(soap))
+    if (given_up())
       return;
     soap_set_endpoint(soap, endpoint.c_str());
     key = tunelark_connection_key(soap);
@@ -182,13 +182,9 @@ void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
       return;
     const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
     if (soap_valid_socket(socket)) {
-      bool keep;
-      {
-        std::lock_guard lock(mutex_);
-        keep = !given_up_;
-      }
       soap->socket = socket;
-      if (keep) {
+      // Given up meanwhile, it would hold a server's slot for nothing.
+      if (!given_up()) {
         pool_->give_back(key, {socket, soap->ssl}, extra_);
         soap->ssl = nullptr;
         soap->socket = SOAP_INVALID_SOCKET;
@@ -240,7 +236,7 @@ bool TunelarkSoap::ended_before_request(struct soap *soap) {
 
 void TunelarkSoap::kept_connection_silent(struct soap *soap) {
   // A given-up call's connection was closed here, not lost on the way.
-  if (pool_ != nullptr && !given_up(soap))
+  if (pool_ != nullptr && !given_up())
     pool_->drop_first_hop(tunelark_connection_key(soap));
 }
 
@@ -275,7 +271,7 @@ void TunelarkSoap::take_up() {
   given_up_ = false;
 }
 
-bool TunelarkSoap::given_up(const struct soap *) const {
+bool TunelarkSoap::given_up() const {
   std::lock_guard lock(mutex_);
   return given_up_;
 }

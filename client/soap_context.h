@@ -31,8 +31,9 @@ struct TunelarkProxy {
 // first when every one is lent out, and kept for later calls.
 //
 // With a pool, the connections are the client's: a call takes a kept connection to its endpoint
-// from the pool or opens one, and gives it back when the call ends; no context keeps one between
-// calls. Without a pool (tests of a lone context) a context keeps its own.
+// that a use of its kind gave back (extra or not) from the pool or opens one, and gives it back
+// when the call ends; no context keeps one between calls. Without a pool (tests of a lone
+// context) a context keeps its own.
 class TunelarkSoap : public tunelark::soap::ConnectionSource {
  public:
   // Takes ownership of `first`. `extra`: this use's connections are extra ones beside another
@@ -47,9 +48,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   static TunelarkSoap *owner_of(const struct soap *soap);
 
   // The first context, for its settings; calls go through TunelarkSoapCall.
-  struct soap *context() const {
-    return first_;
-  }
+  struct soap *context() const { return first_; }
   TunelarkConnectionPool *pool() const { return pool_; }
   bool extra() const { return extra_; }
   // Whether the pool says that the way to `endpoint` with this use's proxy refuses extra
@@ -101,8 +100,8 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // nothing and goes out no more. Any thread.
   bool give_up();
   void take_up();
-  // Whether the call on `soap` was given up. That call's thread.
-  bool given_up(const struct soap *soap) const;
+  // Whether this use's calls are given up (give_up, until take_up). Any thread.
+  bool given_up() const;
 
   // The pool's member generation when the call on `soap` began (0 without a pool): the
   // connections it opens or takes are that member's. That call's thread.

@@ -558,8 +558,7 @@ TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCl
   ASSERT_GE(held, 0);
   const unsigned refused = proxy.refused_tunnels();
   tunelark_capture_reset();
-  std::future<int> played =
-      std::async(std::launch::async, [&] { return tunelark_player_play_track(player, "t", nullptr); });
+  std::future<int> played = std::async(std::launch::async, [&] { return tunelark_player_play_track(player, "t", nullptr); });
   EXPECT_TRUE(eventually([&] { return proxy.refused_tunnels() > refused; }, 30s));
   picture_done.set_value();
   picture.join();
