@@ -148,10 +148,11 @@ void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {
   drop_kept_if([&](const Kept &entry) { return entry.key.first_hop() == hop; });
 }
 
-bool TunelarkConnectionPool::has_answered(int socket) const {
+bool TunelarkConnectionPool::carries_answered(const void *carrier) const {
   std::lock_guard lock(mutex_);
-  auto open = open_.find(socket);
-  return open != open_.end() && !never(open->second.answered);
+  return carrier != nullptr && std::any_of(open_.begin(), open_.end(), [&](const auto &entry) {
+           return entry.second.carrier == carrier && entry.second.made && !never(entry.second.answered);
+         });
 }
 
 bool TunelarkConnectionPool::begin_ahead(const TunelarkConnectionKey &key, size_t enough) {
@@ -192,23 +193,27 @@ void TunelarkConnectionPool::end_carried(const void *carrier) {
 }
 
 void TunelarkConnectionPool::answered(int socket) {
-  std::lock_guard lock(mutex_);
-  auto open = open_.find(socket);
-  if (open == open_.end())
-    return;
-  open->second.answered = boot_time_now();
-  lapse_locked();
-  std::erase_if(pending_, [&](const PendingRefusal &pending) {
-    if (std::find(pending.witnesses.begin(), pending.witnesses.end(), socket) == pending.witnesses.end())
-      return false;
-    confirm_refusal_locked(pending.key);
-    return true;
-  });
-  // An extra connection of a way whose refusal lapsed answers: it takes them again.
-  if (open->second.extra && open->second.made) {
-    std::erase_if(refused_,
-                  [&](const Refusal &refusal) { return refusal.lapsed && refusal.key == *open->second.made; });
+  std::vector<TunelarkConnection> closing;
+  {
+    std::lock_guard lock(mutex_);
+    auto open = open_.find(socket);
+    if (open == open_.end())
+      return;
+    open->second.answered = boot_time_now();
+    lapse_locked();
+    std::erase_if(pending_, [&](const PendingRefusal &pending) {
+      if (std::find(pending.witnesses.begin(), pending.witnesses.end(), socket) == pending.witnesses.end())
+        return false;
+      confirm_refusal_locked(pending.key, closing);
+      return true;
+    });
+    // An extra connection of a way whose refusal lapsed answers: it takes them again.
+    if (open->second.extra && open->second.made) {
+      std::erase_if(refused_,
+                    [&](const Refusal &refusal) { return refusal.lapsed && refusal.key == *open->second.made; });
+    }
   }
+  discard(std::move(closing));
 }
 
 bool TunelarkConnectionPool::current(int socket) const {
@@ -237,29 +242,42 @@ void TunelarkConnectionPool::made(int socket, const TunelarkConnectionKey &key) 
 }
 
 void TunelarkConnectionPool::note_refused(const TunelarkConnectionKey &key, const timespec &began) {
-  std::lock_guard lock(mutex_);
-  if (aborted_)
-    return;
-  std::vector<int> witnesses;
-  for (const auto &[socket, open] : open_) {
-    if (open.made != key || !current_locked(open))
-      continue;
-    // It answered while the refused attempt was under way: the way took it and refused more.
-    if (!never(open.answered) && elapsed(began, open.answered).count() >= 0) {
-      confirm_refusal_locked(key);
+  std::vector<TunelarkConnection> closing;
+  {
+    std::lock_guard lock(mutex_);
+    if (aborted_)
       return;
+    std::vector<int> witnesses;
+    bool answered_since = false;
+    for (const auto &[socket, open] : open_) {
+      if (open.made != key || !current_locked(open))
+        continue;
+      // It answered while the refused attempt was under way: the way took it and refused more.
+      answered_since = answered_since || (!never(open.answered) && elapsed(began, open.answered).count() >= 0);
+      // It carries a call that waits for its answer; kept ones are idle and may be dead.
+      if (open.carrier != nullptr)
+        witnesses.push_back(socket);
     }
-    // It carries a call that waits for its answer; kept ones are idle and may be dead.
-    if (open.carrier != nullptr)
-      witnesses.push_back(socket);
+    if (answered_since)
+      confirm_refusal_locked(key, closing);
+    else if (!witnesses.empty())
+      pending_.push_back({key, std::move(witnesses)});
   }
-  if (!witnesses.empty())
-    pending_.push_back({key, std::move(witnesses)});
+  discard(std::move(closing));
 }
 
-void TunelarkConnectionPool::confirm_refusal_locked(const TunelarkConnectionKey &key) {
+void TunelarkConnectionPool::confirm_refusal_locked(const TunelarkConnectionKey &key,
+                                                    std::vector<TunelarkConnection> &closing) {
   std::erase_if(refused_, [&](const Refusal &refusal) { return refusal.key == key; });
   refused_.push_back({key, boot_time_now()});
+  // The extra connections kept there would hold the tunnels or slots that the way's own need.
+  std::erase_if(kept_, [&](const Kept &entry) {
+    if (!entry.extra || entry.key != key)
+      return false;
+    closing.push_back(entry.connection);
+    return true;
+  });
+  arm_sweep_locked();
 }
 
 void TunelarkConnectionPool::drop_witness_locked(int socket) {
@@ -295,12 +313,17 @@ size_t TunelarkConnectionPool::allowed_locked(const TunelarkConnectionKey &key, 
 }
 
 size_t TunelarkConnectionPool::extra_allowed(const TunelarkConnectionKey &key, size_t wanted) {
-  std::lock_guard lock(mutex_);
-  lapse_locked();
-  const size_t allowed = allowed_locked(key, wanted);
-  // Acted on: the copies are left out because of it, so nothing would renew it otherwise.
-  if (allowed == 0 && wanted > 0)
-    confirm_refusal_locked(key);
+  std::vector<TunelarkConnection> closing;
+  size_t allowed;
+  {
+    std::lock_guard lock(mutex_);
+    lapse_locked();
+    allowed = allowed_locked(key, wanted);
+    // Acted on: the copies are left out because of it, so nothing would renew it otherwise.
+    if (allowed == 0 && wanted > 0)
+      confirm_refusal_locked(key, closing);
+  }
+  discard(std::move(closing));
   return allowed;
 }
 

@@ -121,8 +121,9 @@ class TunelarkConnectionPool {
   // The first bytes of an answer came on `socket`: it works now (see note_refused). The call's
   // thread.
   void answered(int socket);
-  // Whether an answer ever came on `socket`.
-  bool has_answered(int socket) const;
+  // Whether the connection that the call on `carrier` carries now ever answered (the server
+  // serves it).
+  bool carries_answered(const void *carrier) const;
   // Whether `socket` may go on: adopted, and neither aborted nor ended by a connectivity change.
   bool current(int socket) const;
   // `socket` is now a connection of `key`, ready to carry a call (connected, tunnelled, TLS
@@ -252,8 +253,9 @@ class TunelarkConnectionPool {
   bool refuses_extra_locked(const TunelarkConnectionKey &key) const;
   // Marks the refusals past their lifetime as lapsed; under the lock, before any is looked at.
   void lapse_locked();
-  // The refusal of `key` confirmed now; under the lock.
-  void confirm_refusal_locked(const TunelarkConnectionKey &key);
+  // The refusal of `key` confirmed (or renewed) now; under the lock. The extra connections kept
+  // there leave the kept list for `closing`, which the caller discards after the lock.
+  void confirm_refusal_locked(const TunelarkConnectionKey &key, std::vector<TunelarkConnection> &closing);
   // `socket` no longer carries a call: it witnesses no pending refusal; under the lock.
   void drop_witness_locked(int socket);
   // How many extra connections of `key` may be used of `wanted` (extra_allowed, without renewing);

@@ -22,9 +22,11 @@ std::vector<TunelarkSoap *> usable_contexts(const std::vector<TunelarkSoap *> &c
 }
 
 // A copy's call that has had this many of the session's round trips without a byte of its answer
-// is behind, and the session's context asks its range beside it: calls that went out together
-// answer together, whichever thread reads first, and a busy machine delays some.
-constexpr int kCopyBehind = 2;
+// is behind, and the session's context asks its range beside it: a copy on a new connection takes
+// three (connect, handshake, ask), calls that went out together answer together whichever thread
+// reads first, and a busy machine delays some. Asked sooner, the session's calls would repeat the
+// copies' instead of asking further (measured: 15 % later first audio at a 20 ms round trip).
+constexpr int kCopyBehind = 4;
 
 }  // namespace
 

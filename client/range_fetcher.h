@@ -26,7 +26,7 @@ class TunelarkSoap;
 // only fetch ahead, so that the stream never waits on a copy. When the session's context is free
 // the front-most range that none answers is its own to ask: a waiting one (while the session's
 // context is free the copies leave it the first waiting range), or one a copy carries whose
-// answer has not begun although the copy has had twice the session's last round trip for it (a
+// answer has not begun although the copy has had four times the session's last round trip (a
 // server that serves one connection at a time leaves the copies' calls in its backlog). Whichever
 // answer comes first is handed out; the other is dropped. A range a copy has begun to answer is
 // left to it. When the session's context has nothing left to ask, a copy's call for a range

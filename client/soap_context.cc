@@ -137,15 +137,10 @@ bool TunelarkSoap::attach_kept_connection(struct soap *soap) {
       pool_->take(tunelark_connection_key(soap), call_member(soap), extra_, soap);
   if (!connection)
     return false;
-  {
-    std::lock_guard lock(mutex_);
-    if (Call *call = call_locked(soap))
-      call->served = pool_->has_answered(connection->socket);
-    // Given up meanwhile: the give-up's end may have missed it (TunelarkConnectionPool::take set
-    // its carrier under the pool's lock, after or before the end; a check now sees either).
-    if (given_up_)
-      pool_->end_carried(soap);
-  }
+  // Given up meanwhile: the give-up's end may have missed it (TunelarkConnectionPool::take set
+  // its carrier under the pool's lock, after or before the end; a check now sees either).
+  if (given_up())
+    pool_->end_carried(soap);
   soap->socket = connection->socket;
   soap->ssl = connection->ssl;
   connected();
@@ -256,7 +251,9 @@ bool TunelarkSoap::answer_begun() const {
 
 bool TunelarkSoap::give_up() {
   std::lock_guard lock(mutex_);
-  if (std::any_of(calls_.begin(), calls_.end(), [](const Call &call) { return call.answer_began || call.served; }))
+  if (std::any_of(calls_.begin(), calls_.end(), [this](const Call &call) {
+        return call.answer_began || (pool_ != nullptr && pool_->carries_answered(call.soap));
+      }))
     return false;
   given_up_ = true;
   for (const Call &call : calls_) {

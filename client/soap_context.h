@@ -142,7 +142,6 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
     // forgotten when asked.
     bool ended_before_request = false;
     bool answer_began = false;  // bytes of its answer came (note_answer)
-    bool served = false;        // it took a kept connection that answered before
   };
   // The record of the call on `soap`, if lent; under mutex_.
   Call *call_locked(const struct soap *soap);
