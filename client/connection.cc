@@ -138,10 +138,17 @@ int send_held_back(struct soap *soap, const char *data, size_t length) {
   return runtime_send(soap, data, length);
 }
 
-// A TLS read may write too (an alert, an answer to the peer's key update).
+// A TLS read may write too (an alert, an answer to the peer's key update). The call's first
+// bytes are told to the context's owner: the call has begun to receive its answer, and its
+// connection answers (what the pool learns of refusals rests on that).
 size_t recv_held_back(struct soap *soap, char *data, size_t length) {
   SigpipeHeldBack held;
-  return runtime_recv(soap, data, length);
+  const size_t received = runtime_recv(soap, data, length);
+  if (received > 0) {
+    if (TunelarkSoap *owner = TunelarkSoap::owner_of(soap))
+      owner->note_answer(soap);
+  }
+  return received;
 }
 
 // A bound of a stage of the opening as a point in time.
@@ -267,9 +274,13 @@ bool Opening::adopt() {
   if (pool_ == nullptr)
     return true;
   const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
-  if (pool_->adopt(socket_, owner != nullptr ? owner->call_member(soap_) : pool_->member()))
-    return true;
-  return fail("Connection refused", "The client is closing");
+  if (!pool_->adopt(socket_, owner != nullptr ? owner->call_member(soap_) : pool_->member(), soap_,
+                    owner != nullptr && owner->extra()))
+    return fail("Connection refused", "The client is closing");
+  // Given up before the pool knew the socket: the give-up's end did not reach it.
+  if (owner != nullptr && owner->given_up())
+    return fail("Connection refused", "The call was given up");
+  return true;
 }
 
 TunelarkAddresses Opening::resolve(const char *host, int port) {
@@ -458,6 +469,14 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     soap_set_sender_error(soap, "Connection refused", "The way turns extra connections away", SOAP_TCP_ERROR);
     return SOAP_INVALID_SOCKET;
   }
+  if (owner != nullptr && owner->given_up()) {
+    soap_set_sender_error(soap, "Connection refused", "The call was given up", SOAP_TCP_ERROR);
+    return SOAP_INVALID_SOCKET;
+  }
+  // When the attempt began: a refusal teaches the pool only beside a connection that answered
+  // since (TunelarkConnectionPool::note_refused).
+  timespec began{};
+  clock_gettime(CLOCK_BOOTTIME, &began);
   soap->errnum = 0;
   const bool tls = endpoint != nullptr && std::strncmp(endpoint, "https:", 6) == 0;
   const bool proxied = soap->proxy_host != nullptr && *soap->proxy_host != '\0';
@@ -466,8 +485,11 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
                       (!tls || !proxied || opening.tunnel(host, port)) &&
                       (!tls || opening.handshake(host, key.endpoint()));
   if (!opened) {
+    // A given-up call was ended here: that says nothing of the way.
+    if (owner != nullptr && owner->given_up())
+      return SOAP_INVALID_SOCKET;
     if (pool != nullptr && opening.refused())
-      pool->note_refused(key);
+      pool->note_refused(key, began);
     // Nothing of the request went: one the pool's end stopped may go once more.
     if (owner != nullptr && opening.ended_by_pool())
       owner->note_ended_before_request(soap);

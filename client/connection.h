@@ -18,16 +18,18 @@ struct soap;
 //   the call's whole bound (transfer_timeout), and left behind when the wait ends; the connect
 //   time-out counts from the connect. The server's certificate is verified against
 //   the CA and checked against the host; a TLS session the pool keeps for the service end is
-//   offered, once. A connect the way turned away is told to the pool
+//   offered, once. A connect the way turned away is told to the pool with the moment it began
 //   (TunelarkConnectionPool::note_refused); a use whose connections are extra ones
-//   (TunelarkSoap::extra) opens none while the pool says the way refuses them.
+//   (TunelarkSoap::extra) opens none while the pool says the way refuses them, and a call its
+//   owner gave up (TunelarkSoap::give_up) opens none and teaches nothing.
 // - poll: whether a kept connection may carry the next call.
 // - close: frees the TLS state and closes the socket without waiting for the peer: a close_notify
 //   is sent only if the socket takes it at once, and the peer's is never awaited (the runtime
 //   waits up to 5 s for it, which a dead connection never sends).
 // - send and receive: with SIGPIPE held back on the calling thread, so that a connection the peer
 //   reset fails its call instead of ending the process (a TLS read may write too); the open, the
-//   poll and the close do the same.
+//   poll and the close do the same. The first bytes a call receives are told to its owner
+//   (TunelarkSoap::note_answer): its answer has begun, and its connection answers.
 void tunelark_connection_install(struct soap *soap);
 
 // The key of the connection that the context's endpoint and proxy call for.

@@ -31,6 +31,10 @@ bool idle_too_long(const timespec &since, const timespec &now, std::chrono::seco
   return elapsed(since, now) >= limit;
 }
 
+bool never(const timespec &time) {
+  return time.tv_sec == 0 && time.tv_nsec == 0;
+}
+
 }  // namespace
 
 TunelarkConnectionPool::TunelarkConnectionPool(std::chrono::seconds idle_limit)
@@ -88,18 +92,22 @@ void TunelarkConnectionPool::sweep() {
   }
 }
 
-std::optional<TunelarkConnection> TunelarkConnectionPool::take(const TunelarkConnectionKey &key, uint64_t member) {
+std::optional<TunelarkConnection> TunelarkConnectionPool::take(const TunelarkConnectionKey &key, uint64_t member,
+                                                               bool extra, const void *carrier) {
   for (;;) {
     TunelarkConnection connection;
     bool stale = false;
     {
       std::lock_guard lock(mutex_);
-      auto found = std::find_if(kept_.rbegin(), kept_.rend(), [&](const Kept &entry) { return entry.key == key; });
+      auto found = std::find_if(kept_.rbegin(), kept_.rend(),
+                                [&](const Kept &entry) { return entry.key == key && entry.extra == extra; });
       if (found == kept_.rend() || aborted_ || member != member_)
         return std::nullopt;
       connection = found->connection;
       stale = idle_too_long(found->since, boot_time_now(), idle_limit_);
       kept_.erase(std::next(found).base());
+      if (auto open = open_.find(connection.socket); open != open_.end())
+        open->second.carrier = carrier;
       arm_sweep_locked();
     }
     // Tested without the lock: a TLS peek may write.
@@ -118,6 +126,8 @@ void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, Tunelar
       closing.push_back(connection);
     } else {
       open->second.written = false;
+      open->second.carrier = nullptr;
+      drop_witness_locked(connection.socket);
       kept_.push_back({key, connection, boot_time_now(), extra});
       if (kept_.size() > kTunelarkKeptConnectionLimit) {
         closing.push_back(kept_.front().connection);
@@ -142,11 +152,20 @@ void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {
   drop_kept_if([&](const Kept &entry) { return entry.key.first_hop() == hop; });
 }
 
+bool TunelarkConnectionPool::carries_answered(const void *carrier) const {
+  std::lock_guard lock(mutex_);
+  return carrier != nullptr && std::any_of(open_.begin(), open_.end(), [&](const auto &entry) {
+           return entry.second.carrier == carrier && entry.second.made && !never(entry.second.answered);
+         });
+}
+
 bool TunelarkConnectionPool::begin_ahead(const TunelarkConnectionKey &key, size_t enough) {
   std::lock_guard lock(mutex_);
-  const auto kept = std::count_if(kept_.begin(), kept_.end(), [&](const Kept &entry) { return entry.key == key; });
+  lapse_locked();
+  const auto kept =
+      std::count_if(kept_.begin(), kept_.end(), [&](const Kept &entry) { return entry.extra && entry.key == key; });
   const auto under_way = std::count(ahead_.begin(), ahead_.end(), key);
-  if (aborted_ || refuses_extra_locked(key) || size_t(kept + under_way) >= enough)
+  if (aborted_ || size_t(kept + under_way) >= allowed_locked(key, enough))
     return false;
   ahead_.push_back(key);
   return true;
@@ -158,12 +177,47 @@ void TunelarkConnectionPool::end_ahead(const TunelarkConnectionKey &key) {
     ahead_.erase(found);
 }
 
-bool TunelarkConnectionPool::adopt(int socket, uint64_t member) {
+bool TunelarkConnectionPool::adopt(int socket, uint64_t member, const void *carrier, bool extra) {
   std::lock_guard lock(mutex_);
   if (aborted_)
     return false;
-  open_[socket] = Open{generation_, member, false, false, std::nullopt};
+  open_[socket] = Open{generation_, member, false, false, std::nullopt, carrier, extra};
   return true;
+}
+
+void TunelarkConnectionPool::end_carried(const void *carrier) {
+  if (carrier == nullptr)
+    return;
+  std::lock_guard lock(mutex_);
+  // Under the lock, as in end_all_locked: a socket is forgotten before it is closed.
+  for (const auto &[socket, open] : open_) {
+    if (open.carrier == carrier)
+      ::shutdown(socket, SHUT_RDWR);
+  }
+}
+
+void TunelarkConnectionPool::answered(int socket) {
+  std::vector<TunelarkConnection> closing;
+  {
+    std::lock_guard lock(mutex_);
+    auto open = open_.find(socket);
+    if (open == open_.end())
+      return;
+    open->second.answered = boot_time_now();
+    lapse_locked();
+    std::erase_if(pending_, [&](const PendingRefusal &pending) {
+      if (std::find(pending.witnesses.begin(), pending.witnesses.end(), socket) == pending.witnesses.end())
+        return false;
+      confirm_refusal_locked(pending.key, closing);
+      return true;
+    });
+    // An extra connection of a way whose refusal lapsed answers: it takes them again.
+    if (open->second.extra && open->second.made) {
+      std::erase_if(refused_,
+                    [&](const Refusal &refusal) { return refusal.lapsed && refusal.key == *open->second.made; });
+    }
+  }
+  discard(std::move(closing));
 }
 
 bool TunelarkConnectionPool::current(int socket) const {
@@ -191,33 +245,96 @@ void TunelarkConnectionPool::made(int socket, const TunelarkConnectionKey &key) 
     open->second.made = key;
 }
 
-void TunelarkConnectionPool::note_refused(const TunelarkConnectionKey &key) {
-  std::lock_guard lock(mutex_);
-  const bool another_open = std::any_of(open_.begin(), open_.end(), [&](const auto &entry) {
-    const Open &open = entry.second;
-    return open.made == key && current_locked(open);
-  });
-  if (aborted_ || !another_open)
-    return;
+void TunelarkConnectionPool::note_refused(const TunelarkConnectionKey &key, const timespec &began) {
+  std::vector<TunelarkConnection> closing;
+  {
+    std::lock_guard lock(mutex_);
+    if (aborted_)
+      return;
+    std::vector<int> witnesses;
+    bool answered_since = false;
+    for (const auto &[socket, open] : open_) {
+      if (open.made != key || !current_locked(open))
+        continue;
+      // It answered while the refused attempt was under way: the way took it and refused more.
+      answered_since = answered_since || (!never(open.answered) && elapsed(began, open.answered).count() >= 0);
+      // It carries a call that waits for its answer; kept ones are idle and may be dead.
+      if (open.carrier != nullptr)
+        witnesses.push_back(socket);
+    }
+    if (answered_since)
+      confirm_refusal_locked(key, closing);
+    else if (!witnesses.empty())
+      pending_.push_back({key, std::move(witnesses)});
+  }
+  discard(std::move(closing));
+}
+
+void TunelarkConnectionPool::confirm_refusal_locked(const TunelarkConnectionKey &key,
+                                                    std::vector<TunelarkConnection> &closing) {
   std::erase_if(refused_, [&](const Refusal &refusal) { return refusal.key == key; });
   refused_.push_back({key, boot_time_now()});
+  // The extra connections kept there would hold the tunnels or slots that the way's own need.
+  std::erase_if(kept_, [&](const Kept &entry) {
+    if (!entry.extra || entry.key != key)
+      return false;
+    closing.push_back(entry.connection);
+    return true;
+  });
+  arm_sweep_locked();
+}
+
+void TunelarkConnectionPool::drop_witness_locked(int socket) {
+  std::erase_if(pending_, [&](PendingRefusal &pending) {
+    std::erase(pending.witnesses, socket);
+    return pending.witnesses.empty();
+  });
+}
+
+void TunelarkConnectionPool::lapse_locked() {
+  const timespec now = boot_time_now();
+  for (Refusal &refusal : refused_)
+    refusal.lapsed = refusal.lapsed || elapsed(refusal.since, now) >= refusal_lifetime_;
 }
 
 bool TunelarkConnectionPool::refuses_extra_locked(const TunelarkConnectionKey &key) const {
-  const timespec now = boot_time_now();
-  return std::any_of(refused_.begin(), refused_.end(), [&](const Refusal &refusal) {
-    return refusal.key == key && elapsed(refusal.since, now) < refusal_lifetime_;
-  });
+  return std::any_of(refused_.begin(), refused_.end(),
+                     [&](const Refusal &refusal) { return refusal.key == key && !refusal.lapsed; });
 }
 
-bool TunelarkConnectionPool::refuses_extra(const TunelarkConnectionKey &key) const {
+bool TunelarkConnectionPool::refuses_extra(const TunelarkConnectionKey &key) {
   std::lock_guard lock(mutex_);
+  lapse_locked();
   return refuses_extra_locked(key);
+}
+
+size_t TunelarkConnectionPool::allowed_locked(const TunelarkConnectionKey &key, size_t wanted) const {
+  auto found =
+      std::find_if(refused_.begin(), refused_.end(), [&](const Refusal &refusal) { return refusal.key == key; });
+  if (found == refused_.end())
+    return wanted;
+  return found->lapsed ? std::min<size_t>(wanted, 1) : 0;
+}
+
+size_t TunelarkConnectionPool::extra_allowed(const TunelarkConnectionKey &key, size_t wanted) {
+  std::vector<TunelarkConnection> closing;
+  size_t allowed;
+  {
+    std::lock_guard lock(mutex_);
+    lapse_locked();
+    allowed = allowed_locked(key, wanted);
+    // Acted on: the copies are left out because of it, so nothing would renew it otherwise.
+    if (allowed == 0 && wanted > 0)
+      confirm_refusal_locked(key, closing);
+  }
+  discard(std::move(closing));
+  return allowed;
 }
 
 void TunelarkConnectionPool::forget_refusals() {
   std::lock_guard lock(mutex_);
   refused_.clear();
+  pending_.clear();
 }
 
 void TunelarkConnectionPool::set_refusal_lifetime(std::chrono::milliseconds lifetime) {
@@ -228,6 +345,7 @@ void TunelarkConnectionPool::set_refusal_lifetime(std::chrono::milliseconds life
 void TunelarkConnectionPool::close(int socket) {
   std::lock_guard lock(mutex_);
   open_.erase(socket);
+  drop_witness_locked(socket);
   if (socket >= 0)
     ::close(socket);
 }
@@ -277,13 +395,14 @@ void TunelarkConnectionPool::change(bool loss) {
   {
     std::lock_guard lock(mutex_);
     ++generation_;
+    // Learned on the old network, or between the loss and this return: every change forgets it.
+    refused_.clear();
+    pending_.clear();
     // Back after a loss, which ended everything opened before it.
     if (std::exchange(lost_, loss) && !loss)
       return;
     current_from_ = generation_;
     kept = end_all_locked();
-    // Learned on the old network.
-    refused_.clear();
   }
   discard(std::move(kept));
 }

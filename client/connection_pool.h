@@ -23,8 +23,9 @@
 inline constexpr size_t kTunelarkKeptConnectionLimit = 16;
 // At most this many TLS sessions are kept for one service end.
 inline constexpr size_t kTunelarkSessionLimit = 16;
-// A way's refusal of extra connections is forgotten this long after it was last seen: a server
-// sheds load for a while, a proxy's tunnels free up.
+// A way's refusal of extra connections lapses this long after it was last confirmed or acted on
+// (a start left the copies out because of it): a server sheds load for a while, a proxy's tunnels
+// free up. A lapsed one is tried with one extra connection, not all of them.
 inline constexpr std::chrono::minutes kTunelarkRefusalLifetime{3};
 
 // Where a connection goes: the service end, whether over TLS, and the proxy that carries it
@@ -69,9 +70,12 @@ struct TunelarkConnection {
 //   so one that a call of the last member opens after the change is the last member's too;
 // - a kept connection idle past the limit is closed by the pool's sweeper thread, which wakes
 //   once at the next kept connection's expiry and not at all while none is kept;
-// - a key whose connect was refused while another connection of that key was open refuses extra
+// - a key whose connect was refused while another connection of that key answered refuses extra
 //   connections (see note_refused): no connection is opened ahead for it, and the uses whose
-//   connections are extra ones open none, until the refusal is forgotten;
+//   connections are extra ones open none, until the refusal lapses or is forgotten;
+// - a kept connection goes only to a use of its own kind: an extra use (a play's range copies)
+//   takes only what extra uses gave back, the others never take those (one opened ahead may sit
+//   unserved in a server's backlog), so a copy never takes the session's own connection;
 // - a host's name is resolved once and its answer kept for a while (names()); a connectivity
 //   change forgets it.
 // Sockets are registered from their creation, so that abort and a connectivity change reach a
@@ -85,9 +89,11 @@ class TunelarkConnectionPool {
   TunelarkConnectionPool(const TunelarkConnectionPool &) = delete;
   TunelarkConnectionPool &operator=(const TunelarkConnectionPool &) = delete;
 
-  // A usable kept connection of `key`, now carrying a call of the member generation `member`
-  // (see member()), or nothing: a call of a member who has left gets none.
-  std::optional<TunelarkConnection> take(const TunelarkConnectionKey &key, uint64_t member);
+  // A usable kept connection of `key` that a use of the same kind gave back (`extra`: see
+  // give_back), now carrying the call on `carrier` (its context) of the member generation
+  // `member` (see member()), or nothing: a call of a member who has left gets none.
+  std::optional<TunelarkConnection> take(const TunelarkConnectionKey &key, uint64_t member, bool extra = false,
+                                         const void *carrier = nullptr);
   // Keeps `connection` for the next call of `key`, or closes it when it was opened before the
   // last connectivity change or change of member, or the client is going away.
   // `extra`: the connection of a use whose connections are extra ones (TunelarkSoap::extra).
@@ -95,9 +101,9 @@ class TunelarkConnectionPool {
   // Closes every kept connection whose first hop is `key`'s (see above).
   void drop_first_hop(const TunelarkConnectionKey &key);
 
-  // A connection of `key` is to be opened ahead of the calls that will take it (a play's
-  // ranges): true, and counted as under way until end_ahead(key), unless the kept ones and those
-  // already under way make `enough`, or the key refuses extra connections.
+  // An extra connection of `key` is to be opened ahead of the calls that will take it (a play's
+  // ranges): true, and counted as under way until end_ahead(key), unless the extra ones kept and
+  // those already under way make `enough`, or as many as the key allows (extra_allowed).
   bool begin_ahead(const TunelarkConnectionKey &key, size_t enough);
   void end_ahead(const TunelarkConnectionKey &key);
   // Closes every kept connection of `key` that an extra use gave back, whether opened ahead or
@@ -110,10 +116,21 @@ class TunelarkConnectionPool {
   // that way was turned away, and these hold what it needs there.
   void drop_extra_first_hop(const std::string &hop);
 
-  // A new socket, which abort and a connectivity change may shut down from now on, for a call of
-  // the member generation `member`: its connection is that member's whenever it opens; false
-  // (with the socket left open) when the client is going away.
-  bool adopt(int socket, uint64_t member);
+  // A new socket, which abort and a connectivity change may shut down from now on, for the call
+  // on `carrier` (its context) of the member generation `member`: its connection is that
+  // member's whenever it opens; `extra`: the call is an extra use's. False (with the socket left
+  // open) when the client is going away.
+  bool adopt(int socket, uint64_t member, const void *carrier = nullptr, bool extra = false);
+  // Shuts down the sockets of the call on `carrier` (opening, or carrying it), so that the call
+  // ends at once; unlike a connectivity change, not as a request that went nowhere. The call's
+  // owner gave it up (TunelarkSoap::give_up).
+  void end_carried(const void *carrier);
+  // The first bytes of an answer came on `socket`: it works now (see note_refused). The call's
+  // thread.
+  void answered(int socket);
+  // Whether the connection that the call on `carrier` carries now ever answered (the server
+  // serves it).
+  bool carries_answered(const void *carrier) const;
   // Whether `socket` may go on: adopted, and neither aborted nor ended by a connectivity change.
   bool current(int socket) const;
   // `socket` is now a connection of `key`, ready to carry a call (connected, tunnelled, TLS
@@ -146,17 +163,26 @@ class TunelarkConnectionPool {
   void abort();
   bool aborted() const;
 
-  // A connect to `key` was refused: no connection could be made, the proxy answered the tunnel
-  // with a status, or the connect, tunnel or handshake timed out. While another connection of
-  // the key is open (made and not ended), the way takes that one and refuses more: the key
-  // refuses extra connections from now on. With none open it tells nothing (an outage, a host
-  // that is down) and is not kept.
-  void note_refused(const TunelarkConnectionKey &key);
-  bool refuses_extra(const TunelarkConnectionKey &key) const;
+  // A connect to `key` that began at `began` (CLOCK_BOOTTIME) was refused: no connection could
+  // be made, the proxy answered the tunnel with a status, or the connect, tunnel or handshake
+  // timed out. When another connection of the key answered since `began`, the way takes that one
+  // and refuses more: the key refuses extra connections from now on. When none did, but some
+  // carry calls that wait for their answer, the first of those answers confirms it (a proxy
+  // refuses a tunnel at once while the session's call waits). Otherwise it tells nothing (an
+  // outage, a host that is down, a front that restarts: an idle kept connection may be dead).
+  void note_refused(const TunelarkConnectionKey &key, const timespec &began);
+  // Whether the key refuses extra connections now: confirmed, and not lapsed (a refusal past its
+  // lifetime lapses when it is next looked at).
+  bool refuses_extra(const TunelarkConnectionKey &key);
+  // How many extra connections of `key` a start may use, of `wanted`: none while it refuses them,
+  // which renews the refusal (it is acted on); one once the refusal lapsed (a trial: the refusal
+  // is forgotten when an extra connection of the key answers, renewed when one is refused);
+  // otherwise all.
+  size_t extra_allowed(const TunelarkConnectionKey &key, size_t wanted);
   // Forgets every refusal (a proxy change: they were the old way's, and a way used again later
   // is tried afresh).
   void forget_refusals();
-  // For tests: how long a refusal is kept (kTunelarkRefusalLifetime).
+  // For tests: how long a refusal holds unless acted on (kTunelarkRefusalLifetime).
   void set_refusal_lifetime(std::chrono::milliseconds lifetime);
 
   // TLS sessions to resume, by service end (TunelarkConnectionKey::endpoint). keep takes over the
@@ -183,16 +209,28 @@ class TunelarkConnectionPool {
     bool extra;      // given back by a use whose connections are extra ones
   };
   struct Open {
-    uint64_t generation;  // the connectivity generation it was opened in
-    uint64_t member;      // the member generation it was opened in
-    bool ended;           // shut down by abort or a connectivity change
-    bool written;         // a byte of its current request may have gone (reset when kept)
+    uint64_t generation;                        // the connectivity generation it was opened in
+    uint64_t member;                            // the member generation it was opened in
+    bool ended;                                 // shut down by abort or a connectivity change
+    bool written;                               // a byte of its current request may have gone (reset when kept)
     std::optional<TunelarkConnectionKey> made;  // its key, once it can carry calls
+    const void *carrier = nullptr;              // the context whose call it carries or opens for; none when kept
+    bool extra = false;                         // opened by an extra use
+    timespec answered{};                        // when an answer last began on it (CLOCK_BOOTTIME); 0: never
   };
-  // A key that refused an extra connection, and when it last did.
+  // A key that refused an extra connection: when it was last confirmed or acted on, and whether
+  // it lapsed since (one extra connection is tried).
   struct Refusal {
     TunelarkConnectionKey key;
     timespec since;  // CLOCK_BOOTTIME, as for the kept connections
+    bool lapsed = false;
+  };
+  // A refusal noted while no other connection of its key had answered since the refused attempt
+  // began, but some carried calls waiting for their answer (`witnesses`): the first answer on one
+  // of them confirms it; it goes when none is left to answer.
+  struct PendingRefusal {
+    TunelarkConnectionKey key;
+    std::vector<int> witnesses;
   };
 
   // Closes every kept connection that `drop` names.
@@ -224,6 +262,16 @@ class TunelarkConnectionPool {
   // Closes connections that left the kept list; without the lock (their TLS close may write).
   void discard(std::vector<TunelarkConnection> connections);
   bool refuses_extra_locked(const TunelarkConnectionKey &key) const;
+  // Marks the refusals past their lifetime as lapsed; under the lock, before any is looked at.
+  void lapse_locked();
+  // The refusal of `key` confirmed (or renewed) now; under the lock. The extra connections kept
+  // there leave the kept list for `closing`, which the caller discards after the lock.
+  void confirm_refusal_locked(const TunelarkConnectionKey &key, std::vector<TunelarkConnection> &closing);
+  // `socket` no longer carries a call: it witnesses no pending refusal; under the lock.
+  void drop_witness_locked(int socket);
+  // How many extra connections of `key` may be used of `wanted` (extra_allowed, without renewing);
+  // under the lock.
+  size_t allowed_locked(const TunelarkConnectionKey &key, size_t wanted) const;
   // Sets the sweeper's timer to the oldest kept connection's expiry, or stops it when none is
   // kept; under the lock, after every change of kept_.
   void arm_sweep_locked();
@@ -247,11 +295,19 @@ class TunelarkConnectionPool {
   bool lost_ = false;
   bool aborted_ = false;
   std::map<std::string, std::deque<SSL_SESSION *>> sessions_;
-  // What the pool learned of the ways: the keys that refuse extra connections. Learned only from
-  // a refused connect (note_refused), never from a call that broke or was answered with an error;
-  // forgotten refusal_lifetime_ after it was last seen, at a connectivity change (end_calls) and
-  // at a proxy change (forget_refusals). The pool owns it; mutex_ guards it.
+  // What the pool learned of the ways: the keys (host, port, TLS, proxy) that refuse extra
+  // connections. The pool owns it; mutex_ guards it. The evidence: a connect to the key turned
+  // away (note_refused) while another connection of the key answered since the attempt began,
+  // or, when those carrying calls were still waiting for their answers, once one of them answers
+  // (pending_); never an idle kept connection (it may be dead), a call that broke or was answered
+  // with an error, or an outage. Held while acted on: a start that leaves the copies out because
+  // of it renews it (extra_allowed). Past refusal_lifetime_ without that it lapses (lapse_locked,
+  // when next looked at) and one extra connection is tried: forgotten when an extra connection of
+  // the key answers (answered), held again when one is refused. Forgotten at every connectivity
+  // change (change, the network's loss and its return alike) and at a proxy change
+  // (forget_refusals).
   std::vector<Refusal> refused_;
+  std::vector<PendingRefusal> pending_;
   std::chrono::milliseconds refusal_lifetime_ = kTunelarkRefusalLifetime;
   // Its lock is never taken under mutex_.
   TunelarkNameCache names_;

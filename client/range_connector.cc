@@ -16,26 +16,28 @@ TunelarkRangeConnector::~TunelarkRangeConnector() {
 }
 
 void TunelarkRangeConnector::arm(TunelarkSoap *session) {
-  if (copies_.empty() || running_ ||
-      copies_.front()->refuses_extra(tunelark::soap::default_endpoint(tunelark::soap::playback::unit)))
+  if (copies_.empty() || running_)
     return;
-  session->when_connected([this] { begin(); });
+  const size_t allowed =
+      copies_.front()->extra_allowed(tunelark::soap::default_endpoint(tunelark::soap::playback::unit), copies_.size());
+  if (allowed > 0)
+    session->when_connected([this, allowed] { begin(allowed); });
 }
 
 void TunelarkRangeConnector::disarm(TunelarkSoap *session) {
   session->when_connected(nullptr);
 }
 
-void TunelarkRangeConnector::begin() {
+void TunelarkRangeConnector::begin(size_t count) {
   std::lock_guard lock(mutex_);
   if (thread_.joinable())
     thread_.join();  // it has ended: arm() saw it so
   running_ = true;
-  thread_ = std::thread([this] {
+  thread_ = std::thread([this, count] {
     const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
     std::vector<std::thread> connects;
-    for (TunelarkSoap *copy : copies_)
-      connects.emplace_back([&, copy] { copy->connect_ahead(endpoint, copies_.size()); });
+    for (size_t index = 0; index < count; ++index)
+      connects.emplace_back([&, copy = copies_[index]] { copy->connect_ahead(endpoint, count); });
     for (std::thread &connect : connects)
       connect.join();
     running_ = false;

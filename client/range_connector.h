@@ -17,9 +17,11 @@ class TunelarkSoap;
 //
 // Never before the session's call has its connection: a proxy that allows few tunnels, or a
 // server that serves one connection at a time, would give the copies what the session's call
-// needs. A copy that is turned away teaches the pool that the way refuses extra connections
-// (TunelarkConnectionPool::note_refused): the copies' connections opened ahead are closed, and
-// later starts connect no copy until the pool forgets it.
+// needs. A copy that is turned away beside a connection that answers teaches the pool that the
+// way refuses extra connections (TunelarkConnectionPool::note_refused): the copies' connections
+// opened ahead are closed, and later starts connect no copy while it holds, and one when it has
+// lapsed (TunelarkConnectionPool::extra_allowed). The copies' connections are theirs: the pool
+// gives them to no other use.
 //
 // Threads: arm(), disarm() and the destructor on the starting thread, under the player's start
 // lock; begin() on the thread of the call that got its connection. The connects run on a thread
@@ -35,14 +37,16 @@ class TunelarkRangeConnector {
   TunelarkRangeConnector &operator=(const TunelarkRangeConnector &) = delete;
 
   // The next call on `session` that has its connection starts the copies' connects, unless the
-  // way refuses extra connections or the connects of an earlier start still run.
+  // pool allows the start no extra connection (which renews the way's refusal) or the connects
+  // of an earlier start still run.
   void arm(TunelarkSoap *session);
   // The start's session calls are over: a later call on `session` starts nothing.
   void disarm(TunelarkSoap *session);
 
  private:
-  // On the thread of the session's call: begins the copies' connects.
-  void begin();
+  // On the thread of the session's call: begins the connects of the first `count` copies (as
+  // many as the pool allowed the start when it was armed).
+  void begin(size_t count);
 
   const std::vector<TunelarkSoap *> copies_;
   std::mutex mutex_;

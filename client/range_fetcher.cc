@@ -14,15 +14,19 @@
 
 namespace {
 
-// The contexts a fetcher uses: the session's own, and the copies whose way takes extra
-// connections.
+// The contexts a fetcher uses: the session's own, and the copies the pool allows the start.
 std::vector<TunelarkSoap *> usable_contexts(const std::vector<TunelarkSoap *> &contexts, const std::string &endpoint) {
   g_assert(!contexts.empty());
-  std::vector<TunelarkSoap *> usable = {contexts.front()};
-  std::copy_if(contexts.begin() + 1, contexts.end(), std::back_inserter(usable),
-               [&](TunelarkSoap *copy) { return !copy->refuses_extra(endpoint); });
-  return usable;
+  const size_t copies = contexts.size() > 1 ? contexts[1]->extra_allowed(endpoint, contexts.size() - 1) : 0;
+  return {contexts.begin(), contexts.begin() + long(1 + copies)};
 }
+
+// A copy's call that has had this many of the session's round trips without a byte of its answer
+// is behind, and the session's context asks its range beside it: a copy on a new connection takes
+// three (connect, handshake, ask), calls that went out together answer together whichever thread
+// reads first, and a busy machine delays some. Asked sooner, the session's calls would repeat the
+// copies' instead of asking further (measured: 15 % later first audio at a 20 ms round trip).
+constexpr int kCopyBehind = 4;
 
 }  // namespace
 
@@ -33,7 +37,9 @@ TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
       contexts_(usable_contexts(contexts, endpoint_)),
       next_position_(session->position),
       usable_(contexts_.size()),
-      retired_(contexts_.size(), false) {}
+      retired_(contexts_.size(), false),
+      given_up_(contexts_.size(), false),
+      carrying_(contexts_.size()) {}
 
 void TunelarkRangeFetcher::start(int count) {
   g_return_if_fail(count > 0);
@@ -50,11 +56,19 @@ void TunelarkRangeFetcher::start(int count) {
 TunelarkRangeFetcher::~TunelarkRangeFetcher() {
   std::unique_lock lock(mutex_);
   stopping_ = true;
+  // No range is wanted any more: a copy waiting in a server's backlog holds up no track change.
+  for (size_t index = 1; index < contexts_.size(); ++index) {
+    if (carrying_[index] != nullptr)
+      given_up_[index] = contexts_[index]->give_up();
+  }
   waiting_.notify_all();
   answered_.notify_all();
   ended_.wait(lock, [this] { return running_ == 0; });
   for (const std::shared_ptr<Request> &request : ahead_)
     tunelark_playback_session_free_audio(session_, request->chunk);
+  // The next track's copies start afresh.
+  for (size_t index = 1; index < contexts_.size(); ++index)
+    contexts_[index]->take_up();
 }
 
 size_t TunelarkRangeFetcher::running_workers() {
@@ -62,20 +76,52 @@ size_t TunelarkRangeFetcher::running_workers() {
   return running_;
 }
 
-std::shared_ptr<TunelarkRangeFetcher::Request> TunelarkRangeFetcher::waiting_for_locked(size_t index) const {
-  auto found = std::find_if(ahead_.begin(), ahead_.end(), [index](const std::shared_ptr<Request> &r) {
-    return r->state == Request::waiting && (index == 0 || !r->own_context_only);
-  });
-  if (found == ahead_.end())
-    return nullptr;
-  // The copies may hold every connection the way gives: a range asked again waits for them.
-  if ((*found)->own_context_only && copy_calls_ > 0 && refuses_extra(0))
-    return nullptr;
-  return *found;
+bool TunelarkRangeFetcher::answer_begun_locked(const Request &request) const {
+  return std::any_of(request.runners.begin(), request.runners.end(),
+                     [this](const auto &runner) { return contexts_[runner.first]->answer_begun(); });
 }
 
-bool TunelarkRangeFetcher::worker_done_locked(size_t index) const {
-  return stopping_ || failed_ || retired_[index] || (at_end_ && waiting_for_locked(index) == nullptr);
+std::shared_ptr<TunelarkRangeFetcher::Request> TunelarkRangeFetcher::request_for_session_locked(
+    Clock::time_point &retry) const {
+  const Clock::time_point now = Clock::now();
+  for (const std::shared_ptr<Request> &request : ahead_) {
+    if (request->answered)
+      continue;
+    if (request->runners.empty()) {
+      // The copies may hold every connection the way gives: a range asked again waits for them.
+      if (request->own_context_only && copy_calls_ > 0 && refuses_extra(0))
+        return nullptr;
+      return request;
+    }
+    // Carried by copies (the session's context is free): asked beside them once they are behind,
+    // unless an answer began or it failed twice already.
+    if (request->failures >= 2 || answer_begun_locked(*request) || session_round_trip_ == Clock::duration::zero())
+      continue;
+    Clock::time_point behind = Clock::time_point::min();
+    for (const auto &[index, began] : request->runners)
+      behind = std::max(behind, began + kCopyBehind * session_round_trip_);
+    if (behind <= now)
+      return request;
+    retry = std::min(retry, behind);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TunelarkRangeFetcher::Request> TunelarkRangeFetcher::request_for_locked(
+    size_t index, Clock::time_point &retry) const {
+  if (index == 0)
+    return request_for_session_locked(retry);
+  bool first = true;
+  for (const std::shared_ptr<Request> &request : ahead_) {
+    if (request->answered || !request->runners.empty())
+      continue;
+    // The first waiting range is the session's while its context is free.
+    const bool the_sessions = first && !session_busy_;
+    first = false;
+    if (!request->own_context_only && !the_sessions)
+      return request;
+  }
+  return nullptr;
 }
 
 bool TunelarkRangeFetcher::refuses_extra(size_t index) const {
@@ -86,41 +132,82 @@ void TunelarkRangeFetcher::work(size_t index) {
   TunelarkSoap *const soap = contexts_[index];
   std::unique_lock lock(mutex_);
   for (;;) {
-    std::shared_ptr<Request> request;
-    waiting_.wait(lock, [&] { return worker_done_locked(index) || (request = waiting_for_locked(index)) != nullptr; });
-    if (index > 0 && refuses_extra(index))
+    if (index > 0 && !retired_[index] && refuses_extra(index))
       retire_locked(index);
-    if (worker_done_locked(index))
+    if (stopping_ || failed_ || retired_[index])
       break;
-    request->state = Request::running;
-    if (index > 0)
+    Clock::time_point retry = Clock::time_point::max();
+    const std::shared_ptr<Request> request = request_for_locked(index, retry);
+    if (request == nullptr) {
+      if (at_end_)
+        break;  // the ranges past the end were answered
+      if (retry == Clock::time_point::max()) {
+        // Nothing left for the session's context to ask: a copy still waiting for the first
+        // answer of its connection, for a range answered otherwise, is given up.
+        if (index == 0)
+          give_up_stuck_copies_locked();
+        waiting_.wait(lock);
+      } else {
+        waiting_.wait_until(lock, retry);
+      }
+      continue;
+    }
+    const Clock::time_point began = Clock::now();
+    request->runners.emplace_back(index, began);
+    carrying_[index] = request;
+    if (index > 0) {
       ++copy_calls_;
+      // Under mutex_, as the give-up is: a copy given up before is free again for this range.
+      given_up_[index] = false;
+      soap->take_up();
+    } else {
+      session_busy_ = true;
+    }
     lock.unlock();
     TunelarkAudioChunk *chunk =
         tunelark_playback_session_get_audio_at(session_, soap, request->position, request->count);
     lock.lock();
-    if (index > 0 && --copy_calls_ == 0)
-      waiting_.notify_all();
-    if (chunk == nullptr && index > 0)
+    std::erase_if(request->runners, [index](const auto &runner) { return runner.first == index; });
+    carrying_[index] = nullptr;
+    if (index > 0) {
+      --copy_calls_;
+    } else {
+      session_busy_ = false;
+      session_round_trip_ = std::max<Clock::duration>(Clock::now() - began, std::chrono::microseconds(1));
+    }
+    // A given-up call's failure is no failure of the copy's.
+    if (chunk == nullptr && index > 0 && !given_up_[index])
       retire_locked(index);
     // A copy the way turned away asked nothing: its range is not counted as asked.
     const bool asked = chunk != nullptr || index == 0 || !refuses_extra(index);
-    if (request->dropped) {
-      --dropped_running_;
+    if (request->left) {
+      --stale_calls_;
       tunelark_playback_session_free_audio(session_, chunk);
-    } else if (chunk == nullptr && (!asked || request->failures == 0)) {
-      request->state = Request::waiting;
-      request->own_context_only = true;
-      request->failures += asked ? 1 : 0;
-      waiting_.notify_all();
-    } else {
+    } else if (request->answered) {
+      // Another context's answer came first.
+      tunelark_playback_session_free_audio(session_, chunk);
+    } else if (chunk != nullptr) {
       request->chunk = chunk;
-      request->state = Request::done;
+      request->answered = true;
+    } else {
+      request->failures += asked ? 1 : 0;
+      request->own_context_only = true;
+      // Failed for good once asked twice and no other call for it is left.
+      request->answered = request->runners.empty() && request->failures >= 2;
     }
     answered_.notify_all();
+    waiting_.notify_all();
   }
   --running_;
   ended_.notify_all();
+}
+
+void TunelarkRangeFetcher::give_up_stuck_copies_locked() {
+  for (size_t index = 1; index < contexts_.size(); ++index) {
+    const std::shared_ptr<Request> &request = carrying_[index];
+    if (request != nullptr && !given_up_[index] && (request->answered || request->left))
+      given_up_[index] = contexts_[index]->give_up();
+  }
 }
 
 void TunelarkRangeFetcher::retire_locked(size_t index) {
@@ -133,7 +220,8 @@ void TunelarkRangeFetcher::retire_locked(size_t index) {
 
 void TunelarkRangeFetcher::ask_ahead_locked(int count) {
   bool queued = false;
-  while (!failed_ && !at_end_ && next_position_ >= 0 && ahead_.size() + dropped_running_ < usable_) {
+  // The stream's next range is always asked for, whatever calls for earlier requests still run.
+  while (!failed_ && !at_end_ && next_position_ >= 0 && (ahead_.empty() || ahead_.size() + stale_calls_ < usable_)) {
     auto request = std::make_shared<Request>();
     request->position = next_position_;
     request->count = count;
@@ -146,14 +234,15 @@ void TunelarkRangeFetcher::ask_ahead_locked(int count) {
     waiting_.notify_all();
 }
 
+void TunelarkRangeFetcher::leave_locked(Request &request) {
+  request.left = true;
+  stale_calls_ += request.runners.size();
+}
+
 void TunelarkRangeFetcher::drop_ahead_locked(int position) {
   for (const std::shared_ptr<Request> &request : ahead_) {
-    if (request->state == Request::running) {
-      request->dropped = true;
-      ++dropped_running_;
-    } else {
-      tunelark_playback_session_free_audio(session_, std::exchange(request->chunk, nullptr));
-    }
+    leave_locked(*request);
+    tunelark_playback_session_free_audio(session_, std::exchange(request->chunk, nullptr));
   }
   ahead_.clear();
   next_position_ = position;
@@ -171,11 +260,12 @@ TunelarkAudioChunk *TunelarkRangeFetcher::next(int count) {
     // Past the end nothing is asked for: the service would answer an empty range again.
     return at_end_ ? g_new0(TunelarkAudioChunk, 1) : nullptr;
   }
-  answered_.wait(lock, [&] { return stopping_ || ahead_.front()->state == Request::done; });
+  answered_.wait(lock, [&] { return stopping_ || ahead_.front()->answered; });
   if (stopping_)
     return nullptr;
   const std::shared_ptr<Request> request = ahead_.front();
   ahead_.pop_front();
+  leave_locked(*request);
   TunelarkAudioChunk *chunk = std::exchange(request->chunk, nullptr);
   if (chunk == nullptr) {
     // No range after a failed one: the stream ends here.

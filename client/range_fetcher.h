@@ -2,11 +2,13 @@
 // a playback context of its own, handed out in position order.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/session.h"
@@ -16,31 +18,47 @@ class TunelarkSoap;
 // Up to one call in flight per context. A range is asked for at the position that follows the
 // ranges before it when they are whole; a range shorter than asked for (the end of the track)
 // makes the later answers useless, so they are dropped and asking goes on from the true position.
-// After a range that failed for good nothing more is handed out. Requests are the ones the sequential fetch
-// would make, except that up to one per context beyond the end of the track may be made too.
+// After a range that failed for good nothing more is handed out. Requests are the ones the
+// sequential fetch would make, except that up to one per context beyond the end of the track may
+// be made too, and a range the session's context asks beside a copy (below).
+//
+// The track's own path is the session's context: it takes the ranges in order, and the copies
+// only fetch ahead, so that the stream never waits on a copy. When the session's context is free
+// the front-most range that none answers is its own to ask: a waiting one (while the session's
+// context is free the copies leave it the first waiting range), or one a copy carries whose
+// answer has not begun although the copy has had four times the session's last round trip (a
+// server that serves one connection at a time leaves the copies' calls in its backlog). Whichever
+// answer comes first is handed out; the other is dropped. A range a copy has begun to answer is
+// left to it. When the session's context has nothing left to ask, a copy's call for a range
+// answered otherwise that still waits for the first answer of its connection is given up
+// (TunelarkSoap::give_up: its connection closed at once, so that it holds no server slot ahead of
+// the base stream's and the session's next connection; the copy takes later ranges on a new
+// one); so is every copy's call that waits so when the fetcher stops.
 //
 // Connections: a context opens its connection (or takes a kept one) when it is given a range,
 // never ahead and idle. A range is a read: one that fails, on any context and however it fails
 // (a fault, an answer cut or reset, an HTTP status, no connection), is asked again once on the
 // session's own context, on another connection than the one that failed (a failed call closes
 // its own); only when that second ask fails too does the stream end. A copy whose range failed
-// takes no more ranges of the track. What a failure says of the way is the pool's to learn, and
-// only from a refused connect (TunelarkConnectionPool::note_refused): while the pool says the way
-// refuses extra connections, no copy takes a range (a copy turned away so asked nothing, and its
-// range is not counted as asked), and a range asked again waits until no copy's call is under
-// way, so that their connections are free again (a server serving one connection at a time, a
-// proxy's last tunnels).
+// takes no more ranges of the track. What a failure says of the way is the pool's to learn
+// (TunelarkConnectionPool::note_refused): while the pool says the way refuses extra connections,
+// no copy takes a range (a copy turned away so asked nothing, and its range is not counted as
+// asked), and a range asked again waits until no copy's call is under way, so that their
+// connections are free again (a proxy's last tunnels). A start leaves out the copies the pool
+// does not allow it (TunelarkConnectionPool::extra_allowed: none while the way refuses extra
+// connections, one when that refusal lapsed).
 //
 // Threads: one worker per context, from start() until the track's ranges are all fetched (an
 // empty range, the end of the track), one failed, or the fetcher stops; the constructor, start()
 // and the destructor on the starting or stopping thread, next() on the chunk source's streaming
-// thread. mutex_ guards everything below it. The session and the contexts must outlive the
-// fetcher; each context is held (its lock) only for the call it carries, so the client's
-// one-call-per-context rule holds.
+// thread. mutex_ guards everything below it; under it the workers ask the copies whether their
+// answer began and give them up (each TunelarkSoap's own lock, then the pool's). The session and
+// the contexts must outlive the fetcher; each context is held (its lock) only for the call it
+// carries, so the client's one-call-per-context rule holds.
 class TunelarkRangeFetcher {
  public:
-  // `contexts`: at least one, the session's own first; the copies whose way the pool says
-  // refuses extra connections are left out.
+  // `contexts`: at least one, the session's own first; the copies the pool does not allow the
+  // start are left out.
   TunelarkRangeFetcher(TunelarkPlaybackSession *session, const std::vector<TunelarkSoap *> &contexts);
   // Starts no further call, waits for the calls under way and frees every range not handed out.
   ~TunelarkRangeFetcher();
@@ -59,21 +77,30 @@ class TunelarkRangeFetcher {
   size_t running_workers();
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   struct Request {
     int position;
     int count;
-    enum { waiting, running, done } state = waiting;
-    TunelarkAudioChunk *chunk = nullptr;  // when done: the range, NULL when it failed
-    bool dropped = false;                 // running, but its answer is no longer wanted
+    // The contexts whose call for it is under way, and when each call began.
+    std::vector<std::pair<size_t, Clock::time_point>> runners;
+    bool answered = false;                // `chunk` is its answer: a range, or NULL when it failed for good
+    TunelarkAudioChunk *chunk = nullptr;  // owned until handed out
+    bool left = false;                    // no longer ahead (handed out or dropped): later answers are dropped
     bool own_context_only = false;        // failed once: asked again on the session's own context
     int failures = 0;                     // asks that failed; the second ends the stream
   };
 
   void work(size_t index);
-  // The first waiting request that the worker of context `index` may take, if any.
-  std::shared_ptr<Request> waiting_for_locked(size_t index) const;
-  // Whether the worker of context `index` has nothing more to do.
-  bool worker_done_locked(size_t index) const;
+  // The request the worker of context `index` should ask now, if any; `retry` is lowered to when
+  // a copy's call becomes one that the session's context may ask beside it. Under mutex_.
+  std::shared_ptr<Request> request_for_locked(size_t index, Clock::time_point &retry) const;
+  std::shared_ptr<Request> request_for_session_locked(Clock::time_point &retry) const;
+  // Whether a copy's call for `request` has begun to receive its answer; under mutex_.
+  bool answer_begun_locked(const Request &request) const;
+  // The copies' calls for a range answered otherwise or no longer wanted that still wait for the
+  // first answer of their connection are given up (TunelarkSoap::give_up). Under mutex_.
+  void give_up_stuck_copies_locked();
   // Copy `index` takes no more ranges of the track (the session's own context always does);
   // called with mutex_ held.
   void retire_locked(size_t index);
@@ -81,6 +108,8 @@ class TunelarkRangeFetcher {
   bool refuses_extra(size_t index) const;
   // Queues requests until every usable context has one; called with mutex_ held.
   void ask_ahead_locked(int count);
+  // `request` is no longer ahead; its calls still under way count as stale. Under mutex_.
+  void leave_locked(Request &request);
   // Forgets every request ahead; asking restarts at `position`. Called with mutex_ held.
   void drop_ahead_locked(int position);
 
@@ -88,14 +117,18 @@ class TunelarkRangeFetcher {
   const std::string endpoint_;  // where the ranges are asked for
   const std::vector<TunelarkSoap *> contexts_;
   std::mutex mutex_;
-  std::condition_variable waiting_;             // a request was queued, or the fetcher stops
-  std::condition_variable answered_;            // a request is done
-  std::deque<std::shared_ptr<Request>> ahead_;  // in position order, the stream's next first
-  int next_position_;                           // of the next request to queue; -1: none
-  size_t dropped_running_ = 0;                  // dropped requests whose call is still under way
-  size_t copy_calls_ = 0;                       // calls under way on the copies
-  size_t usable_;                               // contexts still given ranges
-  std::vector<bool> retired_;                   // by context: takes no more ranges
+  std::condition_variable waiting_;                 // a request was queued or came back, or the fetcher stops
+  std::condition_variable answered_;                // a request is answered
+  std::deque<std::shared_ptr<Request>> ahead_;      // in position order, the stream's next first
+  int next_position_;                               // of the next request to queue; -1: none
+  size_t stale_calls_ = 0;                          // calls under way whose request is no longer ahead
+  size_t copy_calls_ = 0;                           // calls under way on the copies
+  size_t usable_;                                   // contexts still given ranges
+  std::vector<bool> retired_;                       // by context: takes no more ranges
+  std::vector<bool> given_up_;                      // by context: its call under way was given up
+  std::vector<std::shared_ptr<Request>> carrying_;  // by context: the request its call is for
+  bool session_busy_ = false;                       // a call of the session's context is under way
+  Clock::duration session_round_trip_{};            // of the session's last call; zero before the first
   bool failed_ = false;
   bool at_end_ = false;  // the stream's end (an empty range) was handed out
   bool stopping_ = false;

@@ -82,15 +82,23 @@ struct soap *TunelarkSoap::borrow() {
   }
   if (proxy_of(soap) != proxy_)
     apply_proxy(soap, proxy_);
-  call_members_.emplace_back(soap, pool_ != nullptr ? pool_->member() : 0);
+  calls_.push_back({soap, pool_ != nullptr ? pool_->member() : 0});
   return soap;
+}
+
+TunelarkSoap::Call *TunelarkSoap::call_locked(const struct soap *soap) {
+  auto found = std::find_if(calls_.begin(), calls_.end(), [soap](const Call &call) { return call.soap == soap; });
+  return found != calls_.end() ? &*found : nullptr;
+}
+
+const TunelarkSoap::Call *TunelarkSoap::call_locked(const struct soap *soap) const {
+  return const_cast<TunelarkSoap *>(this)->call_locked(soap);
 }
 
 uint64_t TunelarkSoap::call_member(const struct soap *soap) const {
   std::lock_guard lock(mutex_);
-  for (const auto &[lent, member] : call_members_)
-    if (lent == soap)
-      return member;
+  if (const Call *call = call_locked(soap))
+    return call->member;
   return pool_ != nullptr ? pool_->member() : 0;
 }
 
@@ -115,18 +123,24 @@ void TunelarkSoap::give_back(struct soap *soap) {
       tunelark::soap::close_connection(soap);
     }
   }
-  std::erase(ended_before_request_, soap);
-  std::erase_if(call_members_, [soap](const auto &lent) { return lent.first == soap; });
+  std::erase_if(calls_, [soap](const Call &call) { return call.soap == soap; });
   idle_.push_back(soap);
   returned_.notify_one();
 }
 
 bool TunelarkSoap::attach_kept_connection(struct soap *soap) {
-  if (pool_ == nullptr)
+  if (pool_ == nullptr || given_up())
     return false;
-  std::optional<TunelarkConnection> connection = pool_->take(tunelark_connection_key(soap), call_member(soap));
+  // Only one that this kind of use gave back: a copy never takes the session's own connection,
+  // and the session never takes one a copy opened ahead.
+  std::optional<TunelarkConnection> connection =
+      pool_->take(tunelark_connection_key(soap), call_member(soap), extra_, soap);
   if (!connection)
     return false;
+  // Given up meanwhile: the give-up's end may have missed it (TunelarkConnectionPool::take set
+  // its carrier under the pool's lock, after or before the end; a check now sees either).
+  if (given_up())
+    pool_->end_carried(soap);
   soap->socket = connection->socket;
   soap->ssl = connection->ssl;
   connected();
@@ -155,14 +169,23 @@ void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
   {
     TunelarkSoapCall on(*this);
     struct soap *soap = on.get();
+    if (given_up())
+      return;
     soap_set_endpoint(soap, endpoint.c_str());
     key = tunelark_connection_key(soap);
     if (!pool_->begin_ahead(key, enough))
       return;
     const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
     if (soap_valid_socket(socket)) {
-      pool_->give_back(key, {socket, soap->ssl}, extra_);
-      soap->ssl = nullptr;
+      soap->socket = socket;
+      // Given up meanwhile, it would hold a server's slot for nothing.
+      if (!given_up()) {
+        pool_->give_back(key, {socket, soap->ssl}, extra_);
+        soap->ssl = nullptr;
+        soap->socket = SOAP_INVALID_SOCKET;
+      } else {
+        tunelark::soap::close_connection(soap);
+      }
     }
   }
   // Checked after this connection was kept, so that a refusal noted meanwhile by another copy,
@@ -174,34 +197,80 @@ void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
   pool_->end_ahead(key);
 }
 
+TunelarkConnectionKey TunelarkSoap::key_of(const std::string &endpoint) const {
+  // The first context carries no call, and its copies are made under mutex_: its endpoint
+  // fields are free to use here.
+  std::lock_guard lock(mutex_);
+  soap_set_endpoint(first_, endpoint.c_str());
+  return tunelark_connection_key(first_);
+}
+
 bool TunelarkSoap::refuses_extra(const std::string &endpoint) const {
-  if (pool_ == nullptr)
-    return false;
-  TunelarkConnectionKey key;
-  {
-    // The first context carries no call, and its copies are made under mutex_: its endpoint
-    // fields are free to use here.
-    std::lock_guard lock(mutex_);
-    soap_set_endpoint(first_, endpoint.c_str());
-    key = tunelark_connection_key(first_);
-  }
-  return pool_->refuses_extra(key);
+  return pool_ != nullptr && pool_->refuses_extra(key_of(endpoint));
+}
+
+size_t TunelarkSoap::extra_allowed(const std::string &endpoint, size_t wanted) const {
+  return pool_ != nullptr ? pool_->extra_allowed(key_of(endpoint), wanted) : wanted;
 }
 
 void TunelarkSoap::note_ended_before_request(struct soap *soap) {
   std::lock_guard lock(mutex_);
-  if (std::find(ended_before_request_.begin(), ended_before_request_.end(), soap) == ended_before_request_.end())
-    ended_before_request_.push_back(soap);
+  if (Call *call = call_locked(soap))
+    call->ended_before_request = true;
 }
 
 bool TunelarkSoap::ended_before_request(struct soap *soap) {
   std::lock_guard lock(mutex_);
-  return std::erase(ended_before_request_, soap) > 0;
+  Call *call = call_locked(soap);
+  // A given-up call goes out no more, whatever stopped it.
+  const bool ended = call != nullptr && call->ended_before_request && !given_up_;
+  if (call != nullptr)
+    call->ended_before_request = false;
+  return ended;
 }
 
 void TunelarkSoap::kept_connection_silent(struct soap *soap) {
-  if (pool_ != nullptr)
+  // A given-up call's connection was closed here, not lost on the way.
+  if (pool_ != nullptr && !given_up())
     pool_->drop_first_hop(tunelark_connection_key(soap));
+}
+
+void TunelarkSoap::note_answer(struct soap *soap) {
+  std::lock_guard lock(mutex_);
+  Call *call = call_locked(soap);
+  if (call == nullptr || std::exchange(call->answer_began, true))
+    return;
+  if (pool_ != nullptr && soap_valid_socket(soap->socket))
+    pool_->answered(soap->socket);
+}
+
+bool TunelarkSoap::answer_begun() const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(calls_.begin(), calls_.end(), [](const Call &call) { return call.answer_began; });
+}
+
+bool TunelarkSoap::give_up() {
+  std::lock_guard lock(mutex_);
+  if (std::any_of(calls_.begin(), calls_.end(), [this](const Call &call) {
+        return call.answer_began || (pool_ != nullptr && pool_->carries_answered(call.soap));
+      }))
+    return false;
+  given_up_ = true;
+  for (const Call &call : calls_) {
+    if (pool_ != nullptr)
+      pool_->end_carried(call.soap);
+  }
+  return true;
+}
+
+void TunelarkSoap::take_up() {
+  std::lock_guard lock(mutex_);
+  given_up_ = false;
+}
+
+bool TunelarkSoap::given_up() const {
+  std::lock_guard lock(mutex_);
+  return given_up_;
 }
 
 TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), context_(soap.borrow()) {}

@@ -31,8 +31,9 @@ struct TunelarkProxy {
 // first when every one is lent out, and kept for later calls.
 //
 // With a pool, the connections are the client's: a call takes a kept connection to its endpoint
-// from the pool or opens one, and gives it back when the call ends; no context keeps one between
-// calls. Without a pool (tests of a lone context) a context keeps its own.
+// that a use of its kind gave back (extra or not) from the pool or opens one, and gives it back
+// when the call ends; no context keeps one between calls. Without a pool (tests of a lone
+// context) a context keeps its own.
 class TunelarkSoap : public tunelark::soap::ConnectionSource {
  public:
   // Takes ownership of `first`. `extra`: this use's connections are extra ones beside another
@@ -53,6 +54,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // Whether the pool says that the way to `endpoint` with this use's proxy refuses extra
   // connections. Any thread.
   bool refuses_extra(const std::string &endpoint) const;
+  // How many extra connections to `endpoint` a start may use on this use's way, of `wanted`
+  // (TunelarkConnectionPool::extra_allowed, which renews a refusal it acts on). Any thread.
+  size_t extra_allowed(const std::string &endpoint, size_t wanted) const;
 
   // Points every context at copies of `proxy`: the idle ones now, the lent ones when they come
   // back. Never waits for a call; a call under way goes on the old way. Any thread.
@@ -80,6 +84,25 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // written (while it opened, or at the request's first write). That call's thread.
   void note_ended_before_request(struct soap *soap);
 
+  // Bytes of an answer came for the call on `soap` (the connection callbacks' receive). The
+  // first of a call tells the pool that its connection answers. That call's thread.
+  void note_answer(struct soap *soap);
+  // Whether a call of this use has begun to receive its answer. Any thread.
+  bool answer_begun() const;
+
+  // The answer of this use's calls came another way (a play's range that the session's own
+  // context fetched first). Unless a call under way has begun to receive its answer or carries a
+  // connection that answered before (the server serves it: its answer comes, and is dropped),
+  // they are given up, and true is returned: each call under way (a connect ahead too) ends at
+  // once, its connection closed, since it may wait in a server's backlog ahead of the connections
+  // the track needs (a TLS handshake that the server reaches would cost it a round trip); until
+  // take_up() no call of this use takes or opens a connection. A given-up call teaches the pool
+  // nothing and goes out no more. Any thread.
+  bool give_up();
+  void take_up();
+  // Whether this use's calls are given up (give_up, until take_up). Any thread.
+  bool given_up() const;
+
   // The pool's member generation when the call on `soap` began (0 without a pool): the
   // connections it opens or takes are that member's. That call's thread.
   uint64_t call_member(const struct soap *soap) const;
@@ -96,6 +119,8 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // closes it when the proxy changed during the call. Takes mutex_, then the pool's lock.
   void give_back(struct soap *soap);
   void apply_proxy(struct soap *soap, const std::shared_ptr<const TunelarkProxy> &proxy);
+  // The key of this use's connections to `endpoint`, with its newest proxy settings.
+  TunelarkConnectionKey key_of(const std::string &endpoint) const;
   // The proxy settings `soap` points to; under mutex_.
   std::shared_ptr<const TunelarkProxy> &proxy_of(struct soap *soap);
 
@@ -108,6 +133,20 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   const int limit_;
   const bool extra_;
 
+  // What is known of the call on a lent context, from its loan (borrow) until the context comes
+  // back (give_back).
+  struct Call {
+    const struct soap *soap;
+    uint64_t member;  // the pool's member generation when it was lent
+    // The pool's end stopped its request before it went (the connection callbacks say so);
+    // forgotten when asked.
+    bool ended_before_request = false;
+    bool answer_began = false;  // bytes of its answer came (note_answer)
+  };
+  // The record of the call on `soap`, if lent; under mutex_.
+  Call *call_locked(const struct soap *soap);
+  const Call *call_locked(const struct soap *soap) const;
+
   // mutex_ guards every field below; returned_ is signalled when a context comes back.
   mutable std::mutex mutex_;
   std::condition_variable returned_;
@@ -116,12 +155,8 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   std::vector<std::pair<struct soap *, std::shared_ptr<const TunelarkProxy>>> contexts_;
   std::vector<struct soap *> idle_;
   std::function<void()> when_connected_;
-  // The lent contexts whose call's request the pool's end stopped before it went: learned from
-  // the connection callbacks, forgotten when asked or when the context comes back.
-  std::vector<const struct soap *> ended_before_request_;
-  // The member generation of each lent context's call, taken from the pool when it was lent
-  // (borrow), forgotten when it comes back.
-  std::vector<std::pair<const struct soap *, uint64_t>> call_members_;
+  std::vector<Call> calls_;  // one per lent context
+  bool given_up_ = false;    // give_up() until take_up()
 };
 
 // Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases

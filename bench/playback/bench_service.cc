@@ -53,7 +53,7 @@ void on_source_setup(GstElement *, GstElement *source, gpointer database) {
 
 }  // namespace
 
-BenchService::BenchService(ToneFormat format, std::optional<std::chrono::milliseconds> rtt)
+BenchService::BenchService(ToneFormat format, std::optional<std::chrono::milliseconds> rtt, bool tls)
     : fake_(
           [&](std::uint16_t service_port) -> std::uint16_t {
             if (!rtt)
@@ -62,7 +62,7 @@ BenchService::BenchService(ToneFormat format, std::optional<std::chrono::millise
             proxy_->set_target(service_port);
             return proxy_->port();
           },
-          fetch_ahead_setting()) {
+          fetch_ahead_setting(), tls) {
   gst_init(nullptr, nullptr);
   tunelark_platform_gst_register();
   tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_CAPTURE);

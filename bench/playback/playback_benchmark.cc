@@ -1,9 +1,10 @@
 // Time to first audio: from tunelark_player_play_track to the first decoded buffer reaching the
 // sink, median over repeated plays, beside GStreamer's stock playbin playing the same tone from
 // the same fake HTTPS service by one GET; on loopback and through a proxy that adds a network's
-// round trip (0, 20 and 100 ms); three plays from a server that serves one connection at a time;
-// the play after one whose range broke; two calls behind a slow name service; and the CPU time
-// the process uses per second of playback.
+// round trip (0, 20 and 100 ms); three plays from a server that serves one connection at a time,
+// over TLS and over plain HTTP (beside plays without copies); the play after one whose range
+// broke; two calls behind a slow name service; and the CPU time the process uses per second of
+// playback.
 // After the runs one line per round trip and format gives both medians, their ratio and the
 // player's connections and requests per play: the machine is shared, so only ratios taken in
 // one run are compared. Repetitions of all the benchmarks are interleaved at random (unless the
@@ -257,6 +258,46 @@ void OneConnectionAtATime(benchmark::State &state) {
 }
 BENCHMARK(OneConnectionAtATime)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A keep-alive server over plain HTTP (the service's documented default scheme) that serves one
+// connection at a time and closes one idle for 5 s, over a 20 ms round trip: the copies' connects
+// get into its backlog, so nothing tells the pool that they are refused. Three plays on one
+// client, each whole, and between them plays of the same client with its copies turned off (a
+// player of its own on the playback context, no copies): the time to first audio of each, the
+// later plays with copies against the second play without (aim: at most 1.5 times).
+void OneConnectionHttp(benchmark::State &state) {
+  constexpr double kTrackSeconds = 4.0;
+  for (auto _ : state) {
+    BenchService setup{ToneFormat::Mp3, std::chrono::milliseconds(20), false};
+    setup.fake().set_media(make_tone(ToneFormat::Mp3, 440, kTrackSeconds));
+    setup.fake().service().serve_one_connection_at_a_time(std::chrono::seconds(5));
+    // As in OneConnectionAtATime: the client hears of the idle connections' close first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    TunelarkClient *client = setup.fake().client();
+    TunelarkPlayer *alone =
+        tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
+    tunelark_player_set_credentials(alone, "member", "secret");
+    bool whole = true;
+    // The play's time to first audio in ms (-1 when it did not start), played to its end.
+    auto play = [&](TunelarkPlayer *player) {
+      tunelark_capture_reset();
+      const gint64 start = g_get_monotonic_time();
+      const bool started = tunelark_player_play_track(player, "track-1", nullptr) == 0 &&
+                           tunelark_capture_wait_for_audio(kPlayTimeoutMs);
+      whole = whole && started && captured_up_to(kTrackSeconds - 0.2);
+      tunelark_player_stop(player);
+      return started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1.0;
+    };
+    state.counters["first_ms"] = play(setup.player());
+    play(alone);  // opens its session
+    state.counters["second_ms"] = play(setup.player());
+    state.counters["no_copies_ms"] = play(alone);
+    state.counters["third_ms"] = play(setup.player());
+    state.counters["whole"] = whole ? 1 : 0;
+    tunelark_player_free(alone);
+  }
+}
+BENCHMARK(OneConnectionHttp)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The median of `values`; -1 when there are none.
 double median(std::vector<double> values) {
   if (values.empty())
@@ -372,6 +413,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
         slow_resolver_ = run.counters;
         continue;
       }
+      if (run.run_name.function_name == "OneConnectionHttp") {
+        one_at_a_time_http_ = run.counters;
+        continue;
+      }
       if (run.run_name.function_name == "BrokenRange") {
         broken_range_[run.run_name.args] = run.counters;
         continue;
@@ -443,6 +488,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("slow-resolver first_call_ms=%.1f second_call_ms=%.1f\n", double(slow_resolver_["first_call_ms"]),
                   double(slow_resolver_["second_call_ms"]));
     }
+    if (!one_at_a_time_http_.empty()) {
+      std::printf("one-connection-http first_ms=%.1f second_ms=%.1f third_ms=%.1f no_copies_ms=%.1f whole=%s\n",
+                  double(one_at_a_time_http_["first_ms"]), double(one_at_a_time_http_["second_ms"]),
+                  double(one_at_a_time_http_["third_ms"]), double(one_at_a_time_http_["no_copies_ms"]),
+                  double(one_at_a_time_http_["whole"]) > 0 ? "yes" : "no");
+    }
     for (auto &[args, counters] : broken_range_) {
       const double before = counters["before_ms"], after = counters["after_ms"];
       std::printf("broken-range rtt_ms=100 format=AAC failure=%s before_ms=%.1f after_ms=%.1f ratio=%.2f\n",
@@ -458,6 +509,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   benchmark::UserCounters dead_;                                  // of the DeadConnections run
   std::map<std::string, double> abort_ms_;                        // by the AbortCallUnderWay stage
   benchmark::UserCounters one_at_a_time_;                         // of the OneConnectionAtATime run
+  benchmark::UserCounters one_at_a_time_http_;                    // of the OneConnectionHttp run
   std::map<std::string, benchmark::UserCounters> broken_range_;   // by the BrokenRange failure
   benchmark::UserCounters slow_resolver_;                         // of the SlowResolver run
 };

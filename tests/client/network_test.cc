@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,8 +15,10 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "client/account.h"
+#include "client/connection_pool.h"
 #include "client/library.h"
 #include "client/soap_context.h"
 #include "client/tunelark.h"
@@ -341,9 +345,9 @@ TEST_F(NetworkClient, DestroyingTheClientWaitsForNoDeadConnection) {
 }
 
 // A connect the way turns away (a proxy's 503 to the CONNECT) while another connection of that
-// way carries a call teaches the pool that the way refuses extra connections. Nothing else
-// does: an answer cut halfway, an HTTP status to a call, or a refused connect with nothing of
-// the way open (an outage, or a proxy that is gone).
+// way carries a call teaches the pool that the way refuses extra connections, once that call's
+// answer comes. Nothing else does: an answer cut halfway, an HTTP status to a call, or a refused
+// connect with nothing of the way open (an outage, or a proxy that is gone).
 TEST_F(NetworkClient, ExtraConnectionsRefusedAreLearnedFromARefusedConnectBesideAWorkingOne) {
   const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::accountmgmt::unit);
   auto refused = [&] { return client->account_soap->refuses_extra(endpoint); };
@@ -374,9 +378,126 @@ TEST_F(NetworkClient, ExtraConnectionsRefusedAreLearnedFromARefusedConnectBeside
   auto holding = std::async(std::launch::async, [&] { return read(); });
   ASSERT_TRUE(service.wait_for_requests(before + 1, 5s));
   EXPECT_FALSE(read());
-  EXPECT_TRUE(refused());
+  // The held call's connection has not answered since: the refusal waits for its answer.
+  EXPECT_FALSE(refused());
   EXPECT_TRUE(holding.get());
+  EXPECT_TRUE(refused());
   EXPECT_GE(proxy.refused_tunnels(), 1u);
+}
+
+// The pool alone, on socket pairs: what it learns of a way's refusal of extra connections, from
+// what evidence, how long it holds it and when it forgets it.
+class RefusalEvidence : public ::testing::Test {
+ protected:
+  ~RefusalEvidence() override {
+    for (int socket : carried_)
+      pool.close(socket);
+    for (int peer : peers_)
+      ::close(peer);
+  }
+
+  // A connection of the way, made and carrying a call; `extra`: a range copy's.
+  int carrying(bool extra = false) {
+    int pair[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    peers_.push_back(pair[1]);
+    carried_.push_back(pair[0]);
+    static const char call = 0;
+    EXPECT_TRUE(pool.adopt(pair[0], pool.member(), &call, extra));
+    pool.made(pair[0], way);
+    return pair[0];
+  }
+  static timespec now() {
+    timespec time{};
+    clock_gettime(CLOCK_BOOTTIME, &time);
+    return time;
+  }
+  // A connect refused while a call of the way answered: the pool learns that the way refuses
+  // extra connections.
+  void learn() {
+    const timespec began = now();
+    pool.answered(carrying());
+    pool.note_refused(way, began);
+    ASSERT_TRUE(pool.refuses_extra(way));
+  }
+  // The call on `socket` ends: the pool keeps its connection.
+  void keep(int socket) {
+    std::erase(carried_, socket);
+    pool.give_back(way, {socket, nullptr});
+  }
+  // The call on `socket` fails: its connection is closed.
+  void close(int socket) {
+    std::erase(carried_, socket);
+    pool.close(socket);
+  }
+
+  TunelarkConnectionPool pool;
+  const TunelarkConnectionKey way{"service.example", 443, true, "proxy.example:3128"};
+
+ private:
+  std::vector<int> peers_;
+  std::vector<int> carried_;  // carrying a call, not kept: closed at the end
+};
+
+// Only a connection that answered since the refused connect began is evidence, or, when the
+// calls beside it were still waiting for their answers, the first of those answers. An outage
+// (nothing of the way open) and an idle kept connection (it may be dead, as behind a front that
+// restarted) teach nothing, nor does a call that ends unanswered.
+TEST_F(RefusalEvidence, ARefusalIsLearnedOnlyBesideAConnectionThatAnswered) {
+  pool.note_refused(way, now());
+  EXPECT_FALSE(pool.refuses_extra(way)) << "an outage";
+
+  const int idle = carrying();
+  pool.answered(idle);
+  keep(idle);
+  std::this_thread::sleep_for(2ms);
+  pool.note_refused(way, now());
+  EXPECT_FALSE(pool.refuses_extra(way)) << "beside an idle kept connection";
+
+  const int unanswered = carrying();
+  pool.note_refused(way, now());
+  EXPECT_FALSE(pool.refuses_extra(way)) << "before the call beside it answered";
+  close(unanswered);
+  pool.answered(carrying());
+  EXPECT_FALSE(pool.refuses_extra(way)) << "the call beside it ended unanswered";
+
+  const int answering = carrying();
+  pool.note_refused(way, now());
+  pool.answered(answering);
+  EXPECT_TRUE(pool.refuses_extra(way)) << "the call beside it answered since";
+}
+
+// A refusal holds while the starts act on it (each renews it); past its lifetime without that it
+// lapses and one extra connection is tried: refused again, it holds again; answering, it shows
+// that the way takes extra connections again, and the refusal is forgotten.
+TEST_F(RefusalEvidence, ARefusalHoldsWhileActedOnAndLapsesToOneTrial) {
+  learn();
+  pool.set_refusal_lifetime(300ms);
+  for (int start = 0; start < 3; ++start) {
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(pool.extra_allowed(way, 7), 0u) << "start " << start;
+  }
+  std::this_thread::sleep_for(400ms);
+  EXPECT_FALSE(pool.refuses_extra(way));
+  EXPECT_EQ(pool.extra_allowed(way, 7), 1u);
+  learn();
+  EXPECT_EQ(pool.extra_allowed(way, 7), 0u);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(pool.extra_allowed(way, 7), 1u);
+  pool.answered(carrying(true));
+  EXPECT_EQ(pool.extra_allowed(way, 7), 7u);
+}
+
+// Every change of connectivity forgets what was learned of the ways: one with no loss before it,
+// and the network's return after a loss, which forgets what was learned between the two.
+TEST_F(RefusalEvidence, EveryConnectivityChangeForgetsTheRefusals) {
+  learn();
+  pool.end_calls();
+  EXPECT_FALSE(pool.refuses_extra(way));
+  pool.lose_network();
+  learn();
+  pool.end_calls();
+  EXPECT_FALSE(pool.refuses_extra(way)) << "learned between the loss and the return";
 }
 
 // Through an HTTP proxy that only tunnels, every connection begins with CONNECT: after the

@@ -34,10 +34,11 @@ std::string element(const std::string &name, const std::string &text) {
 
 }  // namespace
 
-FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &front, const std::string &fetch_ahead)
+FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &front, const std::string &fetch_ahead,
+                           bool tls)
     : certificates_(tunelark::test::make_test_certificates(directory_.path())),
       ca_file_(certificates_.ca.string()),
-      service_(certificates_.localhost),
+      service_(tls ? &certificates_.localhost : nullptr),
       front_port_(front ? front(service_.port()) : service_.port()) {
   TunelarkSettings settings;
   settings.secure_service_url = url("");
@@ -63,7 +64,7 @@ FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &fr
 }
 
 std::string FakePlayback::url(const std::string &path) const {
-  return "https://localhost:" + std::to_string(front_port_) + path;
+  return (service_.tls() ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(front_port_) + path;
 }
 
 FakePlayback::~FakePlayback() {
@@ -119,6 +120,13 @@ void FakePlayback::delay_ranges(std::function<std::chrono::milliseconds(long pos
 void FakePlayback::gather_ranges(int count) {
   std::lock_guard lock(gather_mutex_);
   gather_ = count;
+}
+
+void FakePlayback::hold_ranges_at(long position, int count) {
+  std::lock_guard lock(gather_mutex_);
+  hold_position_ = position;
+  hold_count_ = count;
+  held_at_ = 0;
 }
 
 void FakePlayback::spoil_ranges(std::optional<RangeSpoiling> spoiling) {
@@ -186,6 +194,12 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
       gathered_.notify_all();
     } else if (gather_ > 0) {
       gathered_.wait_for(lock, std::chrono::seconds(30), [this] { return gather_ == 0; });
+    }
+    if (position == hold_position_ && ++held_at_ >= hold_count_) {
+      hold_position_ = -1;
+      gathered_.notify_all();
+    } else if (position == hold_position_) {
+      gathered_.wait_for(lock, std::chrono::seconds(30), [&] { return hold_position_ != position; });
     }
   }
   std::this_thread::sleep_for(answer.delay);

@@ -33,9 +33,10 @@ class FakePlayback {
  public:
   // `front`, when given, is asked for the port at which the client reaches the service (a proxy
   // in front of it), given the service's own port; the client and the media addresses use it.
-  // `fetch_ahead` is the client's playback setting of that name (empty: the default).
+  // `fetch_ahead` is the client's playback setting of that name (empty: the default). `tls`: off,
+  // the service (and so the media) is plain HTTP, the service's documented default scheme.
   explicit FakePlayback(const std::function<std::uint16_t(std::uint16_t service_port)> &front = {},
-                        const std::string &fetch_ahead = {});
+                        const std::string &fetch_ahead = {}, bool tls = true);
   ~FakePlayback();
 
   tunelark::test::FakeService &service() { return service_; }
@@ -60,6 +61,10 @@ class FakePlayback {
   // Holds every getEA answer until `count` of them are held at once, so that a test of overlap
   // does not lean on the machine's speed; from then on (or after 30 s, against a hang) none.
   void gather_ranges(int count);
+  // Holds the answers to getEA at `position` until `count` requests for it came, then answers
+  // them all at once (or after 30 s, against a hang): two contexts asking the same range get
+  // their answers at the same moment.
+  void hold_ranges_at(long position, int count);
   // How getEA answers are spoiled: `spoil` turns the true answer into the one given (see
   // cut_halfway and answer_with). Only requests at `position` (-1: any) that do not come on
   // connection `spared` (0: none spared) are spoiled, the first `times` of them (-1: every one).
@@ -116,7 +121,10 @@ class FakePlayback {
   std::atomic<std::chrono::milliseconds> range_delay_{std::chrono::milliseconds(0)};
   std::mutex gather_mutex_;
   std::condition_variable gathered_;
-  int gather_ = 0;  // guarded by gather_mutex_; 0: answers are not held for others
+  int gather_ = 0;           // guarded by gather_mutex_; 0: answers are not held for others
+  long hold_position_ = -1;  // guarded by gather_mutex_: answers at it are held (-1: none)
+  int hold_count_ = 0;       // guarded by gather_mutex_: requests for it that release them
+  int held_at_ = 0;          // guarded by gather_mutex_: requests for it that came
   mutable std::mutex spoiling_mutex_;
   std::condition_variable spoiled_cv_;
   std::optional<RangeSpoiling> spoiling_;  // guarded by spoiling_mutex_; times counts down

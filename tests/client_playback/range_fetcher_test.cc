@@ -283,6 +283,59 @@ TEST_F(RangeFetcher, WorkersLiveOnlyWhileRangesAreFetched) {
   }
 }
 
+// The session's context asks the range a copy carries once the copy is behind, and both answers
+// come at the same moment: whichever the fetcher takes, the range is handed out once and in
+// order, and the other answer is freed (AddressSanitizer).
+TEST_F(RangeFetcher, ARangeAskedBesideACopyIsHandedOutOnce) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    session->position = 0;
+    // The copy takes the second range (the first is the session's, answered late enough for the
+    // copy to have asked its own); its answer waits until the session's context asks it too.
+    fake.hold_ranges_at(kRange, 2);
+    fake.delay_ranges([](long position) { return position == 0 ? 300ms : 0ms; });
+    const size_t before = fake.requests_of("getEA").size();
+    std::vector<int> sizes;
+    std::vector<uint8_t> bytes;
+    {
+      TunelarkRangeFetcher fetcher(session, contexts(1));
+      fetcher.start(kRange);
+      bytes = drain(fetcher, sizes);
+    }
+    EXPECT_EQ(bytes, fake.ranges());
+    EXPECT_EQ(sizes.back(), 0);
+    // Asked twice, once on the session's own connection (the one that carried the first range),
+    // while the copy's call was under way: not after it failed (its receive bound is 4 s), as a
+    // range asked again would be.
+    std::map<long, std::vector<tunelark::test::HttpRequest>> asked;
+    const auto requests = fake.requests_of("getEA");
+    for (auto request = requests.begin() + long(before); request != requests.end(); ++request)
+      asked[FakePlayback::field(*request, "position")].push_back(*request);
+    ASSERT_EQ(asked[0].size(), 1u);
+    ASSERT_EQ(asked[kRange].size(), 2u);
+    const unsigned own = asked[0][0].connection;
+    EXPECT_NE(asked[kRange][0].connection == own, asked[kRange][1].connection == own);
+    EXPECT_LT(asked[kRange][1].received - asked[kRange][0].received, 2s);
+  }
+}
+
+// A copy takes only the connections copies gave back: the session's kept connection stays the
+// session's (a copy that took it would close it where the way refuses extra connections, and
+// the session's next call would need one the way refuses).
+TEST_F(RangeFetcher, ACopyNeverTakesTheSessionsKeptConnection) {
+  const unsigned own = fake.requests_of("getTrackPlaybackInfos").back().connection;
+  for (TunelarkSoap *soap : {contexts(1).back(), contexts(0).front()}) {
+    TunelarkAudioChunk *chunk = tunelark_playback_session_get_audio_at(session, soap, 0, kRange);
+    ASSERT_NE(chunk, nullptr);
+    tunelark_playback_session_free_audio(session, chunk);
+    const unsigned carried = fake.requests_of("getEA").back().connection;
+    if (soap == contexts(0).front())
+      EXPECT_EQ(carried, own) << "the session's call took no kept connection of its own";
+    else
+      EXPECT_NE(carried, own) << "a copy took the session's connection";
+  }
+}
+
 // The player with the fake service, playing into the capture store.
 class PlayerRanges : public CaptureTest {
  protected:
@@ -344,6 +397,19 @@ void play_whole(TunelarkPlayer *player, int count, double track_seconds) {
   }
 }
 
+// Plays the track to its end; the time from the play to its first audio in ms, or -1 when it did
+// not play whole.
+double play_timed(TunelarkPlayer *player, double track_seconds) {
+  tunelark_capture_reset();
+  const gint64 start = g_get_monotonic_time();
+  if (tunelark_player_play_track(player, "t", nullptr) != 0)
+    return -1;
+  const double first_audio_ms = double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0;
+  const bool whole = eventually([&] { return captured_seconds() >= track_seconds - 0.05; }, 40s);
+  tunelark_player_stop(player);
+  return whole ? first_audio_ms : -1;
+}
+
 // Through a proxy that allows two tunnels and answers 503 past them, three tracks play whole, and
 // nothing goes around the proxy. Between tracks the client holds at most one tunnel (a
 // connection kept for the session's next call): the copies' connections, once a copy was turned
@@ -364,6 +430,35 @@ TEST_F(PlayerRanges, ThroughAProxyThatAllowsTwoTunnelsThreeTracksPlayWhole) {
   EXPECT_GT(proxy.refused_tunnels(), 0u);
   // Every connection the service took came through the proxy, the base streams' as well.
   EXPECT_EQ(fake.service().connection_count() - before, proxy.connection_count() - proxy.refused_tunnels());
+}
+
+// Behind a proxy that allows two tunnels, ten first plays after a sign-in (each after a change of
+// network, so that the pool knows nothing of the way): the tunnel that carried
+// startPlaybackSession, the sign-in's kept connection, stays open through the play (a copy that
+// took and closed it left the session's next range a tunnel the proxy refused), and every play
+// is whole.
+TEST_F(PlayerRanges, BehindAProxyThatAllowsTwoTunnelsTheSessionKeepsItsTunnelThroughEveryFirstPlay) {
+  ASSERT_NE(player, nullptr);
+  tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
+  proxy.set_target(fake.service().port());
+  proxy.set_tunnel_limit(2);
+  TunelarkClient *client = fake.client();
+  tunelark_set_proxy(client, "127.0.0.1", proxy.port(), nullptr, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  for (int play = 0; play < 10; ++play) {
+    SCOPED_TRACE(play);
+    tunelark_lose_connections(client);
+    tunelark_drop_connections(client);
+    tunelark_clear_logon(client);
+    tunelark_end_playback_session(client);
+    ASSERT_EQ(tunelark_login(client, "member", "secret", nullptr), TUNELARK_ERROR_NONE);
+    tunelark_capture_reset();
+    ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+    EXPECT_TRUE(eventually([] { return captured_seconds() >= 2.0 - 0.05; }, 40s)) << captured_seconds() << " s played";
+    const unsigned tunnel = fake.requests_of("startPlaybackSession").back().connection;
+    EXPECT_FALSE(fake.service().connection_ended(tunnel)) << "the session's tunnel was closed during its play";
+    tunelark_player_stop(player);
+  }
 }
 
 // The connections that carried the getEA requests from the `first`-th on, with how many each.
@@ -502,35 +597,91 @@ TEST_F(PlayerRanges, ARefusedTunnelTeachesThePoolUntilAProxyChange) {
   EXPECT_GT(play_a_little(player, fake).size(), 1u);
 }
 
-// A refusal is forgotten after its lifetime (shortened here), and the next play uses the copies.
-TEST_F(PlayerRanges, ARefusalIsForgottenAfterItsLifetime) {
+// A refusal holds while the starts act on it, and once it lapsed (its lifetime shortened here) a
+// play tries one copy, not all of them: through a proxy that allows three tunnels, the copies'
+// CONNECTs answered 503 beside the session's working tunnel teach the pool; the next play fetches
+// on the session's connection alone (and renews the refusal); after the lapse one copy fetches
+// beside it and no CONNECT is refused. That copy's answers show that the way takes an extra
+// connection again: the refusal is forgotten. (Every play is whole; how soon each starts is the
+// playback benchmark's figure, as the copies never hold a track up.)
+TEST_F(PlayerRanges, ALapsedRefusalIsTriedWithOneCopy) {
   ASSERT_NE(player, nullptr);
-  fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
   tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
   proxy.set_target(fake.service().port());
-  learn_refusal(fake, player, proxy);
+  proxy.set_tunnel_limit(3);
+  tunelark_set_proxy(fake.client(), "127.0.0.1", proxy.port(), nullptr, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
+  TunelarkSoap *const own = fake.client()->player_soap.get();
+  EXPECT_GT(play_timed(player, 2.0), 0);
+  ASSERT_TRUE(own->refuses_extra(endpoint));
+
+  size_t ranges = fake.requests_of("getEA").size();
+  EXPECT_GT(play_timed(player, 2.0), 0);
+  EXPECT_EQ(ranges_by_connection(fake, ranges).size(), 1u) << "a copy fetched while the refusal held";
+  EXPECT_TRUE(own->refuses_extra(endpoint));
+
   fake.client()->pool->set_refusal_lifetime(50ms);
   std::this_thread::sleep_for(100ms);
-  EXPECT_GT(play_a_little(player, fake).size(), 1u);
+  EXPECT_FALSE(own->refuses_extra(endpoint));  // lapsed
+  fake.client()->pool->set_refusal_lifetime(kTunelarkRefusalLifetime);
+  ranges = fake.requests_of("getEA").size();
+  const unsigned refused = proxy.refused_tunnels();
+  EXPECT_GT(play_timed(player, 2.0), 0);
+  EXPECT_EQ(ranges_by_connection(fake, ranges).size(), 2u);
+  EXPECT_EQ(proxy.refused_tunnels(), refused) << "more than one copy was tried";
+  EXPECT_FALSE(own->refuses_extra(endpoint));
 }
 
-// A keep-alive server that serves one connection at a time and closes one idle for 0.7 s: the
-// first track finds that the copies get no connection, and the next tracks do not try them
-// again, so they wait for no copy's time-out (6.5 to 8.8 s a track before). All three play
-// whole. How soon the later tracks start is the playback benchmark's figure
-// (one-connection-server): on a machine loaded many times over its cores any bound on it here
-// would be the load's.
-TEST_F(PlayerRanges, AServerThatServesOneConnectionAtATimeCostsOnlyTheFirstTrack) {
+// A keep-alive server that serves one connection at a time, as an iterative SOAP server does:
+// further connections wait in its backlog, accepted by the kernel, until the one it serves has
+// been idle for a while. Over plain HTTP (the service's documented default scheme) the copies'
+// connects get in, so nothing tells the pool that the way refuses them, and their ranges wait in
+// the backlog.
+struct OneAtATime {
+  const char *name;
+  bool tls;
+  std::chrono::milliseconds idle;  // the server closes a connection idle this long
+};
+
+class OneConnectionServer : public CaptureTest, public ::testing::WithParamInterface<OneAtATime> {
+ protected:
+  FakePlayback fake{{}, {}, GetParam().tls};
+  TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+};
+
+// Three plays: every one whole, and each after the first starts within 1.5 times a later play of
+// the same client with its copies turned off (a player of its own on the playback context, with
+// no copies), against the same server, played between them: a wrong guess about the way costs
+// connections, never time (the copies' ranges once waited out their 4-s receive bound, 3.5 to
+// 12 s a track, and some tracks were cut short).
+TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) {
   ASSERT_NE(player, nullptr);
-  fake.service().serve_one_connection_at_a_time(700ms);
+  fake.service().serve_one_connection_at_a_time(GetParam().idle);
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
-  play_whole(player, 1, 2.0);
-  const unsigned before = fake.service().connection_count();
-  play_whole(player, 2, 2.0);
-  // Per track: the session's context and the base stream's GET, each perhaps twice (the server
-  // closed an idle one just as it was used); the copies would add seven.
-  EXPECT_LE(fake.service().connection_count() - before, 2u * 4u);
+  TunelarkClient *client = fake.client();
+  TunelarkPlayer *alone =
+      tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
+  tunelark_player_set_credentials(alone, "member", "secret");
+  std::vector<double> with_copies, without;
+  for (int round = 0; round < 3; ++round) {
+    with_copies.push_back(play_timed(player, 2.0));
+    if (round < 2)
+      without.push_back(play_timed(alone, 2.0));  // the first opens its session
+  }
+  tunelark_player_free(alone);
+  for (double ms : with_copies)
+    EXPECT_GT(ms, 0) << "a play with copies was not whole";
+  for (double ms : without)
+    EXPECT_GT(ms, 0) << "a play without copies was not whole";
+  for (int play : {1, 2})
+    EXPECT_LE(with_copies[play], 1.5 * without[1]) << "play " << play + 1 << ", " << without[1] << " ms without copies";
 }
+
+INSTANTIATE_TEST_SUITE_P(, OneConnectionServer,
+                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms}, OneAtATime{"Http5s", false, 5s},
+                                           OneAtATime{"Https700ms", true, 700ms}),
+                         [](const ::testing::TestParamInfo<OneAtATime> &info) { return info.param.name; });
 
 // The player reaches the service through a link proxy, which a test turns into a network that
 // changed under the kept connections.
@@ -563,6 +714,23 @@ TEST_F(PlayerOnALink, AfterANetworkChangeTheNextPlayIsWhole) {
   // No request went into the dead links (where it would wait out its receive time-out before
   // being asked again): each got at most the alert of a closing TLS connection, one small record.
   EXPECT_LE(link.lost_bytes(), dead * 40u);
+}
+
+// A front that restarts (its links reset, connects refused for 1.5 s) teaches nothing of the way:
+// no connection answered beside the connects it refused meanwhile, and the kept ones it reset may
+// be dead. Once it is back, the next play fetches on the copies.
+TEST_F(PlayerOnALink, AFrontThatRestartsTeachesNothing) {
+  ASSERT_NE(player, nullptr);
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
+  EXPECT_GT(play_a_little(player, fake).size(), 1u);
+  link.reset_links();
+  link.refuse_connections(1500ms);
+  const auto back = std::chrono::steady_clock::now() + 1500ms;
+  // A play meanwhile: its kept connections were reset, new ones are refused.
+  EXPECT_NE(tunelark_player_play_track(player, "t", nullptr), 0);
+  tunelark_player_stop(player);
+  std::this_thread::sleep_until(back + 100ms);
+  EXPECT_GT(play_a_little(player, fake).size(), 1u) << "the copies were left out";
 }
 
 // The player: the ranges' calls in flight at a stop or a sign-out are finished or abandoned, no

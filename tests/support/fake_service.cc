@@ -19,10 +19,12 @@ FakeService::Handler constant(HttpResponse response) {
 
 }  // namespace
 
-FakeService::FakeService() : server_([this](int socket, unsigned number) { serve(socket, number); }) {}
+FakeService::FakeService() : FakeService(nullptr) {}
 
-FakeService::FakeService(const CertificateFiles &identity)
-    : tls_(make_tls_server_context(identity)),
+FakeService::FakeService(const CertificateFiles &identity) : FakeService(&identity) {}
+
+FakeService::FakeService(const CertificateFiles *identity)
+    : tls_(identity != nullptr ? make_tls_server_context(*identity) : nullptr),
       server_([this](int socket, unsigned number) { serve(socket, number); }) {}
 
 FakeService::~FakeService() {
@@ -207,7 +209,21 @@ HttpResponse FakeService::respond(const HttpRequest &request) const {
                                            : "No canned response for " + element);
 }
 
+bool FakeService::connection_ended(unsigned connection) const {
+  std::lock_guard lock(mutex_);
+  return ended_.count(connection) > 0;
+}
+
 void FakeService::serve(int socket, unsigned number) {
+  // Whichever way serving it ends, the connection has ended then.
+  struct Ended {
+    FakeService *service;
+    unsigned number;
+    ~Ended() {
+      std::lock_guard lock(service->mutex_);
+      service->ended_.insert(number);
+    }
+  } ended{this, number};
   const auto accepted = std::chrono::steady_clock::now();
   Connection connection(socket, tls_.get());
   bool tickets_with_answers, held;

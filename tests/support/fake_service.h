@@ -39,6 +39,8 @@ class FakeService {
   FakeService();
   // HTTPS presenting `identity`.
   explicit FakeService(const CertificateFiles &identity);
+  // HTTPS presenting `*identity`, or plain HTTP when it is NULL.
+  explicit FakeService(const CertificateFiles *identity);
   ~FakeService();
   FakeService(const FakeService &) = delete;
   FakeService &operator=(const FakeService &) = delete;
@@ -88,6 +90,10 @@ class FakeService {
   unsigned close_idle_connections();
   // Connections open now.
   unsigned open_connection_count() const { return server_.open_count(); }
+  // Whether the connection numbered `connection` (as HttpRequest::connection) has ended: the
+  // client closed or reset it, or the service did (a canned drop, a cut answer, no keep-alive,
+  // an idle close, the stop).
+  bool connection_ended(unsigned connection) const;
   // Serves one connection at a time, as an iterative server does (TcpServer), and, as such a
   // server does, closes a connection that waits longer than `receive_timeout` for its next
   // request (its first included), so that the next one gets its turn. Connections idle now are
@@ -132,6 +138,7 @@ class FakeService {
   bool holding_ = false;                              // guarded by mutex_: new connections are held
   unsigned served_before_hold_ = 0;                   // guarded by mutex_: new ones served first
   unsigned held_ = 0;                                 // guarded by mutex_: connections held now
+  std::set<unsigned> ended_;                          // guarded by mutex_: connections that ended
   TcpServer server_;                                  // last: its threads use everything above
 };
 

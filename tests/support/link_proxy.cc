@@ -381,6 +381,11 @@ unsigned LinkProxy::reset_links() {
   return unsigned(resetting.size());
 }
 
+void LinkProxy::refuse_connections(std::chrono::milliseconds duration) {
+  std::lock_guard lock(mutex_);
+  refusing_until_ = Clock::now() + duration;
+}
+
 void LinkProxy::stop() {
   {
     std::lock_guard lock(mutex_);
@@ -411,6 +416,12 @@ void LinkProxy::accept_loop() {
       if (errno == EINTR || errno == ECONNABORTED)
         continue;
       return;
+    }
+    if (Clock::now() < refusing_until_) {
+      const linger none{1, 0};
+      ::setsockopt(client, SOL_SOCKET, SO_LINGER, &none, sizeof none);
+      ::close(client);
+      continue;
     }
     ++connections_;
     no_delay(client);

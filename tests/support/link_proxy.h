@@ -72,6 +72,9 @@ class LinkProxy {
   unsigned black_hole_links();
   // Every link open now is reset at both ends. Returns their number.
   unsigned reset_links();
+  // For `duration` from now every new connection is reset as it comes, as a front that restarts
+  // refuses them (the client's connect or handshake fails).
+  void refuse_connections(std::chrono::milliseconds duration);
   // Bytes that clients sent into dead links, over all links: what a network change lost.
   std::size_t lost_bytes() const;
   void stop();
@@ -92,8 +95,9 @@ class LinkProxy {
   std::uint16_t port_ = 0;
   std::atomic<std::uint16_t> target_{0};
   std::atomic<unsigned> connections_{0};
-  mutable std::mutex mutex_;  // guards links_, first_lines_, stopping_ and the tunnel counts
+  mutable std::mutex mutex_;  // guards links_, first_lines_, stopping_, refusing_until_ and the tunnel counts
   bool stopping_ = false;
+  std::chrono::steady_clock::time_point refusing_until_{};
   unsigned tunnel_limit_ = 0;
   unsigned open_tunnels_ = 0;
   unsigned refused_tunnels_ = 0;
