@@ -175,8 +175,9 @@ void TunelarkRangeFetcher::work(size_t index) {
       session_busy_ = false;
       session_round_trip_ = std::max<Clock::duration>(Clock::now() - began, std::chrono::microseconds(1));
     }
-    // A given-up call's failure is no failure of the copy's.
-    if (chunk == nullptr && index > 0 && !given_up_[index])
+    // A copy whose call failed, or was given up (its connection never answered), takes no more
+    // ranges of the track: asked again, it would only fill a server's backlog or fail again.
+    if (chunk == nullptr && index > 0)
       retire_locked(index);
     // A copy the way turned away asked nothing: its range is not counted as asked.
     const bool asked = chunk != nullptr || index == 0 || !refuses_extra(index);

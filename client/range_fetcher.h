@@ -32,8 +32,8 @@ class TunelarkSoap;
 // left to it. When the session's context has nothing left to ask, a copy's call for a range
 // answered otherwise that still waits for the first answer of its connection is given up
 // (TunelarkSoap::give_up: its connection closed at once, so that it holds no server slot ahead of
-// the base stream's and the session's next connection; the copy takes later ranges on a new
-// one); so is every copy's call that waits so when the fetcher stops.
+// the base stream's and the session's next connection; the copy takes no more ranges of the
+// track); so is every copy's call that waits so when the fetcher stops.
 //
 // Connections: a context opens its connection (or takes a kept one) when it is given a range,
 // never ahead and idle. A range is a read: one that fails, on any context and however it fails

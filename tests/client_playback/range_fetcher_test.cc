@@ -110,6 +110,14 @@ class RangeFetcher : public ::testing::Test {
     }
   }
 
+  // A whole fetch on the session's context and its first `copies` copies, with drain's sizes;
+  // the fetcher is stopped (its calls ended) when this returns.
+  std::vector<uint8_t> fetch(size_t copies, std::vector<int> &sizes) const {
+    TunelarkRangeFetcher fetcher(session, contexts(copies));
+    fetcher.start(kRange);
+    return drain(fetcher, sizes);
+  }
+
   FakePlayback fake;
   TunelarkPlaybackSession *session =
       tunelark_playback_session_new(fake.client()->player_soap.get(), "key", "cob", "member", "secret");
@@ -131,12 +139,7 @@ TEST_F(RangeFetcher, AnswersOutOfOrderAreHandedOutInOrder) {
       fake.gather_ranges(4);
     const size_t before = fake.requests_of("getEA").size();
     std::vector<int> sizes;
-    std::vector<uint8_t> bytes;
-    {
-      TunelarkRangeFetcher fetcher(session, contexts(width - 1));
-      fetcher.start(kRange);
-      bytes = drain(fetcher, sizes);
-    }
+    const std::vector<uint8_t> bytes = fetch(width - 1, sizes);
     EXPECT_EQ(bytes, fake.ranges());
     std::vector<int> expected(10, kRange);
     expected.insert(expected.end(), {1000, 0});
@@ -212,12 +215,7 @@ TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
     session->position = 0;
     fake.spoil_ranges(FakePlayback::RangeSpoiling{.spoil = failure.spoil, .spared = own, .hold_spared = true});
     std::vector<int> sizes;
-    std::vector<uint8_t> bytes;
-    {
-      TunelarkRangeFetcher fetcher(session, contexts(3));
-      fetcher.start(kRange);
-      bytes = drain(fetcher, sizes);
-    }
+    const std::vector<uint8_t> bytes = fetch(3, sizes);
     EXPECT_EQ(bytes, fake.ranges());
     EXPECT_EQ(sizes.back(), 0);
     // Each copy fails once (a read on a kept connection is asked twice), then asks no more.
@@ -239,12 +237,7 @@ TEST_F(RangeFetcher, ARangeIsAskedAgainOnceAndEndsTheStreamOnlyWhenThatFailsToo)
       fake.spoil_ranges(FakePlayback::RangeSpoiling{.spoil = failure.spoil, .position = 3 * kRange, .times = times});
       const size_t before = fake.requests_of("getEA").size();
       std::vector<int> sizes;
-      std::vector<uint8_t> bytes;
-      {
-        TunelarkRangeFetcher fetcher(session, contexts(0));
-        fetcher.start(kRange);
-        bytes = drain(fetcher, sizes);
-      }
+      const std::vector<uint8_t> bytes = fetch(0, sizes);
       EXPECT_EQ(fake.spoiled(), times);
       if (times == 1) {
         EXPECT_EQ(bytes, fake.ranges());
@@ -296,12 +289,7 @@ TEST_F(RangeFetcher, ARangeAskedBesideACopyIsHandedOutOnce) {
     fake.delay_ranges([](long position) { return position == 0 ? 300ms : 0ms; });
     const size_t before = fake.requests_of("getEA").size();
     std::vector<int> sizes;
-    std::vector<uint8_t> bytes;
-    {
-      TunelarkRangeFetcher fetcher(session, contexts(1));
-      fetcher.start(kRange);
-      bytes = drain(fetcher, sizes);
-    }
+    const std::vector<uint8_t> bytes = fetch(1, sizes);
     EXPECT_EQ(bytes, fake.ranges());
     EXPECT_EQ(sizes.back(), 0);
     // Asked twice, once on the session's own connection (the one that carried the first range),

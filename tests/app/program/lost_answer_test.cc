@@ -35,9 +35,7 @@ class LostAnswer : public ::testing::Test {
  protected:
   // The program's windows go to an X server of this test's own.
   static void SetUpTestSuite() {
-    const std::string display = gtk_test::start_own_display();
-    ASSERT_FALSE(display.empty());
-    g_setenv("DISPLAY", display.c_str(), TRUE);
+    ASSERT_TRUE(gtk_test::use_own_display());
   }
 
   // Whether a label of the program's kit shows a text holding `text`.

@@ -27,9 +27,7 @@ class PlayReports : public ::testing::Test {
  protected:
   // The program's windows go to an X server of this test's own.
   static void SetUpTestSuite() {
-    const std::string display = gtk_test::start_own_display();
-    ASSERT_FALSE(display.empty());
-    g_setenv("DISPLAY", display.c_str(), TRUE);
+    ASSERT_TRUE(gtk_test::use_own_display());
   }
 
   // Plays the queue's track from the applet until its sound is fetched, and long enough for

@@ -31,9 +31,7 @@ class QuitEarly : public ::testing::TestWithParam<int> {
   // The program's windows go to an X server of this test's own; each image of the skin four times
   // as wide and as high.
   static void SetUpTestSuite() {
-    const std::string display = gtk_test::start_own_display();
-    ASSERT_FALSE(display.empty());
-    g_setenv("DISPLAY", display.c_str(), TRUE);
+    ASSERT_TRUE(gtk_test::use_own_display());
     skins_ = std::make_unique<TempDir>();
     skin_ = make_large_skin(skins_->path().string(), 4);
   }

@@ -43,9 +43,7 @@ struct Sample {
 class SlowRefusal : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string display = gtk_test::start_own_display();
-    ASSERT_FALSE(display.empty());
-    g_setenv("DISPLAY", display.c_str(), TRUE);
+    ASSERT_TRUE(gtk_test::use_own_display());
   }
 
   // The service, its media at 127.0.0.1 (the calls go to localhost), so that the proxy tells the

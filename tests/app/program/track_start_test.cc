@@ -54,9 +54,7 @@ class TrackStart : public ::testing::Test {
  protected:
   // The program's windows go to an X server of this test's own.
   static void SetUpTestSuite() {
-    const std::string display = gtk_test::start_own_display();
-    ASSERT_FALSE(display.empty());
-    g_setenv("DISPLAY", display.c_str(), TRUE);
+    ASSERT_TRUE(gtk_test::use_own_display());
   }
 
   // The saved queue holds tracks 1 to kTracks, each with a picture of its own at the service.

@@ -19,14 +19,11 @@ namespace {
 class GtkEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const std::string display = start_own_display();
-    if (display.empty())
+    if (!use_own_display())
       std::exit(1);
-    // Also for the processes that the tests start.
-    g_setenv("DISPLAY", display.c_str(), TRUE);
     gdk_threads_init();
     if (!gtk_init_check(nullptr, nullptr)) {
-      std::fprintf(stderr, "cannot open display %s\n", display.c_str());
+      std::fprintf(stderr, "cannot open display %s\n", g_getenv("DISPLAY"));
       std::exit(1);
     }
     gdk_threads_enter();

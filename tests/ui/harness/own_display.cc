@@ -121,4 +121,12 @@ std::string start_own_display() {
   return number < 0 ? std::string() : ":" + std::to_string(number);
 }
 
+bool use_own_display() {
+  const std::string display = start_own_display();
+  if (display.empty())
+    return false;
+  g_setenv("DISPLAY", display.c_str(), TRUE);
+  return true;
+}
+
 }  // namespace gtk_test

@@ -14,4 +14,8 @@ namespace gtk_test {
 // from the main thread.
 std::string start_own_display();
 
+// Starts this process's own X server and points DISPLAY at it, for the process and the programs
+// it starts; false after printing why it could not start. From the main thread, as above.
+bool use_own_display();
+
 }  // namespace gtk_test
