@@ -32,10 +32,10 @@
 #include "client/player.h"
 #include "client/soap_context.h"
 #include "client/tunelark.h"
+#include "platform/gst/capture.h"
 #include "soap/accountmgmt/accountmgmt.h"
 #include "tests/support/silent_port.h"
 #include "tests/support/unanswered_names.h"
-#include "platform/gst/capture.h"
 
 namespace {
 

@@ -34,9 +34,7 @@ constexpr char kNowPlayingView[] = "view 356";
 class LostAnswer : public ::testing::Test {
  protected:
   // The program's windows go to an X server of this test's own.
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(gtk_test::use_own_display());
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(gtk_test::use_own_display()); }
 
   // Whether a label of the program's kit shows a text holding `text`.
   bool shown(const std::string &text) const {

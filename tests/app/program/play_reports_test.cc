@@ -26,9 +26,7 @@ constexpr auto kReportDelay = 300ms;
 class PlayReports : public ::testing::Test {
  protected:
   // The program's windows go to an X server of this test's own.
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(gtk_test::use_own_display());
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(gtk_test::use_own_display()); }
 
   // Plays the queue's track from the applet until its sound is fetched, and long enough for
   // the play to count.

@@ -42,9 +42,7 @@ struct Sample {
 
 class SlowRefusal : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(gtk_test::use_own_display());
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(gtk_test::use_own_display()); }
 
   // The service, its media at 127.0.0.1 (the calls go to localhost), so that the proxy tells the
   // base stream's CONNECT apart, and a picture with the track's details. The program starts

@@ -53,9 +53,7 @@ std::string picture_path(int n) {
 class TrackStart : public ::testing::Test {
  protected:
   // The program's windows go to an X server of this test's own.
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(gtk_test::use_own_display());
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(gtk_test::use_own_display()); }
 
   // The saved queue holds tracks 1 to kTracks, each with a picture of its own at the service.
   void prepare_three_tracks() {
