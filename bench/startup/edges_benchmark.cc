@@ -39,8 +39,8 @@
 // late                    the reports that reached it after their session's end
 //   quit-track-start-handshake held=... ms=...
 // held                    the connections of a track start held in their TLS handshakes when
-//                         the quit is asked: its range copies' and its base stream's (the
-//                         now-playing picture waits for the base stream's answer)
+//                         the quit is asked: its base stream's, its range copies' not yet given
+//                         up and the now-playing picture's
 // ms                      from the applet's "uninstall" to the program's end meanwhile
 // Aims: stalls of at most 100 ms, quits within 1000 ms, every call answered within 5000 ms, no
 // report lost or late. It needs a HOME and session bus of its own and starts its own X server, as
@@ -187,8 +187,8 @@ struct HeldStartQuit {
   double held = -1, ms = -1;
 };
 
-// "uninstall" while a track's start waits for every connection it opened: its range copies' and
-// its base stream's TLS handshakes are never answered (held_track_start.h).
+// "uninstall" while a track's start waits for its base stream, whose TLS handshake is never
+// answered, as are its range copies' and the now-playing picture's (held_track_start.h).
 HeldStartQuit track_start_quit_run() {
   ProgramWorld world;
   IcdProcess icd;

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <vector>
 
-#include "client/settings.h"
 #include "tests/support/app/soap_text.h"
 
 namespace tunelark::test {
@@ -47,12 +46,11 @@ std::string start_held_track(ProgramWorld &world, const SilentPort &media) {
     return "a connection stayed open";
   service.hold_new_connections(1);
   world.call_program("play", true);
-  // The copies (the contexts but the session's own) connect at once; one may find the session's
-  // connection given back and take that one instead.
-  const unsigned held = kTunelarkDefaultFetchAhead - 2;
-  if (!eventually([&] { return service.held_connections() >= held && media.callers() > 0; }, 30s))
-    return "held " + std::to_string(service.held_connections()) + " copies, and the base stream " +
-           (media.callers() > 0 ? "too" : "not");
+  // The base stream waits in its handshake until the start's deadline. The copies connect at
+  // once and are held too, but only until the session's own context has asked their ranges
+  // itself (on a fast build, the whole track within milliseconds): then they are given up.
+  if (!eventually([&] { return media.callers() > 0; }, 30s))
+    return "the base stream was not held";
   return "";
 }
 
