@@ -336,15 +336,24 @@ class PlayerRanges : public CaptureTest {
 // The copies open their connections while the session's calls go out, but only once the
 // session's own call has its connection (a server that serves one connection at a time, or a
 // proxy that allows few tunnels, would give them that call's); each copy's range then takes one
-// of them, so every connection of the play carries a request.
+// of them, so every connection of the play carries a request. Each range is answered slowly, so
+// that the session's context does not run out of ranges and give the copies up while a busy
+// machine still holds their handshakes.
 TEST_F(PlayerRanges, CopiesConnectBesideTheSessionCallsAndEveryConnectionCarriesRequests) {
   ASSERT_NE(player, nullptr);
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 4.0));
+  fake.delay_ranges(300ms);
   constexpr auto kSessionHeld = 2s;
   fake.set_session_answer("<r>sess-1</r>", kSessionHeld);
   const unsigned before = fake.service().connection_count();
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
-  ASSERT_TRUE(eventually([&] { return fake.range_requests() >= width; }));
+  // Until a range came on as many connections as there are contexts.
+  ASSERT_TRUE(eventually([&] {
+    std::set<unsigned> connections;
+    for (const tunelark::test::HttpRequest &request : fake.requests_of("getEA"))
+      connections.insert(request.connection);
+    return connections.size() >= size_t(width);
+  }));
   tunelark_player_stop(player);
 
   const tunelark::test::HttpRequest session_start = fake.requests_of("startPlaybackSession").back();
