@@ -179,10 +179,7 @@ TEST_F(ProgramProcess, BehindTheSystemProxyEveryConnectionGoesThroughIt) {
   world_.prepare_service();
   LinkProxy proxy({}, LinkProxy::Mode::tunnel);
   proxy.set_target(world_.playback().service().port());
-  gconf_client_set_bool(world_.gconf(), "/system/http_proxy/use_http_proxy", TRUE, nullptr);
-  gconf_client_set_string(world_.gconf(), "/system/http_proxy/host", "127.0.0.1", nullptr);
-  gconf_client_set_int(world_.gconf(), "/system/http_proxy/port", proxy.port(), nullptr);
-  gconf_client_suggest_sync(world_.gconf(), nullptr);
+  world_.use_system_proxy(proxy.port());
   world_.start_peers();
   // The service's own test client has signed in already, directly.
   const unsigned before = world_.playback().service().connection_count();

@@ -177,6 +177,13 @@ void ProgramWorld::set_setting(const std::string &name, const std::string &value
   gconf_client_suggest_sync(gconf_, nullptr);
 }
 
+void ProgramWorld::use_system_proxy(std::uint16_t port) {
+  gconf_client_set_bool(gconf_, "/system/http_proxy/use_http_proxy", TRUE, nullptr);
+  gconf_client_set_string(gconf_, "/system/http_proxy/host", "127.0.0.1", nullptr);
+  gconf_client_set_int(gconf_, "/system/http_proxy/port", port, nullptr);
+  gconf_client_suggest_sync(gconf_, nullptr);
+}
+
 void ProgramWorld::forget_account() {
   account_store_delete(gconf_, kWorldAccountKey);
   gconf_client_unset(gconf_, tunelark_key("accounts_active").c_str(), nullptr);

@@ -11,6 +11,7 @@
 #include <glib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,6 +76,8 @@ class ProgramWorld {
   void set_catalogue_url(const std::string &url);
   // The service setting `name` (the settings' own name, "service/ca_file") is `value` instead.
   void set_setting(const std::string &name, const std::string &value);
+  // The system's HTTP proxy setting names 127.0.0.1:`port`, as the device's settings would.
+  void use_system_proxy(std::uint16_t port);
   // No stored account after all: the program starts as on its first run, with the wizard.
   void forget_account();
   // The applet, the remote and the media server; a listener for the program's signals.

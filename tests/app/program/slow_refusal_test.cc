@@ -4,7 +4,6 @@
 // of the play; meanwhile the program's D-Bus state and its screen (the now-playing stop button,
 // sensitive exactly while a track is shown playing) say the same, never stopped while it still
 // asks. The same proxy passing again after the first refusal: the track plays.
-#include <gconf/gconf-client.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,10 +62,7 @@ class SlowRefusal : public ::testing::Test {
                                         "</albumArt162x162Url><albumId>al1</albumId></albumMetadata></r>")));
     proxy_.set_target(playback.service().port());
     media_ = media;
-    gconf_client_set_bool(world_.gconf(), "/system/http_proxy/use_http_proxy", TRUE, nullptr);
-    gconf_client_set_string(world_.gconf(), "/system/http_proxy/host", "127.0.0.1", nullptr);
-    gconf_client_set_int(world_.gconf(), "/system/http_proxy/port", proxy_.port(), nullptr);
-    gconf_client_suggest_sync(world_.gconf(), nullptr);
+    world_.use_system_proxy(proxy_.port());
     world_.start_peers();
     world_.start({asan_options_with("intercept_tls_get_addr=0")}, true);
     ASSERT_TRUE(world_.signed_in());

@@ -107,10 +107,7 @@ TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsEachOfThreeTracksWithAPicture
   LinkProxy proxy({}, LinkProxy::Mode::tunnel);
   proxy.set_target(world_.playback().service().port());
   proxy.set_tunnel_limit(2);
-  gconf_client_set_bool(world_.gconf(), "/system/http_proxy/use_http_proxy", TRUE, nullptr);
-  gconf_client_set_string(world_.gconf(), "/system/http_proxy/host", "127.0.0.1", nullptr);
-  gconf_client_set_int(world_.gconf(), "/system/http_proxy/port", proxy.port(), nullptr);
-  gconf_client_suggest_sync(world_.gconf(), nullptr);
+  world_.use_system_proxy(proxy.port());
   world_.start_peers();
   world_.start({asan_options_with("intercept_tls_get_addr=0")}, true);
   ASSERT_TRUE(world_.signed_in());
