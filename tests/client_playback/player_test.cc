@@ -23,6 +23,7 @@
 #include "tests/client_playback/fake_playback.h"
 #include "tests/support/http_response.h"
 #include "tests/support/link_proxy.h"
+#include "tests/support/main_loop_thread.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
@@ -33,6 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 using tunelark::test::HttpRequest;
 using tunelark::test::HttpResponse;
+using tunelark::test::MainLoopThread;
 
 // The messages a player sent, in order, with their texts (4005: the seconds played).
 class Messages {
@@ -86,27 +88,6 @@ class Messages {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<std::pair<int, std::string>> list_;
-};
-
-// Runs the default main loop (bus watch, one-second timer) on a thread of its own.
-class MainLoopThread {
- public:
-  MainLoopThread() : loop_(g_main_loop_new(nullptr, FALSE)), thread_([this] { g_main_loop_run(loop_); }) {}
-  ~MainLoopThread() {
-    // Quit from inside the loop: a quit before the loop has started would be lost.
-    g_idle_add(
-        [](gpointer loop) {
-          g_main_loop_quit(static_cast<GMainLoop *>(loop));
-          return G_SOURCE_REMOVE;
-        },
-        loop_);
-    thread_.join();
-    g_main_loop_unref(loop_);
-  }
-
- private:
-  GMainLoop *loop_;
-  std::thread thread_;
 };
 
 class Player : public CaptureTest {

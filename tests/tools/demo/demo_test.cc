@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/account.h"
@@ -25,8 +24,8 @@
 #include "client/settings.h"
 #include "client/tunelark.h"
 #include "tests/client/demo_credentials.h"
+#include "tests/support/main_loop_thread.h"
 #include "tests/support/media/capture_test.h"
-#include "tests/support/scope_end.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificates.h"
 #include "tools/demo/demo_service.h"
@@ -374,19 +373,7 @@ TEST_F(DemoTest, ATrackOfEachFormatPlaysInTheFormatTheClientChooses) {
   ASSERT_EQ(TUNELARK_ERROR_NONE, tunelark_login(client, member.logon.c_str(), member.password.c_str(), "demo-machine"));
   TunelarkPlayer *player = client->player;
   tunelark_player_set_volume(player, 1.0f);
-  GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
-  std::thread loop_thread([loop] { g_main_loop_run(loop); });
-  // However the test ends: quit from inside the loop (a quit before it has started would be lost).
-  tunelark::test::ScopeEnd end_loop([&] {
-    g_idle_add(
-        [](gpointer data) {
-          g_main_loop_quit(static_cast<GMainLoop *>(data));
-          return G_SOURCE_REMOVE;
-        },
-        loop);
-    loop_thread.join();
-    g_main_loop_unref(loop);
-  });
+  const tunelark::test::MainLoopThread main_loop;
   struct Case {
     const char *track;
     const char *format;
