@@ -63,10 +63,14 @@ void art_follow_item(AppWidgets *app, const char *didl) {
   if (item == art_item)
     return;
   art_item = std::move(item);
-  // As the pages drop an earlier album's text: the last item's picture, still coming, is not this one's.
-  if (app != nullptr && app->nowplaying_art != nullptr)
-    if (ImageFetcher *loads = PLOVAN_ALBUM_ART(app->nowplaying_art)->loader)
-      loads->drop();
+  if (app == nullptr || app->nowplaying_art == nullptr)
+    return;
+  // As the pages drop an earlier album's text: the last item's picture, still coming, is not this
+  // one's; nor is the one shown. The default art stands in, shown with the new title, until this
+  // item's own picture comes.
+  if (ImageFetcher *loads = PLOVAN_ALBUM_ART(app->nowplaying_art)->loader)
+    loads->drop();
+  nowplaying_art_default(app);
 }
 
 void nowplaying_art_thumbnail(AppWidgets *app) {

@@ -175,6 +175,8 @@ void nowplaying_show_media(AppWidgets *app, const char *didl) {
 
   nowplaying_set_duration_label(app, didl);
 
+  // After the texts: the art paints at once, and the window's pending paint (the new title's)
+  // with it, so the title and its item's art change in one frame.
   art_follow_item(app, didl);
   char *art = nullptr;
   if (media) {

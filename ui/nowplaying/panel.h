@@ -26,7 +26,8 @@ void panel_set_bar_value(GtkWidget *bar, double value);
 void nowplaying_call(AppWidgets *app, const char *member, std::initializer_list<BusArg> args = {});
 
 // The art shows the picture of the item `didl` describes (NULL: none): when the item changed,
-// the picture loads asked for the last one are dropped, so that none lands under the new item.
+// the picture loads asked for the last one are dropped, so that none lands under the new item,
+// and the default art shows until the new item's own picture comes.
 void art_follow_item(AppWidgets *app, const char *didl);
 
 // The idles' work.
