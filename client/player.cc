@@ -284,12 +284,12 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
 }
 
 // A track start's base stream goes before the pictures of its way: announced for the start's
-// whole run, and over whichever way the start ends (the base stream's answer may never come). A
-// start that made no pipeline holds no connection; a started one holds its base stream's until
-// the pipeline says it closed it, or goes.
+// whole run (taking over the start the program decided), and over whichever way the start ends
+// (the base stream's answer may never come). A start that made no pipeline holds no connection;
+// a started one holds its base stream's until the pipeline says it closed it, or goes.
 class BaseStreamFirst {
  public:
-  explicit BaseStreamFirst(const std::string &way) { TunelarkTrackStartOrder::get().base_stream_coming(way); }
+  explicit BaseStreamFirst(const std::string &way) { TunelarkTrackStartOrder::get().start_begins(way); }
   ~BaseStreamFirst() {
     if (started_)
       TunelarkTrackStartOrder::get().base_stream_answered();

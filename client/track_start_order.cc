@@ -28,8 +28,29 @@ std::string TunelarkTrackStartOrder::way_of(const char *address, const char *pro
   return way;
 }
 
+void TunelarkTrackStartOrder::start_decided() {
+  std::lock_guard lock(mutex_);
+  decided_until_ = std::chrono::steady_clock::now() + kLongestWait;
+}
+
+void TunelarkTrackStartOrder::start_called_off() {
+  std::lock_guard lock(mutex_);
+  decided_until_ = {};
+  changed_.notify_all();
+}
+
+void TunelarkTrackStartOrder::start_begins(const std::string &way) {
+  std::lock_guard lock(mutex_);
+  decided_until_ = {};
+  coming_locked(way);
+}
+
 void TunelarkTrackStartOrder::base_stream_coming(const std::string &way) {
   std::lock_guard lock(mutex_);
+  coming_locked(way);
+}
+
+void TunelarkTrackStartOrder::coming_locked(const std::string &way) {
   waiting_ = true;
   base_open_ = true;
   way_ = way;
@@ -83,7 +104,7 @@ TunelarkTrackStartOrder::Picture TunelarkTrackStartOrder::picture_turn(const std
                                                                        const std::atomic<bool> *cancel) {
   std::unique_lock lock(mutex_);
   wait(lock, std::chrono::steady_clock::now() + kLongestWait, cancel,
-       [&] { return !waiting_ || (!way_.empty() && way_ != way); });
+       [&] { return !decided_locked() && (!waiting_ || (!way_.empty() && way_ != way)); });
   pictures_.push_back(way);
   return Picture(*this, way, base_on_locked(way));
 }

@@ -4,6 +4,8 @@
 // first takes the last one; the track cannot play without its base stream, while a picture can
 // wait. That holds only for what shares the base stream's first hop (its way: the proxy, or the
 // media host and port without one), so only a picture of that way waits:
+// - from the program's decision to play until the player begins that start, every picture waits
+//   (the way is not known yet; a track already seen has its picture asked for at once);
 // - while a start's base stream of its way has no answer yet, the picture waits for it;
 // - a base stream turned away before its first answer is asked again once the pictures of its
 //   way under way have ended;
@@ -23,7 +25,8 @@
 
 // One per process: one track starts at a time, and pictures belong to no client.
 //
-// Threads: every member from any thread. mutex_ guards waiting_, base_open_, way_ and pictures_.
+// Threads: every member from any thread. mutex_ guards decided_until_, waiting_, base_open_, way_
+// and pictures_.
 class TunelarkTrackStartOrder {
  public:
   static TunelarkTrackStartOrder &get();
@@ -40,9 +43,20 @@ class TunelarkTrackStartOrder {
   // a base stream is read well within it at the slowest rate a track plays at.
   static constexpr std::chrono::milliseconds kLongestBaseStream{60000};
 
+  // The program has decided to start a track (the application, before the view can show the
+  // item, whose picture's load may then begin before the player has the start): every picture
+  // waits, as for a base stream of a way not known yet, until the player's start begins, the
+  // start is called off, or kLongestWait has passed since the last decision.
+  void start_decided();
+  // Whatever start was decided is not coming (a stop, or a play that starts no track).
+  void start_called_off();
+  // The player's start begins, its base stream coming over `way`: the decided start, if one was,
+  // is this one (base_stream_coming).
+  void start_begins(const std::string &way);
   // A start's base stream is about to be asked for over `way` (the player, before its session
-  // calls): pictures of that way wait from now on. An empty way is not known yet (no proxy, and
-  // the track's media address not chosen): every picture waits until base_stream_way tells it.
+  // calls, and again before each ask again): pictures of that way wait from now on. An empty way
+  // is not known yet (no proxy, and the track's media address not chosen): every picture waits
+  // until base_stream_way tells it.
   void base_stream_coming(const std::string &way);
   // The coming base stream's way, now known; a picture of another way goes.
   void base_stream_way(const std::string &way);
@@ -104,8 +118,15 @@ class TunelarkTrackStartOrder {
   // Whether a base stream of `way` is coming or holds its connection; under the lock.
   bool base_on_locked(const std::string &way) const { return base_open_ && way_ == way; }
 
+  // base_stream_coming's work; under the lock.
+  void coming_locked(const std::string &way);
+  // Whether a start decided by the program has not reached the player yet; under the lock.
+  bool decided_locked() const { return std::chrono::steady_clock::now() < decided_until_; }
+
   std::mutex mutex_;
   std::condition_variable changed_;
+  // Until when a decided start may still reach the player; past while none is decided.
+  std::chrono::steady_clock::time_point decided_until_{};
   bool waiting_ = false;  // a start's base stream is coming and has no answer yet
   // A start's base stream is coming or holds its connection, over way_ (empty while not known);
   // learned from the player's start, forgotten when the network source says it closed the

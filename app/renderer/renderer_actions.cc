@@ -9,6 +9,7 @@
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
 #include "app/core/descriptions.h"
+#include "app/core/item_kind.h"
 #include "app/playback/playctl.h"
 #include "app/playback/stunelark_playback.h"
 #include "app/renderer/renderer.h"
@@ -16,6 +17,7 @@
 #include "app/signin/stunelark_signin.h"
 #include "client/library.h"
 #include "client/session.h"
+#include "client/track_start_order.h"
 #include "ui/banner.h"
 #include "ui/nowplaying.h"
 
@@ -47,8 +49,13 @@ void renderer_stop_media(AppWidgets *widgets, const char *) {
 }
 
 void renderer_action_play(AppWidgets *widgets, RendererRequest *) {
-  if (playctl_play(widgets)) {
+  const bool playing = playctl_play(widgets);
+  if (playing) {
     renderer_set_state(widgets, RENDERER_PLAYING);
+  }
+  // Only a service item's play goes on to start the player: no picture waits for any other.
+  if (!playing || !stunelark_kind_is_service_item(renderer_get_kind())) {
+    TunelarkTrackStartOrder::get().start_called_off();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_transport.h"
 #include "client/session.h"
+#include "client/track_start_order.h"
 #include "client/tunelark.h"
 #include "ui/banner.h"
 
@@ -22,6 +23,10 @@ gboolean queue_request(AppWidgets *widgets, RendererRequestCode code, const Rend
 }  // namespace
 
 gboolean renderer_request_play(AppWidgets *widgets) {
+  // Said before the SET_MEDIA queued with it can show the item: the picture's load that follows
+  // waits for the track's base stream, though the player has not begun the start yet.
+  if (widgets != nullptr)
+    TunelarkTrackStartOrder::get().start_decided();
   return queue_request(widgets, RENDERER_REQ_PLAY);
 }
 
@@ -74,6 +79,7 @@ gboolean renderer_request_stop(AppWidgets *widgets) {
     banner_show_progress(-1.0, nullptr);
     widgets->tunelark->player->stop_flag = true;  // a track start under way gives up
   }
+  TunelarkTrackStartOrder::get().start_called_off();
   RendererRequest *request = renderer_request_new(RENDERER_REQ_STOP, {});
   renderer_set_state(widgets, RENDERER_STOPPED);
   return renderer_enqueue(request);

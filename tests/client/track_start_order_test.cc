@@ -1,13 +1,15 @@
-// The order of a track start's own connections: pictures of the base stream's way wait for its
-// answer, a refused base stream waits for the pictures of its way under way, and a picture of
-// its way turned away waits for the base stream to let go of its connection; a picture of any
-// other way waits for nothing. Two threads each, as the player and a picture's worker run.
+// The order of a track start's own connections: pictures wait for a start the program decided
+// until the player begins it, pictures of the base stream's way wait for its answer, a refused
+// base stream waits for the pictures of its way under way, and a picture of its way turned away
+// waits for the base stream to let go of its connection; a picture of any other way waits for
+// nothing. Two threads each, as the player and a picture's worker run.
 #include "client/track_start_order.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -84,6 +86,42 @@ TEST(TrackStartOrder, APictureWaitsUntilTheWayIsKnown) {
   EXPECT_EQ(same.wait_for(300ms), std::future_status::timeout);
   order.base_stream_closed();
   EXPECT_EQ(same.wait_for(10s), std::future_status::ready);
+}
+
+// The program decides to start a track before the player has it (a seen track's picture may be
+// asked for at once): every picture waits from the decision, the previous track's pipeline going
+// meanwhile included, until the player's start begins (then as for its base stream) or the start
+// is called off.
+TEST(TrackStartOrder, APictureWaitsForADecidedStartUntilThePlayerBeginsItOrItIsCalledOff) {
+  TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+  struct Case {
+    const char *what;
+    std::function<void()> end;   // what ends the decision
+    std::function<void()> then;  // when set, the picture still waits after `end` until this
+  } cases[] = {
+      {"called off", [&] { order.start_called_off(); }, nullptr},
+      {"begun over another way", [&] { order.start_begins(kOtherWay); }, nullptr},
+      {"begun over its way", [&] { order.start_begins(kWay); }, [&] { order.base_stream_answered(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<bool> done{true};
+    order.start_decided();
+    std::future<Clock::time_point> waiting = picture(kWay, nullptr, done);
+    order.base_stream_closed();  // the previous track's pipeline goes
+    EXPECT_EQ(waiting.wait_for(300ms), std::future_status::timeout);
+    Clock::time_point ended = Clock::now();
+    c.end();
+    if (c.then) {
+      EXPECT_EQ(waiting.wait_for(300ms), std::future_status::timeout);
+      ended = Clock::now();
+      c.then();
+    }
+    // Well before the decision would lapse (kLongestWait).
+    ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    EXPECT_GE(waiting.get(), ended);
+    order.base_stream_closed();
+  }
 }
 
 TEST(TrackStartOrder, AStoppedPictureWaitsNoLonger) {

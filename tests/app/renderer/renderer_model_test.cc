@@ -1,7 +1,10 @@
-// The renderer's state, its signals on the session bus and the volume's bounds.
+// The renderer's state, its signals on the session bus, the volume's bounds, and what a play
+// asked for tells the pictures.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -9,6 +12,7 @@
 #include "app/core/item_kind.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_transport.h"
+#include "client/track_start_order.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/app/signal_watch.h"
 
@@ -140,6 +144,52 @@ TEST_F(RendererModelTest, MediaChangedSignal) {
   auto bare = watch.next();
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->args, (std::vector<std::string>{"plovan_server_no_title", "plovan_unknown_artist", "0", "76"}));
+}
+
+// A play asked for holds every picture (a track already seen shows at once, and its picture is
+// asked for before the player has the start) until the player begins the start; a stop, or a
+// play that starts no player (none done, an item the platform plays), holds none.
+TEST_F(RendererModelTest, APlayAskedForHoldsThePicturesUntilItsStartBeginsOrNoneIsComing) {
+  using namespace std::chrono_literals;
+  TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+  // Whether a picture asking for its turn now gets it within `bound`.
+  auto picture_goes_within = [&](std::chrono::milliseconds bound) {
+    std::atomic<bool> given_up{false};
+    std::future<void> turn =
+        std::async(std::launch::async, [&] { (void)order.picture_turn("images.example:443", &given_up); });
+    const bool went = turn.wait_for(bound) == std::future_status::ready;
+    given_up = true;
+    return went;
+  };
+  struct Case {
+    const char *what;
+    const std::string &media;
+    gboolean played;  // what the kind's play gives
+    bool stopped;     // a stop asked for after it
+    bool holds;
+  } cases[] = {
+      {"a track's play, its start not begun", track_without_res, TRUE, false, true},
+      {"the same, then a stop", track_without_res, TRUE, true, false},
+      {"a play that does nothing", track_without_res, FALSE, false, false},
+      {"an item the platform plays", audio_with_res, TRUE, false, false},
+  };
+  ASSERT_TRUE(renderer_transport_start(&widgets_));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_reset();
+    fake_set_result("playctl_play", c.played);
+    renderer_set_media(c.media.c_str());
+    renderer_set_state_value(RENDERER_STOPPED);
+    renderer_request_play(&widgets_);
+    ASSERT_TRUE(fake_wait_for("playctl_play()"));
+    if (c.stopped)
+      renderer_request_stop(&widgets_);
+    if (c.holds)
+      EXPECT_FALSE(picture_goes_within(300ms));
+    else  // well before a decision would lapse (kLongestWait)
+      EXPECT_TRUE(picture_goes_within(5s));
+    order.start_called_off();
+  }
 }
 
 }  // namespace
