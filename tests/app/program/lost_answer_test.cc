@@ -17,19 +17,10 @@
 #include "tests/support/icd/icd_process.h"
 #include "tests/ui/harness/own_display.h"
 
-// Last: X11 defines None and Bool, which the headers above use as names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 namespace tunelark::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The now-playing view's strip on screen (the window covers it from its origin), and where the
-// view then shows the canvas from.
-constexpr int kNowPlayingStrip[] = {771, 247};
-constexpr char kNowPlayingView[] = "view 356";
 
 class LostAnswer : public ::testing::Test {
  protected:
@@ -51,17 +42,6 @@ class LostAnswer : public ::testing::Test {
     return text;
   }
 
-  // A finger's tap at (x, y) on the screen.
-  static void tap(int x, int y) {
-    Display *display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-  }
-
   ProgramWorld world_;
 };
 
@@ -81,9 +61,7 @@ TEST_F(LostAnswer, TheTracksDetailsShowThoughItsLookupsFirstAnswerIsLost) {
   ASSERT_TRUE(world_.signed_in());
   ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
   ASSERT_TRUE(world_.play());
-  tap(kNowPlayingStrip[0], kNowPlayingStrip[1]);
-  ASSERT_TRUE(
-      eventually([&] { return world_.report_lines("view ") == std::vector<std::string>{kNowPlayingView}; }, 30s));
+  ASSERT_TRUE(world_.show_now_playing());
 
   // The artist comes only with the track's details.
   EXPECT_TRUE(eventually([&] { return shown("The Band"); }, 10s)) << "lookups asked: " << *lookups << "\n" << report();

@@ -25,6 +25,10 @@
 #include "tests/support/unanswered_names.h"
 #include "tests/ui/harness/hang_guard.h"
 
+// Last: X11 defines None and Bool, which the headers above use as names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace tunelark::test {
 namespace {
 
@@ -364,6 +368,21 @@ bool ProgramWorld::name_owned() {
                              {std::string(program_service.name)});
   eventually([&] { return reply->done.load(); }, std::chrono::milliseconds(kCallDoneMs));
   return reply->done && reply->args == std::vector<std::string>{"b:true"};
+}
+
+bool ProgramWorld::show_now_playing() const {
+  // The strip on screen, at the right of view 0, and the probe's line once the view shows.
+  constexpr int kStrip[] = {771, 247};
+  constexpr char kNowPlayingView[] = "view 356";
+  Display *display = XOpenDisplay(nullptr);
+  if (display == nullptr)
+    return false;
+  XTestFakeMotionEvent(display, -1, kStrip[0], kStrip[1], CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return eventually([&] { return report_lines("view ") == std::vector<std::string>{kNowPlayingView}; }, 30s);
 }
 
 std::vector<std::string> ProgramWorld::report_lines(const std::string &prefix) const {

@@ -133,6 +133,11 @@ class ProgramWorld {
   std::vector<double> calls_under_note(const std::string &note, int count, std::chrono::milliseconds timeout);
   bool name_owned();
 
+  // Taps the now-playing view's strip on the screen (the program's window covers it from its
+  // origin) and waits until the viewport shows that view (the canvas from x = 356); false after
+  // 30 s.
+  bool show_now_playing() const;
+
   // The lines of the probe's report that start with `prefix`.
   std::vector<std::string> report_lines(const std::string &prefix) const;
   // Whether a list of the window shows exactly `rows` rows, the first of them `first`.

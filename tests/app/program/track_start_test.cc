@@ -1,7 +1,10 @@
-// The whole program (program_world.h) behind a proxy that allows two tunnels: at each track start
-// the base stream and the now-playing picture connect through it beside the session's own
-// connection, and each of three tracks still plays (counted by its play report at the service)
-// and has its picture (counted as served at the service).
+// The whole program (program_world.h) starting tracks, each with the now-playing picture its
+// details name: behind a proxy that allows two tunnels, the base stream and the picture connect
+// through it beside the session's own connection, and each of three tracks still plays (counted
+// by its play report at the service) and has its picture (counted as served at the service); a
+// change to a track already seen connects its base stream before its picture there too, and
+// shows that track's title with the default art, never with the last track's picture, until its
+// own picture comes (the screen sampled as a user sees it).
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gconf/gconf-client.h>
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/program/program_world.h"
@@ -19,27 +23,32 @@
 #include "tests/support/http_response.h"
 #include "tests/support/icd/icd_process.h"
 #include "tests/support/link_proxy.h"
-#include "tests/ui/harness/own_display.h"
+#include "tests/ui/harness/gtk_harness.h"
+#include "tests/ui/harness/hang_guard.h"
 
 namespace tunelark::test {
 namespace {
 
 using namespace std::chrono_literals;
 
+using gtk_test::Rgb;
+
 constexpr int kTracks = 3;
 constexpr double kTrackSeconds = 8.0;
+// Long enough that a track changed by hand does not end first.
+constexpr double kLongTrackSeconds = 60.0;
+// Each track's picture, of one colour.
+constexpr Rgb kPictureColours[kTracks] = {{220, 30, 30}, {30, 30, 220}, {30, 200, 30}};
+// The middle of the art's thumbnail on the screen while the now-playing view shows (155 x 155 at
+// (816, 79) on the canvas, which the view shows from x = 356).
+constexpr int kArtMiddle[] = {816 - 356 + 77, 79 + 77};
 
-// A small picture of one colour, as PNG.
-std::string picture_png(guint32 rgba) {
-  GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 64, 64);
-  gdk_pixbuf_fill(picture, rgba);
-  gchar *buffer = nullptr;
-  gsize size = 0;
-  const bool saved = gdk_pixbuf_save_to_buffer(picture, &buffer, &size, "png", nullptr, nullptr);
-  g_object_unref(picture);
-  std::string bytes = saved ? std::string(buffer, size) : std::string();
-  g_free(buffer);
-  return bytes;
+// Track n's picture (64 x 64), as PNG.
+std::string picture_png(int n) {
+  const Rgb &colour = kPictureColours[n - 1];
+  GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 64, 64);
+  gdk_pixbuf_fill(picture, (guint32(colour.r) << 24) | (guint32(colour.g) << 16) | (guint32(colour.b) << 8) | 0xff);
+  return gtk_test::encode_image(picture);
 }
 
 std::string track_id(int n) {
@@ -50,20 +59,17 @@ std::string picture_path(int n) {
   return "/art/" + std::to_string(n) + ".png";
 }
 
+// The program's windows go to the X server of this test's own that the harness starts.
 class TrackStart : public ::testing::Test {
  protected:
-  // The program's windows go to an X server of this test's own.
-  static void SetUpTestSuite() { ASSERT_TRUE(gtk_test::use_own_display()); }
-
-  // The saved queue holds tracks 1 to kTracks, each with a picture of its own at the service.
-  void prepare_three_tracks() {
-    world_.prepare_service(kTrackSeconds);
+  // The saved queue holds tracks 1 to kTracks of `seconds` each, each with a picture of its own
+  // at the service.
+  void prepare_three_tracks(double seconds = kTrackSeconds) {
+    world_.prepare_service(seconds);
     std::string queue = "0";
-    for (int n = 1; n <= kTracks; ++n) {
+    for (int n = 1; n <= kTracks; ++n)
       queue += "\n72\nSong " + std::to_string(n) + "\n" + track_id(n);
-      world_.playback().service().on_get(
-          picture_path(n), HttpResponse{.content_type = "image/png", .body = picture_png(0x30609000u + n * 0x40)});
-    }
+    hold_pictures({});
     gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), queue.c_str(), nullptr);
     gconf_client_suggest_sync(world_.gconf(), nullptr);
     FakePlayback &playback = world_.playback();
@@ -80,6 +86,13 @@ class TrackStart : public ::testing::Test {
     });
   }
 
+  // Every track's picture is answered after `delay` from now on.
+  void hold_pictures(std::chrono::milliseconds delay) {
+    for (int n = 1; n <= kTracks; ++n)
+      world_.playback().service().on_get(
+          picture_path(n), HttpResponse{.content_type = "image/png", .body = picture_png(n), .delay = delay});
+  }
+
   // The seconds each track was reported played, by track id (the most, should one be reported twice).
   std::map<std::string, long> reported_seconds() {
     std::map<std::string, long> played;
@@ -90,12 +103,44 @@ class TrackStart : public ::testing::Test {
     return played;
   }
 
-  // Whether the service answered a request for track `n`'s picture.
-  bool picture_served(int n) {
+  // How many requests for track `n`'s picture the service has had.
+  long pictures_served(int n) {
     const std::vector<HttpRequest> requests = world_.playback().service().requests();
-    return std::any_of(requests.begin(), requests.end(), [n](const HttpRequest &request) {
+    return std::count_if(requests.begin(), requests.end(), [n](const HttpRequest &request) {
       return request.method == "GET" && request.target == picture_path(n);
     });
+  }
+
+  // What the screen shows of the now-playing view: the track whose title the probe saw last, and
+  // then the track whose picture the art shows on screen (0: none of them; the default art).
+  struct Look {
+    int title = 0;
+    int picture = 0;
+  };
+  Look look() {
+    Look seen;
+    for (const std::string &line : world_.report_lines("shown Song "))
+      seen.title = std::atoi(line.c_str() + 11);
+    const Rgb shown = gtk_test::pixel_at(nullptr, kArtMiddle[0], kArtMiddle[1]);
+    for (int n = 1; n <= kTracks; ++n)
+      if (gtk_test::close_to(shown, kPictureColours[n - 1], 24))
+        seen.picture = n;
+    return seen;
+  }
+  // Waits until the view shows track `n`'s title with its picture; false after 60 s.
+  bool shows_own_picture(int n) {
+    return eventually(
+        [&] {
+          const Look seen = look();
+          return seen.title == n && seen.picture == n;
+        },
+        60s);
+  }
+
+  // The CONNECTs through `proxy` to `authority` so far.
+  static long connects_to(const LinkProxy &proxy, const std::string &authority) {
+    const std::vector<std::string> lines = proxy.first_lines();
+    return std::count(lines.begin(), lines.end(), "CONNECT " + authority + " HTTP/1.1");
   }
 
   ProgramWorld world_;
@@ -124,7 +169,93 @@ TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsEachOfThreeTracksWithAPicture
   }
   EXPECT_TRUE(all_reported) << world_.log();
   for (int n = 1; n <= kTracks; ++n)
-    EXPECT_TRUE(picture_served(n)) << "picture of track " << n << "; tunnels refused: " << proxy.refused_tunnels();
+    EXPECT_GT(pictures_served(n), 0) << "picture of track " << n << "; tunnels refused: " << proxy.refused_tunnels();
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+}
+
+// Tracks 1 and 2 play with their pictures; then previous, with the pictures held 2 s at the
+// service. Track 1's details are known, so its title shows at once: with the default art, never
+// with track 2's picture, until its own picture comes. Sampled every 100 ms: the title the probe
+// saw, then the art on the screen (the art is painted in the dispatch that sets the title, so a
+// title seen was never drawn with an older art).
+TEST_F(TrackStart, AfterPreviousTheLastTracksPictureNeverShowsUnderTheTitle) {
+  IcdProcess icd;
+  prepare_three_tracks(kLongTrackSeconds);
+  world_.start_peers();
+  world_.start();
+  ASSERT_TRUE(world_.signed_in());
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+  world_.call_program("play", true);
+  ASSERT_TRUE(world_.show_now_playing());
+  ASSERT_TRUE(shows_own_picture(1));
+  world_.call_program("next", true);
+  ASSERT_TRUE(shows_own_picture(2));
+  gtk_test::save_screenshot(nullptr, "seen_track_before_previous.png");
+
+  hold_pictures(2s);
+  world_.call_program("prev", true);
+  int wrong = 0, standing_in = 0;
+  Look seen;
+  std::string story;  // the samples as title/picture, in order
+  HangGuard guard(30s);
+  while (!guard.expired()) {
+    seen = look();
+    story += std::to_string(seen.title) + "/" + std::to_string(seen.picture) + " ";
+    wrong += seen.title == 1 && seen.picture == 2;
+    if (seen.title == 1 && seen.picture == 0 && standing_in++ == 0)
+      gtk_test::save_screenshot(nullptr, "seen_track_default_art.png");
+    if (seen.title == 1 && seen.picture == 1)
+      break;
+    std::this_thread::sleep_for(100ms);
+  }
+  gtk_test::save_screenshot(nullptr, "seen_track_own_picture.png");
+  EXPECT_EQ(wrong, 0) << story;
+  EXPECT_GT(standing_in, 0) << "the default art never showed under the title: " << story;
+  EXPECT_TRUE(seen.title == 1 && seen.picture == 1) << story;
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+}
+
+// A change to a track already seen, behind a proxy that allows two tunnels (the session's and one
+// more): its details are known before the player has the start, yet its picture waits for its
+// base stream, whose one CONNECT is not refused; and the picture still comes.
+TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsASeenTracksBaseStreamConnectsFirst) {
+  IcdProcess icd;
+  prepare_three_tracks(kLongTrackSeconds);
+  // The media at 127.0.0.1 (the calls and pictures go to localhost): the proxy tells the base
+  // stream's CONNECT apart.
+  FakePlayback &playback = world_.playback();
+  const std::string media = "127.0.0.1:" + std::to_string(playback.service().port());
+  playback.set_streams({FakeStream{.media_url = "https://" + media + "/media/track"}});
+  LinkProxy proxy({}, LinkProxy::Mode::tunnel);
+  proxy.set_target(playback.service().port());
+  proxy.set_tunnel_limit(2);
+  world_.use_system_proxy(proxy.port());
+  world_.start_peers();
+  world_.start({asan_options_with("intercept_tls_get_addr=0")}, true);
+  ASSERT_TRUE(world_.signed_in());
+  ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+
+  size_t mark = world_.position_notices();
+  world_.call_program("play", true);
+  ASSERT_TRUE(world_.counted_a_second(mark)) << world_.log();
+  ASSERT_TRUE(eventually([&] { return pictures_served(1) == 1; }, 30s));
+  mark = world_.position_notices();
+  world_.call_program("next", true);
+  ASSERT_TRUE(eventually([&] { return pictures_served(2) == 1; }, 30s));
+  ASSERT_TRUE(world_.counted_a_second(mark)) << world_.log();
+
+  // A picture that went first would hold its tunnel a while.
+  hold_pictures(1s);
+  const long base_streams = connects_to(proxy, media);
+  const unsigned refused = proxy.refused_tunnels();
+  mark = world_.position_notices();
+  world_.call_program("prev", true);
+  EXPECT_TRUE(world_.counted_a_second(mark)) << world_.log();
+  EXPECT_TRUE(eventually([&] { return pictures_served(1) == 2; }, 30s));
+  EXPECT_EQ(connects_to(proxy, media) - base_streams, 1)
+      << "tunnels refused since the change: " << proxy.refused_tunnels() - refused;
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
