@@ -295,9 +295,12 @@ TEST_F(AlbumArtDownload, APictureTurnedAwayComesOnceTheBaseStreamHasLetGo) {
 
 // A picture of another way than the playing track's base stream (here: a host that refuses
 // connects, and no proxy) waits for nothing: it fails at once, as with no track playing, and is
-// not asked again when the base stream lets go.
+// not asked again when the base stream lets go. At once: before a picture asked again after a
+// base stream would even have made its second ask, a pause later.
 TEST_F(AlbumArtDownload, APictureOfAnotherWayFailsAtOnceWhileATrackPlays) {
-  using namespace std::chrono_literals;
+  const std::string refused = "http://127.0.0.1:1/closed.jpg";
+  // The first download of the process loads the transfer library; with no track playing.
+  EXPECT_EQ(download(refused), std::nullopt);
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
   // As the player announces a track start without a proxy, then its media address, then its
   // base stream's first answer: it plays, holding its connection.
@@ -305,8 +308,10 @@ TEST_F(AlbumArtDownload, APictureOfAnotherWayFailsAtOnceWhileATrackPlays) {
   order.base_stream_way(TunelarkTrackStartOrder::way_of(service_.url("/media").c_str(), nullptr, 0));
   order.base_stream_answered();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(download("http://127.0.0.1:1/closed.jpg"), std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_EQ(download(refused), std::nullopt);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, TunelarkTrackStartOrder::kPauseAfterRelease)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   order.base_stream_closed();
 }
 
