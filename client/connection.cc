@@ -27,6 +27,7 @@
 #include <string>
 
 #include "client/connection_pool.h"
+#include "client/name_cache.h"
 #include "client/resolver.h"
 #include "client/soap_context.h"
 #include "soap/common/codec.h"
@@ -268,6 +269,8 @@ class Opening {
   struct soap *soap_;
   TunelarkConnectionPool *pool_;
   Deadline deadline_;
+  // The resolution whose addresses the connect tries.
+  std::shared_ptr<TunelarkResolution> resolution_;
   // What the pool ends this opening by: the signal of a name's resolution, then the connection.
   int socket_ = -1;
   SSL *ssl_ = nullptr;
@@ -307,13 +310,13 @@ bool Opening::adopt() {
   return true;
 }
 
-TunelarkAddresses Opening::resolve(const char *host, int port) {
+TunelarkAddresses Opening::resolve(const char *host) {
   if (host == nullptr) {
     fail("Host not found", "No host to connect to");
     return nullptr;
   }
-  const std::shared_ptr<TunelarkResolution> resolution =
-      pool_ != nullptr ? pool_->names().resolve(host, port) : TunelarkResolution::start(host, port);
+  resolution_ = TunelarkNameCache::get().resolve(host);
+  TunelarkResolution *const resolution = resolution_.get();
   socket_ = resolution->wait_socket();
   if (socket_ >= 0) {
     const bool adopted = adopt();
@@ -337,22 +340,26 @@ TunelarkAddresses Opening::resolve(const char *host, int port) {
 }
 
 bool Opening::connect(const char *host, int port) {
-  TunelarkAddresses addresses = resolve(host, port);
+  TunelarkAddresses addresses = resolve(host);
   if (addresses == nullptr)
     return false;
   deadline_ = std::chrono::steady_clock::now() + bound(soap_->connect_timeout);
   int error = ECONNREFUSED;
+  // Whether every address was tried and none took the connection.
+  bool every_address_failed = true;
   for (const addrinfo *address = addresses.get(); address != nullptr; address = address->ai_next) {
     socket_ = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket_ < 0) {
       error = errno;
+      every_address_failed = false;
       continue;
     }
     if (!adopt())
       return false;
     const int one = 1;
     ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (::connect(socket_, address->ai_addr, address->ai_addrlen) == 0)
+    const sockaddr_storage target = tunelark_address_with_port(*address, port);
+    if (::connect(socket_, reinterpret_cast<const sockaddr *>(&target), address->ai_addrlen) == 0)
       return true;
     error = errno;
     if (error == EINPROGRESS && wait(POLLOUT)) {
@@ -364,9 +371,19 @@ bool Opening::connect(const char *host, int port) {
     }
     close_socket(soap_, socket_);
     socket_ = -1;
-    if (pool_ != nullptr && pool_->aborted())
+    // Refused, unreachable or silent past the bound; not ended by the client (ECONNABORTED).
+    every_address_failed = every_address_failed && (error == ECONNREFUSED || error == ETIMEDOUT ||
+                                                    error == EHOSTUNREACH || error == ENETUNREACH);
+    if (pool_ != nullptr && pool_->aborted()) {
+      every_address_failed = false;
       break;
+    }
   }
+  // The host moved, or its addresses are gone: the next connection asks for its name again. Not
+  // when the client ended the connects itself (a change of network, a call given up).
+  const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
+  if (every_address_failed && (owner == nullptr || !owner->given_up()))
+    TunelarkNameCache::get().forget_failed(host, resolution_);
   soap_->errnum = error;
   // The socket is closed by now: a connect the pool ended failed with ECONNABORTED.
   refused_ = error == ETIMEDOUT || error == ECONNREFUSED;
