@@ -27,6 +27,7 @@
 #include <string>
 
 #include "client/connection_pool.h"
+#include "client/name_cache.h"
 #include "client/resolver.h"
 #include "client/soap_context.h"
 #include "soap/common/codec.h"
@@ -123,6 +124,22 @@ int close_without_waiting(struct soap *soap) {
   return SOAP_OK;
 }
 
+// Whether a connection is gone: the peer closed or reset it, or the pool shut it down. Not when
+// it is open with nothing to read, as when a receive's or a send's bound ran out while the peer
+// works on: an exchange that failed so is not asked again.
+bool hung_up(int socket) {
+  pollfd watch{socket, POLLIN | POLLRDHUP, 0};
+  return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// A send or receive on `soap` failed before any byte of an answer came: when its connection is
+// gone, the context's owner is told (the call may go once more on a new connection).
+void note_if_lost(struct soap *soap) {
+  TunelarkSoap *owner = TunelarkSoap::owner_of(soap);
+  if (owner != nullptr && soap_valid_socket(soap->socket) && hung_up(soap->socket))
+    owner->note_connection_lost(soap);
+}
+
 // Writes nothing on a connection the pool ended; one ended before any byte of its request went
 // is told to the context's owner, as the request may then go once more on a new connection.
 int send_held_back(struct soap *soap, const char *data, size_t length) {
@@ -132,21 +149,29 @@ int send_held_back(struct soap *soap, const char *data, size_t length) {
   if (pool != nullptr && soap_valid_socket(soap->socket) && !pool->may_write(soap->socket, unsent)) {
     if (unsent)
       TunelarkSoap::owner_of(soap)->note_ended_before_request(soap);
+    note_if_lost(soap);
     soap->errnum = ECONNABORTED;
     return SOAP_EOF;
   }
-  return runtime_send(soap, data, length);
+  const int status = runtime_send(soap, data, length);
+  if (status != SOAP_OK)
+    note_if_lost(soap);
+  return status;
 }
 
 // A TLS read may write too (an alert, an answer to the peer's key update). The call's first
 // bytes are told to the context's owner: the call has begun to receive its answer, and its
-// connection answers (what the pool learns of refusals rests on that).
+// connection answers (what the pool learns of refusals rests on that). The runtime reads
+// nothing both when the connection ended and when its receive bound ran out: the socket tells
+// them apart.
 size_t recv_held_back(struct soap *soap, char *data, size_t length) {
   SigpipeHeldBack held;
   const size_t received = runtime_recv(soap, data, length);
   if (received > 0) {
     if (TunelarkSoap *owner = TunelarkSoap::owner_of(soap))
       owner->note_answer(soap);
+  } else if (soap->count == 0) {  // the runtime counts the answer's bytes from its start
+    note_if_lost(soap);
   }
   return received;
 }
@@ -213,11 +238,11 @@ class Opening {
   }
 
  private:
-  // The addresses of host:port, empty with the error set when there are none: the pool's kept
-  // answer, or a resolution (the one under way for the name, joined, or a new one) waited for as
-  // a connect is, on a socket of its own that the pool ends (see resolver.h): the deadline, abort
-  // and a connectivity change leave it behind.
-  TunelarkAddresses resolve(const char *host, int port);
+  // The addresses of `host`, empty with the error set when there are none: the kept answer, or a
+  // resolution (the one under way for the name, joined, or a new one) waited for as a connect
+  // is, on a socket of its own that the pool ends (see resolver.h): the deadline, abort and a
+  // connectivity change leave it behind. The resolution stays in resolution_.
+  TunelarkAddresses resolve(const char *host);
   // Hands socket_ to the pool; false, with the error set, when the client is going away (the
   // socket is then closed as any other: by its step, or with the opening).
   bool adopt();
@@ -244,6 +269,8 @@ class Opening {
   struct soap *soap_;
   TunelarkConnectionPool *pool_;
   Deadline deadline_;
+  // The resolution whose addresses the connect tries.
+  std::shared_ptr<TunelarkResolution> resolution_;
   // What the pool ends this opening by: the signal of a name's resolution, then the connection.
   int socket_ = -1;
   SSL *ssl_ = nullptr;
@@ -283,13 +310,13 @@ bool Opening::adopt() {
   return true;
 }
 
-TunelarkAddresses Opening::resolve(const char *host, int port) {
+TunelarkAddresses Opening::resolve(const char *host) {
   if (host == nullptr) {
     fail("Host not found", "No host to connect to");
     return nullptr;
   }
-  const std::shared_ptr<TunelarkResolution> resolution =
-      pool_ != nullptr ? pool_->names().resolve(host, port) : TunelarkResolution::start(host, port);
+  resolution_ = TunelarkNameCache::get().resolve(host);
+  TunelarkResolution *const resolution = resolution_.get();
   socket_ = resolution->wait_socket();
   if (socket_ >= 0) {
     const bool adopted = adopt();
@@ -313,22 +340,26 @@ TunelarkAddresses Opening::resolve(const char *host, int port) {
 }
 
 bool Opening::connect(const char *host, int port) {
-  TunelarkAddresses addresses = resolve(host, port);
+  TunelarkAddresses addresses = resolve(host);
   if (addresses == nullptr)
     return false;
   deadline_ = std::chrono::steady_clock::now() + bound(soap_->connect_timeout);
   int error = ECONNREFUSED;
+  // Whether every address was tried and none took the connection.
+  bool every_address_failed = true;
   for (const addrinfo *address = addresses.get(); address != nullptr; address = address->ai_next) {
     socket_ = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket_ < 0) {
       error = errno;
+      every_address_failed = false;
       continue;
     }
     if (!adopt())
       return false;
     const int one = 1;
     ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (::connect(socket_, address->ai_addr, address->ai_addrlen) == 0)
+    const sockaddr_storage target = tunelark_address_with_port(*address, port);
+    if (::connect(socket_, reinterpret_cast<const sockaddr *>(&target), address->ai_addrlen) == 0)
       return true;
     error = errno;
     if (error == EINPROGRESS && wait(POLLOUT)) {
@@ -340,9 +371,19 @@ bool Opening::connect(const char *host, int port) {
     }
     close_socket(soap_, socket_);
     socket_ = -1;
-    if (pool_ != nullptr && pool_->aborted())
+    // Refused, unreachable or silent past the bound; not ended by the client (ECONNABORTED).
+    every_address_failed = every_address_failed && (error == ECONNREFUSED || error == ETIMEDOUT ||
+                                                    error == EHOSTUNREACH || error == ENETUNREACH);
+    if (pool_ != nullptr && pool_->aborted()) {
+      every_address_failed = false;
       break;
+    }
   }
+  // The host moved, or its addresses are gone: the next connection asks for its name again. Not
+  // when the client ended the connects itself (a change of network, a call given up).
+  const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
+  if (every_address_failed && (owner == nullptr || !owner->given_up()))
+    TunelarkNameCache::get().forget_failed(host, resolution_);
   soap_->errnum = error;
   // The socket is closed by now: a connect the pool ended failed with ECONNABORTED.
   refused_ = error == ETIMEDOUT || error == ECONNREFUSED;

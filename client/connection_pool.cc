@@ -381,12 +381,12 @@ void TunelarkConnectionPool::close_kept() {
 }
 
 void TunelarkConnectionPool::end_calls() {
-  names_.forget();
+  names().forget();
   change(false);
 }
 
 void TunelarkConnectionPool::lose_network() {
-  names_.forget();
+  names().forget();
   change(true);
 }
 

@@ -76,11 +76,11 @@ struct TunelarkConnection {
 // - a kept connection goes only to a use of its own kind: an extra use (a play's range copies)
 //   takes only what extra uses gave back, the others never take those (one opened ahead may sit
 //   unserved in a server's backlog), so a copy never takes the session's own connection;
-// - a host's name is resolved once and its answer kept for a while (names()); a connectivity
-//   change forgets it.
+// - a host's name is resolved once and its answer kept for a while, for the whole process
+//   (names()); a connectivity change forgets it.
 // Sockets are registered from their creation, so that abort and a connectivity change reach a
 // connect and a TLS handshake under way too. Any thread; `mutex_` guards every field but the
-// sweeper's descriptors, which are set once in the constructor, and names_, which has its own.
+// sweeper's descriptors, which are set once in the constructor.
 class TunelarkConnectionPool {
  public:
   // A kept connection idle for `idle_limit` is closed.
@@ -197,9 +197,9 @@ class TunelarkConnectionPool {
   size_t kept_count() const;
   uint64_t connectivity_changes() const;
 
-  // The names the client's connections resolve, kept for the connectivity generation (see
-  // TunelarkNameCache: a change forgets them). Any thread.
-  TunelarkNameCache &names() { return names_; }
+  // The names the client's connections resolve, kept for the process and for the connectivity
+  // generation (see TunelarkNameCache: a change forgets them). Any thread.
+  static TunelarkNameCache &names() { return TunelarkNameCache::get(); }
 
  private:
   struct Kept {
@@ -309,8 +309,6 @@ class TunelarkConnectionPool {
   std::vector<Refusal> refused_;
   std::vector<PendingRefusal> pending_;
   std::chrono::milliseconds refusal_lifetime_ = kTunelarkRefusalLifetime;
-  // Its lock is never taken under mutex_.
-  TunelarkNameCache names_;
   // The sweeper's timerfd (CLOCK_BOOTTIME, so that a suspend counts as idle time) and the
   // eventfd that stops it; then the thread, which uses them.
   int sweep_timer_ = -1;

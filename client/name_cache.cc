@@ -16,17 +16,30 @@ bool fresh(const timespec &since, std::chrono::milliseconds lifetime) {
 
 }  // namespace
 
-std::shared_ptr<TunelarkResolution> TunelarkNameCache::resolve(const char *host, int port) {
+TunelarkNameCache &TunelarkNameCache::get() {
+  // Never destroyed: a resolver's thread or a lookup may still come at exit.
+  static auto *names = new TunelarkNameCache;
+  return *names;
+}
+
+std::shared_ptr<TunelarkResolution> TunelarkNameCache::resolve(const char *host) {
   std::lock_guard lock(mutex_);
   // An answer without addresses, or past its lifetime, is asked anew; one under way is joined.
   std::erase_if(entries_, [this](const auto &entry) {
     const TunelarkResolution &resolution = *entry.second;
     return resolution.answered() && (resolution.addresses() == nullptr || !fresh(resolution.answered_at(), lifetime_));
   });
-  std::shared_ptr<TunelarkResolution> &kept = entries_[{host, port}];
+  std::shared_ptr<TunelarkResolution> &kept = entries_[host];
   if (kept == nullptr)
-    kept = TunelarkResolution::start(host, port);
+    kept = TunelarkResolution::start(host);
   return kept;
+}
+
+void TunelarkNameCache::forget_failed(const std::string &host, const std::shared_ptr<TunelarkResolution> &resolution) {
+  std::lock_guard lock(mutex_);
+  // Only that answer: a newer one came meanwhile from another lookup.
+  if (auto found = entries_.find(host); found != entries_.end() && found->second == resolution)
+    entries_.erase(found);
 }
 
 void TunelarkNameCache::forget() {
@@ -37,4 +50,9 @@ void TunelarkNameCache::forget() {
 void TunelarkNameCache::set_lifetime(std::chrono::milliseconds lifetime) {
   std::lock_guard lock(mutex_);
   lifetime_ = lifetime;
+}
+
+std::chrono::milliseconds TunelarkNameCache::lifetime() {
+  std::lock_guard lock(mutex_);
+  return lifetime_;
 }

@@ -1,5 +1,5 @@
-// The addresses of the hosts the client's connections go to, each name resolved once and kept
-// for a while, as libcurl keeps its answers. Internal to the client library.
+// The addresses of the hosts the process connects to, each name resolved once and kept for a
+// while, as libcurl keeps its answers, for every network stack of the process.
 #pragma once
 
 #include <chrono>
@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
 
 #include "client/resolver.h"
 
@@ -15,32 +14,44 @@
 // connection of a track start and of a page, short enough to follow a host that moves.
 inline constexpr std::chrono::seconds kTunelarkNameLifetime{60};
 
-// What the client learned of names: per host and port, the resolution under way or its answer.
-// - Owner: the client's connection pool (TunelarkConnectionPool::names), one per client.
+// What the process learned of names: per host name (whatever the port), the resolution under way
+// or its answer.
+// - Owner: the process, one for all (get()): the client's connections (connection.cc), the base
+//   stream's network source through GLib's default resolver (glib_resolver.h) and the pictures'
+//   downloads (app/network/curl_names.h) all resolve through it.
 // - Evidence: getaddrinfo's answer with at least one address; a failed resolution is not kept,
-//   and the next call asks again.
+//   and the next connection asks again.
 // - Forgotten: kTunelarkNameLifetime after the answer came (on CLOCK_BOOTTIME, so a suspend
-//   counts), and at every change of connectivity (forget(): the old network's name service may
-//   have answered differently, and a resolution held there is left to its thread).
-// A call for a name being resolved joins that resolution, so a track start's connections ask
-// once; an answer that comes after every waiter gave up is kept for the next call. Any thread;
+//   counts); at every change of connectivity (forget(), from the client's connection pool: the
+//   old network's name service may have answered differently, and a resolution held there is
+//   left to its thread); and when none of its addresses took a connection (forget_failed(): the
+//   host moved, and its old addresses refuse).
+// A lookup of a name being resolved joins that resolution, so a track start's connections ask
+// once; an answer that comes after every waiter gave up is kept for the next lookup. Any thread;
 // mutex_ guards entries_ and lifetime_ (a resolution's own lock is taken under it, never the
 // reverse).
 class TunelarkNameCache {
  public:
+  // The process's names.
+  static TunelarkNameCache &get();
+
   TunelarkNameCache() = default;
   TunelarkNameCache(const TunelarkNameCache &) = delete;
   TunelarkNameCache &operator=(const TunelarkNameCache &) = delete;
 
-  // The resolution of host:port: the kept answer, the resolution under way, or one started now.
-  std::shared_ptr<TunelarkResolution> resolve(const char *host, int port);
+  // The resolution of `host`: the kept answer, the resolution under way, or one started now.
+  std::shared_ptr<TunelarkResolution> resolve(const char *host);
+  // Not one of the addresses of `resolution`, resolve(host)'s answer, took a connection: it is
+  // forgotten, if it is still the one kept, and the next lookup asks again.
+  void forget_failed(const std::string &host, const std::shared_ptr<TunelarkResolution> &resolution);
   // Forgets every answer and every resolution under way (a change of connectivity).
   void forget();
   // For tests: how long an answer is kept (kTunelarkNameLifetime).
   void set_lifetime(std::chrono::milliseconds lifetime);
+  std::chrono::milliseconds lifetime();
 
  private:
   std::mutex mutex_;
-  std::map<std::pair<std::string, int>, std::shared_ptr<TunelarkResolution>> entries_;
+  std::map<std::string, std::shared_ptr<TunelarkResolution>> entries_;
   std::chrono::milliseconds lifetime_ = kTunelarkNameLifetime;
 };

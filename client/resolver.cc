@@ -1,11 +1,15 @@
 // Name resolution on a thread of its own.
 #include "client/resolver.h"
 
+#include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -25,18 +29,28 @@ TunelarkAddresses shared_addresses(addrinfo *found) {
 
 }  // namespace
 
-TunelarkResolution::TunelarkResolution(const char *host, int port) : host_(host), service_(std::to_string(port)) {}
+sockaddr_storage tunelark_address_with_port(const addrinfo &address, int port) {
+  sockaddr_storage target{};
+  std::memcpy(&target, address.ai_addr, std::min<size_t>(address.ai_addrlen, sizeof target));
+  if (target.ss_family == AF_INET)
+    reinterpret_cast<sockaddr_in &>(target).sin_port = htons(uint16_t(port));
+  else if (target.ss_family == AF_INET6)
+    reinterpret_cast<sockaddr_in6 &>(target).sin6_port = htons(uint16_t(port));
+  return target;
+}
+
+TunelarkResolution::TunelarkResolution(const char *host) : host_(host) {}
 
 TunelarkResolution::~TunelarkResolution() {
   for (const Waiter &waiter : waiters_)
     ::close(waiter.thread_end);
 }
 
-std::shared_ptr<TunelarkResolution> TunelarkResolution::start(const char *host, int port) {
-  auto resolution = std::make_shared<TunelarkResolution>(host, port);
+std::shared_ptr<TunelarkResolution> TunelarkResolution::start(const char *host) {
+  auto resolution = std::make_shared<TunelarkResolution>(host);
   const addrinfo numeric = stream_hints(AI_NUMERICHOST);
   addrinfo *literal = nullptr;
-  const int found = ::getaddrinfo(host, resolution->service_.c_str(), &numeric, &literal);
+  const int found = ::getaddrinfo(host, nullptr, &numeric, &literal);
   if (found != EAI_NONAME) {
     resolution->answer(found == 0 ? literal : nullptr);
     return resolution;
@@ -61,7 +75,7 @@ void *TunelarkResolution::resolve_apart(void *share) {
   TunelarkResolution &resolution = **self;
   const addrinfo hints = stream_hints(0);
   addrinfo *found = nullptr;
-  if (::getaddrinfo(resolution.host_.c_str(), resolution.service_.c_str(), &hints, &found) != 0)
+  if (::getaddrinfo(resolution.host_.c_str(), nullptr, &hints, &found) != 0)
     found = nullptr;
   resolution.answer(found);
   return nullptr;
@@ -106,6 +120,23 @@ void TunelarkResolution::leave(int socket) {
     waiters_.erase(found);
   }
   ::close(thread_end);
+}
+
+bool TunelarkResolution::wait(std::chrono::milliseconds bound, int cancel) {
+  const int socket = wait_socket();
+  if (socket < 0)
+    return answered();
+  pollfd watch[2] = {{socket, POLLIN, 0}, {cancel, POLLIN, 0}};
+  const auto end = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || (::poll(watch, 2, int(std::min<long long>(left.count(), 60000))) < 0 && errno != EINTR) ||
+        watch[0].revents != 0 || watch[1].revents != 0)
+      break;
+  }
+  leave(socket);
+  ::close(socket);
+  return answered();
 }
 
 bool TunelarkResolution::answered() const {

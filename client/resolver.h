@@ -6,26 +6,32 @@
 #pragma once
 
 #include <netdb.h>
+#include <sys/socket.h>
 #include <time.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// Addresses as getaddrinfo gives them, shared by whoever holds them.
+// Addresses as getaddrinfo gives them, shared by whoever holds them. They carry no port: each
+// connection puts its own in (tunelark_address_with_port).
 using TunelarkAddresses = std::shared_ptr<const addrinfo>;
 
-// One resolution of host:port for a stream socket, shared by the resolving thread, the calls that
-// wait for it and the client's name cache (name_cache.h). Any thread.
+// `address` with `port`, ready to connect to.
+sockaddr_storage tunelark_address_with_port(const addrinfo &address, int port);
+
+// One resolution of a host name for stream sockets, shared by the resolving thread, the calls
+// that wait for it and the process's name cache (name_cache.h). Any thread.
 class TunelarkResolution {
  public:
-  // Starts resolving host:port: a literal address is answered at once, with no thread; a name on
-  // a detached thread. Without a thread the resolution is answered at once, with no addresses.
-  static std::shared_ptr<TunelarkResolution> start(const char *host, int port);
+  // Starts resolving `host`: a literal address is answered at once, with no thread; a name on a
+  // detached thread. Without a thread the resolution is answered at once, with no addresses.
+  static std::shared_ptr<TunelarkResolution> start(const char *host);
 
   // The question alone, for start(), which resolves it.
-  TunelarkResolution(const char *host, int port);
+  explicit TunelarkResolution(const char *host);
   // Closes the waiters' ends still open (none once answered).
   ~TunelarkResolution();
   TunelarkResolution(const TunelarkResolution &) = delete;
@@ -39,6 +45,9 @@ class TunelarkResolution {
   // now rather than when the answer comes, which may be never. Before the waiter closes its own
   // end, whose number may be handed out again.
   void leave(int socket);
+  // Waits for the answer on a socket of its own (above) for at most `bound`, and less when
+  // `cancel` (a descriptor, or -1) becomes readable; whether the answer is in.
+  bool wait(std::chrono::milliseconds bound, int cancel = -1);
 
   // Whether the answer is in, and the addresses (empty when the host has none, or before).
   bool answered() const;
@@ -54,7 +63,6 @@ class TunelarkResolution {
   void answer(addrinfo *found);
 
   const std::string host_;
-  const std::string service_;
   mutable std::mutex mutex_;
   bool answered_ = false;        // guarded by mutex_
   TunelarkAddresses addresses_;  // guarded by mutex_

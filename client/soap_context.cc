@@ -213,20 +213,33 @@ size_t TunelarkSoap::extra_allowed(const std::string &endpoint, size_t wanted) c
   return pool_ != nullptr ? pool_->extra_allowed(key_of(endpoint), wanted) : wanted;
 }
 
-void TunelarkSoap::note_ended_before_request(struct soap *soap) {
+void TunelarkSoap::mark(struct soap *soap, bool Call::*what) {
   std::lock_guard lock(mutex_);
   if (Call *call = call_locked(soap))
-    call->ended_before_request = true;
+    call->*what = true;
 }
 
-bool TunelarkSoap::ended_before_request(struct soap *soap) {
+bool TunelarkSoap::take(struct soap *soap, bool Call::*what) {
   std::lock_guard lock(mutex_);
   Call *call = call_locked(soap);
   // A given-up call goes out no more, whatever stopped it.
-  const bool ended = call != nullptr && call->ended_before_request && !given_up_;
-  if (call != nullptr)
-    call->ended_before_request = false;
-  return ended;
+  return call != nullptr && std::exchange(call->*what, false) && !given_up_;
+}
+
+void TunelarkSoap::note_ended_before_request(struct soap *soap) {
+  mark(soap, &Call::ended_before_request);
+}
+
+bool TunelarkSoap::ended_before_request(struct soap *soap) {
+  return take(soap, &Call::ended_before_request);
+}
+
+void TunelarkSoap::note_connection_lost(struct soap *soap) {
+  mark(soap, &Call::connection_lost);
+}
+
+bool TunelarkSoap::connection_lost(struct soap *soap) {
+  return take(soap, &Call::connection_lost);
 }
 
 void TunelarkSoap::kept_connection_silent(struct soap *soap) {

@@ -83,6 +83,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // The pool ended the connection of the call on `soap` before any byte of its request was
   // written (while it opened, or at the request's first write). That call's thread.
   void note_ended_before_request(struct soap *soap);
+  // The connection of the call on `soap` was lost before any byte of its answer came (the
+  // connection callbacks saw it closed, reset or shut down). That call's thread.
+  void note_connection_lost(struct soap *soap);
 
   // Bytes of an answer came for the call on `soap` (the connection callbacks' receive). The
   // first of a call tells the pool that its connection answers. That call's thread.
@@ -127,6 +130,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   bool attach_kept_connection(struct soap *soap) override;
   void kept_connection_silent(struct soap *soap) override;
   bool ended_before_request(struct soap *soap) override;
+  bool connection_lost(struct soap *soap) override;
 
   struct soap *const first_;
   TunelarkConnectionPool *const pool_;
@@ -141,11 +145,17 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
     // The pool's end stopped its request before it went (the connection callbacks say so);
     // forgotten when asked.
     bool ended_before_request = false;
+    // Its connection was lost before any byte of its answer came; forgotten when asked.
+    bool connection_lost = false;
     bool answer_began = false;  // bytes of its answer came (note_answer)
   };
   // The record of the call on `soap`, if lent; under mutex_.
   Call *call_locked(const struct soap *soap);
   const Call *call_locked(const struct soap *soap) const;
+  // Sets the flag `what` of the call on `soap`; take() reads and forgets it (false for a given-up
+  // call). Each takes mutex_.
+  void mark(struct soap *soap, bool Call::*what);
+  bool take(struct soap *soap, bool Call::*what);
 
   // mutex_ guards every field below; returned_ is signalled when a context comes back.
   mutable std::mutex mutex_;

@@ -11,6 +11,7 @@
 #include "client/account.h"
 #include "client/connection.h"
 #include "client/credentials.h"
+#include "client/glib_resolver.h"
 #include "client/optional_text.h"
 #include "client/session.h"
 #include "client/settings.h"
@@ -166,6 +167,8 @@ TunelarkClient *tunelark_init() {
     return nullptr;
 
   configure_units(*settings);
+  // The base stream's network source resolves through the client's kept names.
+  tunelark_glib_resolver_install();
   struct soap *first = make_first_context(*settings);
   if (first == nullptr)
     return nullptr;

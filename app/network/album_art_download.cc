@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/core/app_text.h"
 #include "app/core/private_dir.h"
 #include "app/network/curl_functions.h"
+#include "app/network/curl_names.h"
 #include "app/network/proxy.h"
 #include "client/settings.h"
 #include "client/track_start_order.h"
@@ -218,10 +220,12 @@ gboolean album_art_download(const char *address, char **path, const std::atomic<
   ProxySettings proxy = proxy_settings();
   Body body{.file = file, .limit = bounds.max_bytes};
   set_options(*api, curl, address, &body, bounds, proxy, tunelark_settings()->ca_file);
+  const CurlNames names(*api, curl, address, proxy, std::chrono::seconds(bounds.connect_timeout_s), cancel);
   const std::string way =
       TunelarkTrackStartOrder::way_of(address, proxy.host.empty() ? nullptr : proxy.host.c_str(), proxy.port);
   bool shares_way = false;
-  CURLcode result = perform_in_turn(*api, curl, way, cancel, &shares_way);
+  CURLcode result =
+      names.resolved() ? perform_in_turn(*api, curl, way, cancel, &shares_way) : CURLE_COULDNT_RESOLVE_HOST;
   // Turned away before any answer on the way a track's base stream held (a proxy or server whose
   // last connection it may have taken): asked again when the base stream has let go of it.
   // Nothing was written. Any other refusal is the picture's own: it fails at once.
@@ -233,6 +237,7 @@ gboolean album_art_download(const char *address, char **path, const std::atomic<
           return turned_away(*api, curl, result);
         },
         cancel);
+  names.transfer_ended(result);
   long status = 0;
   bool answered = result == CURLE_OK && api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
   api->easy_cleanup(curl);

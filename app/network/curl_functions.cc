@@ -18,7 +18,9 @@ bool bind(tunelark::app::LazyLibrary &library, CurlFunctions &curl) {
                library.bind(curl.multi_info_read, "curl_multi_info_read") &&
                library.bind(curl.multi_poll, "curl_multi_poll") &&
                library.bind(curl.multi_remove_handle, "curl_multi_remove_handle") &&
-               library.bind(curl.multi_cleanup, "curl_multi_cleanup");
+               library.bind(curl.multi_cleanup, "curl_multi_cleanup") &&
+               library.bind(curl.slist_append, "curl_slist_append") &&
+               library.bind(curl.slist_free_all, "curl_slist_free_all");
   if (!found)
     return false;
   global_init(CURL_GLOBAL_DEFAULT);

@@ -17,6 +17,8 @@ struct CurlFunctions {
   decltype(&curl_multi_poll) multi_poll;
   decltype(&curl_multi_remove_handle) multi_remove_handle;
   decltype(&curl_multi_cleanup) multi_cleanup;
+  decltype(&curl_slist_append) slist_append;
+  decltype(&curl_slist_free_all) slist_free_all;
 };
 
 // libcurl's functions, after its global initialisation; nullptr (logged once) when the library

@@ -63,12 +63,25 @@ union PrimitiveResult {
 struct Progress {
   bool connected = false;     // it had a connection: the request went out, or began to
   bool answer_began = false;  // a byte of an answer came
+  // What the connection source saw (none without one): the client's own end stopped the request
+  // before any byte of it was written, or the connection was lost.
+  bool went_nowhere = false;
+  bool lost = false;
 };
 
+// Asks the connection source what it saw of the exchange that failed; asking forgets it, so the
+// next exchange on the context starts afresh.
+void ask_source(struct soap *soap, Progress &progress) {
+  if (ConnectionSource *source = connection_source(soap)) {
+    progress.went_nowhere = source->ended_before_request(soap);
+    progress.lost = source->connection_lost(soap);
+  }
+}
+
 // Sends the request once and reads its answer into `result`: 0 or the error code. `progress`
-// tells whether a connection was made (a failed connect, tunnel or handshake makes none) and
+// tells whether a connection was made (a failed connect, tunnel or handshake makes none),
 // whether any byte of an answer came (the runtime counts the bytes it receives from the start
-// of the answer).
+// of the answer) and what the connection source saw.
 int exchange(struct soap *soap, const Unit &unit, int op, const char *endpoint, const char *action, const void *request,
              void *result, Progress &progress) {
   const Result &r = unit.operations[op].result;
@@ -95,6 +108,7 @@ int exchange(struct soap *soap, const Unit &unit, int op, const char *endpoint, 
   progress.connected = soap_valid_socket(soap->socket);
   if (!sent || write_message(soap, unit, op, request) || soap_end_send(soap)) {
     soap_closesock(soap);
+    ask_source(soap, progress);
     return drop_connection(soap);
   }
   // The result location is cleared once the request is out; a record or array result is read
@@ -108,6 +122,7 @@ int exchange(struct soap *soap, const Unit &unit, int op, const char *endpoint, 
   const int status = receive(soap, unit, op, target);
   progress.answer_began = soap->count > 0;
   if (status) {
+    ask_source(soap, progress);
     drop_connection(soap);
   }
   if (result) {
@@ -171,24 +186,28 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
   }
   // A connection may be lost with the answer, unseen until a call fails on it: a kept one closed
   // or gone while it was idle, a new one that the server or a front resets as the answer comes.
-  // When a call failed on its connection, kept or new, before any byte of an answer came, and the
-  // operation only reads, it goes out once more on a new connection; once in all. A failed
-  // connect, tunnel or handshake is no such failure: no connection was made, and asking again
-  // would only double the wait for a host that is down. A request that the client's own end of
-  // its connection stopped before any byte of it went (a change of network) went nowhere: it goes
+  // When a call's connection, kept or new, was lost before any byte of an answer came (a reset,
+  // an end of stream, a failed write), and the operation only reads, it goes out once more on a
+  // new connection; once in all, and never when its caller asks again itself. A bound that ran
+  // out on a live connection is no such loss: the server may still be working on the request,
+  // and asking again would make the user wait twice and a slow server answer twice. Nor is a
+  // failed connect, tunnel or handshake: no connection was made, and asking again would only
+  // double the wait for a host that is down. A request that the client's own end of its
+  // connection stopped before any byte of it went (a change of network) went nowhere: it goes
   // once more whatever it does. Any other failure stands: an answer that began, or a change.
   const bool reused = reuse_kept_connection(soap, endpoint);
   Progress progress;
   const int status = exchange(soap, unit, op, endpoint, action, request, result, progress);
   if (status == SOAP_OK || progress.answer_began)
     return status;
-  ConnectionSource *source = connection_source(soap);
-  if (source == nullptr || !source->ended_before_request(soap)) {
+  if (!progress.went_nowhere) {
     if (!progress.connected)
       return status;
-    if (reused && source != nullptr)
+    // Lost or silent, a kept connection's way is most likely gone for the others too.
+    if (ConnectionSource *source = connection_source(soap); reused && source != nullptr)
       source->kept_connection_silent(soap);
-    if (!unit.operations[op].only_reads)
+    const Operation &operation = unit.operations[op];
+    if (!progress.lost || !operation.only_reads || operation.asked_again_by_caller)
       return status;
   }
   return exchange(soap, unit, op, endpoint, action, request, result, progress);

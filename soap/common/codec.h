@@ -101,9 +101,14 @@ class ConnectionSource {
   // Gives `soap`, whose endpoint is set and which holds no connection, a kept connection to the
   // endpoint's host and port when one is at hand; true when it did.
   virtual bool attach_kept_connection(struct soap *soap) = 0;
-  // A call on a kept connection failed before any byte of an answer came: the link to that host
-  // is most likely gone, for the other kept connections too.
+  // A call on a kept connection failed before any byte of an answer came (its connection lost,
+  // or its bound ran out): the link to that host is most likely gone, for the other kept
+  // connections too.
   virtual void kept_connection_silent(struct soap *soap) = 0;
+  // Whether the call's connection was lost before any byte of an answer came: the peer closed or
+  // reset it, a write failed on it, or the client's own end stopped it. Not when a bound ran out
+  // on a live connection: the server may still be working on the request. Asking forgets it.
+  virtual bool connection_lost(struct soap *soap) = 0;
   // Whether the client itself ended the call's connection (a change of network) before any byte
   // of its request was written: the request went nowhere, and may go once more whatever it does.
   // Asking forgets it.

@@ -97,14 +97,23 @@ struct Operation {
   std::uint8_t copies = 1;  // call functions sending this operation (2 for the "_" twins)
   // The operation only reads (the catalogue, a search, the member's library or ratings, track
   // information, an audio range): sending it again changes nothing at the service. Only such an
-  // operation may be sent once more after its call failed on a reused connection before any byte
-  // of an answer came (call()); any other is never sent twice.
+  // operation may be sent once more after its connection was lost before any byte of an answer
+  // came (call()); any other is never sent twice.
   bool only_reads = false;
+  // Its caller asks again itself when a call fails (an audio range: the player's range fetcher),
+  // so the call procedure never sends it once more on a lost connection: each ask goes out once.
+  bool asked_again_by_caller = false;
 };
 
 // `operation`, marked as one that only reads.
 constexpr Operation only_reads(Operation operation) {
   operation.only_reads = true;
+  return operation;
+}
+
+// `operation`, marked as one whose caller asks again itself.
+constexpr Operation asked_again_by_caller(Operation operation) {
+  operation.asked_again_by_caller = true;
   return operation;
 }
 

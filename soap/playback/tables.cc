@@ -125,7 +125,8 @@ static_assert(std::size(arrays) == kLiteTrackPlaybackInfoArray + 1);
 constexpr Operation operations[] = {
     {"startPlaybackSession", start_session, sizeof(StartSession), {Kind::String}},
     only_reads({"getTrackPlaybackInfos", get_infos, sizeof(GetInfos), {Kind::Array, kTrackPlaybackInfoArray}}),
-    only_reads({"getEA", get_ea, sizeof(GetEA), {Kind::Base64}}),
+    // The range fetcher asks a failed range again: a range goes out at most twice.
+    asked_again_by_caller(only_reads({"getEA", get_ea, sizeof(GetEA), {Kind::Base64}})),
     {"endPlaybackSession", end_session, sizeof(EndSession), {Kind::Boolean}},
     {"logMeteringInfo", log_metering, sizeof(LogMetering), {Kind::Record, kLogMeteringResult}},
     {"logMeteringInfoForStationTrackPlay", log_station, sizeof(LogStation), {Kind::Record, kLogMeteringResult}},

@@ -169,30 +169,39 @@ TEST_F(NetworkClient, ARequestTheNetworkChangeStoppedBeforeItWentGoesOnceMore) {
   }
 }
 
-// A server may close a connection just as a request comes on it, kept or new (a front that
-// resets its connections after each answer loses the answers with them); the call then fails
+// A server may close or reset a connection just as a request comes on it, kept or new (a front
+// that resets its connections after each answer loses the answers with them); the call then fails
 // before any byte of an answer. Only a call that reads goes once more, on a new connection, and
-// only once; a change is never sent twice, and neither is a call whose answer had begun.
-TEST_F(NetworkClient, OnlyAReadFailedBeforeAnyAnswerGoesOnceMore) {
+// only once; a change is never sent twice, and neither is a call whose answer had begun. A read
+// held past its receive bound (4 s) on a live connection is not sent again either: the server
+// is still working on it, and the user would wait twice.
+TEST_F(NetworkClient, OnlyAReadWhoseConnectionWasLostGoesOnceMore) {
   HttpResponse head_only = kProperties;
   head_only.close_after = 0;
   const HttpResponse dropped{.drop = true};
+  HttpResponse held = kProperties;
+  held.delay = 6s;
   struct Case {
     const char *name;
     const char *operation;
     bool reused;
     int failures;  // the first answers lost this way; -1: every one
     HttpResponse failure;
+    bool reset;  // the link is reset while the service holds the answer
     bool succeeds;
     size_t sent;
   };
   const Case cases[] = {
-      {"read on a kept connection", "getAccountProperties", true, 1, dropped, true, 2},
-      {"read on a new connection", "getAccountProperties", false, 1, dropped, true, 2},
-      {"read whose answer began", "getAccountProperties", false, 1, head_only, false, 1},
-      {"read that failed twice", "getAccountProperties", false, -1, dropped, false, 2},
-      {"change on a kept connection", "addTrackToLibrary", true, 1, dropped, false, 1},
-      {"change on a new connection", "addTrackToLibrary", false, 1, dropped, false, 1},
+      {"read on a kept connection", "getAccountProperties", true, 1, dropped, false, true, 2},
+      {"read on a new connection", "getAccountProperties", false, 1, dropped, false, true, 2},
+      {"read reset on a kept connection", "getAccountProperties", true, 1, held, true, true, 2},
+      {"read reset on a new connection", "getAccountProperties", false, 1, held, true, true, 2},
+      {"read whose answer began", "getAccountProperties", false, 1, head_only, false, false, 1},
+      {"read that failed twice", "getAccountProperties", false, -1, dropped, false, false, 2},
+      {"read held past its bound on a kept connection", "getAccountProperties", true, 1, held, false, false, 1},
+      {"read held past its bound on a new connection", "getAccountProperties", false, 1, held, false, false, 1},
+      {"change on a kept connection", "addTrackToLibrary", true, 1, dropped, false, false, 1},
+      {"change on a new connection", "addTrackToLibrary", false, 1, dropped, false, false, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,28 +215,40 @@ TEST_F(NetworkClient, OnlyAReadFailedBeforeAnyAnswerGoesOnceMore) {
     else
       answer_once(c.operation, c.failure, answer);
     const size_t before = count(c.operation);
-    EXPECT_EQ(is_read ? read() : change(), c.succeeds);
+    const size_t requests = service.request_count();
+    auto outcome = std::async(std::launch::async, [&] { return is_read ? read() : change(); });
+    if (c.reset) {
+      EXPECT_TRUE(service.wait_for_requests(requests + 1, 10s));
+      link.reset_links();
+    }
+    EXPECT_EQ(outcome.get(), c.succeeds);
     EXPECT_EQ(count(c.operation) - before, c.sent);
     service.on_operation(c.operation, answer);
   }
 }
 
-// Every kept connection dead at once, as after a network change that nobody announced: a read
-// waits for its receive time-out, then goes once more on a new connection; a change fails and
-// reaches the service at most once. Once the program hears of the change, the kept connections
-// go before the next call, which then needs no time-out to succeed.
-TEST_F(NetworkClient, AfterANetworkChangeReadsGoOnceMoreAndChangesAreNeverSentTwice) {
-  ASSERT_TRUE(change());
-  ASSERT_EQ(link.black_hole_links(), 1u);  // the sign-in's connection, which the change took
-  const size_t changes = count("addTrackToLibrary");
-  EXPECT_FALSE(change());
-  EXPECT_LE(count("addTrackToLibrary") - changes, 1u);
-
-  ASSERT_TRUE(change());
-  ASSERT_EQ(link.black_hole_links(), 1u);
-  const size_t reads = count("getAccountProperties");
-  EXPECT_TRUE(read());
-  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
+// Every kept connection dead at once, as after a network change that nobody announced: a call
+// on one waits for its receive time-out and fails, a read as a change (a dead link and a server
+// still working look the same from here, and a read held past its bound is not sent again). The
+// kept connections of that way go with it: the next call opens a new one and succeeds. Once the
+// program hears of the change, the kept connections go before the next call, which then needs
+// no time-out to succeed.
+TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOneCallFailsAndTheNextGoesOnANewConnection) {
+  struct Case {
+    const char *operation;
+    std::function<bool()> call;
+  };
+  const Case cases[] = {{"addTrackToLibrary", [&] { return change(); }},
+                        {"getAccountProperties", [&] { return read(); }}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.operation);
+    ASSERT_TRUE(c.call());
+    ASSERT_EQ(link.black_hole_links(), 1u);  // the connection the call kept
+    const size_t before = count(c.operation);
+    EXPECT_FALSE(c.call());
+    EXPECT_TRUE(c.call());
+    EXPECT_EQ(count(c.operation) - before, 1u);  // the dead link's request was lost
+  }
 
   link.black_hole_links();
   tunelark_drop_connections(client);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "tests/client/client_fixture.h"
 #include "tests/support/alert_server.h"
 #include "tests/support/http_response.h"
+#include "tests/support/link_proxy.h"
+#include "tests/support/scope_end.h"
 #include "tests/support/silent_port.h"
 #include "tests/support/unanswered_names.h"
 
@@ -513,6 +516,8 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
     tunelark_destroy(client);
     client = tunelark_init();
     ASSERT_NE(client, nullptr);
+    // The names are the process's: the last case's question, left behind, is not joined.
+    client->pool->names().forget();
     std::vector<TunelarkSoap *> uses = {client->account_soap.get(), client->metadata_soap.get()};
     for (TunelarkSoap *use : uses)
       use->context()->transfer_timeout = 6;  // the calls' contexts are copies made from it
@@ -566,11 +571,14 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
 // Names as a name service answers them whose first server drops queries: each question is
 // answered late (the C library asks the next server after 5 s). The service closes every
 // connection after its answer, so that each call opens one of its own and needs the address.
+// The names are the process's: the kept ones are forgotten first, as a change of connectivity
+// does.
 class LateNames : public KeptConnections {
  protected:
   void SetUp() override {
     KeptConnections::SetUp();
     service->set_keep_alive(false);
+    tunelark_drop_connections(client);
   }
   void TearDown() override {
     tunelark::test::delay_name("", std::chrono::milliseconds(0));
@@ -578,17 +586,20 @@ class LateNames : public KeptConnections {
   }
 };
 
-// A call waits for a name answered after 5 s past its 4-s connect time-out, within its own bound,
-// and succeeds; the next call, right after, takes the kept answer at once. One question in all.
-TEST_F(LateNames, ACallWaitsForALateNameAndTheNextTakesItsAnswer) {
+// Two calls at once wait for a name answered after 5 s, past their 4-s connect time-out, within
+// their own bound, on one question, and succeed; the next call, right after, takes the kept
+// answer at once. One question in all.
+TEST_F(LateNames, CallsWaitForALateNameOnOneQuestionAndTheNextTakesItsAnswer) {
   using namespace std::chrono_literals;
   tunelark::test::delay_name("localhost", 5s);
+  std::future<TunelarkError> beside = std::async(std::launch::async, [this] { return call(); });
   EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
-  const auto second = std::chrono::steady_clock::now();
+  EXPECT_EQ(beside.get(), TUNELARK_ERROR_NONE);
+  const auto next = std::chrono::steady_clock::now();
   EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
-  EXPECT_LT(std::chrono::steady_clock::now() - second, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - next, 1s);
   EXPECT_EQ(tunelark::test::delayed_questions(), 1);
-  EXPECT_EQ(service->connection_count(), 2u);
+  EXPECT_EQ(service->connection_count(), 3u);
 }
 
 // A call that gave up on a late name (its whole bound shortened to 1 s here) leaves the
@@ -618,7 +629,7 @@ TEST_F(LateNames, AKeptNameIsForgottenAtAChangeOfConnectivityAndAtItsLifetime) {
       {"nothing", [](TunelarkClient *) {}, 0},
       {"the network came", tunelark_drop_connections, 1},
       {"the network went", tunelark_lose_connections, 1},
-      // Last: the lifetime stays short.
+      // Last: the lifetime stays short until the test ends.
       {"its lifetime",
        [](TunelarkClient *client) {
          client->pool->names().set_lifetime(100ms);
@@ -627,6 +638,8 @@ TEST_F(LateNames, AKeptNameIsForgottenAtAChangeOfConnectivityAndAtItsLifetime) {
        1},
   };
   tunelark::test::delay_name("localhost", 0ms);  // counted, answered at once
+  const tunelark::test::ScopeEnd lifetime(
+      [lifetime = client->pool->names().lifetime()] { TunelarkConnectionPool::names().set_lifetime(lifetime); });
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(call(), TUNELARK_ERROR_NONE);
@@ -635,6 +648,32 @@ TEST_F(LateNames, AKeptNameIsForgottenAtAChangeOfConnectivityAndAtItsLifetime) {
     EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
     EXPECT_EQ(tunelark::test::delayed_questions() - asked, c.questions);
   }
+}
+
+// A host that moved: its kept address refuses connections now, and its name answers the new
+// one. At most the first call after the move fails, on the kept address, which it forgets; the
+// next asks for the name again and succeeds. The old address is a relay to the service on another
+// loopback address, at the service's port.
+TEST_F(LateNames, AHostThatMovedIsAskedForAgainOnceItsKeptAddressRefuses) {
+  using namespace std::chrono_literals;
+  const std::string name = "moving.tunelark.test";
+  const tunelark::test::ScopeEnd known([&] { tunelark::test::answer_name(name, ""); });
+  FakeService plain;
+  plain.on_operation("getAccountProperties", answer);
+  auto old_home = std::make_unique<tunelark::test::LinkProxy>(0ms, tunelark::test::LinkProxy::Mode::relay, "127.0.0.2",
+                                                              plain.port());
+  old_home->set_target(plain.port());
+  tunelark::test::answer_name(name, "127.0.0.2");
+  tunelark::test::delay_name(name, 0ms);  // counted, answered at once
+  const std::string endpoint = "http://" + name + ":" + std::to_string(plain.port()) + "/account";
+  ASSERT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
+  ASSERT_EQ(old_home->connection_count(), 1u);
+
+  old_home.reset();
+  tunelark::test::answer_name(name, "127.0.0.1");
+  call_and_map(*client->account_soap, endpoint);
+  EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 2);
 }
 
 // A client that is going away ends the calls under way at once, whatever the service does, and

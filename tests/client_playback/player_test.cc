@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "client/account.h"
 #include "client/connection_pool.h"
@@ -27,6 +28,7 @@
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_frequency.h"
 #include "tests/support/media/tone_media.h"
+#include "tests/support/scope_end.h"
 #include "tests/support/unanswered_names.h"
 
 namespace {
@@ -812,6 +814,39 @@ TEST_F(Player, ATrackStartResolvesItsHostOnce) {
   EXPECT_GE(fake.service().connection_count() - connections, 3u);
   EXPECT_EQ(tunelark::test::delayed_questions(), 1);
   tunelark::test::delay_name("", 0ms);
+}
+
+// The base stream's host is a name, behind a name service whose first server drops questions
+// (each answered 5 s late): the network source resolves it through the client's kept names, so
+// the second of two plays in a row asks the name service nothing and starts within 1.5 s, and
+// the name is asked for once for both. The base stream is empty and plain, on a server of its
+// own; the session's calls go to "localhost", which the name service answers at once.
+TEST_F(Player, TheBaseStreamsHostIsAskedForOnceForTwoPlaysInARow) {
+  const std::string host = "media.tunelark.test";
+  const tunelark::test::ScopeEnd known([&] {
+    tunelark::test::answer_name(host, "");
+    tunelark::test::delay_name("", 0ms);
+  });
+  tunelark::test::FakeService media;
+  media.on_get("/media/track", {.content_type = "application/octet-stream"});
+  fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
+  fake.set_streams({FakeStream{tone_format_name(ToneFormat::Mp3), 128, 1,
+                               "http://" + host + ":" + std::to_string(media.port()) + "/media/track"}});
+  tunelark::test::answer_name(host, "127.0.0.1");
+  tunelark::test::delay_name(host, 5s);
+  tunelark_drop_connections(fake.client());  // nothing kept from before
+  std::vector<gint64> first_audio_us;
+  for (int play = 0; play < 2; ++play) {
+    tunelark_capture_reset();
+    const gint64 start = g_get_monotonic_time();
+    ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+    ASSERT_TRUE(tunelark_capture_wait_for_audio(20000));
+    first_audio_us.push_back(tunelark_capture_snapshot().first_audio_us - start);
+    tunelark_player_stop(player);
+  }
+  EXPECT_LT(first_audio_us[1], 1500 * G_TIME_SPAN_MILLISECOND) << "first play: " << first_audio_us[0] << " us";
+  EXPECT_EQ(tunelark::test::delayed_questions(), 1);
+  EXPECT_EQ(media.request_count(), 2u);
 }
 
 }  // namespace

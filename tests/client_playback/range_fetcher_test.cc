@@ -207,30 +207,38 @@ const Failure kFailures[] = {
 };
 
 // A range that fails on a copy, however it fails, is asked again on the session's own context,
-// and that copy takes no more ranges of the track: every range still comes, in order.
+// and that copy takes no more ranges of the track: every range still comes, in order, and none
+// goes out more than twice (the copy's ask, then the session's).
 TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
   const unsigned own = route_copies_apart();
   for (const Failure &failure : kFailures) {
     SCOPED_TRACE(failure.how);
     session->position = 0;
     fake.spoil_ranges(FakePlayback::RangeSpoiling{.spoil = failure.spoil, .spared = own, .hold_spared = true});
+    const size_t before = fake.requests_of("getEA").size();
     std::vector<int> sizes;
     const std::vector<uint8_t> bytes = fetch(3, sizes);
     EXPECT_EQ(bytes, fake.ranges());
     EXPECT_EQ(sizes.back(), 0);
-    // Each copy fails once (a read on a kept connection is asked twice), then asks no more.
+    // Each copy fails once, then asks no more.
     EXPECT_GE(fake.spoiled(), 1);
-    EXPECT_LE(fake.spoiled(), 6);
+    EXPECT_LE(fake.spoiled(), 3);
+    std::map<long, int> asked;
+    const auto requests = fake.requests_of("getEA");
+    for (auto request = requests.begin() + long(before); request != requests.end(); ++request)
+      EXPECT_LE(++asked[FakePlayback::field(*request, "position")], 2)
+          << "at " << FakePlayback::field(*request, "position");
   }
 }
 
-// A range is a read: one that fails on the session's own context (the only one, as when the way
-// refuses extra connections) is asked again once, and the track is whole; when the second ask
-// fails too, the stream ends after the ranges before it. Only failures whose answer began: a
-// read that got no byte on a reused connection is asked again by the engine itself besides.
+// A range that fails on the session's own context (the only one, as when the way refuses extra
+// connections) is asked again once, and the track is whole; when the second ask fails too, the
+// stream ends after the ranges before it. However it failed: a range whose connection was lost
+// before any byte of its answer is asked again by the fetcher alone, not by the call procedure
+// besides, so a range goes out at most twice.
 TEST_F(RangeFetcher, ARangeIsAskedAgainOnceAndEndsTheStreamOnlyWhenThatFailsToo) {
   // A status is a status: 429 would add nothing to 503 here.
-  for (const Failure &failure : {kFailures[0], kFailures[1], kFailures[3]}) {
+  for (const Failure &failure : {kFailures[0], kFailures[1], kFailures[2], kFailures[3]}) {
     for (int times : {1, 2}) {
       SCOPED_TRACE(testing::Message() << failure.how << ", " << times << " times");
       session->position = 0;

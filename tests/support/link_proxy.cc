@@ -252,15 +252,17 @@ struct LinkProxy::Link {
   }
 };
 
-LinkProxy::LinkProxy(std::chrono::milliseconds rtt, Mode mode) : rtt_(rtt), mode_(mode) {
+LinkProxy::LinkProxy(std::chrono::milliseconds rtt, Mode mode, const char *address, std::uint16_t port)
+    : rtt_(rtt), mode_(mode) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = loopback(0);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0 ||
+  listening_ = loopback(port);
+  socklen_t length = sizeof listening_;
+  if (listener_ < 0 || ::inet_pton(AF_INET, address, &listening_.sin_addr) != 1 ||
+      ::bind(listener_, reinterpret_cast<sockaddr *>(&listening_), sizeof listening_) < 0 ||
       ::listen(listener_, SOMAXCONN) < 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) < 0)
+      ::getsockname(listener_, reinterpret_cast<sockaddr *>(&listening_), &length) < 0)
     throw std::runtime_error("link proxy: cannot listen");
-  port_ = ntohs(address.sin_port);
+  port_ = ntohs(listening_.sin_port);
   acceptor_ = std::thread([this] { accept_loop(); });
 }
 
@@ -291,7 +293,7 @@ unsigned LinkProxy::open_tunnels() const {
 
 int LinkProxy::hold_tunnel() const {
   const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const sockaddr_in address = loopback(port_);
+  const sockaddr_in address = listening_;
   const std::string head = "CONNECT localhost:1 HTTP/1.1\r\n\r\n";
   if (socket < 0 || ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
       !send_all(socket, head) || read_head(socket).find(" 200 ") == std::string::npos) {

@@ -3,6 +3,8 @@
 // a round trip's delay, a network change that leaves every open link dead or reset, and an HTTP
 // proxy that only tunnels.
 
+#include <netinet/in.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,7 +17,8 @@
 
 namespace tunelark::test {
 
-// Listens on 127.0.0.1 at an ephemeral port and relays each connection to 127.0.0.1:target.
+// Listens on 127.0.0.1 at an ephemeral port (or where it is told) and relays each connection to
+// 127.0.0.1:target.
 //
 // - With a round trip `rtt`, every chunk read on one side is written to the other rtt/2 after it
 //   was read, and a new connection relays nothing for one round trip first (the TCP handshake a
@@ -37,7 +40,10 @@ class LinkProxy {
  public:
   enum class Mode { relay, tunnel };
 
-  explicit LinkProxy(std::chrono::milliseconds rtt = {}, Mode mode = Mode::relay);
+  // `address` and `port` (0: an ephemeral one): where it listens, another loopback address (any
+  // of 127.0.0.0/8) standing for another host.
+  explicit LinkProxy(std::chrono::milliseconds rtt = {}, Mode mode = Mode::relay, const char *address = "127.0.0.1",
+                     std::uint16_t port = 0);
   ~LinkProxy();
   LinkProxy(const LinkProxy &) = delete;
   LinkProxy &operator=(const LinkProxy &) = delete;
@@ -92,6 +98,7 @@ class LinkProxy {
   const std::chrono::milliseconds rtt_;
   const Mode mode_;
   int listener_ = -1;
+  sockaddr_in listening_{};  // the address and port it listens on
   std::uint16_t port_ = 0;
   std::atomic<std::uint16_t> target_{0};
   std::atomic<unsigned> connections_{0};

@@ -58,7 +58,25 @@ std::chrono::milliseconds delay_of(const char *name) {
   return delayed_by;
 }
 
+// The name answered with an address of the test's (answer_name), held like the late name.
+char answered_name[256];    // guarded by delayed_mutex; empty: none
+char answered_address[64];  // guarded by delayed_mutex
+
+// The address to answer for `name` with, or empty for the C library's answer.
+std::string address_of(const char *name) {
+  std::lock_guard lock(delayed_mutex);
+  if (name == nullptr || answered_name[0] == '\0' || std::strcmp(name, answered_name) != 0)
+    return {};
+  return answered_address;
+}
+
 }  // namespace
+
+void answer_name(const std::string &name, const std::string &address) {
+  std::lock_guard lock(delayed_mutex);
+  std::snprintf(answered_name, sizeof answered_name, "%s", address.empty() ? "" : name.c_str());
+  std::snprintf(answered_address, sizeof answered_address, "%s", address.c_str());
+}
 
 void delay_name(const std::string &name, std::chrono::milliseconds delay) {
   std::lock_guard lock(delayed_mutex);
@@ -94,6 +112,11 @@ extern "C" int getaddrinfo(const char *name, const char *service, const addrinfo
   if (!numeric) {
     if (const auto delay = tunelark::test::delay_of(name); delay.count() > 0)
       std::this_thread::sleep_for(delay);
+    if (const std::string address = tunelark::test::address_of(name); !address.empty()) {
+      addrinfo known = hints != nullptr ? *hints : addrinfo{};
+      known.ai_flags |= AI_NUMERICHOST;
+      return c_library(address.c_str(), service, &known, found);
+    }
   }
   if (numeric || !tunelark::test::unanswered(name))
     return c_library(name, service, hints, found);

@@ -1,5 +1,6 @@
 // A name service that never answers for the names under kUnansweredDomain, in place of the C
-// library's getaddrinfo, which may also answer one name late: linked into a test program (tunelark_unanswered_names),
+// library's getaddrinfo, which may also answer one name late and one name with an address of the
+// test's choice: linked into a test program (tunelark_unanswered_names),
 // or preloaded into the whole program (tunelark_unanswered_names_preload, with ASAN_OPTIONS verify_asan_link_order=0).
 // Every other name goes to the C library. Any thread.
 #pragma once
@@ -27,5 +28,10 @@ void answer_unanswered_names();
 void delay_name(const std::string &name, std::chrono::milliseconds delay);
 // How many questions about that name were asked since delay_name.
 int delayed_questions();
+
+// Answers the questions about `name` with `address` (numeric), as a name service does that
+// knows it, from now on: a test may make a name up, or move it to another address. An empty
+// address: the C library answers again.
+void answer_name(const std::string &name, const std::string &address);
 
 }  // namespace tunelark::test

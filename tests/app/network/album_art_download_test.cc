@@ -18,13 +18,16 @@
 
 #include "app/core/private_dir.h"
 #include "app/network/proxy.h"
+#include "client/name_cache.h"
 #include "client/settings.h"
 #include "client/track_start_order.h"
 #include "platform/hildon/hildon_banner.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/link_proxy.h"
+#include "tests/support/scope_end.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificates.h"
+#include "tests/support/unanswered_names.h"
 #include "tests/ui/harness/gtk_harness.h"
 
 namespace tunelark::test {
@@ -313,6 +316,28 @@ TEST_F(AlbumArtDownload, APictureOfAnotherWayFailsAtOnceWhileATrackPlays) {
   EXPECT_LT(took, TunelarkTrackStartOrder::kPauseAfterRelease)
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   order.base_stream_closed();
+}
+
+// A picture's host is looked up through the process's kept names, as the client's connections
+// and the base stream's are: two downloads ask the name service once. A kept address that refuses
+// (the host moved) is forgotten by the download that met it, and the next asks again.
+TEST_F(AlbumArtDownload, LooksItsHostUpThroughTheKeptNames) {
+  using namespace std::chrono_literals;
+  const std::string host = "art.tunelark.test";
+  const ScopeEnd known([&] {
+    answer_name(host, "");
+    delay_name("", 0ms);
+  });
+  service_.on_get("/art/1.jpg", HttpResponse{.body = "image"});
+  const std::string address = "http://" + host + ":" + std::to_string(service_.port()) + "/art/1.jpg";
+  TunelarkNameCache::get().forget();
+  answer_name(host, "127.0.0.2");  // where nothing listens
+  delay_name(host, 0ms);           // counted, answered at once
+  EXPECT_EQ(download(address), std::nullopt);
+  answer_name(host, "127.0.0.1");
+  EXPECT_EQ(download(address), "image");
+  EXPECT_EQ(download(address), "image");
+  EXPECT_EQ(delayed_questions(), 2);
 }
 
 }  // namespace

@@ -352,10 +352,14 @@ class TwoAlbums {
     world_.start();
     return world_.signed_in() && eventually([&] { return world_.name_owned(); }, 10s) && world_.play();
   }
-  // The strip to the now-playing view, album A's page once filled, its Review: until it was asked.
-  bool review_a() {
+  // The strip to the now-playing view: until it has slid in.
+  bool now_playing() {
     tap(771, 247);
-    if (!eventually([&] { return in_view(356); }, 30s))
+    return eventually([&] { return in_view(356); }, 30s);
+  }
+  // The now-playing view, album A's page once filled, its Review: until it was asked.
+  bool review_a() {
+    if (!now_playing())
       return false;
     tap(kAlbumStripFromPlaying[0], kAlbumStripFromPlaying[1]);
     if (!eventually([&] { return in_view(1109) && shown("Originally released: 1999"); }, 30s) || !shown("Album Aye"))
@@ -412,10 +416,9 @@ class TwoAlbums {
   ProgramWorld &world_;
 };
 
-// Album A's review is held at the service (within the call's receive time-out, past which a call
-// that only reads goes out once more); meanwhile the user leaves it, plays the next track, opens
-// album B's page and taps its Review as the page slides in: B's review shows, and each tap asked
-// for its review once.
+// Album A's review is held at the service (within the call's receive time-out); meanwhile the
+// user leaves it, plays the next track, opens album B's page and taps its Review as the page
+// slides in: B's review shows, and each tap asked for its review once.
 TEST_F(HeldAnswers, AReviewTappedBehindAHeldReviewShowsItsOwnAlbums) {
   IcdProcess icd;
   TwoAlbums albums(world_);
@@ -436,6 +439,26 @@ TEST_F(HeldAnswers, AReviewTappedBehindAHeldReviewShowsItsOwnAlbums) {
   EXPECT_FALSE(albums.shown("Aye, reviewed."));
   EXPECT_EQ(albums.requests_of("alA").size(), 1u);
   EXPECT_EQ(albums.requests_of("alB").size(), 1u);
+  EXPECT_EQ(uninstall(), 0);
+}
+
+// Album A's details are held at the service past the call's receive bound (4 s): the page says
+// "Not available" at that bound, within 7 s of the tap, and the call reached the service once (a
+// service that is slow gets no second ask of every slow read, nor the user a second wait).
+TEST_F(HeldAnswers, AnAlbumHeldPastItsBoundIsAskedOnceAndNotAvailableWithinSevenSeconds) {
+  constexpr auto kNotAvailableBound = 7s;
+  IcdProcess icd;
+  TwoAlbums albums(world_);
+  HttpResponse held = soap_response(response_body(kMetadataUrn, "getAlbum", "<r/>"));
+  held.delay = 30s;
+  albums.service().on_operation("getAlbum", held);
+  ASSERT_TRUE(albums.start());
+  ASSERT_TRUE(albums.now_playing()) << albums.report();
+  const gint64 tapped = g_get_monotonic_time();
+  tap(kAlbumStripFromPlaying[0], kAlbumStripFromPlaying[1]);
+  ASSERT_TRUE(eventually([&] { return albums.shown("Release year: Not available"); }, 60s)) << albums.report();
+  EXPECT_LT(g_get_monotonic_time() - tapped, std::chrono::microseconds(kNotAvailableBound).count());
+  EXPECT_EQ(world_.playback().requests_of("getAlbum").size(), 1u) << albums.report();
   EXPECT_EQ(uninstall(), 0);
 }
 
