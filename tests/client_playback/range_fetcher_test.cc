@@ -650,6 +650,12 @@ class OneConnectionServer : public CaptureTest, public ::testing::WithParamInter
 TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) {
   ASSERT_NE(player, nullptr);
   fake.service().serve_one_connection_at_a_time(GetParam().idle);
+  // The sign-in's connection is closed as it waits for its next request, once its answer is out:
+  // the plays begin at a server that serves their connections one at a time.
+  ASSERT_TRUE(eventually([&] {
+    fake.service().close_idle_connections();
+    return fake.service().open_connection_count() == 0;
+  }));
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
   TunelarkClient *client = fake.client();
   TunelarkPlayer *alone =
@@ -733,9 +739,15 @@ class RangesInFlight : public PlayerRanges {
     PlayerRanges::SetUp();
     ASSERT_NE(player, nullptr);
     fake.set_media(make_tone(ToneFormat::Mp3, 440, 90.0));  // more than the queue and the join hold
+    // The start asks a range on every context: each is held until all are under way, then
+    // answered slowly, so that a slow call is under way on every context, however slow the
+    // machine (a copy that came late would have been asked beside, and given up). The session's
+    // own, the first range, is answered last, and no call starts before it is: a stop that comes
+    // meanwhile waits for it, and by then the service is done with the copies' calls. Both within
+    // a call's 4-s receive bound.
+    fake.delay_ranges([](long position) { return position == 0 ? 2500ms : 1000ms; });
+    fake.gather_ranges(width);
     ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
-    fake.delay_ranges(1500ms);
-    // Once the queue has room again, a slow call is under way on every context.
     ASSERT_TRUE(eventually([&] { return fake.ranges_at_once() == width; }));
   }
 
