@@ -77,7 +77,7 @@ TEST(SuiteEnd, ACaseThatEndsItsProcessFailsItsSuiteAndIsNamed) {
       {"Aborts", "Aborts.AnAssertionLeavesAThreadRunning ended the program: signal SIGABRT"},
       {"EndsUnseen", "EndsUnseen.CallsUnderscoreExit ended the program: status 0"},
   };
-  const std::string summary = between(run.output, "Tests whose process a case ended", "\n\n");
+  const std::string summary = between(run.output, "Tests whose process ended early", "\n\n");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.suite);
     const std::string test = std::string(kProgram) + "." + c.suite;
