@@ -50,14 +50,20 @@ function(tunelark_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# The bound of each stretch of time outside a test program's cases, in seconds: some eight times
+# the longest start-up or exit of a sanitized GTK test program measured at load 43 to 45 on 8
+# cores (up to 4.4 s to its first case, 7.5 s from its last: docs/building.md), far below
+# CTest's bound of a whole suite.
+set(TUNELARK_OUTSIDE_TIMEOUT 60)
+
 # One test program (GoogleTest) registered with CTest, a CTest test per GoogleTest suite, named
 # after the program first (`ctest -R name` picks a program): a process per suite spares most of
 # the sanitized start-up that a process per test paid (libraries, a registry, an X server), and a
 # crash or an overrun still names its test in the output. TIMEOUT is per test case in seconds:
-# each case is bounded inside the program (tests/support/case_timeout.cc). LABELS are CTest
-# labels. ISOLATED runs every suite (and the listing of the tests) with a fresh HOME on a session
-# bus of its own, for programs that use GConf or the session bus: the suite otherwise shares one
-# HOME and one bus.
+# each case is bounded inside the program (tests/support/case_timeout.cc), and so is each stretch
+# of time outside cases (TUNELARK_OUTSIDE_TIMEOUT above). LABELS are CTest labels. ISOLATED runs
+# every suite (and the listing of the tests) with a fresh HOME on a session bus of its own, for
+# programs that use GConf or the session bus: the suite otherwise shares one HOME and one bus.
 # CASES_PER_PROCESS n splits a suite into processes of n cases at most, and 1 makes each case a
 # CTest test and a process of its own, `<program>.<Suite>.<Test>`: for programs whose cases are
 # long runs (a whole program, a played track), which then run side by side, and for cases that
@@ -100,7 +106,7 @@ function(tunelark_test name)
       -D PROGRAM=${name} -D EXECUTABLE=$<TARGET_FILE:${name}> -D EXECUTOR=${executor}
       -D RUNNER=${PROJECT_SOURCE_DIR}/tests/support/run_suite
       -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${tests_file}
-      -D TIMEOUT=${ARG_TIMEOUT} -D CASES_PER_PROCESS=${ARG_CASES_PER_PROCESS} -D LABELS=${name} -D COST=${ARG_COST}
+      -D TIMEOUT=${ARG_TIMEOUT} -D OUTSIDE_TIMEOUT=${TUNELARK_OUTSIDE_TIMEOUT} -D CASES_PER_PROCESS=${ARG_CASES_PER_PROCESS} -D LABELS=${name} -D COST=${ARG_COST}
       -P ${PROJECT_SOURCE_DIR}/cmake/TunelarkListSuites.cmake
     VERBATIM)
   if(ARG_CTEST_DIR)

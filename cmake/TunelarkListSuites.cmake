@@ -7,7 +7,8 @@
 # its cases were done.
 #
 # Variables: PROGRAM (the test name's prefix), EXECUTABLE, RUNNER, EXECUTOR (run_isolated or empty),
-# WORKING_DIR, CTEST_FILE, TIMEOUT (seconds per test case), CASES_PER_PROCESS (0: no limit), and
+# WORKING_DIR, CTEST_FILE, TIMEOUT (seconds per test case), OUTSIDE_TIMEOUT (seconds for each
+# stretch of time outside cases), CASES_PER_PROCESS (0: no limit), and
 # the plain properties LABELS and COST (per case). The tests of a process per case are labelled
 # process_per_case too.
 
@@ -49,13 +50,15 @@ set(script "")
 macro(register name filter cases)
   math(EXPR cost "${COST} * ${cases}")
   # A suite's cases run one after another: CTest bounds the whole, and each case keeps its own
-  # bound inside the program (tests/support/case_timeout.cc), which names the case that overran.
-  math(EXPR timeout "${TIMEOUT} * ${cases} + 30")
+  # bound inside the program (tests/support/case_timeout.cc), which names the case that overran;
+  # so does each stretch of time outside cases (start-up, a set-up, the exit), which the program
+  # names first.
+  math(EXPR timeout "${TIMEOUT} * ${cases} + ${OUTSIDE_TIMEOUT} + 30")
   string(APPEND script
     "add_test([==[${name}]==] [==[${RUNNER}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
     " TIMEOUT ${timeout} LABELS [==[${labels}]==] COST ${cost}"
-    " ENVIRONMENT TUNELARK_CASE_TIMEOUT=${TIMEOUT})\n")
+    " ENVIRONMENT [==[TUNELARK_CASE_TIMEOUT=${TIMEOUT};TUNELARK_OUTSIDE_TIMEOUT=${OUTSIDE_TIMEOUT}]==])\n")
 endmacro()
 
 foreach(suite IN LISTS suites)

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -22,6 +21,7 @@
 #include "client/track_start_order.h"
 #include "client/tunelark.h"
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/eventually.h"
 #include "tests/support/http_response.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/main_loop_thread.h"
@@ -34,6 +34,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tunelark::test::eventually;
 using tunelark::test::HttpRequest;
 using tunelark::test::HttpResponse;
 using tunelark::test::MainLoopThread;
@@ -707,14 +708,6 @@ TEST_F(Player, FailuresOfTheStart) {
 // the base stream is turned away; the extra connections kept on its way are closed before it is
 // asked again, and the track plays.
 TEST_F(Player, ABaseStreamTurnedAwayByOurOwnKeptConnectionsPlays) {
-  const auto eventually = [](const std::function<bool()> &done) {
-    for (const auto end = std::chrono::steady_clock::now() + 20s; !done();) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
-  };
   tunelark::test::LinkProxy proxy({}, tunelark::test::LinkProxy::Mode::tunnel);
   proxy.set_target(fake.service().port());
   tunelark_set_proxy(fake.client(), "127.0.0.1", proxy.port(), nullptr, nullptr);
@@ -726,7 +719,7 @@ TEST_F(Player, ABaseStreamTurnedAwayByOurOwnKeptConnectionsPlays) {
   ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 30s));
   tunelark_player_stop(player);
   // What is left open is what the pool keeps: the session's connection and the copies'.
-  ASSERT_TRUE(eventually([&] { return proxy.open_tunnels() == fake.client()->pool->kept_count(); }));
+  ASSERT_TRUE(eventually([&] { return proxy.open_tunnels() == fake.client()->pool->kept_count(); }, 20s));
   const unsigned ours = proxy.open_tunnels();
   ASSERT_GE(ours, 2u);
   // Full for the base stream; the calls' own CONNECTs go on, so that the pool learns nothing.

@@ -25,6 +25,7 @@
 #include "soap/common/settings.h"
 #include "soap/playback/playback.h"
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/eventually.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_media.h"
@@ -33,27 +34,19 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tunelark::test::eventually;
 using tunelark::test::HttpResponse;
 using tunelark::test::soap_fault;
+using tunelark::test::time_until;
 
 constexpr int kRange = 4096;
+// What a stop frees goes well before the pool's idle limit would close it.
+constexpr auto kTunnelsFreed = 10s;
 
 // Seconds of audio in the capture store.
 double captured_seconds() {
   const TunelarkCapture capture = tunelark_capture_snapshot();
   return capture.rate > 0 ? double(capture.samples.size()) / capture.channels / capture.rate : 0.0;
-}
-
-// Waits up to `timeout` for `done`.
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds timeout = 10s) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 // Sends the copies' calls through `way`, a tunnelling proxy of their own: the client keeps
@@ -429,7 +422,8 @@ TEST_F(PlayerRanges, ThroughAProxyThatAllowsTwoTunnelsThreeTracksPlayWhole) {
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
   for (int track = 0; track < 3; ++track) {
     play_whole(player, 1, 3.0);
-    EXPECT_TRUE(eventually([&] { return proxy.open_tunnels() <= 1; }))
+    EXPECT_LT(time_until([&] { return proxy.open_tunnels() <= 1; }, 2 * kTunelarkKeptConnectionIdleLimit),
+              kTunnelsFreed)
         << "after track " << track << ": " << proxy.open_tunnels() << " tunnels held";
   }
   EXPECT_GT(proxy.refused_tunnels(), 0u);
@@ -536,7 +530,8 @@ TEST_F(PlayerRanges, ACopyTurnedAwayLeavesOnlyTheSessionsTunnel) {
   proxy.set_target(fake.service().port());
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
   learn_refusal(fake, player, proxy);
-  EXPECT_TRUE(eventually([&] { return proxy.open_tunnels() <= 1; })) << proxy.open_tunnels() << " tunnels held";
+  EXPECT_LT(time_until([&] { return proxy.open_tunnels() <= 1; }, 2 * kTunelarkKeptConnectionIdleLimit), kTunnelsFreed)
+      << proxy.open_tunnels() << " tunnels held";
 }
 
 // A base stream turned away while a picture held the proxy's last tunnel is asked again once the
@@ -663,6 +658,12 @@ class OneConnectionServer : public CaptureTest, public ::testing::WithParamInter
 TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) {
   ASSERT_NE(player, nullptr);
   fake.service().serve_one_connection_at_a_time(GetParam().idle);
+  // The sign-in's connection is closed as it waits for its next request, once its answer is out:
+  // the plays begin at a server that serves their connections one at a time.
+  ASSERT_TRUE(eventually([&] {
+    fake.service().close_idle_connections();
+    return fake.service().open_connection_count() == 0;
+  }));
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
   TunelarkClient *client = fake.client();
   TunelarkPlayer *alone =
@@ -746,9 +747,15 @@ class RangesInFlight : public PlayerRanges {
     PlayerRanges::SetUp();
     ASSERT_NE(player, nullptr);
     fake.set_media(make_tone(ToneFormat::Mp3, 440, 90.0));  // more than the queue and the join hold
+    // The start asks a range on every context: each is held until all are under way, then
+    // answered slowly, so that a slow call is under way on every context, however slow the
+    // machine (a copy that came late would have been asked beside, and given up). The session's
+    // own, the first range, is answered last, and no call starts before it is: a stop that comes
+    // meanwhile waits for it, and by then the service is done with the copies' calls. Both within
+    // a call's 4-s receive bound.
+    fake.delay_ranges([](long position) { return position == 0 ? 2500ms : 1000ms; });
+    fake.gather_ranges(width);
     ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
-    fake.delay_ranges(1500ms);
-    // Once the queue has room again, a slow call is under way on every context.
     ASSERT_TRUE(eventually([&] { return fake.ranges_at_once() == width; }));
   }
 

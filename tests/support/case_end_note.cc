@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace tunelark::test {
 
@@ -31,21 +32,30 @@ CaseEndNote::CaseEndNote() {
   }
 }
 
-void CaseEndNote::set(const std::string &running, const std::vector<std::string> &not_run) {
+void CaseEndNote::set_case(const std::string &running, const std::vector<std::string> &not_run) {
+  set(running + " ended the program", true, not_run);
+}
+
+void CaseEndNote::set_phase(const std::string &where, const std::vector<std::string> &not_run) {
+  set("The program ended " + where, false, not_run);
+}
+
+void CaseEndNote::set(std::string who, bool running, const std::vector<std::string> &not_run) {
   const int next = 1 - current_.load();
+  who_[next] = std::move(who);
   running_[next] = running;
   rest_[next].clear();
   for (const std::string &name : not_run)
     rest_[next] += "[ NOT RUN  ] " + name + "\n";
   current_.store(next);
-  // The running case's line (empty between cases), then the cases not run.
+  // Where it is, then the cases not run.
   if (!file_.empty() && !said_.load())
-    std::ofstream(file_, std::ios::trunc) << running << "\n" << rest_[next];
+    std::ofstream(file_, std::ios::trunc) << who_[next] << "\n" << rest_[next];
 }
 
 bool CaseEndNote::early() const {
   const int now = current_.load();
-  return !running_[now].empty() || !rest_[now].empty();
+  return running_[now] || !rest_[now].empty();
 }
 
 void CaseEndNote::say_once(const char *how) {
@@ -54,13 +64,9 @@ void CaseEndNote::say_once(const char *how) {
   if (!file_.empty())
     ::close(::open(file_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));  // said: an empty note
   const int now = current_.load();
-  if (running_[now].empty()) {
-    say("\n[  ENDED   ] The program ended between cases: ");
-  } else {
-    say("\n[  ENDED   ] ");
-    say(running_[now].data(), running_[now].size());
-    say(" ended the program: ");
-  }
+  say("\n[  ENDED   ] ");
+  say(who_[now].data(), who_[now].size());
+  say(": ");
   say(how);
   say("\n");
   say(rest_[now].data(), rest_[now].size());

@@ -1,5 +1,6 @@
 // Cases that end their process, crash or leak, for suite_end_test.cc, which runs them as the
 // project runs its suites (a CTest test per suite, scripts/ctest-retry) and reads the verdicts.
+// TUNELARK_ENDING_STATE names a folder that keeps what each case did in the runs before.
 // A case named FailsAfter fails whenever it runs: it must never run after the case before it.
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -38,6 +39,13 @@ __attribute__((noinline)) void leak_through_a_library() {
 // A block of ours given up: no unwinder's stack matches a suppression.
 __attribute__((noinline)) void leak_of_our_own() {
   void *volatile block = std::malloc(48);
+  block = nullptr;
+}
+
+// A block that a library made for us (as g_strdup does) given up: its fast stack looks as
+// leak_through_a_library's does, and no suppression names its slow one.
+__attribute__((noinline)) void leak_of_ours_through_a_library() {
+  void *volatile block = g_malloc(56);
   block = nullptr;
 }
 
@@ -90,6 +98,23 @@ TEST(LibraryLeakBesideAFailure, FailsTheFirstTime) {
 TEST(OwnLeak, Passes) {}
 TEST(OwnLeak, Leaks) {
   leak_of_our_own();
+}
+
+// Leaks of ours that come in one run of two, as one that hangs on timing does: the first run
+// leaks, the next does not (first_run's mark).
+TEST(OwnLeakOnce, Passes) {}
+TEST(OwnLeakOnce, LeaksTheFirstTime) {
+  if (first_run("OwnLeakOnce.LeaksTheFirstTime"))
+    leak_of_our_own();
+}
+
+TEST(OwnLeakThroughALibrary, Leaks) {
+  leak_of_ours_through_a_library();
+}
+
+TEST(OwnLeakThroughALibraryOnce, LeaksTheFirstTime) {
+  if (first_run("OwnLeakThroughALibraryOnce.LeaksTheFirstTime"))
+    leak_of_ours_through_a_library();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A suite shares its process among its cases: a case that ends the process fails its suite and is
-// named, with the cases it kept from running; and a leak gives no failure a second chance. Run on
-// ending_cases.cc's own CTest tree through scripts/ctest-retry, as scripts/test runs the project's.
+// named, with the cases it kept from running; a leak of ours fails it whatever a second run shows,
+// and a leak gives no other failure a second chance. Run on ending_cases.cc's own CTest tree
+// through scripts/ctest-retry, as scripts/test runs the project's.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -77,7 +78,7 @@ TEST(SuiteEnd, ACaseThatEndsItsProcessFailsItsSuiteAndIsNamed) {
       {"Aborts", "Aborts.AnAssertionLeavesAThreadRunning ended the program: signal SIGABRT"},
       {"EndsUnseen", "EndsUnseen.CallsUnderscoreExit ended the program: status 0"},
   };
-  const std::string summary = between(run.output, "Tests whose process a case ended", "\n\n");
+  const std::string summary = between(run.output, "Tests whose process ended early", "\n\n");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.suite);
     const std::string test = std::string(kProgram) + "." + c.suite;
@@ -92,29 +93,55 @@ TEST(SuiteEnd, ACaseThatEndsItsProcessFailsItsSuiteAndIsNamed) {
 #endif
 }
 
-// A suite that leaked runs again with the slow unwinder, and only its cases that leaked: a leak
-// through a library's cache, which only the slow unwinder's stacks match to its suppression, then
-// passes; a leak of our own fails again. A suite that also failed an assertion is not run again:
-// its flaky failure stands though a second run would pass it.
-TEST(SuiteEnd, OnlyTheCasesThatLeakedRunAgainAndOnlyForTheLeak) {
+// A leak that our code made fails its suite at once, whatever a run again would show: a leak that
+// comes in one run of two is reported "Failed", and nothing runs again.
+TEST(SuiteEnd, ALeakOurCodeMadeFailsWithoutARunAgain) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "needs LeakSanitizer";
 #endif
-  const Outcome leaks = ctest_retry(R"(\.(LibraryLeak|OwnLeak)$)");
+  const Outcome run = ctest_retry(R"(\.(OwnLeak|OwnLeakOnce)$)");
+  EXPECT_NE(run.status, 0) << run.output;
+  for (const char *suite : {"OwnLeak", "OwnLeakOnce"}) {
+    SCOPED_TRACE(suite);
+    const std::string test = std::string(kProgram) + "." + suite;
+    EXPECT_TRUE(has(between(run.output, "The following tests FAILED:", "\n\n"), " - " + test + " (")) << run.output;
+    EXPECT_TRUE(has(between(run.output, test + " leaked blocks that our code made", "\n\n"), "in leak_of_our_own "))
+        << run.output;
+  }
+  EXPECT_FALSE(has(run.output, "again with the slow")) << run.output;
+}
+
+// A suite whose leaks a library made runs again, only its cases that leaked, with the slow
+// unwinder: a block of a library's cache that only the slow stack matches to its suppression
+// passes; a block a library made for us fails, whether no suppression names it or it did not
+// come again. A suite that also failed an assertion is not run again: its flaky failure stands
+// though a second run would pass it.
+TEST(SuiteEnd, LeaksMadeInLibrariesRunAgainAndOnlyForTheLeak) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs LeakSanitizer";
+#endif
+  const Outcome leaks = ctest_retry(R"(\.(LibraryLeak|OwnLeakThroughALibrary|OwnLeakThroughALibraryOnce)$)");
   EXPECT_NE(leaks.status, 0) << leaks.output;
-  const std::string library = between(leaks.output, std::string(kProgram) + ".LibraryLeak reported a leak", "Total");
-  EXPECT_TRUE(has(library, "running LibraryLeak.Leaks again")) << leaks.output;
-  EXPECT_TRUE(has(library, "100% tests passed")) << leaks.output;
-  const std::string own = between(leaks.output, std::string(kProgram) + ".OwnLeak reported a leak", "Total");
-  EXPECT_TRUE(has(own, "running OwnLeak.Leaks again")) << leaks.output;
-  EXPECT_TRUE(has(own, "[ RUN      ] OwnLeak.Leaks")) << leaks.output;
-  EXPECT_FALSE(has(own, "[ RUN      ] OwnLeak.Passes")) << leaks.output;
-  EXPECT_TRUE(has(own, "ERROR: LeakSanitizer: detected memory leaks")) << leaks.output;
-  EXPECT_TRUE(has(own, "0% tests passed, 1 tests failed out of 1")) << leaks.output;
+  struct Case {
+    const char *suite, *ran_again, *verdict;
+  };
+  const Case cases[] = {
+      {"LibraryLeak", "LibraryLeak.Leaks",
+       "Every block that leaked again is a suppression's: test_support_ending.LibraryLeak passed."},
+      {"OwnLeakThroughALibrary", "all its cases", "Named by no suppression: Direct leak of 56 byte(s)"},
+      {"OwnLeakThroughALibraryOnce", "all its cases", "Not come again: 1 of 1 block(s)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.suite);
+    const std::string test = std::string(kProgram) + "." + c.suite;
+    const std::string again = between(leaks.output, test + " reported leaks made inside libraries", "\n\n");
+    EXPECT_TRUE(has(again, std::string("running ") + c.ran_again + " again")) << leaks.output;
+    EXPECT_TRUE(has(again, c.verdict)) << leaks.output;
+  }
 
   const Outcome beside = ctest_retry(R"(\.LibraryLeakBesideAFailure$)");
   EXPECT_NE(beside.status, 0) << beside.output;
-  EXPECT_FALSE(has(beside.output, "reported a leak; running")) << beside.output;
+  EXPECT_FALSE(has(beside.output, "again with the slow")) << beside.output;
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 // while a track start's connections wait in their TLS handshakes,
 // and under a note that nobody answers; the network's return signs in again without waiting for a
 // held page; a FIFO among the skin images is a missing image, not a hang; a Review tapped behind
-// an earlier album's held review shows its own album's review, its call going out at once. Each
-// bound here says "done, one way or the other" (the sign-in's and quit's fixed bounds only tell a
-// held call's bound apart); bench/startup's edges figures give the milliseconds.
+// an earlier album's held review shows its own album's review, its call going out at once. The
+// fixed bounds, measured, only tell a held call's bound apart (the window served, the sign-in,
+// the quit); bench/startup's edges figures give the milliseconds.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +32,6 @@
 #include "tests/support/silent_port.h"
 #include "tests/support/unanswered_names.h"
 #include "tests/ui/harness/gtk_harness.h"
-#include "tests/ui/harness/hang_guard.h"
 
 // Last: X11 defines None and Bool, which the headers above use as names.
 #include <X11/extensions/XTest.h>
@@ -51,33 +51,48 @@ constexpr auto kExitBound = 30s;
 // stretches that, never to the held call's 20-s bound.
 constexpr auto kSignInBound = 10s;
 
+// A sound program serves its window at once while a call is held; one that waited for the call
+// would serve it only at the call's own 20-s bound. Measured, whatever the machine's load; the
+// waits themselves give up after twice that.
+constexpr auto kServedBound = 10s;
+
 class HeldAnswers : public ::testing::Test {
  protected:
+  // Whether `done` comes to hold within kServedBound of now.
+  static testing::AssertionResult served(const std::function<bool()> &done) {
+    const std::chrono::milliseconds took = time_until(done, 2 * kServedBound);
+    if (took < kServedBound)
+      return testing::AssertionSuccess();
+    if (took == std::chrono::milliseconds::max())
+      return testing::AssertionFailure() << "not within " << (2 * kServedBound).count() << " s";
+    return testing::AssertionFailure() << "after " << took.count() << " ms";
+  }
   // The applet's get_transport_state is answered.
-  bool answers_calls() {
+  testing::AssertionResult answers_calls() {
     auto state = world_.call_program("get_transport_state");
-    return eventually([&] { return state->done.load(); }, 10s) && state->error.empty();
+    testing::AssertionResult answered = served([&] { return state->done.load(); });
+    if (answered && !state->error.empty())
+      return testing::AssertionFailure() << "answered with " << state->error;
+    return answered;
   }
   // A key pressed over the program's window (full screen at the origin) reaches it.
-  bool takes_a_key() {
+  testing::AssertionResult takes_a_key() {
     gint64 before = g_get_real_time();
     Display *display = gdk_x11_get_default_xdisplay();
     XTestFakeMotionEvent(display, -1, 400, 240, CurrentTime);
     XSync(display, False);
     gtk_test::key_tap(GDK_Down);
-    return eventually(
-        [&] {
-          for (gint64 time : world_.key_times())
-            if (time >= before)
-              return true;
-          return false;
-        },
-        10s);
+    return served([&] {
+      for (gint64 time : world_.key_times())
+        if (time >= before)
+          return true;
+      return false;
+    });
   }
   // The probe's timer runs in a second after the one of `since` (real µs).
-  bool ticks_after(gint64 since) {
-    return eventually(
-        [&] { return world_.longest_stall(since + G_USEC_PER_SEC, g_get_real_time() + G_USEC_PER_SEC) >= 0; }, 10s);
+  testing::AssertionResult ticks_after(gint64 since) {
+    return served(
+        [&] { return world_.longest_stall(since + G_USEC_PER_SEC, g_get_real_time() + G_USEC_PER_SEC) >= 0; });
   }
 
   // Quits from the applet: the exit status, -1000 when the process still ran after its bound;
@@ -502,23 +517,9 @@ TEST_F(HeldAnswers, AReviewGoesOutAtOnceBesideAnotherAlbumsHeldReview) {
   ASSERT_TRUE(albums.open_b()) << albums.report();
   tap(kReview[0], kReview[1]);
 
-  // A second from B's answer, run at the share of the machine a process gets (hang_guard.h): a
-  // loaded machine stretches it.
-  std::optional<HangGuard> since_answer;
-  bool late = false;
-  ASSERT_TRUE(eventually(
-      [&] {
-        if (!since_answer && *answered_b != 0)
-          since_answer.emplace(1s);
-        // Read at each poll: the guard follows the load as it changes.
-        const bool over = since_answer && since_answer->expired();
-        const bool b_shown = albums.shown("Bee, reviewed.");
-        late = b_shown && over;
-        return b_shown;
-      },
-      60s))
-      << albums.report();
-  EXPECT_FALSE(late) << "shown " << (g_get_monotonic_time() - *answered_b) / 1000 << " ms after its answer";
+  ASSERT_TRUE(eventually([&] { return albums.shown("Bee, reviewed."); }, 60s)) << albums.report();
+  const gint64 shown_after_us = g_get_monotonic_time() - *answered_b;
+  EXPECT_LT(shown_after_us, G_USEC_PER_SEC) << "shown " << shown_after_us / 1000 << " ms after its answer";
   // Asked while A's call was held: before A's own bound could have ended it.
   std::vector<HttpRequest> a = albums.requests_of("alA"), b = albums.requests_of("alB");
   ASSERT_EQ(a.size(), 1u);

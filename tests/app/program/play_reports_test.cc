@@ -94,7 +94,8 @@ TEST_F(PlayReports, EveryReportIsAnsweredBeforeItsSessionEnds) {
 }
 
 // The network's going ends the calls under way and signs out; its coming back at once must not
-// end the sign-out's report, which opened between the two, nor leave it for after the end.
+// end the sign-out's report, which opened between the two (it goes on the sign-out's first
+// connection), nor leave it for after the end.
 TEST_F(PlayReports, ANetworkThatGoesAndComesBackAtOnceLosesNoReport) {
   IcdProcess icd;
   world_.prepare_service(20.0, kFlapRoundTrip);
@@ -108,6 +109,7 @@ TEST_F(PlayReports, ANetworkThatGoesAndComesBackAtOnceLosesNoReport) {
   EXPECT_EQ(count.plays, kSignOuts);
   EXPECT_EQ(count.reports_lost, 0) << count.order << " (r: report, e: end)";
   EXPECT_EQ(count.late, 0) << count.order;
+  EXPECT_EQ(count.reports_moved, 0) << "the return ended connections opened after the loss";
   std::string expected;
   for (int i = 0; i < kSignOuts; i++)
     expected += "re";

@@ -428,7 +428,7 @@ TEST_F(ProgramProcess, CallsDuringAStartUpThatFailsAreAnsweredAtOnce) {
       EXPECT_GE(ms, 0) << "not answered";
       EXPECT_LE(ms, 5000);
     }
-    EXPECT_TRUE(eventually([&] { return kept->done.load(); }, kAnswerBound));
+    EXPECT_LT(time_until([&] { return kept->done.load(); }, 2 * kAnswerBound), kAnswerBound);
     EXPECT_EQ(kept->error, DBUS_ERROR_FAILED);
 
     world.call_program("uninstall", true);

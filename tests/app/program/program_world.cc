@@ -65,16 +65,6 @@ void write_settings(GConfClient *gconf, const TunelarkSettings &values) {
 
 }  // namespace
 
-bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
-  HangGuard guard(timeout);
-  while (!done()) {
-    if (guard.expired())
-      return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 std::pair<std::string, std::string> asan_options_with(const char *more) {
   const char *asan = g_getenv("ASAN_OPTIONS");
   return {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":" + more};

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "tests/client_playback/fake_playback.h"
+#include "tests/support/eventually.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/peers/bus_peer.h"
 #include "tests/support/peers/fake_media_server.h"
@@ -42,10 +42,6 @@ inline constexpr char kWorldTrackRecord[] =
 inline constexpr char kNotADeveloperKey[] = "bm90IGEga2V5";
 // The note of a start-up that made no service client.
 inline constexpr char kStartUpErrorNote[] = "Tunelark reported an error";
-
-// Runs `done` every 20 ms until it holds or `timeout` passes (a guard against hangs, which a
-// loaded machine stretches: tests/ui/harness/hang_guard.h); whether it held.
-bool eventually(const std::function<bool()> &done, std::chrono::milliseconds timeout);
 
 // The program's sanitizer options: the test's with `more` after them.
 std::pair<std::string, std::string> asan_options_with(const char *more);

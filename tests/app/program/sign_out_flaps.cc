@@ -1,6 +1,7 @@
 #include "tests/app/program/sign_out_flaps.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tunelark::test {
 namespace {
@@ -40,7 +41,9 @@ FlapCount flap_sign_outs(ProgramWorld &world, IcdProcess &icd, int times) {
     }
     const size_t ended = asked(world, "endPlaybackSession");
     const size_t sign_ins = asked(world, "getAccountProperties");
+    const size_t reports = asked(world, "logMeteringInfo");
     const unsigned links = world.link()->connection_count();
+    const unsigned taken = world.playback().service().connection_count();
     icd.down();
     // Back as the sign-out's first connection (its play's report) reaches the link: still to be
     // made and its TLS handshake done when the program hears of the network's return.
@@ -57,6 +60,10 @@ FlapCount flap_sign_outs(ProgramWorld &world, IcdProcess &icd, int times) {
       count.failure = "sign-out " + step + " did not end its session, or no sign-in followed";
       break;
     }
+    // The sign-out's first connection, the one the service took first after the loss.
+    const std::vector<HttpRequest> sent = world.playback().requests_of("logMeteringInfo");
+    if (sent.size() > reports && sent[reports].connection != taken + 1)
+      count.reports_moved++;
   }
   // Whatever the program still had to send has gone once it has ended.
   world.call_program("uninstall", true);

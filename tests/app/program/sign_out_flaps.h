@@ -15,6 +15,9 @@ struct FlapCount {
   int plays = 0;         // plays that a sign-out stopped
   int reports_lost = 0;  // plays that no report came for
   int late = 0;          // reports that came after their session's end
+  // Reports that did not come on the sign-out's first connection: the network's return ended the
+  // connection the report had opened after the loss, and it went again on another.
+  int reports_moved = 0;
   std::string order;     // the play reports (r) and the sessions' ends (e), in the order they came
   std::string failure;   // the step that did not come, if one did not
   int exit_status = 0;   // the program's at its quit, as ProgramWorld::wait_exit gives it

@@ -45,6 +45,16 @@ void send_tap(int x, int y) {
 // The now-playing strip's middle, on the screen (the window covers it from its origin).
 constexpr int strip_x = 747 + 24, strip_y = 94 + 153;
 
+// Answered at once: well before the kept input's own 5-s bound would answer it.
+constexpr gint64 kAtOnceMs = 2000;
+
+// How long from now until a banner shows, in ms (the wait gives up after 20 s).
+gint64 ms_until_a_banner() {
+  const gint64 from = g_get_monotonic_time();
+  spin_until([] { return !banner_texts().empty(); }, 20000);
+  return (g_get_monotonic_time() - from) / 1000;
+}
+
 class StartUpInput : public WindowTest {
  protected:
   // The program's start-up up to its main loop: `on_frame` runs once the empty window is on
@@ -243,12 +253,12 @@ TEST_F(StartUpInput, AStripTapWithNoQueueToComeIsNotAvailable) {
   EXPECT_TRUE(banner_texts().empty());
   app_->playlist_loaded = 1;
   interface_queue_restored(app_);
-  ASSERT_TRUE(spin_until([] { return !banner_texts().empty(); }, 2000));
+  EXPECT_LT(ms_until_a_banner(), kAtOnceMs);
   EXPECT_EQ(banner_texts(), std::vector<std::string>{app_text("plovan_not_available")});
   // Once the restore was tried, a tap says so at once.
   hildon_banner_log_clear();
   tap(app_->playing_button, 20, 100);
-  ASSERT_TRUE(spin_until([] { return !banner_texts().empty(); }, 2000));
+  EXPECT_LT(ms_until_a_banner(), kAtOnceMs);
   EXPECT_EQ(banner_texts(), std::vector<std::string>{app_text("plovan_not_available")});
   EXPECT_EQ(view_x(), 0);
 }
