@@ -185,13 +185,14 @@ struct PipelineAsk {
   // The contexts of its ranges: every one, or the session's own alone (asked again: the way
   // turned the base stream away, and the copies' connections would take what it needs).
   bool copies = true;
-  // A base stream with no answer by then is given up (TunelarkPipelineSetup::answer_by).
-  std::chrono::steady_clock::time_point answer_by = std::chrono::steady_clock::time_point::max();
+  // The start's deadline: a pipeline still without its first audio then gives up
+  // (TunelarkPipelineSetup::audio_by).
+  std::chrono::steady_clock::time_point audio_by;
 };
 
 // The track pipeline of the session's chosen stream, wired to the player's callbacks, with a
 // fetcher of its ranges; waits for the first audio, and gives up when the player is stopped
-// meanwhile. `answer` hears of the base stream's first answer.
+// meanwhile or at the start's deadline. `answer` hears of the base stream's first answer.
 TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session,
                                 const std::shared_ptr<BaseStreamAnswer> &answer, const PipelineAsk &ask) {
   TunelarkPipelineSetup setup;
@@ -215,7 +216,7 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
     setup.proxy_password = text_or_null(proxy->password);
   }
   setup.cancel = &player->stop_flag;
-  setup.answer_by = ask.answer_by;
+  setup.audio_by = ask.audio_by;
   setup.bus_callback = tunelark_player_message_handler_cb;
   setup.bus_data = player;
   // The session outlives every pipeline: it is ended only after the pipeline was destroyed,
@@ -248,8 +249,9 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 // connections took, or a server that took no more connections, is asked again (a GET reads;
 // asking it again changes nothing): the extra connections kept on its way are closed, and it
 // goes when the pictures of its way under way have ended, with the session's own ranges only.
-// Asked again only until kTunelarkStartBound after `began`: the start then fails, as one the
-// way does not carry. NULL when it does not play.
+// One deadline, kTunelarkStartBound after `began`, holds for every ask, the first included: a
+// pipeline without its first audio then gives up, whatever its base stream and ranges are doing,
+// and nothing is asked again. NULL when it does not play.
 //
 // The ranges of each ask begin where the start's first did: the pipeline turned away took
 // ranges meanwhile (kept behind its base stream, never played), and its fetcher moved the
@@ -257,11 +259,11 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, unsigned begun,
                                  std::chrono::steady_clock::time_point began, const std::string &way) {
   const int first_range = session->position;
+  const auto deadline = began + kTunelarkStartBound;
   auto first = std::make_shared<BaseStreamAnswer>();
-  TunelarkPipeline *pipeline = make_pipeline(player, session, first, {});
+  TunelarkPipeline *pipeline = make_pipeline(player, session, first, {.audio_by = deadline});
   if (pipeline != nullptr || !turned_away(*first) || start_abandoned(player, begun))
     return pipeline;
-  const auto deadline = began + kTunelarkStartBound;
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
   order.base_stream_coming(way);
   if (TunelarkConnectionPool *pool = player->soap->pool())
@@ -276,7 +278,7 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
         order.base_stream_coming(way);
         session->position = first_range;
         auto again = std::make_shared<BaseStreamAnswer>();
-        pipeline = make_pipeline(player, session, again, {.copies = false, .answer_by = deadline});
+        pipeline = make_pipeline(player, session, again, {.copies = false, .audio_by = deadline});
         return pipeline == nullptr && turned_away(*again);
       },
       &player->stop_flag);
