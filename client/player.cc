@@ -310,16 +310,22 @@ class BaseStreamFirst {
 // those calls, disarmed when they are over, whichever way. Under start_mutex.
 class RangesConnectBeside {
  public:
-  explicit RangesConnectBeside(TunelarkPlayer *player) : player_(player) {
-    player_->range_connector->arm(player_->soap);
-  }
-  ~RangesConnectBeside() { player_->range_connector->disarm(player_->soap); }
+  explicit RangesConnectBeside(TunelarkPlayer *player) : player_(player) { player_->range_connector->arm(); }
+  ~RangesConnectBeside() { player_->range_connector->disarm(); }
   RangesConnectBeside(const RangesConnectBeside &) = delete;
   RangesConnectBeside &operator=(const RangesConnectBeside &) = delete;
 
  private:
   TunelarkPlayer *const player_;
 };
+
+// A start failed: what its copies hold on the way goes (TunelarkRangeConnector::release), since
+// it could fail the next start; then `code` is told. Under start_mutex.
+void fail_start(TunelarkPlayer *player, std::optional<RangesConnectBeside> &ranges_connect, int code) {
+  ranges_connect.reset();
+  player->range_connector->release();
+  tunelark_player_send_message(player, code, nullptr);
+}
 
 }  // namespace
 
@@ -330,7 +336,7 @@ TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey
   player->soap = soap;
   player->range_soaps.push_back(soap);
   player->range_soaps.insert(player->range_soaps.end(), more_range_soaps.begin(), more_range_soaps.end());
-  player->range_connector = std::make_unique<TunelarkRangeConnector>(more_range_soaps);
+  player->range_connector = std::make_unique<TunelarkRangeConnector>(soap, more_range_soaps);
   player->developerKey = developerKey != nullptr ? developerKey : "";
   player->cobrandId = cobrandId != nullptr ? cobrandId : "";
   return player;
@@ -425,7 +431,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   TunelarkPlaybackSession *session = session_of(player);
   std::optional<RangesConnectBeside> ranges_connect(std::in_place, player);
   if (session == nullptr || !tunelark_playback_session_start(session)) {
-    tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
+    fail_start(player, ranges_connect, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED);
     return -1;
   }
   if (start_abandoned(player, begun))
@@ -435,7 +441,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
     return -1;
   tunelark_playback_session_clear_track(session);
   if (!tunelark_playback_session_set_track(session, trackId, stationId)) {
-    tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED, nullptr);
+    fail_start(player, ranges_connect, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED);
     return -1;
   }
   if (start_abandoned(player, begun))
@@ -453,7 +459,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
     // The pipeline's own error went with its bus: the track's failure is told as a failed
     // start's, unless a stop called the start off.
     if (!start_abandoned(player, begun))
-      tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED, nullptr);
+      fail_start(player, ranges_connect, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED);
     return -1;
   }
   tunelark_pipeline_play(pipeline);
