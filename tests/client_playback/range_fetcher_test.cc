@@ -276,35 +276,46 @@ TEST_F(RangeFetcher, WorkersLiveOnlyWhileRangesAreFetched) {
   }
 }
 
-// The session's context asks the range a copy carries once the copy is behind, and both answers
-// come at the same moment: whichever the fetcher takes, the range is handed out once and in
-// order, and the other answer is freed (AddressSanitizer).
-TEST_F(RangeFetcher, ARangeAskedBesideACopyIsHandedOutOnce) {
-  for (int round = 0; round < 5; ++round) {
-    SCOPED_TRACE(round);
-    session->position = 0;
-    // The copy takes the second range (the first is the session's, answered late enough for the
-    // copy to have asked its own); its answer waits until the session's context asks it too.
-    fake.hold_ranges_at(kRange, 2);
-    fake.delay_ranges([](long position) { return position == 0 ? 300ms : 0ms; });
-    const size_t before = fake.requests_of("getEA").size();
-    std::vector<int> sizes;
-    const std::vector<uint8_t> bytes = fetch(1, sizes);
-    EXPECT_EQ(bytes, fake.ranges());
-    EXPECT_EQ(sizes.back(), 0);
-    // Asked twice, once on the session's own connection (the one that carried the first range),
-    // while the copy's call was under way: not after it failed (its receive bound is 4 s), as a
-    // range asked again would be.
-    std::map<long, std::vector<tunelark::test::HttpRequest>> asked;
-    const auto requests = fake.requests_of("getEA");
-    for (auto request = requests.begin() + long(before); request != requests.end(); ++request)
-      asked[FakePlayback::field(*request, "position")].push_back(*request);
-    ASSERT_EQ(asked[0].size(), 1u);
-    ASSERT_EQ(asked[kRange].size(), 2u);
-    const unsigned own = asked[0][0].connection;
-    EXPECT_NE(asked[kRange][0].connection == own, asked[kRange][1].connection == own);
-    EXPECT_LT(asked[kRange][1].received - asked[kRange][0].received, 2s);
+// Every getEA request of the fetch that began after `first`, by position.
+std::map<long, std::vector<tunelark::test::HttpRequest>> ranges_asked(const FakePlayback &fake, size_t first) {
+  std::map<long, std::vector<tunelark::test::HttpRequest>> asked;
+  const auto requests = fake.requests_of("getEA");
+  for (auto request = requests.begin() + long(first); request != requests.end(); ++request)
+    asked[FakePlayback::field(*request, "position")].push_back(*request);
+  return asked;
+}
+
+// The session's context takes the first range, two copies the next two, all asked before any is
+// answered. The second range's answer begins at once on its copy and trickles until it is cut
+// (after 5 s): a range a copy has begun to answer is left to it, however far behind the copy is,
+// and asked on the session's context only once that answer has failed. The third range's copy
+// gets no byte: the session's context asks it beside the copy once the copy is behind (four of
+// its round trips, which the fourth range, answered after 0.5 s, makes long), and its answer is
+// taken; the copy's call, given up then, ends before the second range, still trickling, lets the
+// third be handed out. That second answer is dropped, without undoing the first (a range goes
+// out at most twice), and every range comes once, in order.
+TEST_F(RangeFetcher, ARangeACopyBeganToAnswerIsLeftToItAndOneAskedBesideACopyIsHandedOutOnce) {
+  constexpr auto kTrickle = 5s;
+  fake.gather_ranges(3);
+  fake.slow_first_range_at(kRange, 0ms, kTrickle);
+  fake.slow_first_range_at(2 * kRange, 60s);
+  fake.delay_ranges([](long position) { return position == 3 * kRange ? 500ms : 0ms; });
+  const size_t before = fake.requests_of("getEA").size();
+  std::vector<int> sizes;
+  const std::vector<uint8_t> bytes = fetch(2, sizes);
+  EXPECT_EQ(bytes, fake.ranges());
+  EXPECT_EQ(sizes.back(), 0);
+  auto asked = ranges_asked(fake, before);
+  ASSERT_EQ(asked[0].size(), 1u);
+  const unsigned own = asked[0][0].connection;
+  for (long position : {kRange, 2 * kRange}) {
+    SCOPED_TRACE(position);
+    ASSERT_EQ(asked[position].size(), 2u);
+    EXPECT_NE(asked[position][0].connection, own);
+    EXPECT_EQ(asked[position][1].connection, own);
   }
+  EXPECT_GE(asked[kRange][1].received - asked[kRange][0].received, kTrickle)
+      << "asked beside a copy whose answer had begun";
 }
 
 // A copy takes only the connections copies gave back: the session's kept connection stays the
