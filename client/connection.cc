@@ -514,6 +514,8 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     soap_set_sender_error(soap, "Connection refused", "The call was given up", SOAP_TCP_ERROR);
     return SOAP_INVALID_SOCKET;
   }
+  if (owner != nullptr)
+    owner->opening();
   // When the attempt began: a refusal teaches the pool only beside a connection that answered
   // since (TunelarkConnectionPool::note_refused).
   timespec began{};

@@ -159,29 +159,61 @@ bool TunelarkConnectionPool::carries_answered(const void *carrier) const {
          });
 }
 
-bool TunelarkConnectionPool::begin_ahead(const TunelarkConnectionKey &key, size_t enough) {
+bool TunelarkConnectionPool::begin_ahead(const TunelarkConnectionKey &key, size_t enough, const void *carrier) {
   std::lock_guard lock(mutex_);
   lapse_locked();
   const auto kept =
       std::count_if(kept_.begin(), kept_.end(), [&](const Kept &entry) { return entry.extra && entry.key == key; });
-  const auto under_way = std::count(ahead_.begin(), ahead_.end(), key);
+  const auto under_way =
+      std::count_if(ahead_.begin(), ahead_.end(), [&](const Ahead &ahead) { return ahead.key == key; });
   if (aborted_ || size_t(kept + under_way) >= allowed_locked(key, enough))
     return false;
-  ahead_.push_back(key);
+  ahead_.push_back({key, carrier});
   return true;
 }
 
-void TunelarkConnectionPool::end_ahead(const TunelarkConnectionKey &key) {
+void TunelarkConnectionPool::end_ahead(const void *carrier) {
   std::lock_guard lock(mutex_);
-  if (auto found = std::find(ahead_.begin(), ahead_.end(), key); found != ahead_.end())
-    ahead_.erase(found);
+  std::erase_if(ahead_, [&](const Ahead &ahead) { return ahead.carrier == carrier; });
+}
+
+void TunelarkConnectionPool::give_way(const TunelarkConnectionKey &key) {
+  std::vector<TunelarkConnection> closing;
+  {
+    std::lock_guard lock(mutex_);
+    for (Ahead &ahead : ahead_) {
+      if (ahead.key != key)
+        continue;
+      // A socket it adopts later is ended as it comes (adopt).
+      ahead.yielded = true;
+      for (auto &[socket, open] : open_) {
+        if (open.carrier == ahead.carrier && !open.ended) {
+          open.ended = true;
+          ::shutdown(socket, SHUT_RDWR);
+        }
+      }
+    }
+    std::erase_if(kept_, [&](const Kept &entry) {
+      const auto open = open_.find(entry.connection.socket);
+      if (!entry.extra || entry.key != key || open == open_.end() || !never(open->second.answered))
+        return false;
+      closing.push_back(entry.connection);
+      return true;
+    });
+    arm_sweep_locked();
+  }
+  discard(std::move(closing));
 }
 
 bool TunelarkConnectionPool::adopt(int socket, uint64_t member, const void *carrier, bool extra) {
   std::lock_guard lock(mutex_);
   if (aborted_)
     return false;
-  open_[socket] = Open{generation_, member, false, false, std::nullopt, carrier, extra};
+  // Opened ahead for a call whose connect gave way already: ended at once.
+  const bool yielded = carrier != nullptr && std::any_of(ahead_.begin(), ahead_.end(), [&](const Ahead &ahead) {
+                         return ahead.carrier == carrier && ahead.yielded;
+                       });
+  open_[socket] = Open{generation_, member, yielded, false, std::nullopt, carrier, extra};
   return true;
 }
 

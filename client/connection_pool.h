@@ -102,10 +102,18 @@ class TunelarkConnectionPool {
   void drop_first_hop(const TunelarkConnectionKey &key);
 
   // An extra connection of `key` is to be opened ahead of the calls that will take it (a play's
-  // ranges): true, and counted as under way until end_ahead(key), unless the extra ones kept and
-  // those already under way make `enough`, or as many as the key allows (extra_allowed).
-  bool begin_ahead(const TunelarkConnectionKey &key, size_t enough);
-  void end_ahead(const TunelarkConnectionKey &key);
+  // ranges) by the call on `carrier`: true, and counted as under way until end_ahead(carrier),
+  // unless the extra ones kept and those already under way make `enough`, or as many as the key
+  // allows (extra_allowed).
+  bool begin_ahead(const TunelarkConnectionKey &key, size_t enough, const void *carrier);
+  void end_ahead(const void *carrier);
+  // A connection of `key` that a call of a use of its own needs, or the track's base stream, may
+  // wait behind the extra ones that never answered: a server that serves one connection at a
+  // time takes them first, each until its idle close. So the connects ahead of `key` under way
+  // end (as ended by the pool: they teach nothing, and one not yet made never is), and the extra
+  // connections of `key` kept that never answered close. Those that answered stay: the server
+  // serves them, nothing waits behind them.
+  void give_way(const TunelarkConnectionKey &key);
   // Closes every kept connection of `key` that an extra use gave back, whether opened ahead or
   // used by a call: the way turned another one away, and these would hold what the play's own
   // connections need there (a proxy's tunnels, a server's slots). The session's own connection
@@ -211,7 +219,7 @@ class TunelarkConnectionPool {
   struct Open {
     uint64_t generation;                        // the connectivity generation it was opened in
     uint64_t member;                            // the member generation it was opened in
-    bool ended;                                 // shut down by abort or a connectivity change
+    bool ended;                                 // shut down by abort, a connectivity change or give_way
     bool written;                               // a byte of its current request may have gone (reset when kept)
     std::optional<TunelarkConnectionKey> made;  // its key, once it can carry calls
     const void *carrier = nullptr;              // the context whose call it carries or opens for; none when kept
@@ -231,6 +239,13 @@ class TunelarkConnectionPool {
   struct PendingRefusal {
     TunelarkConnectionKey key;
     std::vector<int> witnesses;
+  };
+
+  // A connection being opened ahead: by the call on `carrier`; `yielded` once give_way ended it.
+  struct Ahead {
+    TunelarkConnectionKey key;
+    const void *carrier;
+    bool yielded = false;
   };
 
   // Closes every kept connection that `drop` names.
@@ -281,8 +296,8 @@ class TunelarkConnectionPool {
 
   mutable std::mutex mutex_;
   std::map<int, Open> open_;                  // every socket the pool knows, kept or under way
+  std::vector<Ahead> ahead_;                  // one per connection being opened ahead
   std::vector<Kept> kept_;                    // oldest first
-  std::vector<TunelarkConnectionKey> ahead_;  // one per connection being opened ahead
   const std::chrono::seconds idle_limit_;
   uint64_t generation_ = 0;
   // Counts the changes of member. What a member's connections carried (their requests, and the

@@ -209,18 +209,18 @@ void on_demux_pad(GstElement *demux, GstPad *pad, gpointer data) {
   gst_element_sync_state_with_parent(decoder);
 }
 
-// TRUE when the start has been called off: cancelled, or its base stream not answered in time.
-// A NULL pipeline is a plain state change, which nothing calls off.
+// TRUE when the start has been called off: cancelled, or still without its first audio at its
+// deadline. A NULL pipeline is a plain state change, which nothing calls off.
 bool cancelled(const TunelarkPipeline *pipeline) {
   return pipeline != nullptr && ((pipeline->cancel != nullptr && pipeline->cancel->load()) ||
-                                 (!pipeline->base_told && std::chrono::steady_clock::now() >= pipeline->answer_by));
+                                 std::chrono::steady_clock::now() >= pipeline->audio_by);
 }
 
 // Waits until a state change under way has completed; gives up when the start of `pipeline`
 // (NULL: none) is called off.
 gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const TunelarkPipeline *pipeline) {
   const bool may_give_up = pipeline != nullptr && (pipeline->cancel != nullptr ||
-                                                   pipeline->answer_by != std::chrono::steady_clock::time_point::max());
+                                                   pipeline->audio_by != std::chrono::steady_clock::time_point::max());
   while (result == GST_STATE_CHANGE_ASYNC && !cancelled(pipeline))
     result = gst_element_get_state(element, nullptr, nullptr, may_give_up ? cancel_poll : GST_CLOCK_TIME_NONE);
   return result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL;
@@ -387,7 +387,7 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   pipeline->fetch_free = setup.fetch_free;
   pipeline->cancel = setup.cancel;
   pipeline->base_answered = setup.base_answered;
-  pipeline->answer_by = setup.answer_by;
+  pipeline->audio_by = setup.audio_by;
   pipeline->base_closed = setup.base_closed;
   if (!build(pipeline, setup)) {
     tunelark_pipeline_destroy(pipeline);

@@ -60,8 +60,9 @@ struct TunelarkPipelineSetup {
   // broken handshake). The pipeline keeps it, and what it holds, until it is destroyed, or
   // until tunelark_pipeline_new fails. Optional.
   std::function<void(guint status)> base_answered;
-  // A start whose base stream has no answer by then gives up, as a cancel does. Never, unless set.
-  std::chrono::steady_clock::time_point answer_by = std::chrono::steady_clock::time_point::max();
+  // A start still without its first audio by then gives up, as a cancel does, whatever its base
+  // stream and ranges are doing. Never, unless set.
+  std::chrono::steady_clock::time_point audio_by = std::chrono::steady_clock::time_point::max();
   // Told when the base stream has let go of its connection: at its end (its network source
   // closes it then), or as the pipeline goes, started or not. On any thread; perhaps more than
   // once. Optional.
@@ -99,7 +100,7 @@ struct TunelarkPipeline {
   GstElement *base_source = nullptr;  // "src_base", owned by the pipeline
   std::function<void(guint status)> base_answered;
   std::atomic<bool> base_told{false};  // the base stream's first answer came
-  std::chrono::steady_clock::time_point answer_by = std::chrono::steady_clock::time_point::max();
+  std::chrono::steady_clock::time_point audio_by = std::chrono::steady_clock::time_point::max();
   void (*base_closed)() = nullptr;
 };
 

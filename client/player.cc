@@ -185,13 +185,14 @@ struct PipelineAsk {
   // The contexts of its ranges: every one, or the session's own alone (asked again: the way
   // turned the base stream away, and the copies' connections would take what it needs).
   bool copies = true;
-  // A base stream with no answer by then is given up (TunelarkPipelineSetup::answer_by).
-  std::chrono::steady_clock::time_point answer_by = std::chrono::steady_clock::time_point::max();
+  // The start's deadline: a pipeline still without its first audio then gives up
+  // (TunelarkPipelineSetup::audio_by).
+  std::chrono::steady_clock::time_point audio_by;
 };
 
 // The track pipeline of the session's chosen stream, wired to the player's callbacks, with a
 // fetcher of its ranges; waits for the first audio, and gives up when the player is stopped
-// meanwhile. `answer` hears of the base stream's first answer.
+// meanwhile or at the start's deadline. `answer` hears of the base stream's first answer.
 TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session,
                                 const std::shared_ptr<BaseStreamAnswer> &answer, const PipelineAsk &ask) {
   TunelarkPipelineSetup setup;
@@ -215,7 +216,7 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
     setup.proxy_password = text_or_null(proxy->password);
   }
   setup.cancel = &player->stop_flag;
-  setup.answer_by = ask.answer_by;
+  setup.audio_by = ask.audio_by;
   setup.bus_callback = tunelark_player_message_handler_cb;
   setup.bus_data = player;
   // The session outlives every pipeline: it is ended only after the pipeline was destroyed,
@@ -248,8 +249,9 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 // connections took, or a server that took no more connections, is asked again (a GET reads;
 // asking it again changes nothing): the extra connections kept on its way are closed, and it
 // goes when the pictures of its way under way have ended, with the session's own ranges only.
-// Asked again only until kTunelarkStartBound after `began`: the start then fails, as one the
-// way does not carry. NULL when it does not play.
+// One deadline, kTunelarkStartBound after `began`, holds for every ask, the first included: a
+// pipeline without its first audio then gives up, whatever its base stream and ranges are doing,
+// and nothing is asked again. NULL when it does not play.
 //
 // The ranges of each ask begin where the start's first did: the pipeline turned away took
 // ranges meanwhile (kept behind its base stream, never played), and its fetcher moved the
@@ -257,11 +259,11 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, unsigned begun,
                                  std::chrono::steady_clock::time_point began, const std::string &way) {
   const int first_range = session->position;
+  const auto deadline = began + kTunelarkStartBound;
   auto first = std::make_shared<BaseStreamAnswer>();
-  TunelarkPipeline *pipeline = make_pipeline(player, session, first, {});
+  TunelarkPipeline *pipeline = make_pipeline(player, session, first, {.audio_by = deadline});
   if (pipeline != nullptr || !turned_away(*first) || start_abandoned(player, begun))
     return pipeline;
-  const auto deadline = began + kTunelarkStartBound;
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
   order.base_stream_coming(way);
   if (TunelarkConnectionPool *pool = player->soap->pool())
@@ -276,7 +278,7 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
         order.base_stream_coming(way);
         session->position = first_range;
         auto again = std::make_shared<BaseStreamAnswer>();
-        pipeline = make_pipeline(player, session, again, {.copies = false, .answer_by = deadline});
+        pipeline = make_pipeline(player, session, again, {.copies = false, .audio_by = deadline});
         return pipeline == nullptr && turned_away(*again);
       },
       &player->stop_flag);
@@ -308,16 +310,22 @@ class BaseStreamFirst {
 // those calls, disarmed when they are over, whichever way. Under start_mutex.
 class RangesConnectBeside {
  public:
-  explicit RangesConnectBeside(TunelarkPlayer *player) : player_(player) {
-    player_->range_connector->arm(player_->soap);
-  }
-  ~RangesConnectBeside() { player_->range_connector->disarm(player_->soap); }
+  explicit RangesConnectBeside(TunelarkPlayer *player) : player_(player) { player_->range_connector->arm(); }
+  ~RangesConnectBeside() { player_->range_connector->disarm(); }
   RangesConnectBeside(const RangesConnectBeside &) = delete;
   RangesConnectBeside &operator=(const RangesConnectBeside &) = delete;
 
  private:
   TunelarkPlayer *const player_;
 };
+
+// A start failed: what its copies hold on the way goes (TunelarkRangeConnector::release), since
+// it could fail the next start; then `code` is told. Under start_mutex.
+void fail_start(TunelarkPlayer *player, std::optional<RangesConnectBeside> &ranges_connect, int code) {
+  ranges_connect.reset();
+  player->range_connector->release();
+  tunelark_player_send_message(player, code, nullptr);
+}
 
 }  // namespace
 
@@ -328,7 +336,7 @@ TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey
   player->soap = soap;
   player->range_soaps.push_back(soap);
   player->range_soaps.insert(player->range_soaps.end(), more_range_soaps.begin(), more_range_soaps.end());
-  player->range_connector = std::make_unique<TunelarkRangeConnector>(more_range_soaps);
+  player->range_connector = std::make_unique<TunelarkRangeConnector>(soap, more_range_soaps);
   player->developerKey = developerKey != nullptr ? developerKey : "";
   player->cobrandId = cobrandId != nullptr ? cobrandId : "";
   return player;
@@ -423,7 +431,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   TunelarkPlaybackSession *session = session_of(player);
   std::optional<RangesConnectBeside> ranges_connect(std::in_place, player);
   if (session == nullptr || !tunelark_playback_session_start(session)) {
-    tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED, nullptr);
+    fail_start(player, ranges_connect, TUNELARK_PLAYER_MESSAGE_SESSION_START_FAILED);
     return -1;
   }
   if (start_abandoned(player, begun))
@@ -433,7 +441,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
     return -1;
   tunelark_playback_session_clear_track(session);
   if (!tunelark_playback_session_set_track(session, trackId, stationId)) {
-    tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED, nullptr);
+    fail_start(player, ranges_connect, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED);
     return -1;
   }
   if (start_abandoned(player, begun))
@@ -451,7 +459,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
     // The pipeline's own error went with its bus: the track's failure is told as a failed
     // start's, unless a stop called the start off.
     if (!start_abandoned(player, begun))
-      tunelark_player_send_message(player, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED, nullptr);
+      fail_start(player, ranges_connect, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED);
     return -1;
   }
   tunelark_pipeline_play(pipeline);

@@ -36,9 +36,9 @@ enum TunelarkPlayerMessage {
   TUNELARK_PLAYER_MESSAGE_STOPPED = 4005,  // payload: the play's TunelarkMeteringInfo, the receiver's
 };
 
-// A base stream turned away at a track start is asked again only until this long after the start
-// began (the whole start, the user's wait before "Cannot play this track"); an ask under way then
-// without an answer is given up.
+// A track start still without its first audio this long after it began fails ("Cannot play this
+// track", the user's whole wait), whatever its asks of the base stream and its ranges are doing;
+// a base stream turned away is asked again only until then.
 inline constexpr std::chrono::seconds kTunelarkStartBound{10};
 
 // Receives every player message: the code, its payload (text, metering record or NULL), the

@@ -17,39 +17,54 @@ class TunelarkSoap;
 //
 // Never before the session's call has its connection: a proxy that allows few tunnels, or a
 // server that serves one connection at a time, would give the copies what the session's call
-// needs. A copy that is turned away beside a connection that answers teaches the pool that the
-// way refuses extra connections (TunelarkConnectionPool::note_refused): the copies' connections
-// opened ahead are closed, and later starts connect no copy while it holds, and one when it has
-// lapsed (TunelarkConnectionPool::extra_allowed). The copies' connections are theirs: the pool
-// gives them to no other use.
+// needs. Nor ahead of it: whenever a call on the session's context opens a new connection (its
+// kept one was lost), the copies' connections that never answered give way
+// (TunelarkSoap::give_way), as they may wait in such a server's queue ahead of it. A copy that
+// is turned away beside a connection that answers teaches the pool that the way refuses extra
+// connections (TunelarkConnectionPool::note_refused): the copies' connections opened ahead are
+// closed, and later starts connect no copy while it holds, and one when it has lapsed
+// (TunelarkConnectionPool::extra_allowed). The copies' connections are theirs: the pool gives
+// them to no other use.
 //
-// Threads: arm(), disarm() and the destructor on the starting thread, under the player's start
-// lock; begin() on the thread of the call that got its connection. The connects run on a thread
-// of the connector's (one per copy beside it), which the next arm() leaves alone while it runs
-// and the destructor joins (the connects are bounded by the connect time-out; an abort ends them
-// at once). mutex_ guards thread_.
+// Threads: arm(), disarm(), release() and the destructor on the starting thread, under the
+// player's start lock; begin() on the thread of the call that got its connection, the opening
+// hook on that of a session's call that opens one. The connects run on a thread of the
+// connector's (one per copy beside it), which the next arm() leaves alone while it runs and the
+// destructor joins (the connects are bounded by the connect time-out; an abort ends them at
+// once). mutex_ guards thread_.
 class TunelarkRangeConnector {
  public:
-  // `copies` outlive the connector.
-  explicit TunelarkRangeConnector(std::vector<TunelarkSoap *> copies);
+  // For the calls on `session` (the playback context); it and the `copies` outlive the connector.
+  TunelarkRangeConnector(TunelarkSoap *session, std::vector<TunelarkSoap *> copies);
   ~TunelarkRangeConnector();
   TunelarkRangeConnector(const TunelarkRangeConnector &) = delete;
   TunelarkRangeConnector &operator=(const TunelarkRangeConnector &) = delete;
 
-  // The next call on `session` that has its connection starts the copies' connects, unless the
-  // pool allows the start no extra connection (which renews the way's refusal) or the connects
-  // of an earlier start still run.
-  void arm(TunelarkSoap *session);
-  // The start's session calls are over: a later call on `session` starts nothing.
-  void disarm(TunelarkSoap *session);
+  // The next call on the session's context that has its connection starts the copies'
+  // connects, unless the pool allows the start no extra connection (which renews the way's
+  // refusal) or the connects of an earlier start still run.
+  void arm();
+  // The start's session calls are over: a later call starts nothing.
+  void disarm();
+  // The start failed: the copies' connects under way end, and every connection the copies keep
+  // on the way is closed. Kept, they would hold a proxy's tunnels or a server's slots that the
+  // next start needs: a server that serves one connection at a time would serve each of them,
+  // until its idle close, before the next start's own. After disarm; no fetcher may use the
+  // copies meanwhile.
+  void release();
 
  private:
   // On the thread of the session's call: begins the connects of the first `count` copies (as
-  // many as the pool allowed the start when it was armed).
-  void begin(size_t count);
+  // many as the pool allowed the start when it was armed) for the start armed at `start`.
+  void begin(size_t count, unsigned start);
 
+  TunelarkSoap *const session_;
   const std::vector<TunelarkSoap *> copies_;
   std::mutex mutex_;
   std::thread thread_;                // the connects of the last start
   std::atomic<bool> running_{false};  // while thread_ connects
+  // Counts the disarms. A copy's connect that gets its context only after its start's session
+  // calls were over is not made: the copy's range call had the context first and connected
+  // itself, and a connect then would only queue behind the play's own connections.
+  std::atomic<unsigned> disarms_{0};
 };

@@ -57,10 +57,7 @@ TunelarkRangeFetcher::~TunelarkRangeFetcher() {
   std::unique_lock lock(mutex_);
   stopping_ = true;
   // No range is wanted any more: a copy waiting in a server's backlog holds up no track change.
-  for (size_t index = 1; index < contexts_.size(); ++index) {
-    if (carrying_[index] != nullptr)
-      given_up_[index] = contexts_[index]->give_up();
-  }
+  give_up_copies_locked();
   waiting_.notify_all();
   answered_.notify_all();
   ended_.wait(lock, [this] { return running_ == 0; });
@@ -142,10 +139,10 @@ void TunelarkRangeFetcher::work(size_t index) {
       if (at_end_)
         break;  // the ranges past the end were answered
       if (retry == Clock::time_point::max()) {
-        // Nothing left for the session's context to ask: a copy still waiting for the first
-        // answer of its connection, for a range answered otherwise, is given up.
+        // Nothing left for the session's context to ask: the track waits for its base stream,
+        // or for the chunk source, never for a copy.
         if (index == 0)
-          give_up_stuck_copies_locked();
+          give_up_copies_locked();
         waiting_.wait(lock);
       } else {
         waiting_.wait_until(lock, retry);
@@ -199,16 +196,22 @@ void TunelarkRangeFetcher::work(size_t index) {
     answered_.notify_all();
     waiting_.notify_all();
   }
+  // The track's end, a failure or the stop: nothing of the copies is wanted any more.
+  if (index == 0)
+    give_up_copies_locked();
   --running_;
   ended_.notify_all();
 }
 
-void TunelarkRangeFetcher::give_up_stuck_copies_locked() {
+void TunelarkRangeFetcher::give_up_copies_locked() {
   for (size_t index = 1; index < contexts_.size(); ++index) {
     const std::shared_ptr<Request> &request = carrying_[index];
-    if (request != nullptr && !given_up_[index] && (request->answered || request->left))
+    if (request != nullptr && !given_up_[index] && (request->answered || request->left || stopping_))
       given_up_[index] = contexts_[index]->give_up();
   }
+  // And what was opened for them ahead and never answered.
+  if (contexts_.size() > 1)
+    contexts_[1]->give_way(endpoint_);
 }
 
 void TunelarkRangeFetcher::retire_locked(size_t index) {

@@ -29,11 +29,13 @@ class TunelarkSoap;
 // answer has not begun although the copy has had four times the session's last round trip (a
 // server that serves one connection at a time leaves the copies' calls in its backlog). Whichever
 // answer comes first is handed out; the other is dropped. A range a copy has begun to answer is
-// left to it. When the session's context has nothing left to ask, a copy's call for a range
-// answered otherwise that still waits for the first answer of its connection is given up
-// (TunelarkSoap::give_up: its connection closed at once, so that it holds no server slot ahead of
-// the base stream's and the session's next connection; the copy takes no more ranges of the
-// track); so is every copy's call that waits so when the fetcher stops.
+// left to it. When the session's context has nothing left to ask (the track waits for its base
+// stream or its chunk source), and when its worker ends (the track's end, a failure, the stop),
+// a copy's call for a range answered otherwise or no longer wanted that still waits for the
+// first answer of its connection is given up (TunelarkSoap::give_up: its connection closed at
+// once, so that it holds no server slot ahead of the base stream's and the session's next
+// connection; the copy takes no more ranges of the track), and so are the copies' connects ahead
+// and the connections opened ahead that no call took (TunelarkSoap::give_way).
 //
 // Connections: a context opens its connection (or takes a kept one) when it is given a range,
 // never ahead and idle. A range is a read: one that fails, on any context and however it fails
@@ -99,8 +101,9 @@ class TunelarkRangeFetcher {
   // Whether a copy's call for `request` has begun to receive its answer; under mutex_.
   bool answer_begun_locked(const Request &request) const;
   // The copies' calls for a range answered otherwise or no longer wanted that still wait for the
-  // first answer of their connection are given up (TunelarkSoap::give_up). Under mutex_.
-  void give_up_stuck_copies_locked();
+  // first answer of their connection are given up (TunelarkSoap::give_up), and the copies'
+  // connections that never answered give way (TunelarkSoap::give_way). Under mutex_.
+  void give_up_copies_locked();
   // Copy `index` takes no more ranges of the track (the session's own context always does);
   // called with mutex_ held.
   void retire_locked(size_t index);

@@ -152,6 +152,21 @@ void TunelarkSoap::when_connected(std::function<void()> then) {
   when_connected_ = std::move(then);
 }
 
+void TunelarkSoap::when_opening(std::function<void()> then) {
+  std::lock_guard lock(mutex_);
+  when_opening_ = std::move(then);
+}
+
+void TunelarkSoap::opening() {
+  std::function<void()> then;
+  {
+    std::lock_guard lock(mutex_);
+    then = when_opening_;
+  }
+  if (then)
+    then();
+}
+
 void TunelarkSoap::connected() {
   std::function<void()> then;
   {
@@ -162,18 +177,19 @@ void TunelarkSoap::connected() {
     then();
 }
 
-void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
+void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough, const std::function<bool()> &wanted) {
   if (pool_ == nullptr)
     return;
   TunelarkConnectionKey key;
   {
     TunelarkSoapCall on(*this);
     struct soap *soap = on.get();
-    if (given_up())
+    const void *carrier = soap;
+    if (given_up() || !wanted())
       return;
     soap_set_endpoint(soap, endpoint.c_str());
     key = tunelark_connection_key(soap);
-    if (!pool_->begin_ahead(key, enough))
+    if (!pool_->begin_ahead(key, enough, carrier))
       return;
     const SOAP_SOCKET socket = soap->fopen(soap, endpoint.c_str(), soap->host, soap->port);
     if (soap_valid_socket(socket)) {
@@ -187,14 +203,15 @@ void TunelarkSoap::connect_ahead(const std::string &endpoint, size_t enough) {
         tunelark::soap::close_connection(soap);
       }
     }
+    // Only now: until the connection is kept, it counts as under way. And while the context is
+    // still this connect's: a call that takes it next is no connect ahead (give_way).
+    pool_->end_ahead(carrier);
   }
   // Checked after this connection was kept, so that a refusal noted meanwhile by another copy,
   // whose drop may have come before it was kept, still finds it. Every extra connection kept
   // there goes: those opened ahead and those the copies' calls gave back.
   if (pool_->refuses_extra(key))
     pool_->drop_extra(key);
-  // Only now: until the connection is kept, it counts as under way.
-  pool_->end_ahead(key);
 }
 
 TunelarkConnectionKey TunelarkSoap::key_of(const std::string &endpoint) const {
@@ -211,6 +228,16 @@ bool TunelarkSoap::refuses_extra(const std::string &endpoint) const {
 
 size_t TunelarkSoap::extra_allowed(const std::string &endpoint, size_t wanted) const {
   return pool_ != nullptr ? pool_->extra_allowed(key_of(endpoint), wanted) : wanted;
+}
+
+void TunelarkSoap::drop_extra(const std::string &endpoint) const {
+  if (pool_ != nullptr)
+    pool_->drop_extra(key_of(endpoint));
+}
+
+void TunelarkSoap::give_way(const std::string &endpoint) const {
+  if (pool_ != nullptr)
+    pool_->give_way(key_of(endpoint));
 }
 
 void TunelarkSoap::mark(struct soap *soap, bool Call::*what) {

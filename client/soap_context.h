@@ -57,6 +57,12 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // How many extra connections to `endpoint` a start may use on this use's way, of `wanted`
   // (TunelarkConnectionPool::extra_allowed, which renews a refusal it acts on). Any thread.
   size_t extra_allowed(const std::string &endpoint, size_t wanted) const;
+  // Closes every kept connection to `endpoint` on this use's way that an extra use gave back
+  // (TunelarkConnectionPool::drop_extra). Any thread.
+  void drop_extra(const std::string &endpoint) const;
+  // The extra connections to `endpoint` on this use's way that never answered give way: those
+  // being opened ahead end, the kept ones close (TunelarkConnectionPool::give_way). Any thread.
+  void give_way(const std::string &endpoint) const;
 
   // Points every context at copies of `proxy`: the idle ones now, the lent ones when they come
   // back. Never waits for a call; a call under way goes on the old way. Any thread.
@@ -70,15 +76,23 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   void when_connected(std::function<void()> then);
   // A call of this use got its connection (the connection callbacks say so). That call's thread.
   void connected();
+  // Runs `then` on the thread of each call of this use that opens a new connection, before its
+  // connect, until replaced; an empty one removes it. Any thread; `then` must not call on this
+  // use, nor wait for any of its calls.
+  void when_opening(std::function<void()> then);
+  // A call of this use opens a new connection (the connection callbacks say so). That call's
+  // thread.
+  void opening();
 
   // For calls about to go to `endpoint` on several uses at once (a play's ranges): opens a
   // connection there on this use's context and gives it to the pool, unless the pool keeps or is
-  // opening `enough` of that kind already, or the way refuses extra connections. A call of this
+  // opening `enough` of that kind already, the way refuses extra connections, or `wanted`, asked
+  // once the context is this connect's, says no (the call it was for came first). A call of this
   // use waits meanwhile, then takes it from the pool. When the way refuses extra connections by
   // the time the connect is over (this one was turned away, or another), every connection kept
   // there is closed, since they would hold what the play's own need.
   // Any thread; waits for the connect (within the connect time-out; abort ends it).
-  void connect_ahead(const std::string &endpoint, size_t enough);
+  void connect_ahead(const std::string &endpoint, size_t enough, const std::function<bool()> &wanted);
 
   // The pool ended the connection of the call on `soap` before any byte of its request was
   // written (while it opened, or at the request's first write). That call's thread.
@@ -165,6 +179,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   std::vector<std::pair<struct soap *, std::shared_ptr<const TunelarkProxy>>> contexts_;
   std::vector<struct soap *> idle_;
   std::function<void()> when_connected_;
+  std::function<void()> when_opening_;
   std::vector<Call> calls_;  // one per lent context
   bool given_up_ = false;    // give_up() until take_up()
 };

@@ -263,7 +263,10 @@ BENCHMARK(OneConnectionAtATime)->Iterations(1)->Unit(benchmark::kSecond);
 // get into its backlog, so nothing tells the pool that they are refused. Three plays on one
 // client, each whole, and between them plays of the same client with its copies turned off (a
 // player of its own on the playback context, no copies): the time to first audio of each, the
-// later plays with copies against the second play without (aim: at most 1.5 times).
+// later plays with copies against the second play without (aim: at most 1.5 times). Run
+// kOneConnectionHttpRuns times, each with a new client: a start that fails there, or leaves
+// connections waiting in the server's queue, fails the plays after it (aim: every run whole).
+constexpr int kOneConnectionHttpRuns = 10;
 void OneConnectionHttp(benchmark::State &state) {
   constexpr double kTrackSeconds = 4.0;
   for (auto _ : state) {
@@ -296,7 +299,7 @@ void OneConnectionHttp(benchmark::State &state) {
     tunelark_player_free(alone);
   }
 }
-BENCHMARK(OneConnectionHttp)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(OneConnectionHttp)->Iterations(1)->Repetitions(kOneConnectionHttpRuns)->Unit(benchmark::kSecond);
 
 // The median of `values`; -1 when there are none.
 double median(std::vector<double> values) {
@@ -414,7 +417,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         continue;
       }
       if (run.run_name.function_name == "OneConnectionHttp") {
-        one_at_a_time_http_ = run.counters;
+        if (run.run_type == Run::RT_Iteration)
+          one_at_a_time_http_.push_back(run.counters);
         continue;
       }
       if (run.run_name.function_name == "BrokenRange") {
@@ -489,10 +493,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   double(slow_resolver_["second_call_ms"]));
     }
     if (!one_at_a_time_http_.empty()) {
+      // The times are the runs' medians; whole when every run was.
+      auto median_of = [this](const char *counter) {
+        std::vector<double> values;
+        for (benchmark::UserCounters &run : one_at_a_time_http_)
+          values.push_back(double(run[counter]));
+        return median(values);
+      };
+      const auto whole = std::count_if(one_at_a_time_http_.begin(), one_at_a_time_http_.end(),
+                                       [](benchmark::UserCounters &run) { return double(run["whole"]) > 0; });
       std::printf("one-connection-http first_ms=%.1f second_ms=%.1f third_ms=%.1f no_copies_ms=%.1f whole=%s\n",
-                  double(one_at_a_time_http_["first_ms"]), double(one_at_a_time_http_["second_ms"]),
-                  double(one_at_a_time_http_["third_ms"]), double(one_at_a_time_http_["no_copies_ms"]),
-                  double(one_at_a_time_http_["whole"]) > 0 ? "yes" : "no");
+                  median_of("first_ms"), median_of("second_ms"), median_of("third_ms"), median_of("no_copies_ms"),
+                  size_t(whole) == one_at_a_time_http_.size() ? "yes" : "no");
+      std::printf("one-connection-http-runs whole=%zu of=%zu\n", size_t(whole), one_at_a_time_http_.size());
     }
     for (auto &[args, counters] : broken_range_) {
       const double before = counters["before_ms"], after = counters["after_ms"];
@@ -509,7 +522,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   benchmark::UserCounters dead_;                                  // of the DeadConnections run
   std::map<std::string, double> abort_ms_;                        // by the AbortCallUnderWay stage
   benchmark::UserCounters one_at_a_time_;                         // of the OneConnectionAtATime run
-  benchmark::UserCounters one_at_a_time_http_;                    // of the OneConnectionHttp run
+  std::vector<benchmark::UserCounters> one_at_a_time_http_;       // of the OneConnectionHttp runs
   std::map<std::string, benchmark::UserCounters> broken_range_;   // by the BrokenRange failure
   benchmark::UserCounters slow_resolver_;                         // of the SlowResolver run
 };

@@ -100,10 +100,24 @@ void FakePlayback::set_streams(const std::vector<FakeStream> &streams) {
 }
 
 void FakePlayback::set_streams_raw(const std::string &array_content) {
-  service_.on_operation(
-      "getTrackPlaybackInfos",
-      soap_response(response("getTrackPlaybackInfos",
-                             "<r SOAP-ENC:arrayType=\"ct:TrackPlaybackInfo[]\">" + array_content + "</r>")));
+  const HttpResponse answer = soap_response(
+      response("getTrackPlaybackInfos", "<r SOAP-ENC:arrayType=\"ct:TrackPlaybackInfo[]\">" + array_content + "</r>"));
+  service_.on_operation("getTrackPlaybackInfos", [this, answer](const HttpRequest &request) {
+    std::function<void(const HttpRequest &)> before;
+    {
+      std::lock_guard lock(lookup_mutex_);
+      before = std::exchange(drop_lookup_after_, nullptr);
+    }
+    if (!before)
+      return answer;
+    before(request);
+    return HttpResponse{.drop = true};
+  });
+}
+
+void FakePlayback::drop_next_lookup(std::function<void(const HttpRequest &)> before) {
+  std::lock_guard lock(lookup_mutex_);
+  drop_lookup_after_ = std::move(before);
 }
 
 void FakePlayback::set_session_answer(const std::string &content, std::chrono::milliseconds delay) {
@@ -120,6 +134,12 @@ void FakePlayback::delay_ranges(std::function<std::chrono::milliseconds(long pos
 void FakePlayback::gather_ranges(int count) {
   std::lock_guard lock(gather_mutex_);
   gather_ = count;
+}
+
+void FakePlayback::slow_first_range_at(long position, std::chrono::milliseconds before,
+                                       std::chrono::milliseconds trickling) {
+  std::lock_guard lock(gather_mutex_);
+  slow_first_[position] = {before, trickling};
 }
 
 void FakePlayback::hold_ranges_at(long position, int count) {
@@ -183,6 +203,7 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
     std::lock_guard lock(delay_mutex_);
     answer.delay = delay_at_ ? delay_at_(position) : range_delay_.load();
   }
+  std::chrono::milliseconds slow_delay{0};  // slow_first_range_at's
   // Counted while the answer is held back, which is when ranges overlap.
   const int at_once = ++ranges_at_once_;
   for (int most = most_ranges_at_once_; at_once > most && !most_ranges_at_once_.compare_exchange_weak(most, at_once);)
@@ -201,9 +222,22 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
     } else if (position == hold_position_) {
       gathered_.wait_for(lock, std::chrono::seconds(30), [&] { return hold_position_ != position; });
     }
+    if (auto slow = slow_first_.find(position); slow != slow_first_.end()) {
+      const auto [before, trickling] = slow->second;
+      slow_first_.erase(slow);
+      slow_delay = before;
+      if (trickling.count() > 0) {
+        answer.body.resize(answer.body.size() / 2);
+        answer.endless = tunelark::test::Endless::body;
+        answer.endless_piece = "A";
+        answer.endless_interval = std::chrono::milliseconds(100);
+        answer.endless_limit = size_t(trickling / answer.endless_interval);
+      }
+    }
   }
   std::this_thread::sleep_for(answer.delay);
-  answer.delay = {};
+  // Waited for by the service, which its stop cuts short.
+  answer.delay = slow_delay;
   --ranges_at_once_;
   return answer;
 }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ class FakePlayback {
   void set_streams_raw(const std::string &array_content);
   // The answer to startPlaybackSession: its content and a delay.
   void set_session_answer(const std::string &content, std::chrono::milliseconds delay = {});
+  // The next getTrackPlaybackInfos is not answered: once `before` has returned (given the
+  // request), its connection is closed, as by a server that closed it idle just as the request
+  // came. Later ones are.
+  void drop_next_lookup(std::function<void(const tunelark::test::HttpRequest &)> before);
   // Fail getEA (a SOAP fault) from the request with this index on; -1 never.
   void fail_ranges_from(int request) { fail_ranges_from_ = request; }
   // Fail getEA (a SOAP fault) for the range at this byte position; -1 never.
@@ -65,6 +70,10 @@ class FakePlayback {
   // them all at once (or after 30 s, against a hang): two contexts asking the same range get
   // their answers at the same moment.
   void hold_ranges_at(long position, int count);
+  // The answer to the first getEA at `position` (later ones at it go as ever): no byte of it for
+  // `before`; then, with `trickling`, its first half at once and a byte every 100 ms for that
+  // long, and the connection closed there (an answer that began and never ends well).
+  void slow_first_range_at(long position, std::chrono::milliseconds before, std::chrono::milliseconds trickling = {});
   // How getEA answers are spoiled: `spoil` turns the true answer into the one given (see
   // cut_halfway and answer_with). Only requests at `position` (-1: any) that do not come on
   // connection `spared` (0: none spared) are spoiled, the first `times` of them (-1: every one).
@@ -125,6 +134,11 @@ class FakePlayback {
   long hold_position_ = -1;  // guarded by gather_mutex_: answers at it are held (-1: none)
   int hold_count_ = 0;       // guarded by gather_mutex_: requests for it that release them
   int held_at_ = 0;          // guarded by gather_mutex_: requests for it that came
+  // slow_first_range_at's, by position: how long before the answer begins, and how long it
+  // trickles; guarded by gather_mutex_, each used once.
+  std::map<long, std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> slow_first_;
+  std::mutex lookup_mutex_;
+  std::function<void(const tunelark::test::HttpRequest &)> drop_lookup_after_;  // guarded by lookup_mutex_
   mutable std::mutex spoiling_mutex_;
   std::condition_variable spoiled_cv_;
   std::optional<RangeSpoiling> spoiling_;  // guarded by spoiling_mutex_; times counts down

@@ -677,7 +677,8 @@ TEST_F(Player, MuteReachesTheSink) {
 // Session and track failures are reported with their messages, and so is a track whose
 // pipeline does not start (its own error goes with its bus, though the main loop runs): a format
 // without a sink, a base stream that finds no server, one that the server turns away, which is
-// asked again (after the pictures, then twice more after a pause).
+// asked again (after the pictures, then twice more after a pause), and one that is answered but
+// brings no audio, which ends at the start's deadline (not when its server would end it).
 TEST_F(Player, FailuresOfTheStart) {
   fake.set_session_answer("<r xsi:nil=\"true\"/>");
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
@@ -691,13 +692,24 @@ TEST_F(Player, FailuresOfTheStart) {
   fake.service().on_get("/busy", HttpResponse{.status = 503, .body = "busy"});
   fake.set_streams({FakeStream{"KBF MP3", 128, 1, fake.url("/busy")}});
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  fake.service().on_get("/trickle", HttpResponse{.content_type = "audio/mpeg",
+                                                 .endless = tunelark::test::Endless::body,
+                                                 .endless_piece = "x",
+                                                 .endless_interval = 100ms,
+                                                 .endless_limit = 200});
+  fake.set_streams({FakeStream{"KBF MP3", 128, 1, fake.url("/trickle")}});
+  const auto trickled = std::chrono::steady_clock::now();
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  EXPECT_GE(std::chrono::steady_clock::now() - trickled, kTunelarkStartBound);
+  EXPECT_LT(std::chrono::steady_clock::now() - trickled, 20s) << "not ended before its stream";
   // The start's failure is told once, never as the pipeline's own error (3001), which the
   // receiver would take for a failed play and stop the queue on; the end of buffering may come.
   std::vector<int> starts;
   for (int code : messages.sequence())
     if (code != TUNELARK_PLAYER_MESSAGE_BUFFERING_DONE)
       starts.push_back(code);
-  EXPECT_EQ(starts, (std::vector<int>{4002, 4001, 4004, 4001, 4003, 4004, 4001, 4003, 4004, 4001, 4003, 4004}));
+  EXPECT_EQ(starts, (std::vector<int>{4002, 4001, 4004, 4001, 4003, 4004, 4001, 4003, 4004, 4001, 4003, 4004, 4001,
+                                      4003, 4004}));
   size_t asked = 0;
   for (const HttpRequest &request : fake.service().requests())
     asked += request.method == "GET" && request.path() == "/busy" ? 1 : 0;

@@ -277,35 +277,46 @@ TEST_F(RangeFetcher, WorkersLiveOnlyWhileRangesAreFetched) {
   }
 }
 
-// The session's context asks the range a copy carries once the copy is behind, and both answers
-// come at the same moment: whichever the fetcher takes, the range is handed out once and in
-// order, and the other answer is freed (AddressSanitizer).
-TEST_F(RangeFetcher, ARangeAskedBesideACopyIsHandedOutOnce) {
-  for (int round = 0; round < 5; ++round) {
-    SCOPED_TRACE(round);
-    session->position = 0;
-    // The copy takes the second range (the first is the session's, answered late enough for the
-    // copy to have asked its own); its answer waits until the session's context asks it too.
-    fake.hold_ranges_at(kRange, 2);
-    fake.delay_ranges([](long position) { return position == 0 ? 300ms : 0ms; });
-    const size_t before = fake.requests_of("getEA").size();
-    std::vector<int> sizes;
-    const std::vector<uint8_t> bytes = fetch(1, sizes);
-    EXPECT_EQ(bytes, fake.ranges());
-    EXPECT_EQ(sizes.back(), 0);
-    // Asked twice, once on the session's own connection (the one that carried the first range),
-    // while the copy's call was under way: not after it failed (its receive bound is 4 s), as a
-    // range asked again would be.
-    std::map<long, std::vector<tunelark::test::HttpRequest>> asked;
-    const auto requests = fake.requests_of("getEA");
-    for (auto request = requests.begin() + long(before); request != requests.end(); ++request)
-      asked[FakePlayback::field(*request, "position")].push_back(*request);
-    ASSERT_EQ(asked[0].size(), 1u);
-    ASSERT_EQ(asked[kRange].size(), 2u);
-    const unsigned own = asked[0][0].connection;
-    EXPECT_NE(asked[kRange][0].connection == own, asked[kRange][1].connection == own);
-    EXPECT_LT(asked[kRange][1].received - asked[kRange][0].received, 2s);
+// Every getEA request of the fetch that began after `first`, by position.
+std::map<long, std::vector<tunelark::test::HttpRequest>> ranges_asked(const FakePlayback &fake, size_t first) {
+  std::map<long, std::vector<tunelark::test::HttpRequest>> asked;
+  const auto requests = fake.requests_of("getEA");
+  for (auto request = requests.begin() + long(first); request != requests.end(); ++request)
+    asked[FakePlayback::field(*request, "position")].push_back(*request);
+  return asked;
+}
+
+// The session's context takes the first range, two copies the next two, all asked before any is
+// answered. The second range's answer begins at once on its copy and trickles until it is cut
+// (after 5 s): a range a copy has begun to answer is left to it, however far behind the copy is,
+// and asked on the session's context only once that answer has failed. The third range's copy
+// gets no byte: the session's context asks it beside the copy once the copy is behind (four of
+// its round trips, which the fourth range, answered after 0.5 s, makes long), and its answer is
+// taken; the copy's call, given up then, ends before the second range, still trickling, lets the
+// third be handed out. That second answer is dropped, without undoing the first (a range goes
+// out at most twice), and every range comes once, in order.
+TEST_F(RangeFetcher, ARangeACopyBeganToAnswerIsLeftToItAndOneAskedBesideACopyIsHandedOutOnce) {
+  constexpr auto kTrickle = 5s;
+  fake.gather_ranges(3);
+  fake.slow_first_range_at(kRange, 0ms, kTrickle);
+  fake.slow_first_range_at(2 * kRange, 60s);
+  fake.delay_ranges([](long position) { return position == 3 * kRange ? 500ms : 0ms; });
+  const size_t before = fake.requests_of("getEA").size();
+  std::vector<int> sizes;
+  const std::vector<uint8_t> bytes = fetch(2, sizes);
+  EXPECT_EQ(bytes, fake.ranges());
+  EXPECT_EQ(sizes.back(), 0);
+  auto asked = ranges_asked(fake, before);
+  ASSERT_EQ(asked[0].size(), 1u);
+  const unsigned own = asked[0][0].connection;
+  for (long position : {kRange, 2 * kRange}) {
+    SCOPED_TRACE(position);
+    ASSERT_EQ(asked[position].size(), 2u);
+    EXPECT_NE(asked[position][0].connection, own);
+    EXPECT_EQ(asked[position][1].connection, own);
   }
+  EXPECT_GE(asked[kRange][1].received - asked[kRange][0].received, kTrickle)
+      << "asked beside a copy whose answer had begun";
 }
 
 // A copy takes only the connections copies gave back: the session's kept connection stays the
@@ -395,15 +406,17 @@ void play_whole(TunelarkPlayer *player, int count, double track_seconds) {
   }
 }
 
-// Plays the track to its end; the time from the play to its first audio in ms, or -1 when it did
-// not play whole.
-double play_timed(TunelarkPlayer *player, double track_seconds) {
+// Plays the track to its end, where `at_end` runs before the stop; the time from the play to its
+// first audio in ms, or -1 when it did not play whole.
+double play_timed(TunelarkPlayer *player, double track_seconds, const std::function<void()> &at_end = {}) {
   tunelark_capture_reset();
   const gint64 start = g_get_monotonic_time();
   if (tunelark_player_play_track(player, "t", nullptr) != 0)
     return -1;
   const double first_audio_ms = double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0;
   const bool whole = eventually([&] { return captured_seconds() >= track_seconds - 0.05; }, 40s);
+  if (at_end)
+    at_end();
   tunelark_player_stop(player);
   return whole ? first_audio_ms : -1;
 }
@@ -642,6 +655,12 @@ struct OneAtATime {
   const char *name;
   bool tls;
   std::chrono::milliseconds idle;  // the server closes a connection idle this long
+  int plays;                       // with copies, each beside one without
+  // The ranges past the track's end are answered this late: the session's worker leaves at the
+  // end straight from its last call, the copies' calls past the end still under way. (Over plain
+  // HTTP their requests went into the server's queue with their connects, and it answers each,
+  // given up or not.)
+  std::chrono::milliseconds past_end;
 };
 
 class OneConnectionServer : public CaptureTest, public ::testing::WithParamInterface<OneAtATime> {
@@ -650,11 +669,13 @@ class OneConnectionServer : public CaptureTest, public ::testing::WithParamInter
   TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
 };
 
-// Three plays: every one whole, and each after the first starts within 1.5 times a later play of
-// the same client with its copies turned off (a player of its own on the playback context, with
-// no copies), against the same server, played between them: a wrong guess about the way costs
-// connections, never time (the copies' ranges once waited out their 4-s receive bound, 3.5 to
-// 12 s a track, and some tracks were cut short).
+// Plays with copies, each beside a play of the same client with its copies turned off (a player
+// of its own on the playback context, with no copies) against the same server: every one whole,
+// each with copies within 1.5 times the play without beside it, and when it ends no connection of
+// ours waits in the server's queue, where it would hold up the next play. A wrong guess about the
+// way costs connections, never time (the copies' ranges once waited out their 4-s receive bound,
+// 3.5 to 12 s a track, and some tracks were cut short; copies and connects ahead left to their
+// 4-s bound, 4 s a play).
 TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) {
   ASSERT_NE(player, nullptr);
   fake.service().serve_one_connection_at_a_time(GetParam().idle);
@@ -665,29 +686,89 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     return fake.service().open_connection_count() == 0;
   }));
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  const long end = long(fake.ranges().size());
+  fake.delay_ranges([end, late = GetParam().past_end](long position) { return position >= end ? late : 0ms; });
   TunelarkClient *client = fake.client();
   TunelarkPlayer *alone =
       tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
   tunelark_player_set_credentials(alone, "member", "secret");
-  std::vector<double> with_copies, without;
-  for (int round = 0; round < 3; ++round) {
-    with_copies.push_back(play_timed(player, 2.0));
-    if (round < 2)
-      without.push_back(play_timed(alone, 2.0));  // the first opens its session
+  tunelark::test::ScopeEnd free_alone([&] { tunelark_player_free(alone); });
+  // Played to its end: its time to first audio, and the connections waiting at the server then.
+  auto play = [&](TunelarkPlayer *which, unsigned &waiting) {
+    return play_timed(which, 2.0, [&] { waiting = fake.service().waiting_connection_count(); });
+  };
+  unsigned waiting = 0;
+  // Each opens its session first.
+  ASSERT_GT(play(player, waiting), 0);
+  ASSERT_GT(play(alone, waiting), 0);
+  for (int round = 0; round < GetParam().plays; ++round) {
+    SCOPED_TRACE(round);
+    const double with_copies = play(player, waiting);
+    EXPECT_EQ(waiting, 0u) << "connections of ours still waiting at the server when the play ended";
+    const double without = play(alone, waiting);
+    EXPECT_GT(with_copies, 0) << "a play with copies was not whole";
+    EXPECT_GT(without, 0) << "a play without copies was not whole";
+    EXPECT_LE(with_copies, 1.5 * without) << without << " ms without copies";
   }
-  tunelark_player_free(alone);
-  for (double ms : with_copies)
-    EXPECT_GT(ms, 0) << "a play with copies was not whole";
-  for (double ms : without)
-    EXPECT_GT(ms, 0) << "a play without copies was not whole";
-  for (int play : {1, 2})
-    EXPECT_LE(with_copies[play], 1.5 * without[1]) << "play " << play + 1 << ", " << without[1] << " ms without copies";
 }
 
 INSTANTIATE_TEST_SUITE_P(, OneConnectionServer,
-                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms}, OneAtATime{"Http5s", false, 5s},
-                                           OneAtATime{"Https700ms", true, 700ms}),
+                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms, 3, 0ms},
+                                           OneAtATime{"Http5s", false, 5s, 3, 0ms},
+                                           OneAtATime{"Https700ms", true, 700ms, 12, 300ms}),
                          [](const ::testing::TestParamInfo<OneAtATime> &info) { return info.param.name; });
+
+// A server over plain HTTP that serves one connection at a time and closes one idle for 5 s: the
+// copies' connects get into its queue at once (the kernel's handshake), and each would be served,
+// until its idle close, before whatever connection comes after it.
+class OneConnectionHttpServer : public CaptureTest {
+ protected:
+  void SetUp() override {
+    CaptureTest::SetUp();
+    ASSERT_NE(player, nullptr);
+    fake.service().serve_one_connection_at_a_time(5s);
+    fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  }
+
+  // Waits until the copies' connects of a start that began with `before` connections accepted
+  // are in the server's queue.
+  bool copies_connected(unsigned before) {
+    return eventually([&] { return fake.service().connection_count() >= before + copies; });
+  }
+
+  FakePlayback fake{{}, {}, false};
+  TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+  const unsigned copies = fake.client() ? unsigned(fake.client()->range_soaps.size()) : 0;
+};
+
+// A start whose session call is held past its 4-s bound fails; the connections its copies opened
+// meanwhile are closed with it, so none waits in the server's queue, and the next start plays
+// (each would have held the server 5 s, and every start failed until the client's 30-s idle
+// limit closed them).
+TEST_F(OneConnectionHttpServer, AFailedStartLeavesNothingWaitingAndTheNextStartPlays) {
+  fake.set_session_answer("<r>sess-1</r>", 4500ms);
+  const unsigned before = fake.service().connection_count();
+  EXPECT_NE(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_GE(fake.service().connection_count(), before + copies) << "the copies did not connect";
+  EXPECT_TRUE(eventually([&] { return fake.service().waiting_connection_count() == 0; }))
+      << fake.service().waiting_connection_count() << " connections of ours waiting";
+  fake.set_session_answer("<r>sess-1</r>");
+  EXPECT_GT(play_timed(player, 2.0), 0);
+}
+
+// A session call whose connection is lost as its request comes (the server closed it idle) is
+// asked again on a new connection, while the copies' connects, made beside the lost one, wait in
+// the server's queue ahead of it: they give way, and the start plays.
+TEST_F(OneConnectionHttpServer, TheSessionsNewConnectionWaitsBehindNoCopy) {
+  ASSERT_GT(play_timed(player, 2.0), 0);  // opens the session: the next start begins with the lookup
+  const unsigned before = fake.service().connection_count();
+  fake.drop_next_lookup([&](const tunelark::test::HttpRequest &lookup) {
+    // After the lookup's own connection, when that is a new one.
+    EXPECT_TRUE(copies_connected(lookup.connection > before ? before + 1 : before));
+  });
+  EXPECT_GT(play_timed(player, 2.0), 0);
+  EXPECT_EQ(fake.requests_of("getTrackPlaybackInfos").size(), 3u);  // one each, and the one lost
+}
 
 // The player reaches the service through a link proxy, which a test turns into a network that
 // changed under the kept connections.

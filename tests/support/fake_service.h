@@ -90,6 +90,9 @@ class FakeService {
   unsigned close_idle_connections();
   // Connections open now.
   unsigned open_connection_count() const { return server_.open_count(); }
+  // Connections waiting for their turn (serve_one_connection_at_a_time) that the client still
+  // holds open.
+  unsigned waiting_connection_count() const { return server_.waiting_count(); }
   // Whether the connection numbered `connection` (as HttpRequest::connection) has ended: the
   // client closed or reset it, or the service did (a canned drop, a cut answer, no keep-alive,
   // an idle close, the stop).

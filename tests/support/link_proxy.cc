@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -408,7 +409,7 @@ void LinkProxy::stop() {
 void LinkProxy::accept_loop() {
   for (;;) {
     const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (stopping_) {
       if (client >= 0)
         ::close(client);
@@ -420,6 +421,12 @@ void LinkProxy::accept_loop() {
       return;
     }
     if (Clock::now() < refusing_until_) {
+      lock.unlock();
+      // Reset as the client's first bytes come (its TLS hello or its request, within a second):
+      // the client always meets it in its handshake or request, never in its connect, whichever
+      // thread runs first.
+      pollfd first{client, POLLIN, 0};
+      ::poll(&first, 1, 1000);
       const linger none{1, 0};
       ::setsockopt(client, SOL_SOCKET, SO_LINGER, &none, sizeof none);
       ::close(client);

@@ -78,8 +78,8 @@ class LinkProxy {
   unsigned black_hole_links();
   // Every link open now is reset at both ends. Returns their number.
   unsigned reset_links();
-  // For `duration` from now every new connection is reset as it comes, as a front that restarts
-  // refuses them (the client's connect or handshake fails).
+  // For `duration` from now every new connection is reset as its first bytes come, as a front
+  // that restarts refuses them (the client's handshake or request fails).
   void refuse_connections(std::chrono::milliseconds duration);
   // Bytes that clients sent into dead links, over all links: what a network change lost.
   std::size_t lost_bytes() const;

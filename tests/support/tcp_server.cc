@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -97,6 +98,17 @@ unsigned TcpServer::connection_count() const {
 unsigned TcpServer::open_count() const {
   std::lock_guard lock(mutex_);
   return unsigned(open_sockets_.size());
+}
+
+unsigned TcpServer::waiting_count() const {
+  std::lock_guard lock(mutex_);
+  unsigned waiting = 0;
+  for (const Pending &connection : pending_) {
+    pollfd watch{connection.socket, POLLRDHUP, 0};
+    if (::poll(&watch, 1, 0) == 0)
+      ++waiting;
+  }
+  return waiting;
 }
 
 bool TcpServer::sleep_unless_stopped(std::chrono::milliseconds duration) {

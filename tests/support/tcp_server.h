@@ -36,6 +36,9 @@ class TcpServer {
   // Connections accepted so far, and those open now.
   unsigned connection_count() const;
   unsigned open_count() const;
+  // Accepted connections still waiting for a thread (their turn, one at a time) that their
+  // client holds open: one it closed meanwhile is ended at once when its turn comes.
+  unsigned waiting_count() const;
   // Waits for `duration`; false when the server was stopped meanwhile.
   bool sleep_unless_stopped(std::chrono::milliseconds duration);
   // Serves one connection at a time, as an iterative server does: a connection accepted while

@@ -1,9 +1,10 @@
 // The whole program (program_world.h) behind a proxy that answers the base stream's CONNECT with
-// 503 only after 6 s, as one waiting on a far host does. A start whose base stream is turned away
-// is asked again within its bound and then fails with "Cannot play this track" well within 12 s
-// of the play; meanwhile the program's D-Bus state and its screen (the now-playing stop button,
-// sensitive exactly while a track is shown playing) say the same, never stopped while it still
-// asks. The same proxy passing again after the first refusal: the track plays.
+// 503 only after 6 s, as one waiting on a far host does, or never. A start whose base stream is
+// turned away is asked again within its bound and then fails with "Cannot play this track"
+// within 12 s of the play; one whose CONNECT is never answered, within 11 s; meanwhile the
+// program's D-Bus state and its screen (the now-playing stop button, sensitive exactly while a
+// track is shown playing) say the same, never stopped while it still asks. The same proxy passing
+// again after the first refusal: the track plays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,7 +34,7 @@ constexpr char kStopButton[] = "button 963,386 ";
 
 // One look at the program: its D-Bus state and what its screen shows.
 struct Sample {
-  double at_s;          // since the play
+  double at_s;          // since the play, when the look was over: what it saw had come by then
   std::string state;    // get_transport_state's answer ("playing", ...); empty when none came
   int stop_shown = -1;  // the stop button: 1 sensitive, 0 not, -1 not found
   bool cannot_play = false;
@@ -72,7 +73,6 @@ class SlowRefusal : public ::testing::Test {
 
   Sample sample() {
     Sample look;
-    look.at_s = std::chrono::duration<double>(Clock::now() - played_).count();
     auto reply = world_.call_program("get_transport_state");
     if (eventually([&] { return reply->done.load(); }, 5s) && reply->args.size() == 1 &&
         reply->args[0].rfind("s:", 0) == 0)
@@ -81,27 +81,23 @@ class SlowRefusal : public ::testing::Test {
       look.stop_shown = line.back() == '1' ? 1 : 0;
     for (const std::string &line : world_.report_lines("banner "))
       look.cannot_play = look.cannot_play || line.find(kCannotPlay) != std::string::npos;
+    look.at_s = std::chrono::duration<double>(Clock::now() - played_).count();
     return look;
   }
 
-  // Samples every 100 ms from the play until `done` holds for a sample, or `bound` passes (a
-  // bound that a loaded machine stretches, HangGuard); `in_bound` tells whether the last sample
-  // came within `bound`.
-  std::vector<Sample> play_and_sample(const std::function<bool(const Sample &)> &done, std::chrono::seconds bound,
-                                      bool *in_bound = nullptr) {
+  // Samples every 100 ms from the play until `done` holds for a sample, or `wait` passes (only a
+  // bound against a hang, which a loaded machine stretches: HangGuard).
+  std::vector<Sample> play_and_sample(const std::function<bool(const Sample &)> &done, std::chrono::seconds wait) {
     played_ = Clock::now();
-    HangGuard guard(bound);
+    HangGuard guard(wait);
     world_.call_program("play", true);
     std::vector<Sample> samples;
-    bool expired = false;
-    while (!(expired = guard.expired()) || samples.empty()) {
+    do {
       samples.push_back(sample());
       if (done(samples.back()))
         break;
       std::this_thread::sleep_for(100ms);
-    }
-    if (in_bound != nullptr)
-      *in_bound = !expired;
+    } while (!guard.expired());
     return samples;
   }
 
@@ -119,9 +115,10 @@ class SlowRefusal : public ::testing::Test {
     bool began = false;
     for (size_t i = 0; i < end; ++i) {
       began = began || (samples[i].state == "playing" && samples[i].stop_shown == 1);
-      if (began)
+      if (began) {
         EXPECT_TRUE(samples[i].state == "playing" && samples[i].stop_shown == 1) << "at " << samples[i].at_s << " s:\n"
                                                                                  << story(samples);
+      }
     }
     EXPECT_TRUE(began) << story(samples);
   }
@@ -133,22 +130,31 @@ class SlowRefusal : public ::testing::Test {
   Clock::time_point played_;
 };
 
-TEST_F(SlowRefusal, ABaseStreamAlwaysRefusedLateFailsWithinTwelveSecondsAndTheStateAndScreenAgreeUntilThen) {
+// How the proxy answers the base stream's CONNECT, and the start's failure it must bring.
+struct LateAnswer {
+  const char *name;
+  std::chrono::milliseconds refused_after;  // the CONNECT's 503 comes this long after it
+  double cannot_play_within_s;              // "Cannot play this track" is on screen by then
+  unsigned least_asks;                      // CONNECTs of the base stream the start makes at least
+};
+
+class SlowRefusalFailure : public SlowRefusal, public ::testing::WithParamInterface<LateAnswer> {};
+
+// The start's one deadline covers every ask of the base stream, the first included.
+TEST_P(SlowRefusalFailure, TheStartFailsWithinItsBoundAndTheStateAndScreenAgreeUntilThen) {
+  const LateAnswer &answer = GetParam();
   start_behind_proxy();
-  proxy_.refuse_late(media_, kRefusedAfter);
-  // The start ends when the state says stopped again; "Cannot play this track" follows at once.
-  bool began = false, in_bound = false;
-  const std::vector<Sample> samples = play_and_sample(
-      [&](const Sample &look) {
-        began = began || look.state == "playing";
-        return look.cannot_play || (began && look.state == "stopped");
-      },
-      12s, &in_bound);
-  EXPECT_TRUE(in_bound) << story(samples);
-  EXPECT_TRUE(eventually([&] { return sample().cannot_play; }, 10s)) << story(samples);
-  // Refused after its 6 s, and asked again.
-  EXPECT_GE(proxy_.late_refusals(), 2u);
-  expect_playing_throughout(samples, samples.size() - 1);
+  proxy_.refuse_late(media_, answer.refused_after);
+  const std::vector<Sample> samples = play_and_sample([](const Sample &look) { return look.cannot_play; }, 60s);
+  ASSERT_TRUE(samples.back().cannot_play) << story(samples);
+  EXPECT_LE(samples.back().at_s, answer.cannot_play_within_s) << story(samples);
+  EXPECT_GE(proxy_.late_refusals(), answer.least_asks);
+  // Playing on both until the state says stopped again (the start's end), or the note shows.
+  bool began = false;
+  size_t end = 0;
+  for (; end < samples.size() && !samples[end].cannot_play && !(began && samples[end].state == "stopped"); ++end)
+    began = began || samples[end].state == "playing";
+  expect_playing_throughout(samples, end);
   // Then both say stopped.
   EXPECT_TRUE(eventually(
       [&] {
@@ -159,6 +165,14 @@ TEST_F(SlowRefusal, ABaseStreamAlwaysRefusedLateFailsWithinTwelveSecondsAndTheSt
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(, SlowRefusalFailure,
+                         ::testing::Values(
+                             // Refused after its 6 s, and asked again.
+                             LateAnswer{"RefusedAfterSixSeconds", kRefusedAfter, 12.0, 2},
+                             // Never answered while the start lasts.
+                             LateAnswer{"NeverAnswered", std::chrono::hours(1), 11.0, 1}),
+                         [](const ::testing::TestParamInfo<LateAnswer> &info) { return info.param.name; });
 
 // The track is played once first, so that the base stream asked again here does not pay the test
 // build's first TLS connection of the network source (its trust store loads slowly under the
