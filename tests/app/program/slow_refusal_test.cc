@@ -65,7 +65,10 @@ class SlowRefusal : public ::testing::Test {
     media_ = media;
     world_.use_system_proxy(proxy_.port());
     world_.start_peers();
-    world_.start({asan_options_with("intercept_tls_get_addr=0")}, true);
+    // The start's deadline ends the base stream while its CONNECT is still waiting: GLib may then
+    // lose the network source's cancellable source (scripts/lsan.supp), which only the slow
+    // unwinder's stacks can name.
+    world_.start({asan_options_with("intercept_tls_get_addr=0:fast_unwind_on_malloc=0")}, true);
     ASSERT_TRUE(world_.signed_in());
     ASSERT_TRUE(world_.queue_shown());
     ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));

@@ -1,0 +1,148 @@
+// A keep-alive server that serves one connection at a time: every play whole and as quick as
+// without copies, and nothing of ours left waiting in its queue, after a play or a failed start.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "client/player.h"
+#include "client/soap_context.h"
+#include "client/tunelark.h"
+#include "tests/client_playback/fake_playback.h"
+#include "tests/client_playback/plays.h"
+#include "tests/support/eventually.h"
+#include "tests/support/media/capture_test.h"
+#include "tests/support/media/tone_media.h"
+#include "tests/support/scope_end.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tunelark::test::eventually;
+using tunelark::test::play_timed;
+
+// A keep-alive server that serves one connection at a time, as an iterative SOAP server does:
+// further connections wait in its backlog, accepted by the kernel, until the one it serves has
+// been idle for a while. Over plain HTTP (the service's documented default scheme) the copies'
+// connects get in, so nothing tells the pool that the way refuses them, and their ranges wait in
+// the backlog.
+struct OneAtATime {
+  const char *name;
+  bool tls;
+  std::chrono::milliseconds idle;  // the server closes a connection idle this long
+  int plays;                       // with copies, each beside one without
+  // The ranges past the track's end are answered this late: the session's worker leaves at the
+  // end straight from its last call, the copies' calls past the end still under way. (Over plain
+  // HTTP their requests went into the server's queue with their connects, and it answers each,
+  // given up or not.)
+  std::chrono::milliseconds past_end;
+};
+
+class OneConnectionServer : public CaptureTest, public ::testing::WithParamInterface<OneAtATime> {
+ protected:
+  FakePlayback fake{{}, {}, GetParam().tls};
+  TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+};
+
+// Plays with copies, each beside a play of the same client with its copies turned off (a player
+// of its own on the playback context, with no copies) against the same server: every one whole,
+// each with copies within 1.5 times the play without beside it, and when it ends no connection of
+// ours waits in the server's queue, where it would hold up the next play. A wrong guess about the
+// way costs connections, never time (the copies' ranges once waited out their 4-s receive bound,
+// 3.5 to 12 s a track, and some tracks were cut short; copies and connects ahead left to their
+// 4-s bound, 4 s a play).
+TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) {
+  ASSERT_NE(player, nullptr);
+  fake.service().serve_one_connection_at_a_time(GetParam().idle);
+  // The sign-in's connection is closed as it waits for its next request, once its answer is out:
+  // the plays begin at a server that serves their connections one at a time.
+  ASSERT_TRUE(eventually([&] {
+    fake.service().close_idle_connections();
+    return fake.service().open_connection_count() == 0;
+  }));
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  const long end = long(fake.ranges().size());
+  fake.delay_ranges([end, late = GetParam().past_end](long position) { return position >= end ? late : 0ms; });
+  TunelarkClient *client = fake.client();
+  TunelarkPlayer *alone =
+      tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
+  tunelark_player_set_credentials(alone, "member", "secret");
+  tunelark::test::ScopeEnd free_alone([&] { tunelark_player_free(alone); });
+  // Played to its end: its time to first audio, and the connections waiting at the server then.
+  auto play = [&](TunelarkPlayer *which, unsigned &waiting) {
+    return play_timed(which, 2.0, [&] { waiting = fake.service().waiting_connection_count(); });
+  };
+  unsigned waiting = 0;
+  // Each opens its session first.
+  ASSERT_GT(play(player, waiting), 0);
+  ASSERT_GT(play(alone, waiting), 0);
+  for (int round = 0; round < GetParam().plays; ++round) {
+    SCOPED_TRACE(round);
+    const double with_copies = play(player, waiting);
+    EXPECT_EQ(waiting, 0u) << "connections of ours still waiting at the server when the play ended";
+    const double without = play(alone, waiting);
+    EXPECT_GT(with_copies, 0) << "a play with copies was not whole";
+    EXPECT_GT(without, 0) << "a play without copies was not whole";
+    EXPECT_LE(with_copies, 1.5 * without) << without << " ms without copies";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, OneConnectionServer,
+                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms, 3, 0ms},
+                                           OneAtATime{"Http5s", false, 5s, 3, 0ms},
+                                           OneAtATime{"Https700ms", true, 700ms, 12, 300ms}),
+                         [](const ::testing::TestParamInfo<OneAtATime> &info) { return info.param.name; });
+
+// A server over plain HTTP that serves one connection at a time and closes one idle for 5 s: the
+// copies' connects get into its queue at once (the kernel's handshake), and each would be served,
+// until its idle close, before whatever connection comes after it.
+class OneConnectionHttpServer : public CaptureTest {
+ protected:
+  void SetUp() override {
+    CaptureTest::SetUp();
+    ASSERT_NE(player, nullptr);
+    fake.service().serve_one_connection_at_a_time(5s);
+    fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  }
+
+  // Waits until the copies' connects of a start that began with `before` connections accepted
+  // are in the server's queue.
+  bool copies_connected(unsigned before) {
+    return eventually([&] { return fake.service().connection_count() >= before + copies; });
+  }
+
+  FakePlayback fake{{}, {}, false};
+  TunelarkPlayer *player = fake.client() ? fake.client()->player : nullptr;
+  const unsigned copies = fake.client() ? unsigned(fake.client()->range_soaps.size()) : 0;
+};
+
+// A start whose session call is held past its 4-s bound fails; the connections its copies opened
+// meanwhile are closed with it, so none waits in the server's queue, and the next start plays
+// (each would have held the server 5 s, and every start failed until the client's 30-s idle
+// limit closed them).
+TEST_F(OneConnectionHttpServer, AFailedStartLeavesNothingWaitingAndTheNextStartPlays) {
+  fake.set_session_answer("<r>sess-1</r>", 4500ms);
+  const unsigned before = fake.service().connection_count();
+  EXPECT_NE(tunelark_player_play_track(player, "t", nullptr), 0);
+  EXPECT_GE(fake.service().connection_count(), before + copies) << "the copies did not connect";
+  EXPECT_TRUE(eventually([&] { return fake.service().waiting_connection_count() == 0; }))
+      << fake.service().waiting_connection_count() << " connections of ours waiting";
+  fake.set_session_answer("<r>sess-1</r>");
+  EXPECT_GT(play_timed(player, 2.0), 0);
+}
+
+// A session call whose connection is lost as its request comes (the server closed it idle) is
+// asked again on a new connection, while the copies' connects, made beside the lost one, wait in
+// the server's queue ahead of it: they give way, and the start plays.
+TEST_F(OneConnectionHttpServer, TheSessionsNewConnectionWaitsBehindNoCopy) {
+  ASSERT_GT(play_timed(player, 2.0), 0);  // opens the session: the next start begins with the lookup
+  const unsigned before = fake.service().connection_count();
+  fake.drop_next_lookup([&](const tunelark::test::HttpRequest &lookup) {
+    // After the lookup's own connection, when that is a new one.
+    EXPECT_TRUE(copies_connected(lookup.connection > before ? before + 1 : before));
+  });
+  EXPECT_GT(play_timed(player, 2.0), 0);
+  EXPECT_EQ(fake.requests_of("getTrackPlaybackInfos").size(), 3u);  // one each, and the one lost
+}
+
+}  // namespace
