@@ -205,27 +205,6 @@ void TunelarkConnectionPool::give_way(const TunelarkConnectionKey &key) {
   discard(std::move(closing));
 }
 
-void TunelarkConnectionPool::note_unserved(const TunelarkConnectionKey &key) {
-  std::vector<TunelarkConnection> closing;
-  {
-    std::lock_guard lock(mutex_);
-    if (aborted_)
-      return;
-    // An opening has no key yet: an extra use opens only to the one endpoint of its calls.
-    const auto unserved = [&](const Open &opening) {
-      return opening.extra && !opening.made && !opening.ended &&
-             std::any_of(open_.begin(), open_.end(), [&](const auto &entry) {
-               const Open &other = entry.second;
-               return other.made == key && current_locked(other) && !never(other.answered) &&
-                      elapsed(opening.adopted, other.answered).count() >= 0;
-             });
-    };
-    if (std::any_of(open_.begin(), open_.end(), [&](const auto &entry) { return unserved(entry.second); }))
-      confirm_refusal_locked(key, closing);
-  }
-  discard(std::move(closing));
-}
-
 bool TunelarkConnectionPool::adopt(int socket, uint64_t member, const void *carrier, bool extra) {
   std::lock_guard lock(mutex_);
   if (aborted_)
@@ -234,7 +213,7 @@ bool TunelarkConnectionPool::adopt(int socket, uint64_t member, const void *carr
   const bool yielded = carrier != nullptr && std::any_of(ahead_.begin(), ahead_.end(), [&](const Ahead &ahead) {
                          return ahead.carrier == carrier && ahead.yielded;
                        });
-  open_[socket] = Open{generation_, member, yielded, false, std::nullopt, carrier, extra, {}, boot_time_now()};
+  open_[socket] = Open{generation_, member, yielded, false, std::nullopt, carrier, extra};
   return true;
 }
 

@@ -114,12 +114,6 @@ class TunelarkConnectionPool {
   // connections of `key` kept that never answered close. Those that answered stay: the server
   // serves them, nothing waits behind them.
   void give_way(const TunelarkConnectionKey &key);
-  // The calls that extra connections of `key` were opened for are over, their ranges fetched
-  // another way. One still being opened (its connect, tunnel or TLS handshake waiting) that began
-  // before another connection of `key` answered was not served while that one was: the way takes
-  // one connection and keeps the rest waiting, as a server that serves one at a time does. That
-  // teaches the refusal, as the handshake's time-out would, only without the wait.
-  void note_unserved(const TunelarkConnectionKey &key);
   // Closes every kept connection of `key` that an extra use gave back, whether opened ahead or
   // used by a call: the way turned another one away, and these would hold what the play's own
   // connections need there (a proxy's tunnels, a server's slots). The session's own connection
@@ -231,7 +225,6 @@ class TunelarkConnectionPool {
     const void *carrier = nullptr;              // the context whose call it carries or opens for; none when kept
     bool extra = false;                         // opened by an extra use
     timespec answered{};                        // when an answer last began on it (CLOCK_BOOTTIME); 0: never
-    timespec adopted{};                         // when its opening began (CLOCK_BOOTTIME)
   };
   // A key that refused an extra connection: when it was last confirmed or acted on, and whether
   // it lapsed since (one extra connection is tried).

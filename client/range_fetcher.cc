@@ -204,10 +204,6 @@ void TunelarkRangeFetcher::work(size_t index) {
 }
 
 void TunelarkRangeFetcher::give_up_copies_locked() {
-  // Before they end: a copy's connection still being opened once the session's context has
-  // fetched what it was for tells how the way serves the copies. A stop tells nothing.
-  if (!stopping_ && contexts_.size() > 1)
-    contexts_[1]->note_unserved(endpoint_);
   for (size_t index = 1; index < contexts_.size(); ++index) {
     const std::shared_ptr<Request> &request = carrying_[index];
     if (request != nullptr && !given_up_[index] && (request->answered || request->left || stopping_))

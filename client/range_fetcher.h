@@ -35,9 +35,7 @@ class TunelarkSoap;
 // first answer of its connection is given up (TunelarkSoap::give_up: its connection closed at
 // once, so that it holds no server slot ahead of the base stream's and the session's next
 // connection; the copy takes no more ranges of the track), and so are the copies' connects ahead
-// and the connections opened ahead that no call took (TunelarkSoap::give_way). Unless the fetcher
-// stops, a copy's connection still being opened then, while the session's answered, teaches the
-// pool that the way refuses extra connections (TunelarkSoap::note_unserved).
+// and the connections opened ahead that no call took (TunelarkSoap::give_way).
 //
 // Connections: a context opens its connection (or takes a kept one) when it is given a range,
 // never ahead and idle. A range is a read: one that fails, on any context and however it fails

@@ -235,11 +235,6 @@ void TunelarkSoap::drop_extra(const std::string &endpoint) const {
     pool_->drop_extra(key_of(endpoint));
 }
 
-void TunelarkSoap::note_unserved(const std::string &endpoint) const {
-  if (pool_ != nullptr)
-    pool_->note_unserved(key_of(endpoint));
-}
-
 void TunelarkSoap::give_way(const std::string &endpoint) const {
   if (pool_ != nullptr)
     pool_->give_way(key_of(endpoint));

@@ -63,10 +63,6 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // The extra connections to `endpoint` on this use's way that never answered give way: those
   // being opened ahead end, the kept ones close (TunelarkConnectionPool::give_way). Any thread.
   void give_way(const std::string &endpoint) const;
-  // The calls of the extra uses to `endpoint` on this use's way are over: a connection of theirs
-  // still being opened while another there answered teaches the refusal
-  // (TunelarkConnectionPool::note_unserved). Any thread.
-  void note_unserved(const std::string &endpoint) const;
 
   // Points every context at copies of `proxy`: the idle ones now, the lent ones when they come
   // back. Never waits for a call; a call under way goes on the old way. Any thread.

@@ -8,8 +8,6 @@
 #include "client/player.h"
 #include "client/soap_context.h"
 #include "client/tunelark.h"
-#include "soap/common/settings.h"
-#include "soap/playback/playback.h"
 #include "tests/client_playback/fake_playback.h"
 #include "tests/client_playback/plays.h"
 #include "tests/support/eventually.h"
@@ -63,6 +61,8 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     return fake.service().open_connection_count() == 0;
   }));
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  const long end = long(fake.ranges().size());
+  fake.delay_ranges([end, late = GetParam().past_end](long position) { return position >= end ? late : 0ms; });
   TunelarkClient *client = fake.client();
   TunelarkPlayer *alone =
       tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
@@ -73,18 +73,9 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     return play_timed(which, 2.0, [&] { waiting = fake.service().waiting_connection_count(); });
   };
   unsigned waiting = 0;
-  // Each opens its session first. The first play's session context, its ranges answered at
-  // once, fetches every range before the copies' TLS handshakes are served: those handshakes,
-  // still waiting while its connection answered, teach that the way takes no extra connection,
-  // however the race goes (over plain HTTP the kernel takes every connect, and nothing tells).
+  // Each opens its session first.
   ASSERT_GT(play(player, waiting), 0);
-  if (GetParam().tls) {
-    EXPECT_TRUE(client->player_soap->refuses_extra(tunelark::soap::default_endpoint(tunelark::soap::playback::unit)))
-        << "the first play taught nothing of the copies' way";
-  }
   ASSERT_GT(play(alone, waiting), 0);
-  const long end = long(fake.ranges().size());
-  fake.delay_ranges([end, late = GetParam().past_end](long position) { return position >= end ? late : 0ms; });
   for (int round = 0; round < GetParam().plays; ++round) {
     SCOPED_TRACE(round);
     const double with_copies = play(player, waiting);
