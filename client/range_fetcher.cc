@@ -25,7 +25,7 @@ std::vector<TunelarkSoap *> usable_contexts(const std::vector<TunelarkSoap *> &c
 // is behind, and the session's context asks its range beside it: a copy on a new connection takes
 // three (connect, handshake, ask), calls that went out together answer together whichever thread
 // reads first, and a busy machine delays some. Asked sooner, the session's calls would repeat the
-// copies' instead of asking further (measured: 15 % later first audio at a 20 ms round trip).
+// copies' (measured: 15 % later first audio at a 20 ms round trip).
 constexpr int kCopyBehind = 4;
 
 }  // namespace
@@ -39,7 +39,8 @@ TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
       usable_(contexts_.size()),
       retired_(contexts_.size(), false),
       given_up_(contexts_.size(), false),
-      carrying_(contexts_.size()) {}
+      carrying_(contexts_.size()),
+      session_round_trip_(contexts_[0]->last_round_trip()) {}
 
 void TunelarkRangeFetcher::start(int count) {
   g_return_if_fail(count > 0);
@@ -99,7 +100,11 @@ std::shared_ptr<TunelarkRangeFetcher::Request> TunelarkRangeFetcher::request_for
       behind = std::max(behind, began + kCopyBehind * session_round_trip_);
     if (behind <= now)
       return request;
+    // Until then the session's context waits for it rather than ask a range further ahead, which
+    // a short track may not have (a server may be slow to answer those) and which a copy takes
+    // as it comes free.
     retry = std::min(retry, behind);
+    return nullptr;
   }
   return nullptr;
 }
@@ -170,7 +175,10 @@ void TunelarkRangeFetcher::work(size_t index) {
       --copy_calls_;
     } else {
       session_busy_ = false;
-      session_round_trip_ = std::max<Clock::duration>(Clock::now() - began, std::chrono::microseconds(1));
+      // The shortest is the way's: a slow answer (a range past the end, a busy moment) says
+      // nothing of how soon a copy's answer should have begun.
+      const Clock::duration took = std::max<Clock::duration>(Clock::now() - began, std::chrono::microseconds(1));
+      session_round_trip_ = session_round_trip_ == Clock::duration::zero() ? took : std::min(session_round_trip_, took);
     }
     // A copy whose call failed, or was given up (its connection never answered), takes no more
     // ranges of the track: asked again, it would only fill a server's backlog or fail again.
@@ -187,6 +195,8 @@ void TunelarkRangeFetcher::work(size_t index) {
     } else if (chunk != nullptr) {
       request->chunk = chunk;
       request->answered = true;
+      if (chunk->__size < request->count)
+        drop_after_locked(*request);
     } else {
       request->failures += asked ? 1 : 0;
       request->own_context_only = true;
@@ -252,6 +262,20 @@ void TunelarkRangeFetcher::drop_ahead_locked(int position) {
   next_position_ = position;
 }
 
+void TunelarkRangeFetcher::drop_after_locked(const Request &shorter) {
+  const auto after = std::find_if(ahead_.begin(), ahead_.end(), [&](const auto &request) {
+    return request->position > shorter.position;
+  });
+  for (auto request = after; request != ahead_.end(); ++request) {
+    leave_locked(**request);
+    tunelark_playback_session_free_audio(session_, std::exchange((*request)->chunk, nullptr));
+  }
+  ahead_.erase(after, ahead_.end());
+  // After an empty range (the end) nothing is asked.
+  next_position_ = shorter.chunk->__size > 0 ? shorter.position + shorter.chunk->__size : -1;
+  ask_ahead_locked(shorter.count);
+}
+
 TunelarkAudioChunk *TunelarkRangeFetcher::next(int count) {
   std::unique_lock lock(mutex_);
   if (failed_ || count <= 0)
@@ -283,8 +307,9 @@ TunelarkAudioChunk *TunelarkRangeFetcher::next(int count) {
     waiting_.notify_all();  // the workers end once the ranges past the end are answered
   }
   const int end = request->position + chunk->__size;
-  // A short range ends the track or is not followed by the positions asked for.
-  if (chunk->__size < count)
+  // A short range ends the track or is not followed by the positions asked for (unless its
+  // worker already asked on from its end).
+  if (chunk->__size < count && (ahead_.empty() || ahead_.front()->position != end))
     drop_ahead_locked(end);
   session_->position = end;
   return chunk;

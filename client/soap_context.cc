@@ -280,6 +280,7 @@ void TunelarkSoap::note_answer(struct soap *soap) {
   Call *call = call_locked(soap);
   if (call == nullptr || std::exchange(call->answer_began, true))
     return;
+  last_round_trip_ = std::chrono::steady_clock::now() - call->lent;
   if (pool_ != nullptr && soap_valid_socket(soap->socket))
     pool_->answered(soap->socket);
 }
@@ -287,6 +288,11 @@ void TunelarkSoap::note_answer(struct soap *soap) {
 bool TunelarkSoap::answer_begun() const {
   std::lock_guard lock(mutex_);
   return std::any_of(calls_.begin(), calls_.end(), [](const Call &call) { return call.answer_began; });
+}
+
+std::chrono::steady_clock::duration TunelarkSoap::last_round_trip() const {
+  std::lock_guard lock(mutex_);
+  return last_round_trip_;
 }
 
 bool TunelarkSoap::give_up() {

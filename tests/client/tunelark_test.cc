@@ -754,8 +754,9 @@ TEST_F(KeptConnections, EachTicketIsOfferedOnceAndNoneOutlivesTheSignOut) {
   ASSERT_EQ(requests.size(), 10u);
   for (size_t i = 6; i < requests.size(); ++i) {
     EXPECT_FALSE(before.count(requests[i].connection)) << "connection " << requests[i].connection;
-    if (requests[i].tls_resumed)
+    if (requests[i].tls_resumed) {
       EXPECT_FALSE(before.count(service->ticket_origin(requests[i].tls_ticket))) << "ticket " << requests[i].tls_ticket;
+    }
   }
 
   FakeService other(certificates.localhost);

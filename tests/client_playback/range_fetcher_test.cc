@@ -316,6 +316,29 @@ TEST_F(RangeFetcher, ARangeACopyBeganToAnswerIsLeftToItAndOneAskedBesideACopyIsH
       << "asked beside a copy whose answer had begun";
 }
 
+// A short track whose copies' first answers are all held: the session's context asks each
+// range beside its copy, and once one is answered short (the end of the track) the ranges queued
+// after it are dropped at once, so that it asks only where the track ended, never a range past
+// the end that a copy carries (a server may be slow to answer those).
+TEST_F(RangeFetcher, ARangeAnsweredShortDropsTheRangesAfterItBeforeTheSessionsContextAsksThem) {
+  std::vector<uint8_t> media(2 * kRange + 1000, 7);
+  fake.set_media(media, 0.0);
+  fake.gather_ranges(4);
+  for (long position : {kRange, 2 * kRange, 3 * kRange})
+    fake.slow_first_range_at(position, 60s);
+  const size_t before = fake.requests_of("getEA").size();
+  std::vector<int> sizes;
+  EXPECT_EQ(fetch(3, sizes), fake.ranges());
+  EXPECT_EQ(sizes, (std::vector<int>{kRange, kRange, 1000, 0}));
+  const auto requests = fake.requests_of("getEA");
+  const unsigned own = ranges_asked(fake, before)[0].at(0).connection;
+  std::vector<long> on_own;
+  for (size_t i = before; i < requests.size(); ++i)
+    if (requests[i].connection == own)
+      on_own.push_back(FakePlayback::field(requests[i], "position"));
+  EXPECT_EQ(on_own, (std::vector<long>{0, kRange, 2 * kRange, 2 * kRange + 1000}));
+}
+
 // A copy takes only the connections copies gave back: the session's kept connection stays the
 // session's (a copy that took it would close it where the way refuses extra connections, and
 // the session's next call would need one the way refuses).

@@ -166,8 +166,9 @@ TEST_F(PageBuilderTest, EachKindMakesItsCallAndPostsItsRows) {
     }
     ASSERT_EQ(calls.size(), seen + 1);
     EXPECT_TRUE(calls.back().call == c.call);
-    if (c.call.id != nullptr || c.call.id_range != nullptr)
+    if (c.call.id != nullptr || c.call.id_range != nullptr) {
       EXPECT_EQ(calls.back().id, "N7");
+    }
     if (c.call.range != nullptr || c.call.id_range != nullptr) {
       EXPECT_EQ(calls.back().start, 0);
       EXPECT_EQ(calls.back().end, 100);
