@@ -524,9 +524,13 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
   const bool tls = endpoint != nullptr && std::strncmp(endpoint, "https:", 6) == 0;
   const bool proxied = soap->proxy_host != nullptr && *soap->proxy_host != '\0';
   Opening opening(soap, pool);
+  if (owner != nullptr)
+    owner->mark_connecting(soap, true);
   const bool opened = opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port) &&
                       (!tls || !proxied || opening.tunnel(host, port)) &&
                       (!tls || opening.handshake(host, key.endpoint()));
+  if (owner != nullptr)
+    owner->mark_connecting(soap, false);
   if (!opened) {
     // A given-up call was ended here: that says nothing of the way.
     if (owner != nullptr && owner->given_up())

@@ -39,8 +39,7 @@ TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
       usable_(contexts_.size()),
       retired_(contexts_.size(), false),
       given_up_(contexts_.size(), false),
-      carrying_(contexts_.size()),
-      session_round_trip_(contexts_[0]->last_round_trip()) {}
+      carrying_(contexts_.size()) {}
 
 void TunelarkRangeFetcher::start(int count) {
   g_return_if_fail(count > 0);
@@ -100,11 +99,15 @@ std::shared_ptr<TunelarkRangeFetcher::Request> TunelarkRangeFetcher::request_for
       behind = std::max(behind, began + kCopyBehind * session_round_trip_);
     if (behind <= now)
       return request;
-    // Until then the session's context waits for it rather than ask a range further ahead, which
-    // a short track may not have (a server may be slow to answer those) and which a copy takes
-    // as it comes free.
     retry = std::min(retry, behind);
-    return nullptr;
+    // A copy still opening its connection may wait in a server's queue: until it is behind, the
+    // session's context waits for its range rather than ask one further ahead, which a short
+    // track does not have (and a server may be slow to answer). One whose request went out may
+    // be answering already, its bytes not yet read on a busy machine: the session's context asks
+    // on ahead meanwhile.
+    if (std::any_of(request->runners.begin(), request->runners.end(),
+                    [this](const auto &runner) { return contexts_[runner.first]->connecting(); }))
+      return nullptr;
   }
   return nullptr;
 }
@@ -175,10 +178,7 @@ void TunelarkRangeFetcher::work(size_t index) {
       --copy_calls_;
     } else {
       session_busy_ = false;
-      // The shortest is the way's: a slow answer (a range past the end, a busy moment) says
-      // nothing of how soon a copy's answer should have begun.
-      const Clock::duration took = std::max<Clock::duration>(Clock::now() - began, std::chrono::microseconds(1));
-      session_round_trip_ = session_round_trip_ == Clock::duration::zero() ? took : std::min(session_round_trip_, took);
+      session_round_trip_ = std::max<Clock::duration>(Clock::now() - began, std::chrono::microseconds(1));
     }
     // A copy whose call failed, or was given up (its connection never answered), takes no more
     // ranges of the track: asked again, it would only fill a server's backlog or fail again.

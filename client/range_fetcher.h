@@ -26,12 +26,13 @@ class TunelarkSoap;
 // only fetch ahead, so that the stream never waits on a copy. When the session's context is free
 // the front-most range that none answers is its own to ask: a waiting one (while the session's
 // context is free the copies leave it the first waiting range), or one a copy carries whose
-// answer has not begun although the copy has had four times the session's shortest round trip (a
+// answer has not begun although the copy has had four times the session's last round trip (a
 // server that serves one connection at a time leaves the copies' calls in its backlog); until
-// then the session's context waits for that range rather than ask further ahead, where a short
-// track has nothing. Whichever answer comes first is handed out; the other is dropped. A range a
-// copy has begun to answer is left to it. A range answered short (the end of the track) drops
-// the requests after it at once, and asking goes on from its end. When the session's context
+// then, while that copy is still opening its connection, the session's context waits for that
+// range rather than ask further ahead, where a short track has nothing. Whichever answer comes
+// first is handed out; the other is dropped. A range a copy has begun to answer is left to it.
+// A range answered short (the end of the track) drops the requests after it at once, and asking
+// goes on from its end. When the session's context
 // has nothing left to ask (the track waits for its base stream or its chunk source), and when its
 // worker ends (the track's end, a failure, the stop), a copy's call for a range answered
 // otherwise or no longer wanted that still waits for the first answer of its connection is given
@@ -137,9 +138,7 @@ class TunelarkRangeFetcher {
   std::vector<bool> given_up_;                      // by context: its call under way was given up
   std::vector<std::shared_ptr<Request>> carrying_;  // by context: the request its call is for
   bool session_busy_ = false;                       // a call of the session's context is under way
-  // The shortest round trip of the session's context: its call before the fetch (to its
-  // answer's first byte) and its calls of the fetch; zero before any.
-  Clock::duration session_round_trip_;
+  Clock::duration session_round_trip_{};            // of the session's last call; zero before the first
   bool failed_ = false;
   bool at_end_ = false;  // the stream's end (an empty range) was handed out
   bool stopping_ = false;

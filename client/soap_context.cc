@@ -280,7 +280,6 @@ void TunelarkSoap::note_answer(struct soap *soap) {
   Call *call = call_locked(soap);
   if (call == nullptr || std::exchange(call->answer_began, true))
     return;
-  last_round_trip_ = std::chrono::steady_clock::now() - call->lent;
   if (pool_ != nullptr && soap_valid_socket(soap->socket))
     pool_->answered(soap->socket);
 }
@@ -290,9 +289,15 @@ bool TunelarkSoap::answer_begun() const {
   return std::any_of(calls_.begin(), calls_.end(), [](const Call &call) { return call.answer_began; });
 }
 
-std::chrono::steady_clock::duration TunelarkSoap::last_round_trip() const {
+void TunelarkSoap::mark_connecting(struct soap *soap, bool connecting) {
   std::lock_guard lock(mutex_);
-  return last_round_trip_;
+  if (Call *call = call_locked(soap))
+    call->connecting = connecting;
+}
+
+bool TunelarkSoap::connecting() const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(calls_.begin(), calls_.end(), [](const Call &call) { return call.connecting; });
 }
 
 bool TunelarkSoap::give_up() {

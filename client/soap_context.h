@@ -1,7 +1,6 @@
 // The SOAP contexts of one use of a service, which its calls borrow one at a time.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -105,11 +104,13 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // Bytes of an answer came for the call on `soap` (the connection callbacks' receive). The
   // first of a call tells the pool that its connection answers. That call's thread.
   void note_answer(struct soap *soap);
+  // The call on `soap` begins or ends opening a connection. That call's thread.
+  void mark_connecting(struct soap *soap, bool connecting);
   // Whether a call of this use has begun to receive its answer. Any thread.
   bool answer_begun() const;
-  // From the loan of this use's last call that was answered to its answer's first byte; zero
-  // before any. Any thread.
-  std::chrono::steady_clock::duration last_round_trip() const;
+  // Whether a call of this use is opening its connection (its connect, tunnel or TLS
+  // handshake): its request has not gone. Any thread.
+  bool connecting() const;
 
   // The answer of this use's calls came another way (a play's range that the session's own
   // context fetched first). Unless a call under way has begun to receive its answer or carries a
@@ -166,7 +167,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
     // Its connection was lost before any byte of its answer came; forgotten when asked.
     bool connection_lost = false;
     bool answer_began = false;  // bytes of its answer came (note_answer)
-    std::chrono::steady_clock::time_point lent = std::chrono::steady_clock::now();
+    bool connecting = false;    // opening its connection (mark_connecting)
   };
   // The record of the call on `soap`, if lent; under mutex_.
   Call *call_locked(const struct soap *soap);
@@ -187,7 +188,6 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   std::function<void()> when_opening_;
   std::vector<Call> calls_;  // one per lent context
   bool given_up_ = false;    // give_up() until take_up()
-  std::chrono::steady_clock::duration last_round_trip_{};
 };
 
 // Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases
