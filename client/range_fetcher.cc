@@ -253,26 +253,25 @@ void TunelarkRangeFetcher::leave_locked(Request &request) {
   stale_calls_ += request.runners.size();
 }
 
-void TunelarkRangeFetcher::drop_ahead_locked(int position) {
-  for (const std::shared_ptr<Request> &request : ahead_) {
-    leave_locked(*request);
-    tunelark_playback_session_free_audio(session_, std::exchange(request->chunk, nullptr));
+void TunelarkRangeFetcher::drop_from_locked(std::deque<std::shared_ptr<Request>>::iterator first, int position) {
+  for (auto request = first; request != ahead_.end(); ++request) {
+    leave_locked(**request);
+    tunelark_playback_session_free_audio(session_, std::exchange((*request)->chunk, nullptr));
   }
-  ahead_.clear();
+  ahead_.erase(first, ahead_.end());
   next_position_ = position;
+}
+
+void TunelarkRangeFetcher::drop_ahead_locked(int position) {
+  drop_from_locked(ahead_.begin(), position);
 }
 
 void TunelarkRangeFetcher::drop_after_locked(const Request &shorter) {
   const auto after = std::find_if(ahead_.begin(), ahead_.end(), [&](const auto &request) {
     return request->position > shorter.position;
   });
-  for (auto request = after; request != ahead_.end(); ++request) {
-    leave_locked(**request);
-    tunelark_playback_session_free_audio(session_, std::exchange((*request)->chunk, nullptr));
-  }
-  ahead_.erase(after, ahead_.end());
   // After an empty range (the end) nothing is asked.
-  next_position_ = shorter.chunk->__size > 0 ? shorter.position + shorter.chunk->__size : -1;
+  drop_from_locked(after, shorter.chunk->__size > 0 ? shorter.position + shorter.chunk->__size : -1);
   ask_ahead_locked(shorter.count);
 }
 

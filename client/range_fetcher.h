@@ -32,14 +32,13 @@ class TunelarkSoap;
 // range rather than ask further ahead, where a short track has nothing. Whichever answer comes
 // first is handed out; the other is dropped. A range a copy has begun to answer is left to it.
 // A range answered short (the end of the track) drops the requests after it at once, and asking
-// goes on from its end. When the session's context
-// has nothing left to ask (the track waits for its base stream or its chunk source), and when its
-// worker ends (the track's end, a failure, the stop), a copy's call for a range answered
-// otherwise or no longer wanted that still waits for the first answer of its connection is given
-// up (TunelarkSoap::give_up: its connection closed at once, so that it holds no server slot ahead
-// of the base stream's and the session's next connection; the copy takes no more ranges of the
-// track), and so are the copies' connects ahead and the connections opened ahead that no call
-// took (TunelarkSoap::give_way).
+// goes on from its end. When the session's context has nothing left to ask (the track waits for
+// its base stream or its chunk source), and when its worker ends (the track's end, a failure,
+// the stop), a copy's call for a range answered otherwise or no longer wanted that still waits
+// for the first answer of its connection is given up (TunelarkSoap::give_up: its connection
+// closed at once, so that it holds no server slot ahead of the base stream's and the session's
+// next connection; the copy takes no more ranges of the track), and so are the copies' connects
+// ahead and the connections opened ahead that no call took (TunelarkSoap::give_way).
 //
 // Connections: a context opens its connection (or takes a kept one) when it is given a range,
 // never ahead and idle. A range is a read: one that fails, on any context and however it fails
@@ -122,6 +121,8 @@ class TunelarkRangeFetcher {
   void drop_after_locked(const Request &shorter);
   // Forgets every request ahead; asking restarts at `position`. Called with mutex_ held.
   void drop_ahead_locked(int position);
+  // Forgets the requests ahead from `first` on; asking restarts at `position`. Under mutex_.
+  void drop_from_locked(std::deque<std::shared_ptr<Request>>::iterator first, int position);
 
   TunelarkPlaybackSession *const session_;
   const std::string endpoint_;  // where the ranges are asked for
