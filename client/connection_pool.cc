@@ -122,7 +122,8 @@ void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, Tunelar
   {
     std::lock_guard lock(mutex_);
     auto open = open_.find(connection.socket);
-    if (open == open_.end() || !current_locked(open->second) || open->second.member != member_) {
+    if (open == open_.end() || !current_locked(open->second) || open->second.member != member_ ||
+        yielding_.count(key.endpoint()) > 0) {
       closing.push_back(connection);
     } else {
       open->second.written = false;
@@ -145,6 +146,67 @@ void TunelarkConnectionPool::drop_extra(const TunelarkConnectionKey &key) {
 
 void TunelarkConnectionPool::drop_extra_first_hop(const std::string &hop) {
   drop_kept_if([&](const Kept &entry) { return entry.extra && entry.key.first_hop() == hop; });
+}
+
+std::optional<TunelarkConnectionKey> TunelarkConnectionPool::passed_over_locked(const Open &extra) const {
+  if (!extra.extra || extra.carrier == nullptr || !never(extra.answered) || !current_locked(extra))
+    return std::nullopt;
+  std::optional<TunelarkConnectionKey> key = extra.made;
+  for (const Ahead &ahead : ahead_)
+    if (!key && extra.carrier != nullptr && ahead.carrier == extra.carrier)
+      key = ahead.key;
+  // Waiting since its request went, or since it began to open (a TLS handshake the server
+  // has not reached).
+  const timespec waiting_since = extra.written ? extra.asked : extra.opened;
+  const bool later_answered = key && std::any_of(open_.begin(), open_.end(), [&](const auto &entry) {
+                                const Open &own = entry.second;
+                                return !own.extra && own.made == key && current_locked(own) && !never(own.answered) &&
+                                       elapsed(waiting_since, own.asked).count() > 0 &&
+                                       elapsed(own.asked, own.answered).count() >= 0;
+                              });
+  return later_answered ? key : std::nullopt;
+}
+
+void TunelarkConnectionPool::yield_to_base_stream(const std::string &end, std::chrono::nanoseconds start_age) {
+  std::vector<TunelarkConnection> closing;
+  {
+    std::lock_guard lock(mutex_);
+    yielding_.insert(end);
+    const timespec now = boot_time_now();
+    std::vector<TunelarkConnectionKey> refusing;
+    for (const auto &[key, when] : passed_over_)
+      if (key.endpoint() == end && elapsed(when, now) <= start_age)
+        refusing.push_back(key);
+    // Those passed over now wait in the server's queue ahead of the base stream: they end (as
+    // ended by the pool, teaching nothing more), and so do the connects ahead still to come.
+    for (auto &[socket, open] : open_) {
+      std::optional<TunelarkConnectionKey> key = passed_over_locked(open);
+      if (!key || key->endpoint() != end)
+        continue;
+      refusing.push_back(*key);
+      open.ended = true;
+      ::shutdown(socket, SHUT_RDWR);
+    }
+    for (Ahead &ahead : ahead_)
+      ahead.yielded = ahead.yielded || ahead.key.endpoint() == end;
+    for (const TunelarkConnectionKey &key : refusing)
+      confirm_refusal_locked(key, closing);
+    std::erase_if(passed_over_, [&](const auto &entry) { return entry.first.endpoint() == end; });
+    std::erase_if(kept_, [&](const Kept &entry) {
+      if (entry.key.endpoint() != end)
+        return false;
+      closing.push_back(entry.connection);
+      return true;
+    });
+    arm_sweep_locked();
+  }
+  discard(std::move(closing));
+}
+
+void TunelarkConnectionPool::end_yield(const std::string &end) {
+  std::lock_guard lock(mutex_);
+  if (auto found = yielding_.find(end); found != yielding_.end())
+    yielding_.erase(found);
 }
 
 void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {
@@ -213,7 +275,7 @@ bool TunelarkConnectionPool::adopt(int socket, uint64_t member, const void *carr
   const bool yielded = carrier != nullptr && std::any_of(ahead_.begin(), ahead_.end(), [&](const Ahead &ahead) {
                          return ahead.carrier == carrier && ahead.yielded;
                        });
-  open_[socket] = Open{generation_, member, yielded, false, std::nullopt, carrier, extra};
+  open_[socket] = Open{generation_, member, yielded, false, std::nullopt, carrier, extra, {}, boot_time_now()};
   return true;
 }
 
@@ -264,7 +326,8 @@ bool TunelarkConnectionPool::may_write(int socket, bool &unsent) {
   if (open == open_.end())
     return true;  // not the pool's: nothing to tell
   if (current_locked(open->second)) {
-    open->second.written = true;
+    if (!std::exchange(open->second.written, true))
+      open->second.asked = boot_time_now();
     return true;
   }
   unsent = !aborted_ && !open->second.written;
@@ -376,7 +439,13 @@ void TunelarkConnectionPool::set_refusal_lifetime(std::chrono::milliseconds life
 
 void TunelarkConnectionPool::close(int socket) {
   std::lock_guard lock(mutex_);
-  open_.erase(socket);
+  if (auto open = open_.find(socket); open != open_.end()) {
+    if (std::optional<TunelarkConnectionKey> key = passed_over_locked(open->second)) {
+      std::erase_if(passed_over_, [&](const auto &entry) { return entry.first == *key; });
+      passed_over_.emplace_back(*key, boot_time_now());
+    }
+    open_.erase(open);
+  }
   drop_witness_locked(socket);
   if (socket >= 0)
     ::close(socket);
@@ -430,6 +499,7 @@ void TunelarkConnectionPool::change(bool loss) {
     // Learned on the old network, or between the loss and this return: every change forgets it.
     refused_.clear();
     pending_.clear();
+    passed_over_.clear();
     // Back after a loss, which ended everything opened before it.
     if (std::exchange(lost_, loss) && !loss)
       return;

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,8 @@ struct TunelarkConnection {
 //   so one that a call of the last member opens after the change is the last member's too;
 // - a kept connection idle past the limit is closed by the pool's sweeper thread, which wakes
 //   once at the next kept connection's expiry and not at all while none is kept;
+// - while a track's base stream waits past its bound for its first answer, no connection is
+//   kept to its service end (see yield_to_base_stream);
 // - a key whose connect was refused while another connection of that key answered refuses extra
 //   connections (see note_refused): no connection is opened ahead for it, and the uses whose
 //   connections are extra ones open none, until the refusal lapses or is forgotten;
@@ -123,6 +126,20 @@ class TunelarkConnectionPool {
   // ("host:port", TunelarkConnectionKey::first_hop), whatever its key: a track's base stream on
   // that way was turned away, and these hold what it needs there.
   void drop_extra_first_hop(const std::string &hop);
+  // A track's base stream to the service end `end` ("host:port", TunelarkConnectionKey::endpoint)
+  // waits for its first answer past its bound: a server that serves one connection at a time
+  // may be serving an idle connection of ours, every other one waiting until its idle close.
+  // Every connection kept to that end closes now, of every use and through whichever proxy, and
+  // one given back there closes instead of being kept, until end_yield(end): a call opens a new
+  // one, which waits behind the base stream. On a server that only answers slowly, that costs
+  // the calls a connect each, never an answer. The extra connections there that the server
+  // passed over end (they wait in its queue ahead of the base stream), and so do the connects
+  // ahead; a key of that end whose server passed an extra connection over during the start,
+  // `start_age` old (see passed_over_), refuses extra connections from now on (see
+  // note_refused): such a server takes them in turn, and each one's request is served ahead of
+  // the base stream. One end_yield per yield_to_base_stream.
+  void yield_to_base_stream(const std::string &end, std::chrono::nanoseconds start_age);
+  void end_yield(const std::string &end);
 
   // A new socket, which abort and a connectivity change may shut down from now on, for the call
   // on `carrier` (its context) of the member generation `member`: its connection is that
@@ -225,6 +242,8 @@ class TunelarkConnectionPool {
     const void *carrier = nullptr;              // the context whose call it carries or opens for; none when kept
     bool extra = false;                         // opened by an extra use
     timespec answered{};                        // when an answer last began on it (CLOCK_BOOTTIME); 0: never
+    timespec opened{};                          // when it was adopted (CLOCK_BOOTTIME)
+    timespec asked{};                           // when its last request began to go (CLOCK_BOOTTIME)
   };
   // A key that refused an extra connection: when it was last confirmed or acted on, and whether
   // it lapsed since (one extra connection is tried).
@@ -264,6 +283,11 @@ class TunelarkConnectionPool {
     }
     discard(std::move(closing));
   }
+  // The key of `extra` when the server passed it over: an extra connection, current and carrying
+  // a call (being opened for it, or asking), that never answered, though a connection of its
+  // key's own uses was answered a request that went after `extra`'s (or after `extra` began to
+  // open): a server that answers slowly answers in turn. Under the lock.
+  std::optional<TunelarkConnectionKey> passed_over_locked(const Open &extra) const;
   // Whether a socket may go on; under the lock.
   bool current_locked(const Open &open) const {
     return !aborted_ && !open.ended && open.generation >= current_from_;
@@ -314,15 +338,27 @@ class TunelarkConnectionPool {
   // connections. The pool owns it; mutex_ guards it. The evidence: a connect to the key turned
   // away (note_refused) while another connection of the key answered since the attempt began,
   // or, when those carrying calls were still waiting for their answers, once one of them answers
-  // (pending_); never an idle kept connection (it may be dead), a call that broke or was answered
-  // with an error, or an outage. Held while acted on: a start that leaves the copies out because
-  // of it renews it (extra_allowed). Past refusal_lifetime_ without that it lapses (lapse_locked,
+  // (pending_); or a track's base stream that waited past its bound at the key's service end while
+  // an extra connection of the key never answered, though a later request of its own uses was
+  // (yield_to_base_stream); never an idle kept connection (it may be dead), a call that broke or
+  // was answered with an error, or an outage. Held while acted on: a start that leaves the copies
+  // out because of it renews it (extra_allowed). Past refusal_lifetime_ without that it lapses (lapse_locked,
   // when next looked at) and one extra connection is tried: forgotten when an extra connection of
   // the key answers (answered), held again when one is refused. Forgotten at every connectivity
   // change (change, the network's loss and its return alike) and at a proxy change
   // (forget_refusals).
   std::vector<Refusal> refused_;
   std::vector<PendingRefusal> pending_;
+  // The service ends where a track's base stream waits past its bound for its first answer (one
+  // entry per waiting start): nothing is kept there. The pool holds them for the starts, which
+  // add one when their base stream's bound runs out with no answer (the evidence) and take it
+  // away when the answer comes or the start ends (yield_to_base_stream, end_yield).
+  std::multiset<std::string> yielding_;
+  // The keys whose servers passed an extra connection over (passed_over_locked) as it closed, and
+  // when: the pool learns it at the close, and holds it for a base stream to the key's service end
+  // that waits past its bound in the same start (yield_to_base_stream), which acts on it and
+  // forgets it; a connectivity change forgets it too. The latest per key.
+  std::vector<std::pair<TunelarkConnectionKey, timespec>> passed_over_;
   std::chrono::milliseconds refusal_lifetime_ = kTunelarkRefusalLifetime;
   // The sweeper's timerfd (CLOCK_BOOTTIME, so that a suspend counts as idle time) and the
   // eventfd that stops it; then the thread, which uses them.

@@ -216,18 +216,31 @@ bool cancelled(const TunelarkPipeline *pipeline) {
                                  std::chrono::steady_clock::now() >= pipeline->audio_by);
 }
 
+// Tells the start's base_slow when it is due and the base stream has not answered. The
+// starting thread.
+void note_base_slow(TunelarkPipeline *pipeline) {
+  if (pipeline->base_told || std::chrono::steady_clock::now() < pipeline->base_slow_at)
+    return;
+  pipeline->base_slow_at = std::chrono::steady_clock::time_point::max();
+  pipeline->base_slow();
+}
+
 // Waits until a state change under way has completed; gives up when the start of `pipeline`
 // (NULL: none) is called off.
-gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, const TunelarkPipeline *pipeline) {
-  const bool may_give_up = pipeline != nullptr && (pipeline->cancel != nullptr ||
-                                                   pipeline->audio_by != std::chrono::steady_clock::time_point::max());
-  while (result == GST_STATE_CHANGE_ASYNC && !cancelled(pipeline))
-    result = gst_element_get_state(element, nullptr, nullptr, may_give_up ? cancel_poll : GST_CLOCK_TIME_NONE);
+gboolean wait_for_change(GstElement *element, GstStateChangeReturn result, TunelarkPipeline *pipeline) {
+  constexpr auto never = std::chrono::steady_clock::time_point::max();
+  const bool polls = pipeline != nullptr &&
+                     (pipeline->cancel != nullptr || pipeline->audio_by != never || pipeline->base_slow_at != never);
+  while (result == GST_STATE_CHANGE_ASYNC && !cancelled(pipeline)) {
+    if (pipeline != nullptr)
+      note_base_slow(pipeline);
+    result = gst_element_get_state(element, nullptr, nullptr, polls ? cancel_poll : GST_CLOCK_TIME_NONE);
+  }
   return result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL;
 }
 
 // Requests a state and waits for it; TRUE when it completed.
-gboolean wait_for_state(GstElement *element, GstState state, const TunelarkPipeline *pipeline) {
+gboolean wait_for_state(GstElement *element, GstState state, TunelarkPipeline *pipeline) {
   if (!wait_for_change(element, gst_element_set_state(element, state), pipeline))
     return FALSE;
   last_state = state;
@@ -388,6 +401,10 @@ TunelarkPipeline *tunelark_pipeline_new(const TunelarkPipelineSetup &setup) {
   pipeline->cancel = setup.cancel;
   pipeline->base_answered = setup.base_answered;
   pipeline->audio_by = setup.audio_by;
+  if (setup.base_slow) {
+    pipeline->base_slow = setup.base_slow;
+    pipeline->base_slow_at = std::chrono::steady_clock::now() + setup.base_wait;
+  }
   pipeline->base_closed = setup.base_closed;
   if (!build(pipeline, setup)) {
     tunelark_pipeline_destroy(pipeline);

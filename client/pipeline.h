@@ -63,6 +63,10 @@ struct TunelarkPipelineSetup {
   // A start still without its first audio by then gives up, as a cancel does, whatever its base
   // stream and ranges are doing. Never, unless set.
   std::chrono::steady_clock::time_point audio_by = std::chrono::steady_clock::time_point::max();
+  // Told once, on the starting thread, when the base stream still has no answer `base_wait`
+  // after the pipeline began to start (within 50 ms), unless the start ended first. Optional.
+  std::function<void()> base_slow;
+  std::chrono::steady_clock::duration base_wait{};
   // Told when the base stream has let go of its connection: at its end (its network source
   // closes it then), or as the pipeline goes, started or not. On any thread; perhaps more than
   // once. Optional.
@@ -101,6 +105,10 @@ struct TunelarkPipeline {
   std::function<void(guint status)> base_answered;
   std::atomic<bool> base_told{false};  // the base stream's first answer came
   std::chrono::steady_clock::time_point audio_by = std::chrono::steady_clock::time_point::max();
+  // The setup's base_slow, and when it is due (max once told, or when none); the starting
+  // thread's alone.
+  std::function<void()> base_slow;
+  std::chrono::steady_clock::time_point base_slow_at = std::chrono::steady_clock::time_point::max();
   void (*base_closed)() = nullptr;
 };
 

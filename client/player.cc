@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -180,6 +181,48 @@ std::string base_stream_way(const TunelarkPlayer *player, const char *media) {
   return TunelarkTrackStartOrder::way_of(media, proxy ? proxy->first.c_str() : nullptr, proxy ? proxy->second : 0);
 }
 
+// A base stream with no answer this long after its pipeline began to start, plus three times
+// the start's lookup (a round trip and the service's work: the base stream's connect, TLS
+// handshake and request take about as many), is taken to wait behind a connection of ours. Far
+// above what a healthy way takes, on a busy machine too: a wrong guess closes kept connections.
+constexpr std::chrono::milliseconds kBaseStreamWaitFloor{1000};
+
+// While a start's base stream waits past its bound, nothing is kept to its service end
+// (TunelarkConnectionPool::yield_to_base_stream): asked by the pipeline on the starting thread,
+// ended by the base stream's answer on the thread that hears it, or by the end of the
+// pipeline's start, whichever comes first. `mutex_` guards `yielding_` and `over_`.
+class BaseStreamYield {
+ public:
+  // For the start that began at `began`.
+  BaseStreamYield(TunelarkConnectionPool *pool, std::string end, std::chrono::steady_clock::time_point began)
+      : pool_(pool), end_(std::move(end)), began_(began) {}
+  BaseStreamYield(const BaseStreamYield &) = delete;
+  BaseStreamYield &operator=(const BaseStreamYield &) = delete;
+  ~BaseStreamYield() { end(); }
+
+  void yield() {
+    std::lock_guard lock(mutex_);
+    if (pool_ == nullptr || end_.empty() || yielding_ || over_)
+      return;
+    yielding_ = true;
+    pool_->yield_to_base_stream(end_, std::chrono::steady_clock::now() - began_);
+  }
+  void end() {
+    std::lock_guard lock(mutex_);
+    over_ = true;
+    if (std::exchange(yielding_, false))
+      pool_->end_yield(end_);
+  }
+
+ private:
+  TunelarkConnectionPool *const pool_;
+  const std::string end_;  // the base stream's service end
+  const std::chrono::steady_clock::time_point began_;
+  std::mutex mutex_;
+  bool yielding_ = false;
+  bool over_ = false;
+};
+
 // How a pipeline of the start is made.
 struct PipelineAsk {
   // The contexts of its ranges: every one, or the session's own alone (asked again: the way
@@ -188,6 +231,11 @@ struct PipelineAsk {
   // The start's deadline: a pipeline still without its first audio then gives up
   // (TunelarkPipelineSetup::audio_by).
   std::chrono::steady_clock::time_point audio_by;
+  // The base stream's service end ("host:port"), and how long its answer may take before the
+  // connections kept there give way to it (BaseStreamYield).
+  std::string media_end;
+  std::chrono::steady_clock::duration base_wait{};
+  std::chrono::steady_clock::time_point began;  // the start's
 };
 
 // The track pipeline of the session's chosen stream, wired to the player's callbacks, with a
@@ -234,13 +282,19 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.running = tunelark_player_buffer_running_cb;
   setup.probe = tunelark_player_buffer_probe_cb;
   setup.queue_data = player;
-  // The answer is noted, and the pictures that waited for it go.
-  setup.base_answered = [answer](guint status) {
+  // The answer is noted, the pictures that waited for it go, and the way keeps connections again.
+  auto yield = std::make_shared<BaseStreamYield>(player->soap->pool(), ask.media_end, ask.began);
+  setup.base_answered = [answer, yield](guint status) {
     answer->status = static_cast<int>(status);
+    yield->end();
     TunelarkTrackStartOrder::get().base_stream_answered();
   };
+  setup.base_slow = [yield] { yield->yield(); };
+  setup.base_wait = ask.base_wait;
   setup.base_closed = [] { TunelarkTrackStartOrder::get().base_stream_closed(); };
-  return tunelark_pipeline_new(setup);
+  TunelarkPipeline *pipeline = tunelark_pipeline_new(setup);
+  yield->end();
+  return pipeline;
 }
 
 // The pipeline of a start that began at stop count `begun`, at `began`, its base stream going
@@ -251,17 +305,24 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 // goes when the pictures of its way under way have ended, with the session's own ranges only.
 // One deadline, kTunelarkStartBound after `began`, holds for every ask, the first included: a
 // pipeline without its first audio then gives up, whatever its base stream and ranges are doing,
-// and nothing is asked again. NULL when it does not play.
+// and nothing is asked again. A base stream still without an answer a few of the start's
+// `lookup` times after its pipeline began may wait behind a connection of ours that a server
+// serving one connection at a time is holding idle: our connections to its end give way to it
+// (BaseStreamYield). NULL when it does not play.
 //
 // The ranges of each ask begin where the start's first did: the pipeline turned away took
 // ranges meanwhile (kept behind its base stream, never played), and its fetcher moved the
 // session's position past them. That pipeline is gone, fetcher and all, before the next is made.
 TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, unsigned begun,
-                                 std::chrono::steady_clock::time_point began, const std::string &way) {
+                                 std::chrono::steady_clock::time_point began, const std::string &way,
+                                 std::chrono::steady_clock::duration lookup) {
   const int first_range = session->position;
   const auto deadline = began + kTunelarkStartBound;
+  const auto base_wait = kBaseStreamWaitFloor + 3 * lookup;
+  const std::string media_end = TunelarkTrackStartOrder::way_of(session->mediaUrl, nullptr, 0);
   auto first = std::make_shared<BaseStreamAnswer>();
-  TunelarkPipeline *pipeline = make_pipeline(player, session, first, {.audio_by = deadline});
+  TunelarkPipeline *pipeline = make_pipeline(
+      player, session, first, {.audio_by = deadline, .media_end = media_end, .base_wait = base_wait, .began = began});
   if (pipeline != nullptr || !turned_away(*first) || start_abandoned(player, begun))
     return pipeline;
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
@@ -278,7 +339,9 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
         order.base_stream_coming(way);
         session->position = first_range;
         auto again = std::make_shared<BaseStreamAnswer>();
-        pipeline = make_pipeline(player, session, again, {.copies = false, .audio_by = deadline});
+        pipeline = make_pipeline(
+            player, session, again,
+            {.copies = false, .audio_by = deadline, .media_end = media_end, .base_wait = base_wait, .began = began});
         return pipeline == nullptr && turned_away(*again);
       },
       &player->stop_flag);
@@ -440,10 +503,12 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
   tunelark_playback_session_clear_track(session);
+  const auto asked = std::chrono::steady_clock::now();
   if (!tunelark_playback_session_set_track(session, trackId, stationId)) {
     fail_start(player, ranges_connect, TUNELARK_PLAYER_MESSAGE_SET_TRACK_FAILED);
     return -1;
   }
+  const auto lookup = std::chrono::steady_clock::now() - asked;
   if (start_abandoned(player, begun))
     return -1;
   ranges_connect.reset();
@@ -453,7 +518,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
 
-  TunelarkPipeline *pipeline = start_pipeline(player, session, begun, began, way);
+  TunelarkPipeline *pipeline = start_pipeline(player, session, begun, began, way, lookup);
   if (pipeline == nullptr) {
     tunelark_playback_session_clear_track(session);
     // The pipeline's own error went with its bus: the track's failure is told as a failed

@@ -441,6 +441,11 @@ class RefusalEvidence : public ::testing::Test {
     pool.note_refused(way, began);
     ASSERT_TRUE(pool.refuses_extra(way));
   }
+  // The call on `socket` sends its request.
+  void ask(int socket) {
+    bool unsent = false;
+    EXPECT_TRUE(pool.may_write(socket, unsent));
+  }
   // The call on `socket` ends: the pool keeps its connection.
   void keep(int socket) {
     std::erase(carried_, socket);
@@ -519,6 +524,73 @@ TEST_F(RefusalEvidence, EveryConnectivityChangeForgetsTheRefusals) {
   learn();
   pool.end_calls();
   EXPECT_FALSE(pool.refuses_extra(way)) << "learned between the loss and the return";
+}
+
+// A track's base stream that waits past its bound takes its service end: every connection kept
+// there closes, of every use, and one given back closes too until the wait ends. An extra
+// connection whose request was passed over (one of the way's own, asked after it, was answered
+// first) still waits in the server's queue ahead of the base stream: it ends, and, open or closed
+// during the start, it teaches that the way refuses extra connections. One that answered, one
+// asked after the way's own last request, or one closed before the start teaches nothing, nor
+// does a server that answers slowly but in turn.
+TEST_F(RefusalEvidence, ABaseStreamWaitingPastItsBoundTakesItsWayAndLearnsFromTheCopiesPassedOver) {
+  const std::string end = way.endpoint();
+  // The way's own connection asks, and is answered.
+  auto own_answered = [&] {
+    const int own = carrying();
+    ask(own);
+    std::this_thread::sleep_for(2ms);
+    pool.answered(own);
+    return own;
+  };
+  const int kept = own_answered();
+  keep(kept);
+  const int answered_extra = carrying(true);
+  ask(answered_extra);
+  pool.answered(answered_extra);
+  const int slow_own = carrying();
+  ask(slow_own);
+  std::this_thread::sleep_for(2ms);
+  const int asked_after = carrying(true);
+  ask(asked_after);
+  std::this_thread::sleep_for(2ms);
+  pool.answered(slow_own);  // answered after the extra asked, but asked before it: in turn
+  pool.yield_to_base_stream(end, 10s);
+  EXPECT_EQ(pool.kept_count(), 0u) << "a kept connection stayed";
+  keep(own_answered());
+  EXPECT_EQ(pool.kept_count(), 0u) << "kept while the base stream waits";
+  EXPECT_FALSE(pool.refuses_extra(way)) << "no extra connection was passed over";
+  EXPECT_TRUE(pool.current(asked_after));
+  pool.end_yield(end);
+  keep(own_answered());
+  EXPECT_EQ(pool.kept_count(), 1u) << "not kept once the wait ended";
+
+  const int passed_over = carrying(true);
+  ask(passed_over);
+  std::this_thread::sleep_for(2ms);
+  own_answered();
+  pool.yield_to_base_stream(end, 10s);
+  EXPECT_TRUE(pool.refuses_extra(way)) << "an open extra connection passed over";
+  EXPECT_FALSE(pool.current(passed_over)) << "it still waits ahead of the base stream";
+  pool.end_yield(end);
+
+  pool.forget_refusals();
+  const int closed = carrying(true);
+  ask(closed);
+  std::this_thread::sleep_for(2ms);
+  own_answered();
+  close(closed);
+  pool.yield_to_base_stream(end, 0ns);
+  EXPECT_FALSE(pool.refuses_extra(way)) << "passed over before the start";
+  pool.end_yield(end);
+  const int closed_during = carrying(true);
+  ask(closed_during);
+  std::this_thread::sleep_for(2ms);
+  own_answered();
+  close(closed_during);
+  pool.yield_to_base_stream(end, 10s);
+  EXPECT_TRUE(pool.refuses_extra(way)) << "passed over and closed during the start";
+  pool.end_yield(end);
 }
 
 // Through an HTTP proxy that only tunnels, every connection begins with CONNECT: after the

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "client/connection_pool.h"
 #include "client/player.h"
 #include "client/soap_context.h"
 #include "client/tunelark.h"
@@ -36,6 +40,9 @@ struct OneAtATime {
   // HTTP their requests went into the server's queue with their connects, and it answers each,
   // given up or not.)
   std::chrono::milliseconds past_end;
+  // Every play's first audio comes before the server's idle close: the base stream waits behind
+  // no connection of ours that the server holds idle (told apart where the close is long).
+  bool before_idle_close;
 };
 
 class OneConnectionServer : public CaptureTest, public ::testing::WithParamInterface<OneAtATime> {
@@ -50,7 +57,8 @@ class OneConnectionServer : public CaptureTest, public ::testing::WithParamInter
 // ours waits in the server's queue, where it would hold up the next play. A wrong guess about the
 // way costs connections, never time (the copies' ranges once waited out their 4-s receive bound,
 // 3.5 to 12 s a track, and some tracks were cut short; copies and connects ahead left to their
-// 4-s bound, 4 s a play).
+// 4-s bound, 4 s a play). Nor does the base stream wait for the server's idle close of a
+// connection of ours (every play once started after it: 5.2 s against the 5-s close).
 TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) {
   ASSERT_NE(player, nullptr);
   fake.service().serve_one_connection_at_a_time(GetParam().idle);
@@ -84,13 +92,17 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     EXPECT_GT(with_copies, 0) << "a play with copies was not whole";
     EXPECT_GT(without, 0) << "a play without copies was not whole";
     EXPECT_LE(with_copies, 1.5 * without) << without << " ms without copies";
+    if (GetParam().before_idle_close) {
+      EXPECT_LT(with_copies, GetParam().idle.count()) << "the play with copies waited for an idle close";
+      EXPECT_LT(without, GetParam().idle.count()) << "the play without copies waited for an idle close";
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(, OneConnectionServer,
-                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms, 3, 0ms},
-                                           OneAtATime{"Http5s", false, 5s, 3, 0ms},
-                                           OneAtATime{"Https700ms", true, 700ms, 12, 300ms}),
+                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms, 3, 0ms, false},
+                                           OneAtATime{"Http5s", false, 5s, 3, 0ms, true},
+                                           OneAtATime{"Https700ms", true, 700ms, 12, 300ms, false}),
                          [](const ::testing::TestParamInfo<OneAtATime> &info) { return info.param.name; });
 
 // A server over plain HTTP that serves one connection at a time and closes one idle for 5 s: the
@@ -106,9 +118,29 @@ class OneConnectionHttpServer : public CaptureTest {
   }
 
   // Waits until the copies' connects of a start that began with `before` connections accepted
-  // are in the server's queue.
+  // are in the server's queue; false after 3 s of real time, within the 4-s bound of the call
+  // held meanwhile (which a wait that stretches with the machine's load could outlast).
   bool copies_connected(unsigned before) {
-    return eventually([&] { return fake.service().connection_count() >= before + copies; });
+    const auto bound = std::chrono::steady_clock::now() + 3s;
+    while (fake.service().connection_count() < before + copies) {
+      if (std::chrono::steady_clock::now() >= bound)
+        return false;
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
+  }
+
+  // The requests the server read, a line each: when (ms from the first), on which connection, what.
+  std::string story() {
+    std::string told;
+    const std::vector<tunelark::test::HttpRequest> requests = fake.service().requests();
+    for (const tunelark::test::HttpRequest &request : requests) {
+      const auto at =
+          std::chrono::duration_cast<std::chrono::milliseconds>(request.received - requests.front().received);
+      told += std::to_string(at.count()) + " ms #" + std::to_string(request.connection) + " " +
+              request.soap_operation() + "\n";
+    }
+    return told + std::to_string(fake.service().connection_count()) + " connections\n";
   }
 
   FakePlayback fake{{}, {}, false};
@@ -136,13 +168,20 @@ TEST_F(OneConnectionHttpServer, AFailedStartLeavesNothingWaitingAndTheNextStartP
 // the server's queue ahead of it: they give way, and the start plays.
 TEST_F(OneConnectionHttpServer, TheSessionsNewConnectionWaitsBehindNoCopy) {
   ASSERT_GT(play_timed(player, 2.0), 0);  // opens the session: the next start begins with the lookup
+  // That play taught the pool that the server passes the copies over, and left connections kept;
+  // forgotten and closed (as at a change of proxy), the next start connects every copy beside its
+  // lookup again.
+  fake.client()->player_soap->pool()->forget_refusals();
+  fake.client()->player_soap->pool()->close_kept();
   const unsigned before = fake.service().connection_count();
   fake.drop_next_lookup([&](const tunelark::test::HttpRequest &lookup) {
     // After the lookup's own connection, when that is a new one.
-    EXPECT_TRUE(copies_connected(lookup.connection > before ? before + 1 : before));
+    EXPECT_TRUE(copies_connected(lookup.connection > before ? before + 1 : before))
+        << "before the start: " << before << " connections\n"
+        << story();
   });
-  EXPECT_GT(play_timed(player, 2.0), 0);
-  EXPECT_EQ(fake.requests_of("getTrackPlaybackInfos").size(), 3u);  // one each, and the one lost
+  EXPECT_GT(play_timed(player, 2.0), 0) << story();
+  EXPECT_EQ(fake.requests_of("getTrackPlaybackInfos").size(), 3u) << story();  // one each, and the one lost
 }
 
 }  // namespace

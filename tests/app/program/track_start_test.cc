@@ -177,8 +177,9 @@ TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsEachOfThreeTracksWithAPicture
 // Tracks 1 and 2 play with their pictures; then previous, with the pictures held 2 s at the
 // service. Track 1's details are known, so its title shows at once: with the default art, never
 // with track 2's picture, until its own picture comes. Sampled every 100 ms: the title the probe
-// saw, then the art on the screen (the art is painted in the dispatch that sets the title, so a
-// title seen was never drawn with an older art).
+// saw, then the art on the screen (the art is painted in the dispatch that sets the title, and
+// the probe reports a title only once the X server has drawn it, so a title seen was never drawn
+// with an older art).
 TEST_F(TrackStart, AfterPreviousTheLastTracksPictureNeverShowsUnderTheTitle) {
   IcdProcess icd;
   prepare_three_tracks(kLongTrackSeconds);

@@ -20,7 +20,8 @@
 //                              "volume <0..100>"  the first value bar's value (the volume)
 //                              "view <x>"  where the viewport shows the canvas from
 //                              "shown <text>"  per text label of the program's kit whose left
-//                                edge is on screen, in widget order
+//                                edge is on screen, in widget order, painted there with
+//                                whatever else changed with it
 //                              "button <x>,<y> <0|1>"  per skinned button placed on a fixed
 //                                layout (the canvas), where it is placed and whether it is
 //                                sensitive: the now-playing stop button (963,386) is exactly
@@ -242,6 +243,12 @@ bool press_in(GtkWidget *window) {
 
 gboolean poll(gpointer) {
   gdk_threads_enter();
+  // The report says what the screen shows: the redraws that the windows' changes queued (run at
+  // a lower priority than this timer) are painted, and the X server has drawn them, before the
+  // report is written. A test that reads the report and then the screen never finds a label's
+  // new text beside pixels older than it.
+  gdk_window_process_all_updates();
+  gdk_flush();
   std::string report;
   if (mapped_at != 0)
     report += "mapped " + std::to_string(mapped_at) + "\n";
