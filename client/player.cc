@@ -308,7 +308,7 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 // and nothing is asked again. A base stream still without an answer a few of the start's
 // `lookup` times after its pipeline began may wait behind a connection of ours that a server
 // serving one connection at a time is holding idle: our connections to its end give way to it
-// (BaseStreamYield). NULL when it does not play.
+// (BaseStreamYield), when it goes direct. NULL when it does not play.
 //
 // The ranges of each ask begin where the start's first did: the pipeline turned away took
 // ranges meanwhile (kept behind its base stream, never played), and its fetcher moved the
@@ -319,7 +319,10 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
   const int first_range = session->position;
   const auto deadline = began + kTunelarkStartBound;
   const auto base_wait = kBaseStreamWaitFloor + 3 * lookup;
-  const std::string media_end = TunelarkTrackStartOrder::way_of(session->mediaUrl, nullptr, 0);
+  // Through a proxy the base stream's tunnel is the proxy's to grant, and it answers a refusal
+  // (see below): only a direct base stream takes its service end.
+  const std::string media_end =
+      proxy_of(player) ? std::string() : TunelarkTrackStartOrder::way_of(session->mediaUrl, nullptr, 0);
   auto first = std::make_shared<BaseStreamAnswer>();
   TunelarkPipeline *pipeline = make_pipeline(
       player, session, first, {.audio_by = deadline, .media_end = media_end, .base_wait = base_wait, .began = began});
