@@ -122,8 +122,7 @@ void TunelarkConnectionPool::give_back(const TunelarkConnectionKey &key, Tunelar
   {
     std::lock_guard lock(mutex_);
     auto open = open_.find(connection.socket);
-    if (open == open_.end() || !current_locked(open->second) || open->second.member != member_ ||
-        yielding_.count(key.endpoint()) > 0) {
+    if (open == open_.end() || !current_locked(open->second) || open->second.member != member_) {
       closing.push_back(connection);
     } else {
       open->second.written = false;
@@ -171,7 +170,6 @@ void TunelarkConnectionPool::yield_to_base_stream(const std::string &end, std::c
   std::vector<TunelarkConnection> closing;
   {
     std::lock_guard lock(mutex_);
-    yielding_.insert(end);
     const timespec now = boot_time_now();
     std::vector<TunelarkConnectionKey> refusing;
     for (const auto &[key, when] : passed_over_)
@@ -201,12 +199,6 @@ void TunelarkConnectionPool::yield_to_base_stream(const std::string &end, std::c
     arm_sweep_locked();
   }
   discard(std::move(closing));
-}
-
-void TunelarkConnectionPool::end_yield(const std::string &end) {
-  std::lock_guard lock(mutex_);
-  if (auto found = yielding_.find(end); found != yielding_.end())
-    yielding_.erase(found);
 }
 
 void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {

@@ -12,7 +12,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,7 +70,7 @@ struct TunelarkConnection {
 //   so one that a call of the last member opens after the change is the last member's too;
 // - a kept connection idle past the limit is closed by the pool's sweeper thread, which wakes
 //   once at the next kept connection's expiry and not at all while none is kept;
-// - while a track's base stream waits past its bound for its first answer, no connection is
+// - a track's base stream that waits past its bound for its first answer closes every connection
 //   kept to its service end (see yield_to_base_stream);
 // - a key whose connect was refused while another connection of that key answered refuses extra
 //   connections (see note_refused): no connection is opened ahead for it, and the uses whose
@@ -129,17 +128,14 @@ class TunelarkConnectionPool {
   // A track's base stream to the service end `end` ("host:port", TunelarkConnectionKey::endpoint)
   // waits for its first answer past its bound: a server that serves one connection at a time
   // may be serving an idle connection of ours, every other one waiting until its idle close.
-  // Every connection kept to that end closes now, of every use and through whichever proxy, and
-  // one given back there closes instead of being kept, until end_yield(end): a call opens a new
-  // one, which waits behind the base stream. On a server that only answers slowly, that costs
-  // the calls a connect each, never an answer. The extra connections there that the server
-  // passed over end (they wait in its queue ahead of the base stream), and so do the connects
-  // ahead; a key of that end whose server passed an extra connection over during the start,
-  // `start_age` old (see passed_over_), refuses extra connections from now on (see
-  // note_refused): such a server takes them in turn, and each one's request is served ahead of
-  // the base stream. One end_yield per yield_to_base_stream.
+  // Every connection kept to that end closes, of every use (a call opens a new one, which waits
+  // behind the base stream; on a server that is only slow, that costs the next calls a connect
+  // each). The extra connections there that the server passed over end (they wait in its queue
+  // ahead of the base stream), and so do the connects ahead; a key of that end whose server
+  // passed an extra connection over during the start, `start_age` old (see passed_over_),
+  // refuses extra connections from now on (see note_refused): such a server takes them in turn,
+  // and each one's request is served ahead of the base stream.
   void yield_to_base_stream(const std::string &end, std::chrono::nanoseconds start_age);
-  void end_yield(const std::string &end);
 
   // A new socket, which abort and a connectivity change may shut down from now on, for the call
   // on `carrier` (its context) of the member generation `member`: its connection is that
@@ -349,11 +345,6 @@ class TunelarkConnectionPool {
   // (forget_refusals).
   std::vector<Refusal> refused_;
   std::vector<PendingRefusal> pending_;
-  // The service ends where a track's base stream waits past its bound for its first answer (one
-  // entry per waiting start): nothing is kept there. The pool holds them for the starts, which
-  // add one when their base stream's bound runs out with no answer (the evidence) and take it
-  // away when the answer comes or the start ends (yield_to_base_stream, end_yield).
-  std::multiset<std::string> yielding_;
   // The keys whose servers passed an extra connection over (passed_over_locked) as it closed, and
   // when: the pool learns it at the close, and holds it for a base stream to the key's service end
   // that waits past its bound in the same start (yield_to_base_stream), which acts on it and

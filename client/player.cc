@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -187,42 +186,6 @@ std::string base_stream_way(const TunelarkPlayer *player, const char *media) {
 // above what a healthy way takes, on a busy machine too: a wrong guess closes kept connections.
 constexpr std::chrono::milliseconds kBaseStreamWaitFloor{1000};
 
-// While a start's base stream waits past its bound, nothing is kept to its service end
-// (TunelarkConnectionPool::yield_to_base_stream): asked by the pipeline on the starting thread,
-// ended by the base stream's answer on the thread that hears it, or by the end of the
-// pipeline's start, whichever comes first. `mutex_` guards `yielding_` and `over_`.
-class BaseStreamYield {
- public:
-  // For the start that began at `began`.
-  BaseStreamYield(TunelarkConnectionPool *pool, std::string end, std::chrono::steady_clock::time_point began)
-      : pool_(pool), end_(std::move(end)), began_(began) {}
-  BaseStreamYield(const BaseStreamYield &) = delete;
-  BaseStreamYield &operator=(const BaseStreamYield &) = delete;
-  ~BaseStreamYield() { end(); }
-
-  void yield() {
-    std::lock_guard lock(mutex_);
-    if (pool_ == nullptr || end_.empty() || yielding_ || over_)
-      return;
-    yielding_ = true;
-    pool_->yield_to_base_stream(end_, std::chrono::steady_clock::now() - began_);
-  }
-  void end() {
-    std::lock_guard lock(mutex_);
-    over_ = true;
-    if (std::exchange(yielding_, false))
-      pool_->end_yield(end_);
-  }
-
- private:
-  TunelarkConnectionPool *const pool_;
-  const std::string end_;  // the base stream's service end
-  const std::chrono::steady_clock::time_point began_;
-  std::mutex mutex_;
-  bool yielding_ = false;
-  bool over_ = false;
-};
-
 // How a pipeline of the start is made.
 struct PipelineAsk {
   // The contexts of its ranges: every one, or the session's own alone (asked again: the way
@@ -231,8 +194,8 @@ struct PipelineAsk {
   // The start's deadline: a pipeline still without its first audio then gives up
   // (TunelarkPipelineSetup::audio_by).
   std::chrono::steady_clock::time_point audio_by;
-  // The base stream's service end ("host:port"), and how long its answer may take before the
-  // connections kept there give way to it (BaseStreamYield).
+  // The base stream's service end ("host:port"; none through a proxy), and how long its answer
+  // may take before the connections kept there give way to it.
   std::string media_end;
   std::chrono::steady_clock::duration base_wait{};
   std::chrono::steady_clock::time_point began;  // the start's
@@ -282,19 +245,20 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.running = tunelark_player_buffer_running_cb;
   setup.probe = tunelark_player_buffer_probe_cb;
   setup.queue_data = player;
-  // The answer is noted, the pictures that waited for it go, and the way keeps connections again.
-  auto yield = std::make_shared<BaseStreamYield>(player->soap->pool(), ask.media_end, ask.began);
-  setup.base_answered = [answer, yield](guint status) {
+  // The answer is noted, and the pictures that waited for it go.
+  setup.base_answered = [answer](guint status) {
     answer->status = static_cast<int>(status);
-    yield->end();
     TunelarkTrackStartOrder::get().base_stream_answered();
   };
-  setup.base_slow = [yield] { yield->yield(); };
-  setup.base_wait = ask.base_wait;
+  // A base stream left waiting takes its service end (TunelarkConnectionPool::yield_to_base_stream).
+  if (TunelarkConnectionPool *pool = player->soap->pool(); pool != nullptr && !ask.media_end.empty()) {
+    setup.base_slow = [pool, end = ask.media_end, began = ask.began] {
+      pool->yield_to_base_stream(end, std::chrono::steady_clock::now() - began);
+    };
+    setup.base_wait = ask.base_wait;
+  }
   setup.base_closed = [] { TunelarkTrackStartOrder::get().base_stream_closed(); };
-  TunelarkPipeline *pipeline = tunelark_pipeline_new(setup);
-  yield->end();
-  return pipeline;
+  return tunelark_pipeline_new(setup);
 }
 
 // The pipeline of a start that began at stop count `begun`, at `began`, its base stream going
@@ -308,7 +272,8 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 // and nothing is asked again. A base stream still without an answer a few of the start's
 // `lookup` times after its pipeline began may wait behind a connection of ours that a server
 // serving one connection at a time is holding idle: our connections to its end give way to it
-// (BaseStreamYield), when it goes direct. NULL when it does not play.
+// (TunelarkConnectionPool::yield_to_base_stream), when it goes direct. NULL when it does not
+// play.
 //
 // The ranges of each ask begin where the start's first did: the pipeline turned away took
 // ranges meanwhile (kept behind its base stream, never played), and its fetcher moved the

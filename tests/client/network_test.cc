@@ -527,7 +527,7 @@ TEST_F(RefusalEvidence, EveryConnectivityChangeForgetsTheRefusals) {
 }
 
 // A track's base stream that waits past its bound takes its service end: every connection kept
-// there closes, of every use, and one given back closes too until the wait ends. An extra
+// there closes, of every use. An extra
 // connection whose request was passed over (one of the way's own, asked after it, was answered
 // first) still waits in the server's queue ahead of the base stream: it ends, and, open or closed
 // during the start, it teaches that the way refuses extra connections. One that answered, one
@@ -557,13 +557,8 @@ TEST_F(RefusalEvidence, ABaseStreamWaitingPastItsBoundTakesItsWayAndLearnsFromTh
   pool.answered(slow_own);  // answered after the extra asked, but asked before it: in turn
   pool.yield_to_base_stream(end, 10s);
   EXPECT_EQ(pool.kept_count(), 0u) << "a kept connection stayed";
-  keep(own_answered());
-  EXPECT_EQ(pool.kept_count(), 0u) << "kept while the base stream waits";
   EXPECT_FALSE(pool.refuses_extra(way)) << "no extra connection was passed over";
   EXPECT_TRUE(pool.current(asked_after));
-  pool.end_yield(end);
-  keep(own_answered());
-  EXPECT_EQ(pool.kept_count(), 1u) << "not kept once the wait ended";
 
   const int passed_over = carrying(true);
   ask(passed_over);
@@ -572,7 +567,6 @@ TEST_F(RefusalEvidence, ABaseStreamWaitingPastItsBoundTakesItsWayAndLearnsFromTh
   pool.yield_to_base_stream(end, 10s);
   EXPECT_TRUE(pool.refuses_extra(way)) << "an open extra connection passed over";
   EXPECT_FALSE(pool.current(passed_over)) << "it still waits ahead of the base stream";
-  pool.end_yield(end);
 
   pool.forget_refusals();
   const int closed = carrying(true);
@@ -582,7 +576,6 @@ TEST_F(RefusalEvidence, ABaseStreamWaitingPastItsBoundTakesItsWayAndLearnsFromTh
   close(closed);
   pool.yield_to_base_stream(end, 0ns);
   EXPECT_FALSE(pool.refuses_extra(way)) << "passed over before the start";
-  pool.end_yield(end);
   const int closed_during = carrying(true);
   ask(closed_during);
   std::this_thread::sleep_for(2ms);
@@ -590,7 +583,6 @@ TEST_F(RefusalEvidence, ABaseStreamWaitingPastItsBoundTakesItsWayAndLearnsFromTh
   close(closed_during);
   pool.yield_to_base_stream(end, 10s);
   EXPECT_TRUE(pool.refuses_extra(way)) << "passed over and closed during the start";
-  pool.end_yield(end);
 }
 
 // Through an HTTP proxy that only tunnels, every connection begins with CONNECT: after the
