@@ -152,7 +152,7 @@ std::optional<TunelarkConnectionKey> TunelarkConnectionPool::passed_over_locked(
     return std::nullopt;
   std::optional<TunelarkConnectionKey> key = extra.made;
   for (const Ahead &ahead : ahead_)
-    if (!key && extra.carrier != nullptr && ahead.carrier == extra.carrier)
+    if (!key && ahead.carrier == extra.carrier)
       key = ahead.key;
   // Waiting since its request went, or since it began to open (a TLS handshake the server
   // has not reached).
@@ -190,15 +190,9 @@ void TunelarkConnectionPool::yield_to_base_stream(const std::string &end, std::c
     for (const TunelarkConnectionKey &key : refusing)
       confirm_refusal_locked(key, closing);
     std::erase_if(passed_over_, [&](const auto &entry) { return entry.first.endpoint() == end; });
-    std::erase_if(kept_, [&](const Kept &entry) {
-      if (entry.key.endpoint() != end)
-        return false;
-      closing.push_back(entry.connection);
-      return true;
-    });
-    arm_sweep_locked();
   }
   discard(std::move(closing));
+  drop_kept_if([&](const Kept &entry) { return entry.key.endpoint() == end; });
 }
 
 void TunelarkConnectionPool::drop_first_hop(const TunelarkConnectionKey &key) {

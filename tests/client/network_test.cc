@@ -568,19 +568,19 @@ TEST_F(RefusalEvidence, ABaseStreamWaitingPastItsBoundTakesItsWayAndLearnsFromTh
   EXPECT_TRUE(pool.refuses_extra(way)) << "an open extra connection passed over";
   EXPECT_FALSE(pool.current(passed_over)) << "it still waits ahead of the base stream";
 
+  // An extra connection asks, the way's own asks later and is answered, and the extra one closes.
+  auto passed_over_and_closed = [&] {
+    const int extra = carrying(true);
+    ask(extra);
+    std::this_thread::sleep_for(2ms);
+    own_answered();
+    close(extra);
+  };
   pool.forget_refusals();
-  const int closed = carrying(true);
-  ask(closed);
-  std::this_thread::sleep_for(2ms);
-  own_answered();
-  close(closed);
+  passed_over_and_closed();
   pool.yield_to_base_stream(end, 0ns);
   EXPECT_FALSE(pool.refuses_extra(way)) << "passed over before the start";
-  const int closed_during = carrying(true);
-  ask(closed_during);
-  std::this_thread::sleep_for(2ms);
-  own_answered();
-  close(closed_during);
+  passed_over_and_closed();
   pool.yield_to_base_stream(end, 10s);
   EXPECT_TRUE(pool.refuses_extra(way)) << "passed over and closed during the start";
 }
