@@ -42,6 +42,12 @@ void TunelarkNameCache::forget_failed(const std::string &host, const std::shared
     entries_.erase(found);
 }
 
+void TunelarkNameCache::forget_answer(const std::string &host) {
+  std::lock_guard lock(mutex_);
+  if (auto found = entries_.find(host); found != entries_.end() && found->second->answered())
+    entries_.erase(found);
+}
+
 void TunelarkNameCache::forget() {
   std::lock_guard lock(mutex_);
   entries_.clear();

@@ -25,7 +25,8 @@ inline constexpr std::chrono::seconds kTunelarkNameLifetime{60};
 //   counts); at every change of connectivity (forget(), from the client's connection pool: the
 //   old network's name service may have answered differently, and a resolution held there is
 //   left to its thread); and when none of its addresses took a connection (forget_failed(): the
-//   host moved, and its old addresses refuse).
+//   host moved, and its old addresses refuse; forget_answer() when a connection that cannot say
+//   which answer it used, the base stream's, failed before any answer).
 // A lookup of a name being resolved joins that resolution, so a track start's connections ask
 // once; an answer that comes after every waiter gave up is kept for the next lookup. Any thread;
 // mutex_ guards entries_ and lifetime_ (a resolution's own lock is taken under it, never the
@@ -44,6 +45,9 @@ class TunelarkNameCache {
   // Not one of the addresses of `resolution`, resolve(host)'s answer, took a connection: it is
   // forgotten, if it is still the one kept, and the next lookup asks again.
   void forget_failed(const std::string &host, const std::shared_ptr<TunelarkResolution> &resolution);
+  // Forgets the answer kept for `host`, whichever it is (one under way is left to its lookups):
+  // a connection that used it failed and cannot say which answer it had.
+  void forget_answer(const std::string &host);
   // Forgets every answer and every resolution under way (a change of connectivity).
   void forget();
   // For tests: how long an answer is kept (kTunelarkNameLifetime).

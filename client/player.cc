@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "client/connection_pool.h"
+#include "client/name_cache.h"
 #include "client/optional_text.h"
 #include "client/range_fetcher.h"
 #include "client/session.h"
@@ -163,6 +164,15 @@ bool turned_away(const BaseStreamAnswer &answer) {
   return status == 0 || status >= 400;
 }
 
+// A direct base stream that failed before any answer (`media_end`: its "host:port", empty
+// through a proxy) may have failed on every address of a kept name whose host moved: the network
+// source says no more than that it failed, so the host's kept answer is forgotten, and the next
+// ask resolves it again (at worst a lookup more).
+void forget_base_stream_name(const std::string &media_end, const BaseStreamAnswer &answer) {
+  if (answer.status == 0 && !media_end.empty())
+    TunelarkNameCache::get().forget_answer(media_end.substr(0, media_end.rfind(':')));
+}
+
 // The client's proxy, when it has one.
 std::optional<std::pair<std::string, int>> proxy_of(const TunelarkPlayer *player) {
   const std::shared_ptr<const TunelarkProxy> proxy = player->soap->proxy();
@@ -293,6 +303,7 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
       player, session, first, {.audio_by = deadline, .media_end = media_end, .base_wait = base_wait, .began = began});
   if (pipeline != nullptr || !turned_away(*first) || start_abandoned(player, begun))
     return pipeline;
+  forget_base_stream_name(media_end, *first);
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
   order.base_stream_coming(way);
   if (TunelarkConnectionPool *pool = player->soap->pool())
@@ -310,7 +321,10 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
         pipeline = make_pipeline(
             player, session, again,
             {.copies = false, .audio_by = deadline, .media_end = media_end, .base_wait = base_wait, .began = began});
-        return pipeline == nullptr && turned_away(*again);
+        if (pipeline != nullptr || !turned_away(*again))
+          return false;
+        forget_base_stream_name(media_end, *again);
+        return true;
       },
       &player->stop_flag);
   return pipeline;

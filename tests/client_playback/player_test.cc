@@ -854,4 +854,41 @@ TEST_F(Player, TheBaseStreamsHostIsAskedForOnceForTwoPlaysInARow) {
   EXPECT_EQ(media.request_count(), 2u);
 }
 
+// The base stream's host moved between two plays: its kept address refuses connections now, and
+// its name answers the new one. The first ask of the second play fails on the kept address,
+// which it forgets; the next asks for the name again and plays, long before the start's
+// deadline. The old address is a relay to the media server on another loopback address.
+TEST_F(Player, ABaseStreamWhoseHostMovedForgetsTheKeptAddressAndPlays) {
+  const std::string host = "moving-media.tunelark.test";
+  const tunelark::test::ScopeEnd known([&] {
+    tunelark::test::answer_name(host, "");
+    tunelark::test::delay_name("", 0ms);
+  });
+  tunelark::test::FakeService media;
+  media.on_get("/media/track", {.content_type = "application/octet-stream"});
+  auto old_home = std::make_unique<tunelark::test::LinkProxy>(0ms, tunelark::test::LinkProxy::Mode::relay, "127.0.0.2",
+                                                              media.port());
+  old_home->set_target(media.port());
+  fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
+  fake.set_streams({FakeStream{tone_format_name(ToneFormat::Mp3), 128, 1,
+                               "http://" + host + ":" + std::to_string(media.port()) + "/media/track"}});
+  tunelark::test::answer_name(host, "127.0.0.2");
+  tunelark::test::delay_name(host, 0ms);  // counted, answered at once
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(tunelark_capture_wait_for_audio(20000));
+  tunelark_player_stop(player);
+  ASSERT_EQ(old_home->connection_count(), 1u);
+
+  old_home.reset();
+  tunelark::test::answer_name(host, "127.0.0.1");
+  tunelark_capture_reset();
+  const gint64 start = g_get_monotonic_time();
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(tunelark_capture_wait_for_audio(20000));
+  // Within a few asks, far from the start's deadline (kTunelarkStartBound).
+  EXPECT_LT(tunelark_capture_snapshot().first_audio_us - start, 5000 * G_TIME_SPAN_MILLISECOND);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 2);
+  EXPECT_EQ(media.request_count(), 2u);
+}
+
 }  // namespace
