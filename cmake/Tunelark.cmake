@@ -70,13 +70,15 @@ set(TUNELARK_OUTSIDE_TIMEOUT 60)
 # need a process of their own (libdbus reads a bus's address once per process).
 # COST is about the seconds one of its cases takes on a quiet machine (1 unless given), and a
 # suite's is its cases': ctest starts the costliest first, so that no long test is left to run
-# alone at the end (until a build has timings of its own, which ctest then prefers). Every test
-# takes one of ctest's job slots (a core each, scripts/ctest-retry): a whole program under the
-# sanitizers, its X server, service and bus beside it, keeps less than one core busy.
+# alone at the end (until a build has timings of its own, which ctest then prefers). A test takes
+# four of ctest's job slots (four to a core, scripts/ctest-retry): a whole program under the
+# sanitizers, its X server, service and bus beside it, keeps less than one core busy. A suite
+# named in WAITING mostly waits on the clock or a peer (a fifth of a core or less: tracks played
+# whole, servers that hold): it takes one slot, so that it runs beside the busy ones.
 # CTEST_DIR registers the suites in a CTest tree of their own in that folder instead, which the
 # project's ctest does not run: for a program whose cases are meant to fail (tests/support_selftest).
 function(tunelark_test name)
-  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT;COST;CASES_PER_PROCESS;CTEST_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED" "TIMEOUT;COST;CASES_PER_PROCESS;CTEST_DIR" "SOURCES;LIBS;WAITING" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tunelark_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tunelark_case_timeout GTest::gmock GTest::gtest_main)
@@ -93,6 +95,8 @@ function(tunelark_test name)
   if(NOT ARG_CASES_PER_PROCESS)
     set(ARG_CASES_PER_PROCESS 0)
   endif()
+  # A list passes through the command line with commas.
+  string(REPLACE ";" "," waiting "${ARG_WAITING}")
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   if(ARG_CTEST_DIR)
     file(MAKE_DIRECTORY ${ARG_CTEST_DIR})
@@ -106,7 +110,7 @@ function(tunelark_test name)
       -D PROGRAM=${name} -D EXECUTABLE=$<TARGET_FILE:${name}> -D EXECUTOR=${executor}
       -D RUNNER=${PROJECT_SOURCE_DIR}/tests/support/run_suite
       -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${tests_file}
-      -D TIMEOUT=${ARG_TIMEOUT} -D OUTSIDE_TIMEOUT=${TUNELARK_OUTSIDE_TIMEOUT} -D CASES_PER_PROCESS=${ARG_CASES_PER_PROCESS} -D LABELS=${name} -D COST=${ARG_COST}
+      -D TIMEOUT=${ARG_TIMEOUT} -D OUTSIDE_TIMEOUT=${TUNELARK_OUTSIDE_TIMEOUT} -D CASES_PER_PROCESS=${ARG_CASES_PER_PROCESS} -D LABELS=${name} -D COST=${ARG_COST} -D WAITING=${waiting}
       -P ${PROJECT_SOURCE_DIR}/cmake/TunelarkListSuites.cmake
     VERBATIM)
   if(ARG_CTEST_DIR)

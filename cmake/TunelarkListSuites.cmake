@@ -8,7 +8,8 @@
 #
 # Variables: PROGRAM (the test name's prefix), EXECUTABLE, RUNNER, EXECUTOR (run_isolated or empty),
 # WORKING_DIR, CTEST_FILE, TIMEOUT (seconds per test case), OUTSIDE_TIMEOUT (seconds for each
-# stretch of time outside cases), CASES_PER_PROCESS (0: no limit), and
+# stretch of time outside cases), CASES_PER_PROCESS (0: no limit), WAITING (suites that mostly
+# wait, separated by commas: one job slot, the others four; cmake/Tunelark.cmake), and
 # the plain properties LABELS and COST (per case). The tests of a process per case are labelled
 # process_per_case too.
 
@@ -46,6 +47,8 @@ if(CASES_PER_PROCESS EQUAL 1)
   list(APPEND labels process_per_case)
 endif()
 
+string(REPLACE "," ";" waiting "${WAITING}")
+
 set(script "")
 macro(register name filter cases)
   math(EXPR cost "${COST} * ${cases}")
@@ -54,10 +57,16 @@ macro(register name filter cases)
   # so does each stretch of time outside cases (start-up, a set-up, the exit), which the program
   # names first.
   math(EXPR timeout "${TIMEOUT} * ${cases} + ${OUTSIDE_TIMEOUT} + 30")
+  list(FIND waiting "${suite}" waits)
+  if(waits GREATER -1)
+    set(slots 1)
+  else()
+    set(slots 4)
+  endif()
   string(APPEND script
     "add_test([==[${name}]==] [==[${RUNNER}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-    " TIMEOUT ${timeout} LABELS [==[${labels}]==] COST ${cost}"
+    " TIMEOUT ${timeout} LABELS [==[${labels}]==] COST ${cost} PROCESSORS ${slots}"
     " ENVIRONMENT [==[TUNELARK_CASE_TIMEOUT=${TIMEOUT};TUNELARK_OUTSIDE_TIMEOUT=${OUTSIDE_TIMEOUT}]==])\n")
 endmacro()
 
