@@ -277,9 +277,9 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 // connections took, or a server that took no more connections, is asked again (a GET reads;
 // asking it again changes nothing): the extra connections kept on its way are closed, and it
 // goes when the pictures of its way under way have ended, with the session's own ranges only.
-// One deadline, kTunelarkStartBound after `began`, holds for every ask, the first included: a
-// pipeline without its first audio then gives up, whatever its base stream and ranges are doing,
-// and nothing is asked again. A base stream still without an answer a few of the start's
+// The start's one `deadline` holds for every ask, the first included: a pipeline without its
+// first audio then gives up, whatever its base stream and ranges are doing, and nothing is asked
+// again. A base stream still without an answer a few of the start's
 // `lookup` times after its pipeline began may wait behind a connection of ours that a server
 // serving one connection at a time is holding idle: our connections to its end give way to it
 // (TunelarkConnectionPool::yield_to_base_stream), when it goes direct. NULL when it does not
@@ -289,10 +289,10 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 // ranges meanwhile (kept behind its base stream, never played), and its fetcher moved the
 // session's position past them. That pipeline is gone, fetcher and all, before the next is made.
 TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession *session, unsigned begun,
-                                 std::chrono::steady_clock::time_point began, const std::string &way,
+                                 std::chrono::steady_clock::time_point began,
+                                 std::chrono::steady_clock::time_point deadline, const std::string &way,
                                  std::chrono::steady_clock::duration lookup) {
   const int first_range = session->position;
-  const auto deadline = began + kTunelarkStartBound;
   const auto base_wait = kBaseStreamWaitFloor + 3 * lookup;
   // Through a proxy the base stream's tunnel is the proxy's to grant, and it answers a refusal
   // (see below): only a direct base stream takes its service end.
@@ -336,7 +336,7 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
 // a started one holds its base stream's until the pipeline says it closed it, or goes.
 class BaseStreamFirst {
  public:
-  explicit BaseStreamFirst(const std::string &way) { TunelarkTrackStartOrder::get().start_begins(way); }
+  explicit BaseStreamFirst(const std::string &way) : decided_(TunelarkTrackStartOrder::get().start_begins(way)) {}
   ~BaseStreamFirst() {
     if (started_)
       TunelarkTrackStartOrder::get().base_stream_answered();
@@ -344,10 +344,13 @@ class BaseStreamFirst {
       TunelarkTrackStartOrder::get().base_stream_closed();
   }
   void started() { started_ = true; }
+  // When the program decided this start, if it did.
+  std::optional<std::chrono::steady_clock::time_point> decided() const { return decided_; }
   BaseStreamFirst(const BaseStreamFirst &) = delete;
   BaseStreamFirst &operator=(const BaseStreamFirst &) = delete;
 
  private:
+  const std::optional<std::chrono::steady_clock::time_point> decided_;
   bool started_ = false;
 };
 
@@ -473,6 +476,9 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
   BaseStreamFirst base_first(base_stream_way(player, nullptr));
+  // The start's one deadline counts from the program's decision to play (the tap) when the
+  // program decided this start: the policy's grant and the transport's queue come out of it.
+  const auto deadline = std::min(began, base_first.decided().value_or(began)) + kTunelarkStartBound;
   TunelarkPlaybackSession *session = session_of(player);
   std::optional<RangesConnectBeside> ranges_connect(std::in_place, player);
   if (session == nullptr || !tunelark_playback_session_start(session)) {
@@ -500,7 +506,7 @@ int tunelark_player_play_track(TunelarkPlayer *player, const char *trackId, cons
   if (start_abandoned(player, begun))
     return -1;
 
-  TunelarkPipeline *pipeline = start_pipeline(player, session, begun, began, way, lookup);
+  TunelarkPipeline *pipeline = start_pipeline(player, session, begun, began, deadline, way, lookup);
   if (pipeline == nullptr) {
     tunelark_playback_session_clear_track(session);
     // The pipeline's own error went with its bus: the track's failure is told as a failed

@@ -38,7 +38,8 @@ enum TunelarkPlayerMessage {
 
 // A track start still without its first audio this long after it began fails ("Cannot play this
 // track", the user's whole wait), whatever its asks of the base stream and its ranges are doing;
-// a base stream turned away is asked again only until then.
+// a base stream turned away is asked again only until then. A start the program decided
+// (TunelarkTrackStartOrder::start_decided, at the tap) begins there, not at the player.
 inline constexpr std::chrono::seconds kTunelarkStartBound{10};
 
 // Receives every player message: the code, its payload (text, metering record or NULL), the

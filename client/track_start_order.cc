@@ -30,7 +30,8 @@ std::string TunelarkTrackStartOrder::way_of(const char *address, const char *pro
 
 void TunelarkTrackStartOrder::start_decided() {
   std::lock_guard lock(mutex_);
-  decided_until_ = std::chrono::steady_clock::now() + kLongestWait;
+  decided_at_ = std::chrono::steady_clock::now();
+  decided_until_ = decided_at_ + kLongestWait;
 }
 
 void TunelarkTrackStartOrder::start_called_off() {
@@ -39,10 +40,14 @@ void TunelarkTrackStartOrder::start_called_off() {
   changed_.notify_all();
 }
 
-void TunelarkTrackStartOrder::start_begins(const std::string &way) {
+std::optional<std::chrono::steady_clock::time_point> TunelarkTrackStartOrder::start_begins(const std::string &way) {
   std::lock_guard lock(mutex_);
+  std::optional<std::chrono::steady_clock::time_point> decided;
+  if (decided_locked())
+    decided = decided_at_;
   decided_until_ = {};
   coming_locked(way);
+  return decided;
 }
 
 void TunelarkTrackStartOrder::base_stream_coming(const std::string &way) {

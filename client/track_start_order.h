@@ -20,12 +20,13 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 // One per process: one track starts at a time, and pictures belong to no client.
 //
-// Threads: every member from any thread. mutex_ guards decided_until_, waiting_, base_open_, way_
+// Threads: every member from any thread. mutex_ guards decided_at_, decided_until_, waiting_, base_open_, way_
 // and pictures_.
 class TunelarkTrackStartOrder {
  public:
@@ -51,8 +52,8 @@ class TunelarkTrackStartOrder {
   // Whatever start was decided is not coming (a stop, or a play that starts no track).
   void start_called_off();
   // The player's start begins, its base stream coming over `way`: the decided start, if one was,
-  // is this one (base_stream_coming).
-  void start_begins(const std::string &way);
+  // is this one (base_stream_coming). When the program decided it, when it did.
+  std::optional<std::chrono::steady_clock::time_point> start_begins(const std::string &way);
   // A start's base stream is about to be asked for over `way` (the player, before its session
   // calls, and again before each ask again): pictures of that way wait from now on. An empty way
   // is not known yet (no proxy, and the track's media address not chosen): every picture waits
@@ -125,7 +126,9 @@ class TunelarkTrackStartOrder {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  // Until when a decided start may still reach the player; past while none is decided.
+  // When the program last decided a start, and until when that start may still reach the
+  // player; past while none is decided.
+  std::chrono::steady_clock::time_point decided_at_{};
   std::chrono::steady_clock::time_point decided_until_{};
   bool waiting_ = false;  // a start's base stream is coming and has no answer yet
   // A start's base stream is coming or holds its connection, over way_ (empty while not known);

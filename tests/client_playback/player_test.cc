@@ -854,6 +854,26 @@ TEST_F(Player, TheBaseStreamsHostIsAskedForOnceForTwoPlaysInARow) {
   EXPECT_EQ(media.request_count(), 2u);
 }
 
+// A start the program decided (the tap) has its deadline from there: the policy's grant and the
+// transport's queue come out of the user's ten seconds. The base stream is answered but brings no
+// audio, so only the deadline ends the start.
+TEST_F(Player, TheStartsDeadlineCountsFromTheProgramsDecision) {
+  fake.service().on_get("/trickle", HttpResponse{.content_type = "audio/mpeg",
+                                                 .endless = tunelark::test::Endless::body,
+                                                 .endless_piece = "x",
+                                                 .endless_interval = 100ms,
+                                                 .endless_limit = 300});
+  fake.set_streams({FakeStream{"KBF MP3", 128, 1, fake.url("/trickle")}});
+  const tunelark::test::ScopeEnd called_off([] { TunelarkTrackStartOrder::get().start_called_off(); });
+  TunelarkTrackStartOrder::get().start_decided();
+  const auto decided = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(3s);  // the policy's grant, the transport's queue
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
+  const auto ended = std::chrono::steady_clock::now() - decided;
+  EXPECT_GE(ended, kTunelarkStartBound);
+  EXPECT_LT(ended, kTunelarkStartBound + 1s) << "the deadline counted from the player's start";
+}
+
 // The base stream's host moved between two plays: its kept address refuses connections now, and
 // its name answers the new one. The first ask of the second play fails on the kept address,
 // which it forgets; the next asks for the name again and plays, long before the start's
