@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/account.h"
@@ -821,6 +822,29 @@ TEST_F(Player, ATrackStartResolvesItsHostOnce) {
   tunelark::test::delay_name("", 0ms);
 }
 
+// The base stream on a plain server of its own, its address naming `host` (which the test's name
+// service answers as the test says); the name's answer and delays are forgotten when it goes.
+class NamedMediaHost {
+ public:
+  NamedMediaHost(FakePlayback &fake, std::string host) : host_(std::move(host)) {
+    media_.on_get("/media/track", {.content_type = "application/octet-stream"});
+    fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
+    fake.set_streams({FakeStream{tone_format_name(ToneFormat::Mp3), 128, 1,
+                                 "http://" + host_ + ":" + std::to_string(media_.port()) + "/media/track"}});
+  }
+  ~NamedMediaHost() {
+    tunelark::test::answer_name(host_, "");
+    tunelark::test::delay_name("", 0ms);
+  }
+  NamedMediaHost(const NamedMediaHost &) = delete;
+  NamedMediaHost &operator=(const NamedMediaHost &) = delete;
+  tunelark::test::FakeService &media() { return media_; }
+
+ private:
+  const std::string host_;
+  tunelark::test::FakeService media_;
+};
+
 // The base stream's host is a name, behind a name service whose first server drops questions
 // (each answered 5 s late): the network source resolves it through the client's kept names, so
 // the second of two plays in a row asks the name service nothing and starts within 1.5 s, and
@@ -828,15 +852,8 @@ TEST_F(Player, ATrackStartResolvesItsHostOnce) {
 // own; the session's calls go to "localhost", which the name service answers at once.
 TEST_F(Player, TheBaseStreamsHostIsAskedForOnceForTwoPlaysInARow) {
   const std::string host = "media.tunelark.test";
-  const tunelark::test::ScopeEnd known([&] {
-    tunelark::test::answer_name(host, "");
-    tunelark::test::delay_name("", 0ms);
-  });
-  tunelark::test::FakeService media;
-  media.on_get("/media/track", {.content_type = "application/octet-stream"});
-  fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
-  fake.set_streams({FakeStream{tone_format_name(ToneFormat::Mp3), 128, 1,
-                               "http://" + host + ":" + std::to_string(media.port()) + "/media/track"}});
+  NamedMediaHost named(fake, host);
+  tunelark::test::FakeService &media = named.media();
   tunelark::test::answer_name(host, "127.0.0.1");
   tunelark::test::delay_name(host, 5s);
   tunelark_drop_connections(fake.client());  // nothing kept from before
@@ -880,18 +897,11 @@ TEST_F(Player, TheStartsDeadlineCountsFromTheProgramsDecision) {
 // deadline. The old address is a relay to the media server on another loopback address.
 TEST_F(Player, ABaseStreamWhoseHostMovedForgetsTheKeptAddressAndPlays) {
   const std::string host = "moving-media.tunelark.test";
-  const tunelark::test::ScopeEnd known([&] {
-    tunelark::test::answer_name(host, "");
-    tunelark::test::delay_name("", 0ms);
-  });
-  tunelark::test::FakeService media;
-  media.on_get("/media/track", {.content_type = "application/octet-stream"});
+  NamedMediaHost named(fake, host);
+  tunelark::test::FakeService &media = named.media();
   auto old_home = std::make_unique<tunelark::test::LinkProxy>(0ms, tunelark::test::LinkProxy::Mode::relay, "127.0.0.2",
                                                               media.port());
   old_home->set_target(media.port());
-  fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
-  fake.set_streams({FakeStream{tone_format_name(ToneFormat::Mp3), 128, 1,
-                               "http://" + host + ":" + std::to_string(media.port()) + "/media/track"}});
   tunelark::test::answer_name(host, "127.0.0.2");
   tunelark::test::delay_name(host, 0ms);  // counted, answered at once
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
