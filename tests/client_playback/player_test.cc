@@ -728,11 +728,14 @@ TEST_F(Player, ABaseStreamTurnedAwayByOurOwnKeptConnectionsPlays) {
   // The base stream's CONNECTs name 127.0.0.1, the calls' localhost.
   const std::string media = "127.0.0.1:" + std::to_string(fake.service().port());
   fake.set_streams({FakeStream{"KBF MP3", 128, 1, "https://" + media + "/media/track"}});
+  // A copy answers a range, whatever the machine's speed: its connection is kept too.
+  fake.gather_ranges(2);
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   ASSERT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 30s));
   tunelark_player_stop(player);
   // What is left open is what the pool keeps: the session's connection and the copies'.
-  ASSERT_TRUE(eventually([&] { return proxy.open_tunnels() == fake.client()->pool->kept_count(); }, 20s));
+  ASSERT_TRUE(eventually([&] { return proxy.open_tunnels() == fake.client()->pool->kept_count(); }, 20s))
+      << proxy.open_tunnels() << " open, kept " << fake.client()->pool->kept_count();
   const unsigned ours = proxy.open_tunnels();
   ASSERT_GE(ours, 2u);
   // Full for the base stream; the calls' own CONNECTs go on, so that the pool learns nothing.
