@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -53,12 +54,14 @@ class OneConnectionServer : public CaptureTest, public ::testing::WithParamInter
 
 // Plays with copies, each beside a play of the same client with its copies turned off (a player
 // of its own on the playback context, with no copies) against the same server: every one whole,
-// each with copies within 1.5 times the play without beside it, and when it ends no connection of
-// ours waits in the server's queue, where it would hold up the next play. A wrong guess about the
-// way costs connections, never time (the copies' ranges once waited out their 4-s receive bound,
-// 3.5 to 12 s a track, and some tracks were cut short; copies and connects ahead left to their
-// 4-s bound, 4 s a play). Nor does the base stream wait for the server's idle close of a
-// connection of ours (every play once started after it: 5.2 s against the 5-s close).
+// and when it ends no connection of ours waits in the server's queue, where it would hold up the
+// next play. A wrong guess about the way costs connections, never time: the plays with copies
+// take at most 1.5 times the plays without (their medians; one pair of plays on a busy machine
+// differs by more than that either way, and bench/playback holds the figure per play), and no
+// play with copies waits for a call's 4-s bound (the copies' ranges once waited it out, 3.5 to
+// 12 s a track, and some tracks were cut short; copies and connects ahead left to it, 4 s a
+// play). Nor does the base stream wait for the server's idle close of a connection of ours
+// (every play once started after it: 5.2 s against the 5-s close).
 TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) {
   ASSERT_NE(player, nullptr);
   fake.service().serve_one_connection_at_a_time(GetParam().idle);
@@ -84,6 +87,10 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
   // Each opens its session first.
   ASSERT_GT(play(player, waiting), 0);
   ASSERT_GT(play(alone, waiting), 0);
+  // A play behind a connection left to its call's 4-s bound waits up to that bound; half of it is
+  // more than a busy machine adds to one play.
+  constexpr double kBoundWaitedMs = 4000.0 / 2;
+  std::vector<double> with_copies_ms, without_ms;
   for (int round = 0; round < GetParam().plays; ++round) {
     SCOPED_TRACE(round);
     const double with_copies = play(player, waiting);
@@ -91,12 +98,23 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     const double without = play(alone, waiting);
     EXPECT_GT(with_copies, 0) << "a play with copies was not whole";
     EXPECT_GT(without, 0) << "a play without copies was not whole";
-    EXPECT_LE(with_copies, 1.5 * without) << without << " ms without copies";
+    EXPECT_LT(with_copies - without, kBoundWaitedMs)
+        << with_copies << " ms against " << without << " ms without copies";
     if (GetParam().before_idle_close) {
       EXPECT_LT(with_copies, GetParam().idle.count()) << "the play with copies waited for an idle close";
       EXPECT_LT(without, GetParam().idle.count()) << "the play without copies waited for an idle close";
     }
+    with_copies_ms.push_back(with_copies);
+    without_ms.push_back(without);
   }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
+  };
+  EXPECT_LE(median(with_copies_ms), 1.5 * median(without_ms))
+      << ::testing::PrintToString(with_copies_ms) << " ms with copies, " << ::testing::PrintToString(without_ms)
+      << " ms without";
 }
 
 INSTANTIATE_TEST_SUITE_P(, OneConnectionServer,
