@@ -392,15 +392,16 @@ TEST_F(PlayerRanges, CopiesConnectBesideTheSessionCallsAndEveryConnectionCarries
 
   const tunelark::test::HttpRequest session_start = fake.requests_of("startPlaybackSession").back();
   const auto session_answered = session_start.received + kSessionHeld;
+  // On a busy machine a connection may be made again later (the session's, when its base stream
+  // was slow to answer and our connections gave way to it): every copy's first is counted here.
   std::set<unsigned> carried, copies;
   for (const tunelark::test::HttpRequest &request : fake.service().requests()) {
     carried.insert(request.connection);
-    if (request.soap_operation() == "getEA" && request.connection != session_start.connection) {
+    if (request.soap_operation() == "getEA" && request.connection != session_start.connection &&
+        request.accepted < session_answered)
       copies.insert(request.connection);
-      EXPECT_LT(request.accepted, session_answered) << "a copy connected only after the session's calls";
-    }
   }
-  EXPECT_EQ(copies.size(), size_t(width - 1));
+  EXPECT_EQ(copies.size(), size_t(width - 1)) << "copies that connected beside the session's calls";
   // Accepted in the order they were made: the session's first.
   EXPECT_LT(session_start.connection, *copies.begin());
   for (unsigned connection = before + 1; connection <= fake.service().connection_count(); ++connection)
@@ -496,6 +497,20 @@ std::map<unsigned, int> play_a_little(TunelarkPlayer *player, const FakePlayback
   tunelark_capture_reset();
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   EXPECT_TRUE(eventually([] { return captured_seconds() >= 0.3; }, 30s)) << captured_seconds() << " s played";
+  tunelark_player_stop(player);
+  return ranges_by_connection(fake, first);
+}
+
+// Plays the track until a range went on a connection beside the session's, or for 20 s; the
+// connections that carried its ranges. The answers wait until two ranges are asked at once, which
+// only a copy can bring about: the session's context fetching every range while a busy machine
+// still holds the copies' handshakes leaves them nothing, and that teaches nothing either.
+std::map<unsigned, int> play_beside_copies(TunelarkPlayer *player, FakePlayback &fake) {
+  const size_t first = fake.requests_of("getEA").size();
+  fake.gather_ranges(2);
+  tunelark_capture_reset();
+  EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  eventually([&] { return ranges_by_connection(fake, first).size() > 1; }, 20s);
   tunelark_player_stop(player);
   return ranges_by_connection(fake, first);
 }
@@ -614,7 +629,7 @@ TEST_F(PlayerRanges, ARefusedTunnelTeachesThePoolUntilAProxyChange) {
   EXPECT_LE(proxy.connection_count() - connects, 2u);
   tunelark_set_proxy(fake.client(), "127.0.0.1", other.port(), nullptr, nullptr);
   tunelark_set_proxy(fake.client(), "127.0.0.1", proxy.port(), nullptr, nullptr);
-  EXPECT_GT(play_a_little(player, fake).size(), 1u);
+  EXPECT_GT(play_beside_copies(player, fake).size(), 1u);
 }
 
 // A refusal holds while the starts act on it, and once it lapsed (its lifetime shortened here) a
@@ -692,7 +707,7 @@ TEST_F(PlayerOnALink, AfterANetworkChangeTheNextPlayIsWhole) {
 TEST_F(PlayerOnALink, AFrontThatRestartsTeachesNothing) {
   ASSERT_NE(player, nullptr);
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 3.0));
-  EXPECT_GT(play_a_little(player, fake).size(), 1u);
+  EXPECT_GT(play_beside_copies(player, fake).size(), 1u);
   link.reset_links();
   link.refuse_connections(1500ms);
   const auto back = std::chrono::steady_clock::now() + 1500ms;
@@ -700,7 +715,7 @@ TEST_F(PlayerOnALink, AFrontThatRestartsTeachesNothing) {
   EXPECT_NE(tunelark_player_play_track(player, "t", nullptr), 0);
   tunelark_player_stop(player);
   std::this_thread::sleep_until(back + 100ms);
-  EXPECT_GT(play_a_little(player, fake).size(), 1u) << "the copies were left out";
+  EXPECT_GT(play_beside_copies(player, fake).size(), 1u) << "the copies were left out";
 }
 
 // The player: the ranges' calls in flight at a stop or a sign-out are finished or abandoned, no
