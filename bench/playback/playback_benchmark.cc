@@ -196,6 +196,16 @@ bool captured_up_to(double seconds) {
   }
 }
 
+// Plays track-1 on `player` from a fresh capture: the time to its first audio in ms, -1 when it
+// did not start within kPlayTimeoutMs. The play goes on; the caller stops it.
+double first_audio_ms(TunelarkPlayer *player) {
+  tunelark_capture_reset();
+  const gint64 start = g_get_monotonic_time();
+  const bool started =
+      tunelark_player_play_track(player, "track-1", nullptr) == 0 && tunelark_capture_wait_for_audio(kPlayTimeoutMs);
+  return started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1.0;
+}
+
 // A network change under the kept connections, over a 20 ms round trip: after a play, every link
 // through the proxy goes dead at once (a lost NAT mapping, a move to another network), and the
 // program hears of the change as the connectivity daemon announces it. Measured: the next play's
@@ -215,13 +225,9 @@ void DeadConnections(benchmark::State &state) {
     setup.link()->black_hole_links();
     tunelark_drop_connections(client);
 
-    tunelark_capture_reset();
-    const gint64 start = g_get_monotonic_time();
-    const bool started = tunelark_player_play_track(setup.player(), "track-1", nullptr) == 0 &&
-                         tunelark_capture_wait_for_audio(kPlayTimeoutMs);
-    state.counters["first_play_ms"] =
-        started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1.0;
-    state.counters["whole"] = started && captured_up_to(kTrackSeconds - 0.2) ? 1 : 0;
+    const double first_play_ms = first_audio_ms(setup.player());
+    state.counters["first_play_ms"] = first_play_ms;
+    state.counters["whole"] = first_play_ms >= 0 && captured_up_to(kTrackSeconds - 0.2) ? 1 : 0;
     tunelark_player_stop(setup.player());
 
     setup.link()->black_hole_links();
@@ -236,8 +242,11 @@ BENCHMARK(DeadConnections)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A keep-alive server that serves one connection at a time and closes one idle for 0.7 s, as an
 // iterative SOAP server does, over a 20 ms round trip: the time to first audio of three plays on
-// one client. The first play finds that the copies get no connection; the later ones should not
-// try them again (before, each waited out their time-outs: 4 to 8 s a play).
+// one client, and then of a play of the same client with its copies turned off (a player of its
+// own on the playback context, no copies; its first play opens its session). The first play finds
+// that the copies get no connection; the later ones should not try them again (before, each
+// waited out their time-outs: 4 to 8 s a play), and start as soon as the play without copies
+// (aim: at most 1.5 times).
 void OneConnectionAtATime(benchmark::State &state) {
   for (auto _ : state) {
     BenchService setup{ToneFormat::Mp3, std::chrono::milliseconds(20)};
@@ -246,14 +255,20 @@ void OneConnectionAtATime(benchmark::State &state) {
     // first play, as it would of any idle close (a play's first call changes the service, and a
     // change is never sent twice, so one sent just as the server closes fails).
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (const char *play : {"first_ms", "second_ms", "third_ms"}) {
-      tunelark_capture_reset();
-      const gint64 start = g_get_monotonic_time();
-      const bool started = tunelark_player_play_track(setup.player(), "track-1", nullptr) == 0 &&
-                           tunelark_capture_wait_for_audio(kPlayTimeoutMs);
-      state.counters[play] = started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1.0;
-      tunelark_player_stop(setup.player());
-    }
+    TunelarkClient *client = setup.fake().client();
+    TunelarkPlayer *alone =
+        tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
+    tunelark_player_set_credentials(alone, "member", "secret");
+    auto play = [](TunelarkPlayer *player) {
+      const double ms = first_audio_ms(player);
+      tunelark_player_stop(player);
+      return ms;
+    };
+    for (const char *counter : {"first_ms", "second_ms", "third_ms"})
+      state.counters[counter] = play(setup.player());
+    play(alone);
+    state.counters["no_copies_ms"] = play(alone);
+    tunelark_player_free(alone);
   }
 }
 BENCHMARK(OneConnectionAtATime)->Iterations(1)->Unit(benchmark::kSecond);
@@ -282,13 +297,10 @@ void OneConnectionHttp(benchmark::State &state) {
     bool whole = true;
     // The play's time to first audio in ms (-1 when it did not start), played to its end.
     auto play = [&](TunelarkPlayer *player) {
-      tunelark_capture_reset();
-      const gint64 start = g_get_monotonic_time();
-      const bool started = tunelark_player_play_track(player, "track-1", nullptr) == 0 &&
-                           tunelark_capture_wait_for_audio(kPlayTimeoutMs);
-      whole = whole && started && captured_up_to(kTrackSeconds - 0.2);
+      const double ms = first_audio_ms(player);
+      whole = whole && ms >= 0 && captured_up_to(kTrackSeconds - 0.2);
       tunelark_player_stop(player);
-      return started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1.0;
+      return ms;
     };
     state.counters["first_ms"] = play(setup.player());
     play(alone);  // opens its session
@@ -319,11 +331,7 @@ void BrokenRange(benchmark::State &state) {
   FakePlayback &fake = setup.fake();
   // A warm play's time to first audio in ms, -1 when it did not play.
   auto play = [&] {
-    tunelark_capture_reset();
-    const gint64 start = g_get_monotonic_time();
-    const bool started = tunelark_player_play_track(setup.player(), "track-1", nullptr) == 0 &&
-                         tunelark_capture_wait_for_audio(kPlayTimeoutMs);
-    const double ms = started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1.0;
+    const double ms = first_audio_ms(setup.player());
     for (int i = 0; i < 200 && fake.spoiled() == 0; ++i)
       g_usleep(10000);  // the broken range is among the first: it came before the stop
     tunelark_player_stop(setup.player());
@@ -484,9 +492,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   double(dead_["whole"]) > 0 ? "yes" : "no");
     }
     if (!one_at_a_time_.empty()) {
-      std::printf("one-connection-server first_ms=%.1f second_ms=%.1f third_ms=%.1f\n",
+      std::printf("one-connection-server first_ms=%.1f second_ms=%.1f third_ms=%.1f no_copies_ms=%.1f\n",
                   double(one_at_a_time_["first_ms"]), double(one_at_a_time_["second_ms"]),
-                  double(one_at_a_time_["third_ms"]));
+                  double(one_at_a_time_["third_ms"]), double(one_at_a_time_["no_copies_ms"]));
     }
     if (!slow_resolver_.empty()) {
       std::printf("slow-resolver first_call_ms=%.1f second_call_ms=%.1f\n", double(slow_resolver_["first_call_ms"]),
