@@ -832,6 +832,9 @@ TEST_F(Player, ATrackStartResolvesItsHostOnce) {
 class NamedMediaHost {
  public:
   NamedMediaHost(FakePlayback &fake, std::string host) : host_(std::move(host)) {
+    // The kept names are the process's: nothing kept from an earlier case, or an earlier run of
+    // this one.
+    tunelark_drop_connections(fake.client());
     media_.on_get("/media/track", {.content_type = "application/octet-stream"});
     fake.set_media(make_tone(ToneFormat::Mp3, 1000, 1.0), 0.0);
     fake.set_streams({FakeStream{tone_format_name(ToneFormat::Mp3), 128, 1,
@@ -861,7 +864,6 @@ TEST_F(Player, TheBaseStreamsHostIsAskedForOnceForTwoPlaysInARow) {
   tunelark::test::FakeService &media = named.media();
   tunelark::test::answer_name(host, "127.0.0.1");
   tunelark::test::delay_name(host, 5s);
-  tunelark_drop_connections(fake.client());  // nothing kept from before
   std::vector<gint64> first_audio_us;
   for (int play = 0; play < 2; ++play) {
     tunelark_capture_reset();
