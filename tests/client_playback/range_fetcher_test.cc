@@ -714,6 +714,8 @@ TEST_F(PlayerOnALink, AFrontThatRestartsTeachesNothing) {
   // A play meanwhile: its kept connections were reset, new ones are refused.
   EXPECT_NE(tunelark_player_play_track(player, "t", nullptr), 0);
   tunelark_player_stop(player);
+  const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
+  EXPECT_FALSE(fake.client()->player_soap->refuses_extra(endpoint)) << "the restart taught a refusal";
   std::this_thread::sleep_until(back + 100ms);
   EXPECT_GT(play_beside_copies(player, fake).size(), 1u) << "the copies were left out";
 }
