@@ -131,9 +131,10 @@ void FakePlayback::delay_ranges(std::function<std::chrono::milliseconds(long pos
   delay_at_ = std::move(delay_at);
 }
 
-void FakePlayback::gather_ranges(int count) {
+void FakePlayback::gather_ranges(int count, std::chrono::milliseconds within) {
   std::lock_guard lock(gather_mutex_);
   gather_ = count;
+  gather_within_ = within;
 }
 
 void FakePlayback::slow_first_range_at(long position, std::chrono::milliseconds before,
@@ -213,8 +214,9 @@ HttpResponse FakePlayback::answer_range(const HttpRequest &request) {
     if (gather_ > 0 && at_once >= gather_) {
       gather_ = 0;
       gathered_.notify_all();
-    } else if (gather_ > 0) {
-      gathered_.wait_for(lock, std::chrono::seconds(30), [this] { return gather_ == 0; });
+    } else if (gather_ > 0 && !gathered_.wait_for(lock, gather_within_, [this] { return gather_ == 0; })) {
+      gather_ = 0;  // no more came: the others go unheld too
+      gathered_.notify_all();
     }
     if (position == hold_position_ && ++held_at_ >= hold_count_) {
       hold_position_ = -1;

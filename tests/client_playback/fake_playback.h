@@ -64,8 +64,9 @@ class FakePlayback {
   void delay_ranges(std::chrono::milliseconds delay) { range_delay_ = delay; }
   void delay_ranges(std::function<std::chrono::milliseconds(long position)> delay_at);
   // Holds every getEA answer until `count` of them are held at once, so that a test of overlap
-  // does not lean on the machine's speed; from then on (or after 30 s, against a hang) none.
-  void gather_ranges(int count);
+  // does not lean on the machine's speed; from then on (or once one was held `within`, against a
+  // hang, or, shorter than a call's bound, so that no call gives up and is asked again) none.
+  void gather_ranges(int count, std::chrono::milliseconds within = std::chrono::seconds(30));
   // Holds the answers to getEA at `position` until `count` requests for it came, then answers
   // them all at once (or after 30 s, against a hang): two contexts asking the same range get
   // their answers at the same moment.
@@ -131,6 +132,7 @@ class FakePlayback {
   std::mutex gather_mutex_;
   std::condition_variable gathered_;
   int gather_ = 0;           // guarded by gather_mutex_; 0: answers are not held for others
+  std::chrono::milliseconds gather_within_{0};  // guarded by gather_mutex_
   long hold_position_ = -1;  // guarded by gather_mutex_: answers at it are held (-1: none)
   int hold_count_ = 0;       // guarded by gather_mutex_: requests for it that release them
   int held_at_ = 0;          // guarded by gather_mutex_: requests for it that came

@@ -504,10 +504,12 @@ std::map<unsigned, int> play_a_little(TunelarkPlayer *player, const FakePlayback
 // Plays the track until a range went on a connection beside the session's, or for 20 s; the
 // connections that carried its ranges. The answers wait until two ranges are asked at once, which
 // only a copy can bring about: the session's context fetching every range while a busy machine
-// still holds the copies' handshakes leaves them nothing, and that teaches nothing either.
+// still holds the copies' handshakes leaves them nothing, and that teaches nothing either. They
+// wait 3 s at most, within the session's 4-s bound: a call that gave up would be asked again on
+// a connection of its own, two ranges at once without a copy.
 std::map<unsigned, int> play_beside_copies(TunelarkPlayer *player, FakePlayback &fake) {
   const size_t first = fake.requests_of("getEA").size();
-  fake.gather_ranges(2);
+  fake.gather_ranges(2, 3s);
   tunelark_capture_reset();
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   eventually([&] { return ranges_by_connection(fake, first).size() > 1; }, 20s);
