@@ -132,10 +132,11 @@ class FakePlayback {
   std::mutex gather_mutex_;
   std::condition_variable gathered_;
   int gather_ = 0;           // guarded by gather_mutex_; 0: answers are not held for others
-  std::chrono::milliseconds gather_within_{0};  // guarded by gather_mutex_
   long hold_position_ = -1;  // guarded by gather_mutex_: answers at it are held (-1: none)
   int hold_count_ = 0;       // guarded by gather_mutex_: requests for it that release them
   int held_at_ = 0;          // guarded by gather_mutex_: requests for it that came
+  // How long one answer is held for the gathering; guarded by gather_mutex_.
+  std::chrono::milliseconds gather_within_{0};
   // slow_first_range_at's, by position: how long before the answer begins, and how long it
   // trickles; guarded by gather_mutex_, each used once.
   std::map<long, std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> slow_first_;
