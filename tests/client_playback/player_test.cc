@@ -675,6 +675,16 @@ TEST_F(Player, MuteReachesTheSink) {
   tunelark_player_stop(player);
 }
 
+// The base stream answered and never bringing audio: a byte every 100 ms, `pieces` of them.
+void serve_trickling_base_stream(FakePlayback &fake, size_t pieces) {
+  fake.service().on_get("/trickle", HttpResponse{.content_type = "audio/mpeg",
+                                                 .endless = tunelark::test::Endless::body,
+                                                 .endless_piece = "x",
+                                                 .endless_interval = 100ms,
+                                                 .endless_limit = pieces});
+  fake.set_streams({FakeStream{"KBF MP3", 128, 1, fake.url("/trickle")}});
+}
+
 // Session and track failures are reported with their messages, and so is a track whose
 // pipeline does not start (its own error goes with its bus, though the main loop runs): a format
 // without a sink, a base stream that finds no server, one that the server turns away, which is
@@ -693,12 +703,7 @@ TEST_F(Player, FailuresOfTheStart) {
   fake.service().on_get("/busy", HttpResponse{.status = 503, .body = "busy"});
   fake.set_streams({FakeStream{"KBF MP3", 128, 1, fake.url("/busy")}});
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
-  fake.service().on_get("/trickle", HttpResponse{.content_type = "audio/mpeg",
-                                                 .endless = tunelark::test::Endless::body,
-                                                 .endless_piece = "x",
-                                                 .endless_interval = 100ms,
-                                                 .endless_limit = 200});
-  fake.set_streams({FakeStream{"KBF MP3", 128, 1, fake.url("/trickle")}});
+  serve_trickling_base_stream(fake, 200);
   const auto trickled = std::chrono::steady_clock::now();
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
   EXPECT_GE(std::chrono::steady_clock::now() - trickled, kTunelarkStartBound);
@@ -882,12 +887,7 @@ TEST_F(Player, TheBaseStreamsHostIsAskedForOnceForTwoPlaysInARow) {
 // transport's queue come out of the user's ten seconds. The base stream is answered but brings no
 // audio, so only the deadline ends the start.
 TEST_F(Player, TheStartsDeadlineCountsFromTheProgramsDecision) {
-  fake.service().on_get("/trickle", HttpResponse{.content_type = "audio/mpeg",
-                                                 .endless = tunelark::test::Endless::body,
-                                                 .endless_piece = "x",
-                                                 .endless_interval = 100ms,
-                                                 .endless_limit = 300});
-  fake.set_streams({FakeStream{"KBF MP3", 128, 1, fake.url("/trickle")}});
+  serve_trickling_base_stream(fake, 300);
   const tunelark::test::ScopeEnd called_off([] { TunelarkTrackStartOrder::get().start_called_off(); });
   TunelarkTrackStartOrder::get().start_decided();
   const auto decided = std::chrono::steady_clock::now();
