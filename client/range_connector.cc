@@ -19,7 +19,11 @@ std::string ranges_endpoint() {
 TunelarkRangeConnector::TunelarkRangeConnector(TunelarkSoap *session, std::vector<TunelarkSoap *> copies)
     : session_(session), copies_(std::move(copies)) {
   if (!copies_.empty())
-    session_->when_opening([this] { copies_.front()->give_way(ranges_endpoint()); });
+    session_->when_opening([this] {
+      for (TunelarkSoap *copy : copies_)
+        copy->give_up_under_way();
+      copies_.front()->give_way(ranges_endpoint());
+    });
 }
 
 TunelarkRangeConnector::~TunelarkRangeConnector() {

@@ -19,7 +19,9 @@ class TunelarkSoap;
 // server that serves one connection at a time, would give the copies what the session's call
 // needs. Nor ahead of it: whenever a call on the session's context opens a new connection (its
 // kept one was lost), the copies' connections that never answered give way
-// (TunelarkSoap::give_way), as they may wait in such a server's queue ahead of it. A copy that
+// (TunelarkSoap::give_way) and the copies' calls still waiting for a first answer are given up
+// (TunelarkSoap::give_up_under_way), as they may wait in such a server's queue ahead of it; a
+// copy whose call was given up takes no more ranges of the track. A copy that
 // is turned away beside a connection that answers teaches the pool that the way refuses extra
 // connections (TunelarkConnectionPool::note_refused): the copies' connections opened ahead are
 // closed, and later starts connect no copy while it holds, and one when it has lapsed

@@ -302,6 +302,15 @@ bool TunelarkSoap::connecting() const {
 
 bool TunelarkSoap::give_up() {
   std::lock_guard lock(mutex_);
+  return give_up_locked();
+}
+
+bool TunelarkSoap::give_up_under_way() {
+  std::lock_guard lock(mutex_);
+  return !calls_.empty() && give_up_locked();
+}
+
+bool TunelarkSoap::give_up_locked() {
   if (std::any_of(calls_.begin(), calls_.end(), [this](const Call &call) {
         return call.answer_began || (pool_ != nullptr && pool_->carries_answered(call.soap));
       }))

@@ -121,6 +121,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // take_up() no call of this use takes or opens a connection. A given-up call teaches the pool
   // nothing and goes out no more. Any thread.
   bool give_up();
+  // As give_up, only while a call of this use is under way; a use between calls goes on as it
+  // was, and false is returned. Any thread.
+  bool give_up_under_way();
   void take_up();
   // Whether this use's calls are given up (give_up, until take_up). Any thread.
   bool given_up() const;
@@ -169,6 +172,8 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
     bool answer_began = false;  // bytes of its answer came (note_answer)
     bool connecting = false;    // opening its connection (mark_connecting)
   };
+  // give_up under mutex_.
+  bool give_up_locked();
   // The record of the call on `soap`, if lent; under mutex_.
   Call *call_locked(const struct soap *soap);
   const Call *call_locked(const struct soap *soap) const;

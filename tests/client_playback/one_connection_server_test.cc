@@ -41,6 +41,16 @@ struct OneAtATime {
   // HTTP their requests went into the server's queue with their connects, and it answers each,
   // given up or not.)
   std::chrono::milliseconds past_end;
+  // The first range is answered this late: the session's context, waiting four of its round
+  // trips for the copies before asking beside them, leaves its connection idle past the server's
+  // idle close, and its next call opens a new one, in the queue behind the copies' (as on a busy
+  // machine, where every round trip is slow).
+  std::chrono::milliseconds first_range;
+  // The plays with copies are held to 1.5 times those without (their medians). Not where the
+  // session's connection idles out: a copy that the server took up before the session's new
+  // connection keeps it until that copy's own idle close (2.7 s against 1.0 s without copies;
+  // 4.2 s when the copies' calls waited for their bound).
+  bool as_quick;
   // Every play's first audio comes before the server's idle close: the base stream waits behind
   // no connection of ours that the server holds idle (told apart where the close is long).
   bool before_idle_close;
@@ -73,7 +83,9 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
   }));
   fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
   const long end = long(fake.ranges().size());
-  fake.delay_ranges([end, late = GetParam().past_end](long position) { return position >= end ? late : 0ms; });
+  fake.delay_ranges([end, late = GetParam().past_end, first = GetParam().first_range](long position) {
+    return position >= end ? late : position == 0 ? first : 0ms;
+  });
   TunelarkClient *client = fake.client();
   TunelarkPlayer *alone =
       tunelark_player_new(client->player_soap.get(), client->developerKey.c_str(), client->cobrandId.c_str());
@@ -84,13 +96,13 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     return play_timed(which, 2.0, [&] { waiting = fake.service().waiting_connection_count(); });
   };
   unsigned waiting = 0;
-  // Each opens its session first.
-  ASSERT_GT(play(player, waiting), 0);
-  ASSERT_GT(play(alone, waiting), 0);
   // A play behind a connection left to its call's 4-s bound waits up to that bound; half of it is
   // more than a busy machine adds to one play.
   constexpr double kBoundWaitedMs = 4000.0 / 2;
   std::vector<double> with_copies_ms, without_ms;
+  // The first round's plays open their sessions (each asks the lookup). The first play with
+  // copies counts as any other: copies of it left to their bound in the server's queue would teach
+  // the pool that the way refuses them, and no later play would have copies to be measured.
   for (int round = 0; round < GetParam().plays; ++round) {
     SCOPED_TRACE(round);
     const double with_copies = play(player, waiting);
@@ -112,15 +124,19 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     const size_t half = values.size() / 2;
     return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
   };
-  EXPECT_LE(median(with_copies_ms), 1.5 * median(without_ms))
-      << ::testing::PrintToString(with_copies_ms) << " ms with copies, " << ::testing::PrintToString(without_ms)
-      << " ms without";
+  if (GetParam().as_quick) {
+    EXPECT_LE(median(with_copies_ms), 1.5 * median(without_ms))
+        << ::testing::PrintToString(with_copies_ms) << " ms with copies, " << ::testing::PrintToString(without_ms)
+        << " ms without";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, OneConnectionServer,
-                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms, 3, 0ms, false},
-                                           OneAtATime{"Http5s", false, 5s, 3, 0ms, true},
-                                           OneAtATime{"Https700ms", true, 700ms, 12, 300ms, false}),
+                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms, 3, 0ms, 0ms, true, false},
+                                           OneAtATime{"Http5s", false, 5s, 3, 0ms, 0ms, true, true},
+                                           OneAtATime{"Https700ms", true, 700ms, 12, 300ms, 0ms, true, false},
+                                           OneAtATime{"Https700msSlowFirstRange", true, 700ms, 3, 300ms, 300ms, false,
+                                                      false}),
                          [](const ::testing::TestParamInfo<OneAtATime> &info) { return info.param.name; });
 
 // A server over plain HTTP that serves one connection at a time and closes one idle for 5 s: the
