@@ -48,8 +48,8 @@ struct OneAtATime {
   std::chrono::milliseconds first_range;
   // The plays with copies are held to 1.5 times those without (their medians). Not where the
   // session's connection idles out: a copy that the server took up before the session's new
-  // connection keeps it until that copy's own idle close (2.7 s against 1.0 s without copies;
-  // 4.2 s when the copies' calls waited for their bound).
+  // connection keeps it until that copy's own idle close (1.9 to 2.0 s against 1.0 to 1.1 s
+  // without copies; 4.9 s when the copies' calls waited for their bound).
   bool as_quick;
   // Every play's first audio comes before the server's idle close: the base stream waits behind
   // no connection of ours that the server holds idle (told apart where the close is long).
@@ -96,9 +96,12 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     return play_timed(which, 2.0, [&] { waiting = fake.service().waiting_connection_count(); });
   };
   unsigned waiting = 0;
-  // A play behind a connection left to its call's 4-s bound waits up to that bound; half of it is
-  // more than a busy machine adds to one play.
-  constexpr double kBoundWaitedMs = 4000.0 / 2;
+  // A play behind connections left to a call's 4-s bound starts after that bound (the copies'
+  // calls begin with the play), and 2 s or more after the play without copies beside it (4.05 to
+  // 4.37 s against 1.04 to 1.20 s). A play held by a copy that the server took up first, until
+  // that copy's idle close, is neither (1.9 to 2.0 s quiet; 3.2 to 3.5 s beside 20 busy loops
+  // where the ranges past the end came 300 ms late).
+  constexpr double kCallBoundMs = 4000.0;
   std::vector<double> with_copies_ms, without_ms;
   // The first round's plays open their sessions (each asks the lookup). The first play with
   // copies counts as any other: copies of it left to their bound in the server's queue would teach
@@ -110,8 +113,8 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     const double without = play(alone, waiting);
     EXPECT_GT(with_copies, 0) << "a play with copies was not whole";
     EXPECT_GT(without, 0) << "a play without copies was not whole";
-    EXPECT_LT(with_copies - without, kBoundWaitedMs)
-        << with_copies << " ms against " << without << " ms without copies";
+    EXPECT_FALSE(with_copies >= kCallBoundMs && with_copies - without >= kCallBoundMs / 2)
+        << "waited for a call's bound: " << with_copies << " ms against " << without << " ms without copies";
     if (GetParam().before_idle_close) {
       EXPECT_LT(with_copies, GetParam().idle.count()) << "the play with copies waited for an idle close";
       EXPECT_LT(without, GetParam().idle.count()) << "the play without copies waited for an idle close";
@@ -135,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(, OneConnectionServer,
                          ::testing::Values(OneAtATime{"Http700ms", false, 700ms, 3, 0ms, 0ms, true, false},
                                            OneAtATime{"Http5s", false, 5s, 3, 0ms, 0ms, true, true},
                                            OneAtATime{"Https700ms", true, 700ms, 12, 300ms, 0ms, true, false},
-                                           OneAtATime{"Https700msSlowFirstRange", true, 700ms, 3, 300ms, 300ms, false,
+                                           OneAtATime{"Https700msSlowFirstRange", true, 700ms, 3, 0ms, 300ms, false,
                                                       false}),
                          [](const ::testing::TestParamInfo<OneAtATime> &info) { return info.param.name; });
 
