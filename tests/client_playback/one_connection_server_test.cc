@@ -44,13 +44,11 @@ struct OneAtATime {
   // The first range is answered this late: the session's context, waiting four of its round
   // trips for the copies before asking beside them, leaves its connection idle past the server's
   // idle close, and its next call opens a new one, in the queue behind the copies' (as on a busy
-  // machine, where every round trip is slow).
+  // machine, where every round trip is slow). Such plays are not held to 1.5 times those without:
+  // a copy that the server took up before the session's new connection keeps it until that
+  // copy's own idle close (1.9 to 2.0 s against 1.0 to 1.1 s without copies; 4.9 s when the
+  // copies' calls waited for their bound).
   std::chrono::milliseconds first_range;
-  // The plays with copies are held to 1.5 times those without (their medians). Not where the
-  // session's connection idles out: a copy that the server took up before the session's new
-  // connection keeps it until that copy's own idle close (1.9 to 2.0 s against 1.0 to 1.1 s
-  // without copies; 4.9 s when the copies' calls waited for their bound).
-  bool as_quick;
   // Every play's first audio comes before the server's idle close: the base stream waits behind
   // no connection of ours that the server holds idle (told apart where the close is long).
   bool before_idle_close;
@@ -127,7 +125,7 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     const size_t half = values.size() / 2;
     return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
   };
-  if (GetParam().as_quick) {
+  if (GetParam().first_range == 0ms) {
     EXPECT_LE(median(with_copies_ms), 1.5 * median(without_ms))
         << ::testing::PrintToString(with_copies_ms) << " ms with copies, " << ::testing::PrintToString(without_ms)
         << " ms without";
@@ -135,11 +133,10 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
 }
 
 INSTANTIATE_TEST_SUITE_P(, OneConnectionServer,
-                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms, 3, 0ms, 0ms, true, false},
-                                           OneAtATime{"Http5s", false, 5s, 3, 0ms, 0ms, true, true},
-                                           OneAtATime{"Https700ms", true, 700ms, 12, 300ms, 0ms, true, false},
-                                           OneAtATime{"Https700msSlowFirstRange", true, 700ms, 3, 0ms, 300ms, false,
-                                                      false}),
+                         ::testing::Values(OneAtATime{"Http700ms", false, 700ms, 3, 0ms, 0ms, false},
+                                           OneAtATime{"Http5s", false, 5s, 3, 0ms, 0ms, true},
+                                           OneAtATime{"Https700ms", true, 700ms, 12, 300ms, 0ms, false},
+                                           OneAtATime{"Https700msSlowFirstRange", true, 700ms, 3, 0ms, 300ms, false}),
                          [](const ::testing::TestParamInfo<OneAtATime> &info) { return info.param.name; });
 
 // A server over plain HTTP that serves one connection at a time and closes one idle for 5 s: the
