@@ -10,7 +10,10 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdsoap2.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <linux/sockios.h>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -125,18 +128,30 @@ int close_without_waiting(struct soap *soap) {
 }
 
 // Whether a connection is gone: the peer closed or reset it, or the pool shut it down. Not when
-// it is open with nothing to read, as when a receive's or a send's bound ran out while the peer
-// works on: an exchange that failed so is not asked again.
+// it is open with nothing to read, as when a receive's bound ran out while the peer works on: an
+// exchange that failed so is not asked again, unless its request never reached the peer (below).
 bool hung_up(int socket) {
   pollfd watch{socket, POLLIN | POLLRDHUP, 0};
   return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Whether bytes written on `socket` still wait for the peer's acknowledgement (the kernel's send
+// queue holds what was not acknowledged, sent or not). When a receive's bound runs out so, the
+// peer never had the whole request: the path died (an address or a NAT mapping lost, a router or
+// access point changed) and nothing reached the server. A server that is only slow acknowledged
+// the request at once.
+bool request_unacknowledged(int socket) {
+  int queued = 0;
+  return ::ioctl(socket, SIOCOUTQ, &queued) == 0 && queued > 0;
+}
+
 // A send or receive on `soap` failed before any byte of an answer came: when its connection is
-// gone, the context's owner is told (the call may go once more on a new connection).
+// gone, or lost its request, the context's owner is told (the call may go once more on a new
+// connection). Asked before the connection is closed, which empties its send queue.
 void note_if_lost(struct soap *soap) {
   TunelarkSoap *owner = TunelarkSoap::owner_of(soap);
-  if (owner != nullptr && soap_valid_socket(soap->socket) && hung_up(soap->socket))
+  if (owner != nullptr && soap_valid_socket(soap->socket) &&
+      (hung_up(soap->socket) || request_unacknowledged(soap->socket)))
     owner->note_connection_lost(soap);
 }
 

@@ -222,7 +222,7 @@ void DeadConnections(benchmark::State &state) {
       break;
     }
     tunelark_player_stop(setup.player());
-    setup.link()->black_hole_links();
+    setup.link()->silence_links();
     tunelark_drop_connections(client);
 
     const double first_play_ms = first_audio_ms(setup.player());
@@ -230,7 +230,7 @@ void DeadConnections(benchmark::State &state) {
     state.counters["whole"] = first_play_ms >= 0 && captured_up_to(kTrackSeconds - 0.2) ? 1 : 0;
     tunelark_player_stop(setup.player());
 
-    setup.link()->black_hole_links();
+    setup.link()->silence_links();
     tunelark_drop_connections(client);
     tunelark_end_playback_session(client);
     const gint64 destroying = g_get_monotonic_time();

@@ -187,14 +187,16 @@ int call(struct soap *soap, const Unit &unit, int op, const char *endpoint, cons
   // A connection may be lost with the answer, unseen until a call fails on it: a kept one closed
   // or gone while it was idle, a new one that the server or a front resets as the answer comes.
   // When a call's connection, kept or new, was lost before any byte of an answer came (a reset,
-  // an end of stream, a failed write), and the operation only reads, it goes out once more on a
-  // new connection; once in all, and never when its caller asks again itself. A bound that ran
-  // out on a live connection is no such loss: the server may still be working on the request,
-  // and asking again would make the user wait twice and a slow server answer twice. Nor is a
-  // failed connect, tunnel or handshake: no connection was made, and asking again would only
-  // double the wait for a host that is down. A request that the client's own end of its
-  // connection stopped before any byte of it went (a change of network) went nowhere: it goes
-  // once more whatever it does. Any other failure stands: an answer that began, or a change.
+  // an end of stream, a failed write, or a bound that ran out while the peer's TCP had not
+  // acknowledged the whole request: a path that died unseen), and the operation only reads, it
+  // goes out once more on a new connection; once in all, and never when its caller asks again
+  // itself. A bound that ran out on a live connection that took the request is no such loss: the
+  // server may still be working on it, and asking again would make the user wait twice and a
+  // slow server answer twice. Nor is a failed connect, tunnel or handshake: no connection was
+  // made, and asking again would only double the wait for a host that is down. A request that
+  // the client's own end of its connection stopped before any byte of it went (a change of
+  // network) went nowhere: it goes once more whatever it does. Any other failure stands: an
+  // answer that began, or a change.
   const bool reused = reuse_kept_connection(soap, endpoint);
   Progress progress;
   const int status = exchange(soap, unit, op, endpoint, action, request, result, progress);

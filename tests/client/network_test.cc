@@ -26,6 +26,7 @@
 #include "soap/common/settings.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/link_proxy.h"
+#include "tests/support/private_network.h"
 
 namespace {
 
@@ -227,30 +228,52 @@ TEST_F(NetworkClient, OnlyAReadWhoseConnectionWasLostGoesOnceMore) {
   }
 }
 
-// Every kept connection dead at once, as after a network change that nobody announced: a call
-// on one waits for its receive time-out and fails, a read as a change (a dead link and a server
-// still working look the same from here, and a read held past its bound is not sent again). The
-// kept connections of that way go with it: the next call opens a new one and succeeds. Once the
-// program hears of the change, the kept connections go before the next call, which then needs
-// no time-out to succeed.
-TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOneCallFailsAndTheNextGoesOnANewConnection) {
+// Every kept connection's path dead at once, as after a change of address, a lost NAT mapping or
+// a new access point that nobody announced: a request on one reaches nobody and nothing of it is
+// acknowledged. A read tells that from a server still working (a request acknowledged and not
+// answered) when its receive bound runs out: it goes once more on a new connection, reaches the
+// service once and succeeds; a change fails, reaching the service at most once, and is not sent
+// again. A proxy that reads the requests and drops them is a server that holds them: the read
+// fails at its bound and is not sent again. Either way the way's kept connections go, and the
+// next call opens a new one. Once the program hears of a change, the kept connections go before
+// the next call, which then needs no bound to succeed.
+TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOnlyARequestThatWasNeverAcknowledgedIsAskedAgain) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
   struct Case {
-    const char *operation;
-    std::function<bool()> call;
+    const char *name;
+    bool dead_path;  // a faithful black hole; otherwise the proxy reads and drops
+    bool is_read;
+    bool succeeds;
+    size_t reached;  // requests of the call that reached the service
   };
-  const Case cases[] = {{"addTrackToLibrary", [&] { return change(); }},
-                        {"getAccountProperties", [&] { return read(); }}};
+  const Case cases[] = {
+      {"read on a dead path", true, true, true, 1},
+      {"change on a dead path", true, false, false, 0},
+      {"read behind a proxy that drops it", false, true, false, 0},
+      {"change behind a proxy that drops it", false, false, false, 0},
+  };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.operation);
-    ASSERT_TRUE(c.call());
-    ASSERT_EQ(link.black_hole_links(), 1u);  // the connection the call kept
-    const size_t before = count(c.operation);
-    EXPECT_FALSE(c.call());
-    EXPECT_TRUE(c.call());
-    EXPECT_EQ(count(c.operation) - before, 1u);  // the dead link's request was lost
+    SCOPED_TRACE(c.name);
+    const std::string operation = c.is_read ? "getAccountProperties" : "addTrackToLibrary";
+    auto call = [&] { return c.is_read ? read() : change(); };
+    ASSERT_TRUE(call());
+    ASSERT_EQ(client->pool->kept_count(), 1u);  // the connection the call kept
+    // Those of the cases before stay open at the proxy too.
+    if (c.dead_path)
+      ASSERT_GE(tunelark::test::black_hole_links(link), 1);
+    else
+      ASSERT_GE(link.silence_links(), 1u);
+    const size_t before = count(operation);
+    const unsigned connections = link.connection_count();
+    EXPECT_EQ(call(), c.succeeds);
+    EXPECT_EQ(count(operation) - before, c.reached);
+    EXPECT_EQ(client->pool->kept_count(), c.succeeds ? 1u : 0u) << "the dead way's connections were kept";
+    EXPECT_TRUE(call());  // on a new connection
+    EXPECT_EQ(count(operation) - before, c.reached + 1);
+    EXPECT_EQ(link.connection_count() - connections, 1u);  // asked again or asked next, once
   }
 
-  link.black_hole_links();
+  link.silence_links();
   tunelark_drop_connections(client);
   EXPECT_TRUE(change());
 }
@@ -304,7 +327,7 @@ TEST_F(NetworkClient, ALinkThatDiedUnseenIsLearnedOnce) {
   beside.join();
   ASSERT_EQ(arrived, 2);
   ASSERT_EQ(client->pool->kept_count(), 2u);
-  ASSERT_EQ(link.black_hole_links(), 2u);
+  ASSERT_EQ(link.silence_links(), 2u);
 
   const size_t changes = count("addTrackToLibrary");
   EXPECT_FALSE(change());  // on a dead connection: no answer comes
@@ -359,7 +382,7 @@ TEST_F(NetworkClient, DestroyingTheClientWaitsForNoDeadConnection) {
                                                               nullptr, "k", nullptr);
   }
   ASSERT_TRUE(change());
-  EXPECT_GE(link.black_hole_links(), 2u);
+  EXPECT_GE(link.silence_links(), 2u);
   const auto start = std::chrono::steady_clock::now();
   tunelark_destroy(std::exchange(client, nullptr));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);

@@ -30,6 +30,7 @@
 #include "tests/support/link_proxy.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_media.h"
+#include "tests/support/private_network.h"
 #include "tests/support/scope_end.h"
 
 namespace {
@@ -690,7 +691,7 @@ TEST_F(PlayerOnALink, AfterANetworkChangeTheNextPlayIsWhole) {
   ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
   ASSERT_TRUE(eventually([] { return captured_seconds() > 0.2; }, 20s));
   tunelark_player_stop(player);
-  const unsigned dead = link.black_hole_links();
+  const unsigned dead = link.silence_links();
   EXPECT_GT(dead, 1u);
   tunelark_drop_connections(fake.client());
 
@@ -701,6 +702,25 @@ TEST_F(PlayerOnALink, AfterANetworkChangeTheNextPlayIsWhole) {
   // No request went into the dead links (where it would wait out its receive time-out before
   // being asked again): each got at most the alert of a closing TLS connection, one small record.
   EXPECT_LE(link.lost_bytes(), dead * 40u);
+}
+
+// Every kept connection's path dead (an address or a NAT mapping lost, a new access point), and
+// nobody told the program: the next play's first call goes into a path that acknowledges
+// nothing. Its request never reached the service, which the client sees when the call's 4-s
+// receive bound runs out: it asks again on a new connection, and the play's first audio comes
+// within 5.5 s of the play, and it plays whole.
+TEST_F(PlayerOnALink, AfterAnUnannouncedChangeOfPathTheNextPlayStartsWithinFiveAndAHalfSeconds) {
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  fake.set_media(make_tone(ToneFormat::Mp3, 440, 2.0));
+  // A play leaves its connections kept, unless its base stream came late enough to take its
+  // service end (a busy machine): then the next.
+  for (int play = 0; play == 0 || (play < 3 && fake.client()->pool->kept_count() == 0); ++play)
+    ASSERT_GT(play_timed(player, 2.0), 0);
+  ASSERT_GT(tunelark::test::black_hole_links(link), 0);
+  const double first_audio_ms = play_timed(player, 2.0);
+  EXPECT_GT(first_audio_ms, 0) << "the play after the change did not play whole";
+  EXPECT_LT(first_audio_ms, 5500);
 }
 
 // A front that restarts (its links reset, connects refused for 1.5 s) teaches nothing of the way:

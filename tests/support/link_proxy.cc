@@ -110,8 +110,8 @@ struct LinkProxy::Link {
   int client = -1;
   std::atomic<int> server{-1};        // set by the setup thread
   std::atomic<bool> stopping{false};  // the link ends: nothing more is relayed or closed by it
-  std::atomic<bool> dead{false};      // a black hole: everything read is dropped, nothing closes
-  std::atomic<std::size_t> lost{0};   // bytes from the client dropped by the black hole
+  std::atomic<bool> dead{false};      // silenced: everything read is dropped, nothing closes
+  std::atomic<std::size_t> lost{0};   // bytes from the client dropped since it was silenced
   bool ended = false;                 // end() ran; guarded by the proxy's mutex
   std::atomic<bool> tunnel{false};    // counted as an open tunnel until either end closes
   Lane up, down;                      // client to server, server to client
@@ -353,12 +353,24 @@ void LinkProxy::close_tunnel() {
   --open_tunnels_;
 }
 
-unsigned LinkProxy::black_hole_links() {
+unsigned LinkProxy::silence_links() {
   std::lock_guard lock(mutex_);
   unsigned count = 0;
   for (const std::shared_ptr<Link> &link : links_)
     count += !link->ended && !link->dead.exchange(true);
   return count;
+}
+
+std::vector<std::uint16_t> LinkProxy::open_link_ports() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::uint16_t> ports;
+  for (const std::shared_ptr<Link> &link : links_) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (!link->ended && ::getpeername(link->client, reinterpret_cast<sockaddr *>(&peer), &length) == 0)
+      ports.push_back(ntohs(peer.sin_port));
+  }
+  return ports;
 }
 
 std::size_t LinkProxy::lost_bytes() const {

@@ -23,9 +23,11 @@ namespace tunelark::test {
 // - With a round trip `rtt`, every chunk read on one side is written to the other rtt/2 after it
 //   was read, and a new connection relays nothing for one round trip first (the TCP handshake a
 //   real link would cost).
-// - black_hole_links() turns every open link into a dead one, as a lost NAT mapping or a network
-//   change does: from then on it carries nothing either way and never closes, while new
-//   connections relay as before. reset_links() resets every open link (RST to both ends).
+// - silence_links() makes every open link carry nothing more either way, while it stays open and
+//   new connections relay as before. The proxy still reads what the client sends, so the
+//   client's kernel sees every byte acknowledged: to the client that is a server that holds its
+//   answers, not a dead path (a path that died acknowledges nothing: private_network.h drops
+//   the packets of the open links). reset_links() resets every open link (RST to both ends).
 // - In tunnel mode the proxy is an HTTP proxy that knows only CONNECT: a connection must begin
 //   with "CONNECT host:port HTTP/1.x" and its header; it is answered 200 and then relayed to the
 //   target (whatever host it names). Anything else is answered 400 and closed. The first line
@@ -74,14 +76,17 @@ class LinkProxy {
   // answered 200. The socket, which the caller closes to let it go; -1 when it was refused.
   int hold_tunnel() const;
 
-  // Every link open now carries nothing more, either way, and stays open. Returns their number.
-  unsigned black_hole_links();
+  // Every link open now carries nothing more, either way, and stays open (see above: what the
+  // client sends is still taken). Returns their number.
+  unsigned silence_links();
+  // The client's ports of the links open now: with port(), what names each link's connection.
+  std::vector<std::uint16_t> open_link_ports() const;
   // Every link open now is reset at both ends. Returns their number.
   unsigned reset_links();
   // For `duration` from now every new connection is reset as its first bytes come, as a front
   // that restarts refuses them (the client's handshake or request fails).
   void refuse_connections(std::chrono::milliseconds duration);
-  // Bytes that clients sent into dead links, over all links: what a network change lost.
+  // Bytes that clients sent into silenced links, over all links.
   std::size_t lost_bytes() const;
   void stop();
 
