@@ -36,10 +36,13 @@ enum TunelarkPlayerMessage {
   TUNELARK_PLAYER_MESSAGE_STOPPED = 4005,  // payload: the play's TunelarkMeteringInfo, the receiver's
 };
 
-// A track start still without its first audio this long after it began fails ("Cannot play this
-// track", the user's whole wait), whatever its asks of the base stream and its ranges are doing;
-// a base stream turned away is asked again only until then. A start the program decided
-// (TunelarkTrackStartOrder::start_decided, at the tap) begins there, not at the player.
+// A track start's pipelines still without their first audio this long after the start began fail
+// ("Cannot play this track"), whatever their asks of the base stream and the ranges are doing; a
+// base stream turned away is asked again only until then. A start the program decided
+// (TunelarkTrackStartOrder::start_decided, at the tap) begins there, not at the player. The
+// session calls before the first pipeline (the session's start, the track's lookup) are bounded
+// by their own calls' bounds, not by this: a start whose lookup is held may fail later (at most
+// the call's 20 s in all).
 inline constexpr std::chrono::seconds kTunelarkStartBound{10};
 
 // Receives every player message: the code, its payload (text, metering record or NULL), the
