@@ -2,7 +2,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -17,23 +20,32 @@ class TunelarkSoap;
 //
 // Never before the session's call has its connection: a proxy that allows few tunnels, or a
 // server that serves one connection at a time, would give the copies what the session's call
-// needs. Nor ahead of it: whenever a call on the session's context opens a new connection (its
-// kept one was lost), the copies' connections that never answered give way
-// (TunelarkSoap::give_way) and the copies' calls still waiting for a first answer are given up
-// (TunelarkSoap::give_up_under_way), as they may wait in such a server's queue ahead of it; a
-// copy whose call was given up takes no more ranges of the track. A copy that
-// is turned away beside a connection that answers teaches the pool that the way refuses extra
-// connections (TunelarkConnectionPool::note_refused): the copies' connections opened ahead are
-// closed, and later starts connect no copy while it holds, and one when it has lapsed
-// (TunelarkConnectionPool::extra_allowed). The copies' connections are theirs: the pool gives
-// them to no other use.
+// needs. Nor ahead of it, where they hold it back: when a call on the session's context opens a
+// new connection (its kept one was lost, or the server keeps none), and the copies hold that
+// connection back, the copies' connections that never answered give way (TunelarkSoap::give_way)
+// and the copies' calls still waiting for a first answer are given up
+// (TunelarkSoap::give_up_under_way), as they wait in such a server's queue ahead of it; a copy
+// whose call was given up takes no more ranges of the track. They hold it back where the way
+// serves one connection at a time, which shows (see held_back()) as a copy's call passed over (it
+// has waited kTunelarkBehindAnswerTimes of the session's answer times without a byte of its
+// answer) when the session's connection opens, or as the session's call still without a byte of
+// its answer that long after it began (its connection waits behind ours: a watch looks once
+// then). A call that opens a connection is no such sign: a server that closes every connection
+// after its answer serves the copies beside the session's calls, and keeps them.
+//
+// A copy that is turned away beside a connection that answers teaches the pool that the way
+// refuses extra connections (TunelarkConnectionPool::note_refused): the copies' connections
+// opened ahead are closed, and later starts connect no copy while it holds, and one when it has
+// lapsed (TunelarkConnectionPool::extra_allowed). The copies' connections are theirs: the pool
+// gives them to no other use.
 //
 // Threads: arm(), disarm(), release() and the destructor on the starting thread, under the
 // player's start lock; begin() on the thread of the call that got its connection, the opening
 // hook on that of a session's call that opens one. The connects run on a thread of the
 // connector's (one per copy beside it), which the next arm() leaves alone while it runs and the
 // destructor joins (the connects are bounded by the connect time-out; an abort ends them at
-// once). mutex_ guards thread_.
+// once). mutex_ guards thread_. The watch is a thread of the connector's too, made at the first
+// look it is asked for and joined by the destructor; watch_mutex_ guards the fields it reads.
 class TunelarkRangeConnector {
  public:
   // For the calls on `session` (the playback context); it and the `copies` outlive the connector.
@@ -59,6 +71,21 @@ class TunelarkRangeConnector {
   // On the thread of the session's call: begins the connects of the first `count` copies (as
   // many as the pool allowed the start when it was armed) for the start armed at `start`.
   void begin(size_t count, unsigned start);
+  // A call on the session's context opens a new connection (its thread): the copies give way now
+  // if they hold it back, or the watch looks again once the session's call has waited long
+  // enough to show it.
+  void session_opening();
+  // How long a call waits without a byte of its answer before it counts as behind: from the
+  // session's last answer time, at least kHeldBackFloor.
+  std::chrono::steady_clock::duration patience() const;
+  // Whether the copies hold the session's calls back now (see above), the session's new
+  // connection opened at `opened`. Any thread.
+  bool held_back(std::chrono::steady_clock::time_point opened) const;
+  // The copies' calls still waiting for a first answer are given up, and their connections that
+  // never answered give way. Any thread.
+  void give_way_to_session();
+  // The watch's thread: looks at each time it is asked for, until the destructor ends it.
+  void watch();
 
   TunelarkSoap *const session_;
   const std::vector<TunelarkSoap *> copies_;
@@ -69,4 +96,11 @@ class TunelarkRangeConnector {
   // calls were over is not made: the copy's range call had the context first and connected
   // itself, and a connect then would only queue behind the play's own connections.
   std::atomic<unsigned> disarms_{0};
+
+  std::mutex watch_mutex_;
+  std::condition_variable watch_wake_;  // a look was asked for, or the connector ends
+  std::optional<std::chrono::steady_clock::time_point> look_at_;
+  std::chrono::steady_clock::time_point opened_;  // the session's last new connection
+  bool ending_ = false;
+  std::thread watch_;  // made at the first look asked for
 };

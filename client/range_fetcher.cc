@@ -21,13 +21,6 @@ std::vector<TunelarkSoap *> usable_contexts(const std::vector<TunelarkSoap *> &c
   return {contexts.begin(), contexts.begin() + long(1 + copies)};
 }
 
-// A copy's call that has had this many of the session's round trips without a byte of its answer
-// is behind, and the session's context asks its range beside it: a copy on a new connection takes
-// three (connect, handshake, ask), calls that went out together answer together whichever thread
-// reads first, and a busy machine delays some. Asked sooner, the session's calls would repeat the
-// copies' (measured: 15 % later first audio at a 20 ms round trip).
-constexpr int kCopyBehind = 4;
-
 }  // namespace
 
 TunelarkRangeFetcher::TunelarkRangeFetcher(TunelarkPlaybackSession *session,
@@ -90,13 +83,20 @@ std::shared_ptr<TunelarkRangeFetcher::Request> TunelarkRangeFetcher::request_for
         return nullptr;
       return request;
     }
-    // Carried by copies (the session's context is free): asked beside them once they are behind,
-    // unless an answer began or it failed twice already.
+    // Carried by copies (the session's context is free): asked beside them once they are behind
+    // (kTunelarkBehindAnswerTimes of the session's round trips without a byte of their answer;
+    // asked sooner, the session's calls would repeat the copies': 15 % later first audio at a
+    // 20 ms round trip), unless an answer began or it failed twice already. One that failed
+    // once already goes out again only in place of the copies' calls, given up first (work), so
+    // that no range is asked a third time: not while the server serves one of them.
     if (request->failures >= 2 || answer_begun_locked(*request) || session_round_trip_ == Clock::duration::zero())
+      continue;
+    if (request->failures > 0 && std::any_of(request->runners.begin(), request->runners.end(),
+                                             [this](const auto &runner) { return contexts_[runner.first]->served(); }))
       continue;
     Clock::time_point behind = Clock::time_point::min();
     for (const auto &[index, began] : request->runners)
-      behind = std::max(behind, began + kCopyBehind * session_round_trip_);
+      behind = std::max(behind, began + kTunelarkBehindAnswerTimes * session_round_trip_);
     if (behind <= now)
       return request;
     retry = std::min(retry, behind);
@@ -157,6 +157,11 @@ void TunelarkRangeFetcher::work(size_t index) {
       }
       continue;
     }
+    // A range that failed once and that copies still carry: their calls are given up (they
+    // count as no ask), and the session's is its second. One the server began to serve
+    // meanwhile is left to it.
+    if (index == 0 && request->failures > 0 && !request->runners.empty() && !give_up_runners_locked(*request))
+      continue;
     const Clock::time_point began = Clock::now();
     request->runners.emplace_back(index, began);
     carrying_[index] = request;
@@ -184,8 +189,9 @@ void TunelarkRangeFetcher::work(size_t index) {
     // ranges of the track: asked again, it would only fill a server's backlog or fail again.
     if (chunk == nullptr && index > 0)
       retire_locked(index);
-    // A copy the way turned away asked nothing: its range is not counted as asked.
-    const bool asked = chunk != nullptr || index == 0 || !refuses_extra(index);
+    // A copy the way turned away asked nothing, and one the client gave up was no ask the way
+    // answered or failed: its range is not counted as asked, and stays the session's to ask.
+    const bool asked = chunk != nullptr || index == 0 || !(soap->given_up() || refuses_extra(index));
     if (request->left) {
       --stale_calls_;
       tunelark_playback_session_free_audio(session_, chunk);
@@ -222,6 +228,16 @@ void TunelarkRangeFetcher::give_up_copies_locked() {
   // And what was opened for them ahead and never answered.
   if (contexts_.size() > 1)
     contexts_[1]->give_way(endpoint_);
+}
+
+bool TunelarkRangeFetcher::give_up_runners_locked(const Request &request) {
+  bool all = true;
+  for (const auto &[index, began] : request.runners) {
+    if (!given_up_[index])
+      given_up_[index] = contexts_[index]->give_up();
+    all = all && given_up_[index];
+  }
+  return all;
 }
 
 void TunelarkRangeFetcher::retire_locked(size_t index) {
@@ -267,9 +283,8 @@ void TunelarkRangeFetcher::drop_ahead_locked(int position) {
 }
 
 void TunelarkRangeFetcher::drop_after_locked(const Request &shorter) {
-  const auto after = std::find_if(ahead_.begin(), ahead_.end(), [&](const auto &request) {
-    return request->position > shorter.position;
-  });
+  const auto after = std::find_if(ahead_.begin(), ahead_.end(),
+                                  [&](const auto &request) { return request->position > shorter.position; });
   // After an empty range (the end) nothing is asked.
   drop_from_locked(after, shorter.chunk->__size > 0 ? shorter.position + shorter.chunk->__size : -1);
   ask_ahead_locked(shorter.count);

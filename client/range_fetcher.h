@@ -44,8 +44,13 @@ class TunelarkSoap;
 // never ahead and idle. A range is a read: one that fails, on any context and however it fails
 // (a fault, an answer cut or reset, an HTTP status, no connection), is asked again once on the
 // session's own context, on another connection than the one that failed (a failed call closes
-// its own); only when that second ask fails too does the stream end. A copy whose range failed
-// takes no more ranges of the track. What a failure says of the way is the pool's to learn
+// its own); only when that second ask fails too does the stream end. Only asks that the way
+// answered, refused or failed count: a copy's call that the client gave up (above, and
+// TunelarkRangeConnector's give-up) is none, and its range stays the session's to ask as a first
+// ask. A range that failed once and that a copy still carries goes out again only in place of
+// that copy's call, given up first (not while the server serves it), so that no range is asked a
+// third time. A copy whose range failed, or whose call was given up, takes no more ranges of the
+// track. What a failure says of the way is the pool's to learn
 // (TunelarkConnectionPool::note_refused): while the pool says the way refuses extra connections,
 // no copy takes a range (a copy turned away so asked nothing, and its range is not counted as
 // asked), and a range asked again waits until no copy's call is under way, so that their
@@ -107,6 +112,9 @@ class TunelarkRangeFetcher {
   // first answer of their connection are given up (TunelarkSoap::give_up), and the copies'
   // connections that never answered give way (TunelarkSoap::give_way). Under mutex_.
   void give_up_copies_locked();
+  // The copies' calls for `request` are given up (TunelarkSoap::give_up); whether every one is.
+  // Under mutex_.
+  bool give_up_runners_locked(const Request &request);
   // Copy `index` takes no more ranges of the track (the session's own context always does);
   // called with mutex_ held.
   void retire_locked(size_t index);

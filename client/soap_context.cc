@@ -82,7 +82,7 @@ struct soap *TunelarkSoap::borrow() {
   }
   if (proxy_of(soap) != proxy_)
     apply_proxy(soap, proxy_);
-  calls_.push_back({soap, pool_ != nullptr ? pool_->member() : 0});
+  calls_.push_back({soap, pool_ != nullptr ? pool_->member() : 0, std::chrono::steady_clock::now()});
   return soap;
 }
 
@@ -280,6 +280,7 @@ void TunelarkSoap::note_answer(struct soap *soap) {
   Call *call = call_locked(soap);
   if (call == nullptr || std::exchange(call->answer_began, true))
     return;
+  answer_time_ = std::chrono::steady_clock::now() - call->began;
   if (pool_ != nullptr && soap_valid_socket(soap->socket))
     pool_->answered(soap->socket);
 }
@@ -287,6 +288,20 @@ void TunelarkSoap::note_answer(struct soap *soap) {
 bool TunelarkSoap::answer_begun() const {
   std::lock_guard lock(mutex_);
   return std::any_of(calls_.begin(), calls_.end(), [](const Call &call) { return call.answer_began; });
+}
+
+std::chrono::steady_clock::duration TunelarkSoap::answer_time() const {
+  std::lock_guard lock(mutex_);
+  return answer_time_;
+}
+
+std::optional<std::chrono::steady_clock::time_point> TunelarkSoap::waiting_since() const {
+  std::lock_guard lock(mutex_);
+  std::optional<std::chrono::steady_clock::time_point> oldest;
+  for (const Call &call : calls_)
+    if (!call.answer_began && (!oldest || call.began < *oldest))
+      oldest = call.began;
+  return oldest;
 }
 
 void TunelarkSoap::mark_connecting(struct soap *soap, bool connecting) {
@@ -310,10 +325,19 @@ bool TunelarkSoap::give_up_under_way() {
   return !calls_.empty() && give_up_locked();
 }
 
+bool TunelarkSoap::served() const {
+  std::lock_guard lock(mutex_);
+  return served_locked();
+}
+
+bool TunelarkSoap::served_locked() const {
+  return std::any_of(calls_.begin(), calls_.end(), [this](const Call &call) {
+    return call.answer_began || (pool_ != nullptr && pool_->carries_answered(call.soap));
+  });
+}
+
 bool TunelarkSoap::give_up_locked() {
-  if (std::any_of(calls_.begin(), calls_.end(), [this](const Call &call) {
-        return call.answer_began || (pool_ != nullptr && pool_->carries_answered(call.soap));
-      }))
+  if (served_locked())
     return false;
   given_up_ = true;
   for (const Call &call : calls_) {

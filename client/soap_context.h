@@ -1,6 +1,7 @@
 // The SOAP contexts of one use of a service, which its calls borrow one at a time.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -13,6 +14,13 @@
 #include "soap/common/codec.h"
 
 struct soap;
+
+// A call that has had this many of its use's answer times (TunelarkSoap::answer_time) without a
+// byte of its answer is behind: the server passed it over, or it waits behind another connection
+// (one that serves one connection at a time). A call on a new connection takes three round trips
+// (connect, handshake, ask) where one on a kept connection takes one; calls that went out together
+// answer together whichever thread reads first, and a busy machine delays some.
+inline constexpr int kTunelarkBehindAnswerTimes = 4;
 
 // HTTP proxy settings as the client keeps them; a missing host means no proxy.
 struct TunelarkProxy {
@@ -108,6 +116,12 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   void mark_connecting(struct soap *soap, bool connecting);
   // Whether a call of this use has begun to receive its answer. Any thread.
   bool answer_begun() const;
+  // How long this use's last answered call waited from its start to the first byte of its
+  // answer; zero before any was answered. Any thread.
+  std::chrono::steady_clock::duration answer_time() const;
+  // When the oldest call of this use under way that has no byte of its answer began; none when
+  // there is no such call. Any thread.
+  std::optional<std::chrono::steady_clock::time_point> waiting_since() const;
   // Whether a call of this use is opening its connection (its connect, tunnel or TLS
   // handshake): its request has not gone. Any thread.
   bool connecting() const;
@@ -124,6 +138,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // As give_up, only while a call of this use is under way; a use between calls goes on as it
   // was, and false is returned. Any thread.
   bool give_up_under_way();
+  // Whether the server serves a call of this use under way: its answer began, or its connection
+  // answered before (give_up leaves such a call alone). Any thread.
+  bool served() const;
   void take_up();
   // Whether this use's calls are given up (give_up, until take_up). Any thread.
   bool given_up() const;
@@ -163,7 +180,8 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // back (give_back).
   struct Call {
     const struct soap *soap;
-    uint64_t member;  // the pool's member generation when it was lent
+    uint64_t member;                              // the pool's member generation when it was lent
+    std::chrono::steady_clock::time_point began;  // when it was lent
     // The pool's end stopped its request before it went (the connection callbacks say so);
     // forgotten when asked.
     bool ended_before_request = false;
@@ -172,8 +190,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
     bool answer_began = false;  // bytes of its answer came (note_answer)
     bool connecting = false;    // opening its connection (mark_connecting)
   };
-  // give_up under mutex_.
+  // give_up and served under mutex_.
   bool give_up_locked();
+  bool served_locked() const;
   // The record of the call on `soap`, if lent; under mutex_.
   Call *call_locked(const struct soap *soap);
   const Call *call_locked(const struct soap *soap) const;
@@ -191,8 +210,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   std::vector<struct soap *> idle_;
   std::function<void()> when_connected_;
   std::function<void()> when_opening_;
-  std::vector<Call> calls_;  // one per lent context
-  bool given_up_ = false;    // give_up() until take_up()
+  std::vector<Call> calls_;                            // one per lent context
+  bool given_up_ = false;                              // give_up() until take_up()
+  std::chrono::steady_clock::duration answer_time_{};  // answer_time()
 };
 
 // Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases

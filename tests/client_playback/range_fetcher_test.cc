@@ -222,6 +222,33 @@ TEST_F(RangeFetcher, ARangeThatFailsOnACopyIsAskedAgainOnTheSessionsContext) {
   }
 }
 
+// A copy's call that the client gave up (as the copies give way to a session they hold back) is
+// no ask: its range stays the session's to ask as a first ask, so one real failure of it is asked
+// again and the track is whole (counted as an ask, the given-up call and that failure ended the
+// stream there). The session's first range is slow, so that it passes no copy over meanwhile.
+TEST_F(RangeFetcher, ACopyGivenUpCostsItsRangeNoAsk) {
+  fake.delay_ranges([](long position) { return position == 0 ? 400ms : 0ms; });
+  fake.slow_first_range_at(kRange, 3s);
+  TunelarkRangeFetcher fetcher(session, contexts(1));
+  fetcher.start(kRange);
+  // The copy's call for the second range is under way, held; the client gives it up. Then the
+  // range's next ask fails once.
+  ASSERT_TRUE(eventually([&] {
+    const auto requests = fake.requests_of("getEA");
+    return std::any_of(requests.begin(), requests.end(),
+                       [](const auto &request) { return FakePlayback::field(request, "position") == kRange; });
+  }));
+  fake.spoil_ranges(
+      FakePlayback::RangeSpoiling{.spoil = FakePlayback::answer_with({.status = 503, .content_type = "", .body = ""}),
+                                  .position = kRange,
+                                  .times = 1});
+  ASSERT_TRUE(fake.client()->range_soaps.at(0)->give_up());
+  std::vector<int> sizes;
+  EXPECT_EQ(drain(fetcher, sizes), fake.ranges());
+  EXPECT_EQ(sizes.back(), 0);
+  EXPECT_EQ(fake.spoiled(), 1);
+}
+
 // A range that fails on the session's own context (the only one, as when the way refuses extra
 // connections) is asked again once, and the track is whole; when the second ask fails too, the
 // stream ends after the ranges before it. However it failed: a range whose connection was lost
@@ -605,7 +632,8 @@ TEST_F(PlayerRanges, ABaseStreamTurnedAwayPlaysThoughTheProxyCountsThePicturesCl
   ASSERT_GE(held, 0);
   const unsigned refused = proxy.refused_tunnels();
   tunelark_capture_reset();
-  std::future<int> played = std::async(std::launch::async, [&] { return tunelark_player_play_track(player, "t", nullptr); });
+  std::future<int> played =
+      std::async(std::launch::async, [&] { return tunelark_player_play_track(player, "t", nullptr); });
   EXPECT_TRUE(eventually([&] { return proxy.refused_tunnels() > refused; }, 30s));
   picture_done.set_value();
   picture.join();
