@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "client/player.h"
 #include "client/tunelark.h"
@@ -11,14 +12,14 @@
 
 namespace {
 
-// Each format's tone is encoded once per process: encoding takes longer than a play.
-const std::vector<uint8_t> &tone(ToneFormat format) {
+// Each tone is encoded once per process: encoding takes longer than a play.
+const std::vector<uint8_t> &tone(ToneFormat format, double seconds) {
   static std::mutex mutex;
-  static std::map<ToneFormat, std::vector<uint8_t>> tones;
+  static std::map<std::pair<ToneFormat, double>, std::vector<uint8_t>> tones;
   std::lock_guard lock(mutex);
-  auto found = tones.find(format);
+  auto found = tones.find({format, seconds});
   if (found == tones.end())
-    found = tones.emplace(format, make_tone(format, 440, 30.0)).first;
+    found = tones.emplace(std::pair{format, seconds}, make_tone(format, 440, seconds)).first;
   return found->second;
 }
 
@@ -53,7 +54,7 @@ void on_source_setup(GstElement *, GstElement *source, gpointer database) {
 
 }  // namespace
 
-BenchService::BenchService(ToneFormat format, std::optional<std::chrono::milliseconds> rtt, bool tls)
+BenchService::BenchService(ToneFormat format, std::optional<std::chrono::milliseconds> rtt, bool tls, double seconds)
     : fake_(
           [&](std::uint16_t service_port) -> std::uint16_t {
             if (!rtt)
@@ -66,7 +67,7 @@ BenchService::BenchService(ToneFormat format, std::optional<std::chrono::millise
   gst_init(nullptr, nullptr);
   tunelark_platform_gst_register();
   tunelark_audio_output_set(TUNELARK_AUDIO_OUTPUT_CAPTURE);
-  const std::vector<uint8_t> &media = tone(format);
+  const std::vector<uint8_t> &media = tone(format, seconds);
   fake_.set_media(media);
   fake_.set_streams({FakeStream{tone_format_name(format), 128, 1, ""}});
   fake_.service().on_get("/whole/track",

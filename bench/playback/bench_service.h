@@ -16,13 +16,14 @@
 
 struct TunelarkPlayer;
 
-// A signed-in client on the fake playback service with a 30-second 440 Hz tone of `format`: the
-// player gets it as base stream and ranges, playbin as one file at whole_url(). The player's
-// output is the capture store (platform/gst/capture.h). With `rtt`, both reach the service
-// through a LinkProxy of that round trip. `tls` off: the service is plain HTTP.
+// A signed-in client on the fake playback service with a 440 Hz tone of `format`, `seconds`
+// long: the player gets it as base stream and ranges, playbin as one file at whole_url(). The
+// player's output is the capture store (platform/gst/capture.h). With `rtt`, both reach the
+// service through a LinkProxy of that round trip. `tls` off: the service is plain HTTP.
 class BenchService {
  public:
-  explicit BenchService(ToneFormat format, std::optional<std::chrono::milliseconds> rtt = {}, bool tls = true);
+  explicit BenchService(ToneFormat format, std::optional<std::chrono::milliseconds> rtt = {}, bool tls = true,
+                        double seconds = 30.0);
   ~BenchService();
   BenchService(const BenchService &) = delete;
   BenchService &operator=(const BenchService &) = delete;

@@ -1,10 +1,10 @@
 // Time to first audio: from tunelark_player_play_track to the first decoded buffer reaching the
 // sink, median over repeated plays, beside GStreamer's stock playbin playing the same tone from
 // the same fake HTTPS service by one GET; on loopback and through a proxy that adds a network's
-// round trip (0, 20 and 100 ms); three plays from a server that serves one connection at a time,
-// over TLS and over plain HTTP (beside plays without copies); the play after one whose range
-// broke; two calls behind a slow name service; and the CPU time the process uses per second of
-// playback.
+// round trip (0, 20 and 100 ms), and from a server without keep-alive over 100 ms; three plays
+// from a server that serves one connection at a time, over TLS and over plain HTTP (beside plays
+// without copies); the play after one whose range broke; two calls behind a slow name service;
+// and the CPU time the process uses per second of playback.
 // After the runs one line per round trip and format gives both medians, their ratio and the
 // player's connections and requests per play: the machine is shared, so only ratios taken in
 // one run are compared. Repetitions of all the benchmarks are interleaved at random (unless the
@@ -80,13 +80,20 @@ struct WireCount {
   size_t requests_;
 };
 
+// A track whose ranges all fit under the queue's threshold (128 KiB), for the plays from a
+// server without keep-alive: what they measure is how the calls' connections go, not how many
+// rounds of ranges a longer track needs first (each range on a connection of its own there).
+constexpr double kShortTrackSeconds = 4.0;
+
 // Plays of the player, each timed from tunelark_player_play_track to its first audio. Each
 // repetition is a fresh signed-in client, so the first play opens the playback session too, as
 // the first play after sign-in does. `cold`: the client holds no connection when the play starts,
 // as when the idle limit has closed every one (the TLS sessions the service gave are still
-// offered).
-void TimePlays(benchmark::State &state, bool cold) {
-  BenchService setup{ToneFormat(state.range(0)), link_of(state)};
+// offered). Without `keep_alive` the service closes every connection after its answer, and the
+// track is a short one.
+void TimePlays(benchmark::State &state, bool cold, bool keep_alive = true) {
+  BenchService setup{ToneFormat(state.range(0)), link_of(state), true, keep_alive ? 30.0 : kShortTrackSeconds};
+  setup.fake().service().set_keep_alive(keep_alive);
   for (auto _ : state) {
     tunelark_capture_reset();
     if (cold)
@@ -113,8 +120,9 @@ void ColdTimeToFirstAudio(benchmark::State &state) {
 }
 
 // The reference: playbin, as a desktop player uses it, with "fakesink sync=true".
-void PlaybinTimeToFirstAudio(benchmark::State &state) {
-  BenchService setup{ToneFormat(state.range(0)), link_of(state)};
+void PlaybinPlays(benchmark::State &state, bool keep_alive) {
+  BenchService setup{ToneFormat(state.range(0)), link_of(state), true, keep_alive ? 30.0 : kShortTrackSeconds};
+  setup.fake().service().set_keep_alive(keep_alive);
   for (auto _ : state) {
     const WireCount count(setup.fake().service());
     const gint64 start = g_get_monotonic_time();
@@ -128,6 +136,28 @@ void PlaybinTimeToFirstAudio(benchmark::State &state) {
   }
 }
 
+void PlaybinTimeToFirstAudio(benchmark::State &state) {
+  PlaybinPlays(state, true);
+}
+
+// A server that closes every connection after its answer (no keep-alive): every call of the
+// player opens a connection, the session's own among them, and the copies fetch beside them.
+void NoKeepAliveTimeToFirstAudio(benchmark::State &state) {
+  TimePlays(state, false, false);
+}
+
+void NoKeepAlivePlaybinTimeToFirstAudio(benchmark::State &state) {
+  PlaybinPlays(state, false);
+}
+
+void TimedPlays(benchmark::internal::Benchmark *benchmark) {
+  benchmark->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(kRepetitions)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
+}
+
 void FirstAudioArguments(benchmark::internal::Benchmark *benchmark) {
   benchmark->ArgNames({"format", "rtt_ms", "proxied"});
   for (int format = 0; format < 3; ++format) {
@@ -135,15 +165,19 @@ void FirstAudioArguments(benchmark::internal::Benchmark *benchmark) {
     for (int rtt : {0, 20, 100})
       benchmark->Args({format, rtt, 1});
   }
-  benchmark->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(kRepetitions)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
+  TimedPlays(benchmark);
+}
+
+// MP3 over a 100 ms round trip.
+void NoKeepAliveArguments(benchmark::internal::Benchmark *benchmark) {
+  benchmark->ArgNames({"format", "rtt_ms", "proxied"})->Args({int(ToneFormat::Mp3), 100, 1});
+  TimedPlays(benchmark);
 }
 BENCHMARK(TimeToFirstAudio)->Apply(FirstAudioArguments);
 BENCHMARK(ColdTimeToFirstAudio)->Apply(FirstAudioArguments);
 BENCHMARK(PlaybinTimeToFirstAudio)->Apply(FirstAudioArguments);
+BENCHMARK(NoKeepAliveTimeToFirstAudio)->Apply(NoKeepAliveArguments);
+BENCHMARK(NoKeepAlivePlaybinTimeToFirstAudio)->Apply(NoKeepAliveArguments);
 
 // How long a call takes to end after tunelark_abort_calls, while its connect waits for a SYN's
 // answer (argument 0) or its TLS handshake waits for the server (1), on the search context,
@@ -458,6 +492,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const auto found = medians_.find("format:" + std::to_string(format) + "/" + link);
         if (found == medians_.end())
           continue;
+        const auto unkept = found->second.find("NoKeepAliveTimeToFirstAudio"),
+                   unkept_reference = found->second.find("NoKeepAlivePlaybinTimeToFirstAudio");
+        if (unkept != found->second.end() && unkept_reference != found->second.end()) {
+          std::printf("first-audio-no-keep-alive rtt_ms=%s format=%s player_ms=%.1f playbin_ms=%.1f ratio=%.2f\n", rtt,
+                      names[format], unkept->second.ms, unkept_reference->second.ms,
+                      unkept->second.ms / unkept_reference->second.ms);
+        }
         const auto ours = found->second.find("TimeToFirstAudio"),
                    reference = found->second.find("PlaybinTimeToFirstAudio");
         if (ours == found->second.end() || reference == found->second.end())
