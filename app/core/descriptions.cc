@@ -108,6 +108,12 @@ char *stunelark_didl_for_id(const char *track_id, const char *item_class, const 
   return didl_write_provisional(track_id, item_class, parent_id);
 }
 
+char *stunelark_didl_for_entry(const char *track_id, const char *station_id, const char *title) {
+  const bool station = station_id != nullptr && *station_id != '\0';
+  return didl_write_entry(track_id, station ? kDidlStationClass : kDidlTrackClass, station ? station_id : nullptr,
+                          title);
+}
+
 int stunelark_resolve_item(AppWidgets *widgets, const char *server, const char *id, char **track_id, char **didl) {
   if (server == nullptr || id == nullptr || track_id == nullptr || didl == nullptr)
     return RESOLVE_FAILED;

@@ -42,6 +42,11 @@ int stunelark_resolve_item(AppWidgets *widgets, const char *server, const char *
 // New string. Any thread.
 char *stunelark_didl_for_id(const char *track_id, const char *item_class, const char *parent_id, int *result);
 
+// The description of `track_id` while its details cannot be had: what the play queue's entry
+// knows of it, its `title`, with the class and parentID of `station_id` (NULL or "" for a plain
+// track). New string. Any thread.
+char *stunelark_didl_for_entry(const char *track_id, const char *station_id, const char *title);
+
 // Fetches the full record of `track_id` and sets *didl to its full description; `station_id`
 // (NULL for a plain track) is the parentID. A plain track's description is cached. Returns 1,
 // or 0 when the server or track id is missing or the record cannot be had. Transport thread.

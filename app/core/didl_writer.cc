@@ -108,11 +108,15 @@ char *didl_write_track(const TunelarkTrackMetadata *track, const char *station_i
   return write(values);
 }
 
-char *didl_write_provisional(const char *track_id, const char *item_class, const char *parent_id) {
+char *didl_write_entry(const char *track_id, const char *item_class, const char *parent_id, const char *title) {
   DidlValues values;
   values.id = text_or_empty(track_id);
   values.parent_id = text_or_empty(parent_id);
-  values.title = app_text("plovan_tunelark_loading_info");
+  values.title = text_or_empty(title);
   values.item_class = item_class != nullptr ? item_class : kDidlTrackClass;
   return write(values);
+}
+
+char *didl_write_provisional(const char *track_id, const char *item_class, const char *parent_id) {
+  return didl_write_entry(track_id, item_class, parent_id, app_text("plovan_tunelark_loading_info"));
 }

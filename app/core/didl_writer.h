@@ -1,7 +1,7 @@
-// Writing the DIDL-Lite description of a service item: the full one from the track's record and
-// the provisional one shown while the record is fetched. Element texts are entity-escaped;
-// attribute values are escaped with the double quote as well, so no value from the service can
-// end its attribute early.
+// Writing the DIDL-Lite description of a service item: the full one from the track's record, the
+// provisional one shown while the record is fetched, and one that knows only a title. Element
+// texts are entity-escaped; attribute values are escaped with the double quote as well, so no
+// value from the service can end its attribute early.
 #pragma once
 
 #include <glib.h>
@@ -17,7 +17,9 @@ inline constexpr const char *kDidlStationClass = "object.item.tunelarkItem.tunel
 // with the setting web/site_url. New string (g_free). Any thread.
 char *didl_write_track(const TunelarkTrackMetadata *track, const char *station_id);
 
-// The provisional description of `track_id`: the looked-up "plovan_tunelark_loading_info" as
-// title, no artist, album or duration; `parent_id` (NULL for none) and `item_class` as given.
-// New string (g_free). Any thread.
+// A description of `track_id` that knows only its `title` (NULL: empty): no artist, album or
+// duration; `parent_id` (NULL for none) and `item_class` as given. New string (g_free). Any thread.
+char *didl_write_entry(const char *track_id, const char *item_class, const char *parent_id, const char *title);
+// The provisional description: the entry with the looked-up "plovan_tunelark_loading_info" as
+// title. New string (g_free). Any thread.
 char *didl_write_provisional(const char *track_id, const char *item_class, const char *parent_id);

@@ -40,7 +40,7 @@ struct RendererRequest {
   RendererRequestCode code;
   intptr_t param1;  // a number, a text or the metering record, by code
   char *param2;
-  char *param3;
+  char *param3;     // SET_MEDIA: the play queue's title of the item
   gboolean cached;  // LOAD_METADATA: the description came from the cache
 };
 

@@ -93,7 +93,8 @@ gboolean renderer_request_set_media(AppWidgets *widgets) {
     return FALSE;
   }
   widgets->metadata_cancel = 1;
-  RendererRequest *request = renderer_request_new(RENDERER_REQ_SET_MEDIA, {.text1 = server, .text2 = id});
+  RendererRequest *request =
+      renderer_request_new(RENDERER_REQ_SET_MEDIA, {.text1 = server, .text2 = id, .text3 = title});
   g_free(title);
   g_free(server);
   g_free(id);

@@ -86,11 +86,13 @@ void nowplaying_art_thumbnail(AppWidgets *app) {
 void nowplaying_art_default(AppWidgets *app) {
   if (app == nullptr || app->nowplaying_art == nullptr)
     return;
-  nowplaying_art_thumbnail(app);
+  // The picture first: each change of the art repaints at once, and with it the window's pending
+  // paint, a new item's title, which would otherwise come once over the last item's picture.
   GdkPixbuf *image = skin_image_load(skin_path("plv_art_def.png").c_str());
   plovan_album_art_set_pixbuf(app->nowplaying_art, image);
   if (image != nullptr)
     g_object_unref(image);
+  nowplaying_art_thumbnail(app);
   gtk_widget_set_sensitive(app->nowplaying_art, FALSE);
 }
 

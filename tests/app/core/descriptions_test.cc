@@ -219,6 +219,25 @@ TEST_F(Descriptions, ResolvingTracksAndStations) {
 
 // Two threads using the cache at once: one describing tracks, one looking them up, while a
 // third drops and remakes it as sign-out and sign-in do.
+// While a track's details cannot be had it is described as the play queue knows it: its title
+// as it stands, and a station's track keeps its station.
+TEST_F(Descriptions, TheQueuesEntryKeepsItsTitleAndItsStation) {
+  const struct {
+    const char *station_id;
+    const char *parent_id;
+    int kind;
+  } cases[] = {{nullptr, "", ITEM_KIND_TRACK}, {"", "", ITEM_KIND_TRACK}, {"st1", "st1", ITEM_KIND_ARTIST_STATION}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.station_id != nullptr ? c.station_id : "NULL");
+    char *didl = stunelark_didl_for_entry("Tra5", c.station_id, "Rock & <Roll> \"Live\"");
+    EXPECT_EQ(didl_read(didl_get_title, didl), "Rock & <Roll> \"Live\"");
+    EXPECT_EQ(didl_read(didl_get_id, didl), "Tra5");
+    EXPECT_EQ(didl_read(didl_get_parent_id, didl), c.parent_id);
+    EXPECT_EQ(didl_get_kind(didl), c.kind);
+    g_free(didl);
+  }
+}
+
 TEST_F(Descriptions, ConcurrentUseAndReplacement) {
   std::atomic<bool> stop{false};
   std::thread describer([&] {

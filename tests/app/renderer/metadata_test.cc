@@ -3,6 +3,8 @@
 // rating sent to the service.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -60,14 +62,13 @@ class MetadataTest : public testing::Test {
   void set_media(const char *id) {
     renderer_enqueue(renderer_request_new(RENDERER_REQ_SET_MEDIA, {.text1 = "TunelarkOnline", .text2 = id}));
   }
-  // Waits until the thread has executed everything queued so far.
+  // Waits until the thread has executed everything queued so far, and what that queued in turn:
+  // no request is left, pending or running.
   void settle() {
-    size_t ticks = fake_calls_named("nowplaying_tick").size();
-    renderer_enqueue(renderer_request_new(RENDERER_REQ_PAUSE, {}));
-    for (int i = 0; i < 500 && fake_calls_named("nowplaying_tick").size() == ticks; i++) {
+    for (int i = 0; i < 500 && renderer_request_live_count() > 0; i++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_GT(fake_calls_named("nowplaying_tick").size(), ticks);
+    ASSERT_EQ(renderer_request_live_count(), 0);
   }
 
   // The DIDL texts posted to the now-playing view, by title.
@@ -132,6 +133,61 @@ TEST_F(MetadataTest, CancelWhileTheTrackIsFetchedKeepsTheProvisionalDescription)
   EXPECT_EQ(title_of(current_media()), "plovan_tunelark_loading_info");
   EXPECT_EQ(test_.count("getRatingForTrack"), 0);
   EXPECT_FALSE(watch.next(std::chrono::milliseconds(300)));
+}
+
+// The track's lookup fails: from then on the item shows as the play queue knows it (its title),
+// never as loading, and the lookup is asked once more per play: after the track's start when it
+// failed before the play, at once when it fails while the track plays.
+TEST_F(MetadataTest, AFailedLookupShowsTheQueuesEntryAndIsAskedOncePerPlay) {
+  auto failures = std::make_shared<std::atomic<int>>(2);  // the lookups still to fail
+  test_.service().on_operation("getTrack", [failures](const HttpRequest &) {
+    if (failures->fetch_sub(1) > 0)
+      return soap_fault("SOAP-ENV:Server", "busy");
+    return soap_response(response_body(kMetadataUrn, "getTrack", kTrackRecord));
+  });
+  auto play = [&] {
+    renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY, {}));
+    renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY_SONG, {}));  // the policy's grant
+    settle();
+  };
+  SignalWatch watch;
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_SET_MEDIA,
+                                        {.text1 = "TunelarkOnline", .text2 = "Tra1", .text3 = "Queued Song"}));
+  settle();
+  EXPECT_EQ(posted_titles(), (std::vector<std::string>{"plovan_tunelark_loading_info", "Queued Song"}));
+  EXPECT_EQ(title_of(current_media()), "Queued Song");
+  auto signal = watch.next();
+  ASSERT_TRUE(signal);
+  EXPECT_EQ(signal->args, (std::vector<std::string>{"Queued Song", "plovan_unknown_artist", "0", "72"}));
+  EXPECT_EQ(test_.count("getTrack"), 1) << "not played: not asked again";
+
+  // Its play asks once more, after the start; that fails too, and the play asks nothing more.
+  play();
+  EXPECT_EQ(fake_calls_named("stunelark_play_song").size(), 1u);
+  EXPECT_EQ(test_.count("getTrack"), 2);
+  EXPECT_EQ(title_of(current_media()), "Queued Song");
+  EXPECT_EQ(posted_titles().size(), 2u);
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY_SONG, {}));
+  settle();
+  EXPECT_EQ(test_.count("getTrack"), 2);
+
+  // The next play asks once more and the details come.
+  renderer_set_state_value(RENDERER_STOPPED);
+  play();
+  EXPECT_EQ(test_.count("getTrack"), 3);
+  EXPECT_EQ(title_of(current_media()), "Night Song");
+  EXPECT_EQ(posted_titles().back(), "Night Song");
+
+  // A lookup that fails while the track plays is asked once more at once.
+  *failures = 1;
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_SET_MEDIA,
+                                        {.text1 = "TunelarkOnline", .text2 = "Tra2", .text3 = "Queued Too"}));
+  settle();
+  EXPECT_EQ(test_.count("getTrack"), 5);
+  EXPECT_EQ(title_of(current_media()), "Night Song");
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_CLEAR_VIEW, {}));
+  settle();
+  renderer_set_state_value(RENDERER_STOPPED);
 }
 
 // A rating from the now-playing view reaches the service on the transport thread.

@@ -44,10 +44,10 @@ using namespace gtk_test;
 
 // A description of `kind_class` with the given fields (empty: left out).
 std::string didl(const std::string &title, const std::string &item_class = "object.item.audioItem",
-                 const std::string &duration = "", const std::string &album_id = "") {
+                 const std::string &duration = "", const std::string &album_id = "", const std::string &id = "Tra.1") {
   std::string text =
       "<DIDL-Lite xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\" "
-      "xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\"><item id=\"Tra.1\" parentID=\"\" restricted=\"1\">"
+      "xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\"><item id=\"" + id + "\" parentID=\"\" restricted=\"1\">"
       "<dc:title>" + title + "</dc:title><upnp:artist>The Quays</upnp:artist>";
   text += album_id.empty() ? "<upnp:album>Low Tide</upnp:album>" : "<upnp:album id=\"" + album_id + "\">Low Tide</upnp:album>";
   text += "<upnp:class>" + item_class + "</upnp:class>";
@@ -239,6 +239,45 @@ TEST_F(NowPlaying, AnEmptyQueueClearsThePanel) {
   ASSERT_NE(PLOVAN_ALBUM_ART(app->nowplaying_art)->image, nullptr);
   ASSERT_TRUE(applet.wait_for(1));
   EXPECT_EQ(applet.received("playlist_data").size(), 1u);
+}
+
+// Every paint of the next item's title, with what the art held as it went: the art repaints at
+// once when it changes, and the window's pending paint (the new title's) goes with it, so the
+// picture under a title paint is the one on screen with that title.
+struct TitlePaints {
+  GtkWidget *art;
+  GdkPixbuf *last_picture;  // the last item's
+  int painted = 0, over_last_picture = 0;
+
+  static gboolean seen(GtkWidget *label, GdkEventExpose *, TitlePaints *paints) {
+    if (std::string(plovan_label_get_text(PLOVAN_LABEL(label))) == "Second") {
+      ++paints->painted;
+      paints->over_last_picture += PLOVAN_ALBUM_ART(paints->art)->image == paints->last_picture;
+    }
+    return FALSE;
+  }
+};
+
+TEST_F(NowPlaying, ANewItemsTitleIsNeverPaintedOverTheLastItemsPicture) {
+  playlist_set_count(2);
+  nowplaying_post_media_changed(app, didl("First").c_str());
+  drain();
+  // The first item's own picture, as its load's completion sets it.
+  GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 155, 155);
+  gdk_pixbuf_fill(picture, 0xdc1e1eff);
+  plovan_album_art_set_pixbuf(app->nowplaying_art, picture);
+  settle();
+
+  TitlePaints paints{app->nowplaying_art, picture};
+  const gulong hook =
+      g_signal_connect_after(app->title_label, "expose-event", G_CALLBACK(TitlePaints::seen), &paints);
+  nowplaying_post_media_changed(app, didl("Second", "object.item.audioItem", "", "", "Tra.2").c_str());
+  drain();
+  g_signal_handler_disconnect(app->title_label, hook);
+  EXPECT_GT(paints.painted, 0);
+  EXPECT_EQ(paints.over_last_picture, 0) << "of " << paints.painted << " paints of the new title";
+  EXPECT_NE(PLOVAN_ALBUM_ART(app->nowplaying_art)->image, picture);
+  g_object_unref(picture);
 }
 
 TEST_F(NowPlaying, AStationLeavesRewindInsensitiveAndTellsBothReceivers) {
