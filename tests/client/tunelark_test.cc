@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/account.h"
@@ -587,6 +588,24 @@ class LateNames : public KeptConnections {
     tunelark::test::delay_name("", std::chrono::milliseconds(0));
     KeptConnections::TearDown();
   }
+
+  // The account service, plain, on a server of its own whose address names `name`, which the
+  // test's name service answers as the test says; the name's answer is forgotten when it goes.
+  class NamedService {
+   public:
+    NamedService(std::string name, const tunelark::test::HttpResponse &answer) : name_(std::move(name)) {
+      service_.on_operation("getAccountProperties", answer);
+    }
+    ~NamedService() { tunelark::test::answer_name(name_, ""); }
+    NamedService(const NamedService &) = delete;
+    NamedService &operator=(const NamedService &) = delete;
+    int port() { return service_.port(); }
+    std::string endpoint() { return "http://" + name_ + ":" + std::to_string(service_.port()) + "/account"; }
+
+   private:
+    const std::string name_;
+    FakeService service_;
+  };
 };
 
 // Two calls at once wait for a name answered after 5 s, past their 4-s connect time-out, within
@@ -656,20 +675,18 @@ TEST_F(LateNames, AKeptNameIsForgottenAtAChangeOfConnectivityAndAtItsLifetime) {
 
 // A host that moved: its kept address refuses connections now, and its name answers the new
 // one. At most the first call after the move fails, on the kept address, which it forgets; the
-// next asks for the name again (a question per address family) and succeeds. The old address is a relay to the service on another
-// loopback address, at the service's port.
+// next asks for the name again (a question per address family) and succeeds. The old address is
+// a relay to the service on another loopback address, at the service's port.
 TEST_F(LateNames, AHostThatMovedIsAskedForAgainOnceItsKeptAddressRefuses) {
   using namespace std::chrono_literals;
   const std::string name = "moving.tunelark.test";
-  const tunelark::test::ScopeEnd known([&] { tunelark::test::answer_name(name, ""); });
-  FakeService plain;
-  plain.on_operation("getAccountProperties", answer);
+  NamedService plain(name, answer);
   auto old_home = std::make_unique<tunelark::test::LinkProxy>(0ms, tunelark::test::LinkProxy::Mode::relay, "127.0.0.2",
                                                               plain.port());
   old_home->set_target(plain.port());
   tunelark::test::answer_name(name, "127.0.0.2");
   tunelark::test::delay_name(name, 0ms);  // counted, answered at once
-  const std::string endpoint = "http://" + name + ":" + std::to_string(plain.port()) + "/account";
+  const std::string endpoint = plain.endpoint();
   ASSERT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
   ASSERT_EQ(old_home->connection_count(), 1u);
 
@@ -678,6 +695,26 @@ TEST_F(LateNames, AHostThatMovedIsAskedForAgainOnceItsKeptAddressRefuses) {
   call_and_map(*client->account_soap, endpoint);
   EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
   EXPECT_EQ(tunelark::test::delayed_questions(), 4);
+}
+
+// A name whose IPv6 questions go unanswered (a network whose name service or router drops AAAA
+// questions): a call goes on with its IPv4 answer, and so does the next, which joins the IPv6
+// question under way rather than asking again. The bound is the user's (2 s), far below the C
+// library's time-outs for the unanswered question.
+TEST_F(LateNames, ANameWhoseIPv6QuestionsGoUnansweredHoldsNoCallUp) {
+  using namespace std::chrono_literals;
+  const std::string name = "ipv4-only.tunelark.test";
+  NamedService plain(name, answer);
+  tunelark::test::answer_name(name, "127.0.0.1");
+  const tunelark::test::UnansweredIpv6 unanswered(name);
+  const std::string endpoint = plain.endpoint();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  }
+  EXPECT_EQ(tunelark::test::unanswered_questions_held(), 1);
 }
 
 // A client that is going away ends the calls under way at once, whatever the service does, and

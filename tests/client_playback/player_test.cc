@@ -883,6 +883,23 @@ TEST_F(Player, TheBaseStreamsHostIsAskedForOnceForTwoPlaysInARow) {
   EXPECT_EQ(media.request_count(), 2u);
 }
 
+// The base stream's host is a name whose IPv6 questions go unanswered (a network whose name
+// service or router drops AAAA questions): the network source's connect goes on with the IPv4
+// answer, and the first start's audio comes within 2 s of the play, far below the C library's
+// time-outs for the IPv6 question, still unanswered then.
+TEST_F(Player, ABaseStreamWhoseHostsIPv6QuestionsGoUnansweredStartsAtOnce) {
+  const std::string host = "ipv4-only-media.tunelark.test";
+  NamedMediaHost named(fake, host);
+  tunelark::test::answer_name(host, "127.0.0.1");
+  const tunelark::test::UnansweredIpv6 unanswered(host);
+  const gint64 start = g_get_monotonic_time();
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(tunelark_capture_wait_for_audio(20000));
+  EXPECT_LT(tunelark_capture_snapshot().first_audio_us - start, 2000 * G_TIME_SPAN_MILLISECOND);
+  EXPECT_EQ(tunelark::test::unanswered_questions_held(), 1);
+  tunelark_player_stop(player);
+}
+
 // A start the program decided (the tap) has its deadline from there: the policy's grant and the
 // transport's queue come out of the user's ten seconds. The base stream is answered but brings no
 // audio, so only the deadline ends the start.
