@@ -27,11 +27,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "client/connection_pool.h"
-#include "client/name_cache.h"
-#include "client/resolver.h"
+#include "client/host_lookup.h"
 #include "client/soap_context.h"
 #include "soap/common/codec.h"
 
@@ -207,8 +207,10 @@ std::chrono::microseconds bound(int timeout) {
 // One connection being opened: every wait is bounded by the deadline and ends when the pool
 // ends the socket. The name's resolution is bounded by the call's whole time (transfer_timeout):
 // a slow name service is no dead host, and its answer serves every later call (name_cache.h). The
-// connect, the tunnel and the handshake together by the connect time-out, counted from the
-// connect. A failure leaves the context's error set, as the runtime's connect would.
+// connect goes on with the first address family answered (host_lookup.h), and a family that
+// answers later is tried when every earlier address failed. The connect, the tunnel and the
+// handshake together by the connect time-out, counted from the connect. A failure leaves the
+// context's error set, as the runtime's connect would.
 class Opening {
  public:
   Opening(struct soap *soap, TunelarkConnectionPool *pool)
@@ -253,16 +255,21 @@ class Opening {
   }
 
  private:
-  // The addresses of `host`, empty with the error set when there are none: the kept answer, or a
-  // resolution (the one under way for the name, joined, or a new one) waited for as a connect
-  // is, on a socket of its own that the pool ends (see resolver.h): the deadline, abort and a
-  // connectivity change leave it behind. The resolution stays in resolution_.
+  // The addresses of `host` to go on with, empty with the error set when there are none: the
+  // lookup's first list (wait_for_lookup). The lookup stays in lookup_.
   TunelarkAddresses resolve(const char *host);
+  // Waits until lookup_ has its next list of addresses: the kept answers, or the resolutions (those
+  // under way for the name, joined, or new ones) waited for as a connect is, on sockets of its
+  // own that the pool ends (see resolver.h): the deadline, abort and a connectivity change leave
+  // them behind, with the error set.
+  bool wait_for_lookup();
   // Hands socket_ to the pool; false, with the error set, when the client is going away (the
   // socket is then closed as any other: by its step, or with the opening).
   bool adopt();
-  // Waits until the socket is ready for `events`: false on time-out, or when the pool ended it.
-  bool wait(short events);
+  // Waits until the socket is ready for `events`: false at `until` (the deadline unless said), or
+  // when the pool ended it.
+  bool wait(short events) { return wait(events, deadline_); }
+  bool wait(short events, Deadline until);
   bool fail(const char *reason, const char *detail, int error = SOAP_TCP_ERROR) {
     soap_set_sender_error(soap_, reason, detail, error);
     return false;
@@ -284,8 +291,8 @@ class Opening {
   struct soap *soap_;
   TunelarkConnectionPool *pool_;
   Deadline deadline_;
-  // The resolution whose addresses the connect tries.
-  std::shared_ptr<TunelarkResolution> resolution_;
+  // The lookup whose addresses the connect tries.
+  std::optional<TunelarkHostLookup> lookup_;
   // What the pool ends this opening by: the signal of a name's resolution, then the connection.
   int socket_ = -1;
   SSL *ssl_ = nullptr;
@@ -293,9 +300,9 @@ class Opening {
   bool ended_by_pool_ = false;
 };
 
-bool Opening::wait(short events) {
+bool Opening::wait(short events, Deadline until) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     // Until the deadline: an abort or a connectivity change shuts the socket down, which wakes
     // the poll at once. One that came before the connect began had nothing to shut down yet:
     // ended() sees it.
@@ -325,30 +332,36 @@ bool Opening::adopt() {
   return true;
 }
 
+bool Opening::wait_for_lookup() {
+  for (int socket; (socket = lookup_->wait_socket()) >= 0;) {
+    socket_ = socket;
+    const bool adopted = adopt();
+    // Not past the deadline, nor past the rest of the resolution delay, which a timer ends.
+    const bool woken =
+        adopted && wait(POLLIN, std::min(deadline_, std::chrono::steady_clock::now() + lookup_->ready_within()));
+    const bool was_ended = ended();
+    // Before the socket's number can be handed out again.
+    lookup_->leave(socket_);
+    close_socket(soap_, socket_);
+    socket_ = -1;
+    if (!adopted)
+      return false;
+    if (!woken && (was_ended || std::chrono::steady_clock::now() >= deadline_))
+      return fail(was_ended ? "Connection refused" : "Timeout",
+                  was_ended ? "The name's resolution was left behind" : "The name took too long to resolve");
+  }
+  return true;
+}
+
 TunelarkAddresses Opening::resolve(const char *host) {
   if (host == nullptr) {
     fail("Host not found", "No host to connect to");
     return nullptr;
   }
-  resolution_ = TunelarkNameCache::get().resolve(host);
-  TunelarkResolution *const resolution = resolution_.get();
-  socket_ = resolution->wait_socket();
-  if (socket_ >= 0) {
-    const bool adopted = adopt();
-    const bool answered = adopted && wait(POLLIN);
-    const bool was_ended = ended();
-    // Before the socket's number can be handed out again.
-    resolution->leave(socket_);
-    close_socket(soap_, socket_);
-    socket_ = -1;
-    if (!answered) {
-      if (adopted)
-        fail(was_ended ? "Connection refused" : "Timeout",
-             was_ended ? "The name's resolution was left behind" : "The name took too long to resolve");
-      return nullptr;
-    }
-  }
-  TunelarkAddresses addresses = resolution->addresses();
+  lookup_.emplace(host);
+  if (!wait_for_lookup())
+    return nullptr;
+  TunelarkAddresses addresses = lookup_->addresses();
   if (addresses == nullptr)
     fail("Host not found", "get host by name failed in tcp_connect()");
   return addresses;
@@ -359,10 +372,17 @@ bool Opening::connect(const char *host, int port) {
   if (addresses == nullptr)
     return false;
   deadline_ = std::chrono::steady_clock::now() + bound(soap_->connect_timeout);
+  // After the last address, those of a family that answered since, or answers within the bound.
+  auto next = [&](const addrinfo *address) -> const addrinfo * {
+    if (address->ai_next != nullptr)
+      return address->ai_next;
+    addresses = wait_for_lookup() ? lookup_->addresses() : nullptr;
+    return addresses.get();
+  };
   int error = ECONNREFUSED;
   // Whether every address was tried and none took the connection.
   bool every_address_failed = true;
-  for (const addrinfo *address = addresses.get(); address != nullptr; address = address->ai_next) {
+  for (const addrinfo *address = addresses.get(); address != nullptr; address = next(address)) {
     socket_ = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket_ < 0) {
       error = errno;
@@ -395,10 +415,12 @@ bool Opening::connect(const char *host, int port) {
     }
   }
   // The host moved, or its addresses are gone: the next connection asks for its name again. Not
-  // when the client ended the connects itself (a change of network, a call given up).
+  // when the client ended the connects, or the wait for a later family, itself (a change of
+  // network, a call given up).
   const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
-  if (every_address_failed && (owner == nullptr || !owner->given_up()))
-    TunelarkNameCache::get().forget_failed(host, resolution_);
+  if (every_address_failed && !ended_by_pool_ && (pool_ == nullptr || !pool_->aborted()) &&
+      (owner == nullptr || !owner->given_up()))
+    lookup_->forget_failed();
   soap_->errnum = error;
   // The socket is closed by now: a connect the pool ended failed with ECONNABORTED.
   refused_ = error == ETIMEDOUT || error == ECONNREFUSED;

@@ -13,10 +13,11 @@ struct soap;
 //   be ended: the socket is handed to the client's connection pool as it is made, before the
 //   connect, the proxy's tunnel and the TLS handshake, each of which waits in poll() on it within
 //   the connect time-out; abort and a connectivity change shut it down, which ends the wait at
-//   once. A host name is resolved first on a thread of its own (resolver.h), once per host for
-//   every call of the client (the pool's name_cache.h), waited for in the same way but within
-//   the call's whole bound (transfer_timeout), and left behind when the wait ends; the connect
-//   time-out counts from the connect. The server's certificate is verified against
+//   once. A host name is resolved first, each address family on a thread of its own (resolver.h),
+//   once per host and family for every call of the client (the pool's name_cache.h), waited for
+//   in the same way but within the call's whole bound (transfer_timeout), and left behind when
+//   the wait ends; the connect goes on with the first family answered (host_lookup.h), and the
+//   connect time-out counts from the connect. The server's certificate is verified against
 //   the CA and checked against the host; a TLS session the pool keeps for the service end is
 //   offered, once. A connect the way turned away is told to the pool with the moment it began
 //   (TunelarkConnectionPool::note_refused); a use whose connections are extra ones

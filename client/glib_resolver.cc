@@ -4,20 +4,29 @@
 #include <gio/gio.h>
 
 #include <chrono>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
 
-#include "client/name_cache.h"
+#include "client/host_lookup.h"
 
 namespace {
 
-// A name lookup's question and its resolution, kept by the lookup's task.
+// The families a lookup's flags ask for: GLib's own connect asks IPv4 and IPv6 apart, and goes on
+// with the first answered.
+TunelarkHostLookup::Families families_of(GResolverNameLookupFlags flags) {
+  if (flags & G_RESOLVER_NAME_LOOKUP_FLAGS_IPV4_ONLY)
+    return TunelarkHostLookup::Families::ipv4;
+  if (flags & G_RESOLVER_NAME_LOOKUP_FLAGS_IPV6_ONLY)
+    return TunelarkHostLookup::Families::ipv6;
+  return TunelarkHostLookup::Families::both;
+}
+
+// A name lookup's question and its lookup of the kept names, kept by the lookup's task.
 struct Question {
+  Question(const gchar *name, GResolverNameLookupFlags flags) : host(name), lookup(name, families_of(flags)) {}
   std::string host;
-  GResolverNameLookupFlags flags;
-  std::shared_ptr<TunelarkResolution> resolution;
+  TunelarkHostLookup lookup;
 };
 
 }  // namespace
@@ -40,21 +49,32 @@ bool wait_for_answer(Question &question, GCancellable *cancellable) {
   GPollFD cancel{-1, 0, 0};
   const bool watched = cancellable != nullptr && g_cancellable_make_pollfd(cancellable, &cancel);
   // No bound of its own: the lookup's owner cancels it (a pipeline that stops, a request's end).
-  const bool answered = question.resolution->wait(std::chrono::hours(24), watched ? cancel.fd : -1);
+  const bool answered = question.lookup.wait(std::chrono::hours(24), watched ? cancel.fd : -1);
   if (watched)
     g_cancellable_release_fd(cancellable);
   return answered;
 }
 
-// The answer's addresses of the families the flags allow, in the name service's order; NULL with
-// `error` set when there are none.
-GList *addresses_of(const Question &question, GError **error) {
-  const TunelarkAddresses addresses = question.resolution->addresses();
+// GLib's error for getaddrinfo's, as GLib's own resolver tells them: a temporary failure stays one.
+GResolverError error_of(int error) {
+  switch (error) {
+    case EAI_AGAIN:
+      return G_RESOLVER_ERROR_TEMPORARY_FAILURE;
+    case EAI_NONAME:
+    case EAI_NODATA:
+    case EAI_ADDRFAMILY:
+    case EAI_FAIL:
+      return G_RESOLVER_ERROR_NOT_FOUND;
+    default:
+      return G_RESOLVER_ERROR_INTERNAL;
+  }
+}
+
+// The lookup's addresses, in the order it gives them; NULL with `error` set when there are none.
+GList *addresses_of(Question &question, GError **error) {
+  const TunelarkAddresses addresses = question.lookup.addresses();
   GList *found = nullptr;
   for (const addrinfo *address = addresses.get(); address != nullptr; address = address->ai_next) {
-    if (((question.flags & G_RESOLVER_NAME_LOOKUP_FLAGS_IPV4_ONLY) && address->ai_family != AF_INET) ||
-        ((question.flags & G_RESOLVER_NAME_LOOKUP_FLAGS_IPV6_ONLY) && address->ai_family != AF_INET6))
-      continue;
     GSocketAddress *socket_address = g_socket_address_new_from_native(address->ai_addr, address->ai_addrlen);
     if (G_IS_INET_SOCKET_ADDRESS(socket_address))
       found =
@@ -63,7 +83,8 @@ GList *addresses_of(const Question &question, GError **error) {
       g_object_unref(socket_address);
   }
   if (found == nullptr)
-    g_set_error(error, G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, "No address for “%s”", question.host.c_str());
+    g_set_error(error, G_RESOLVER_ERROR, error_of(question.lookup.error()), "No address for “%s”",
+                question.host.c_str());
   return g_list_reverse(found);
 }
 
@@ -79,7 +100,7 @@ GList *answer(Question &question, GCancellable *cancellable, GError **error) {
 
 GList *lookup_by_name_with_flags(GResolver *, const gchar *host, GResolverNameLookupFlags flags,
                                  GCancellable *cancellable, GError **error) {
-  Question question{host, flags, TunelarkNameCache::get().resolve(host)};
+  Question question(host, flags);
   return answer(question, cancellable, error);
 }
 
@@ -105,12 +126,12 @@ void lookup_by_name_with_flags_async(GResolver *resolver, const gchar *host, GRe
                                      GCancellable *cancellable, GAsyncReadyCallback callback, gpointer user_data) {
   GTask *task = g_task_new(resolver, cancellable, callback, user_data);
   g_task_set_source_tag(task, reinterpret_cast<gpointer>(lookup_by_name_with_flags_async));
-  auto *question = new Question{host, flags, TunelarkNameCache::get().resolve(host)};
+  auto *question = new Question(host, flags);
   g_task_set_task_data(task, question, [](gpointer data) { delete static_cast<Question *>(data); });
-  if (question->resolution->answered()) {
+  if (question->lookup.ready()) {
     answer_in_thread(task, nullptr, question, cancellable);
   } else {
-    // A cancelled lookup returns at once and leaves the resolution to its thread.
+    // A cancelled lookup returns at once and leaves the resolutions to their threads.
     g_task_set_return_on_cancel(task, TRUE);
     g_task_run_in_thread(task, answer_in_thread);
   }

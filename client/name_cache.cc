@@ -1,20 +1,9 @@
 // Resolved names, kept for a while.
 #include "client/name_cache.h"
 
-#include <time.h>
+#include <sys/socket.h>
 
-namespace {
-
-// Whether an answer given at `since` (CLOCK_BOOTTIME) is still to be used.
-bool fresh(const timespec &since, std::chrono::milliseconds lifetime) {
-  timespec now{};
-  clock_gettime(CLOCK_BOOTTIME, &now);
-  const auto age =
-      std::chrono::seconds(now.tv_sec - since.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - since.tv_nsec);
-  return age < lifetime;
-}
-
-}  // namespace
+#include <vector>
 
 TunelarkNameCache &TunelarkNameCache::get() {
   // Never destroyed: a resolver's thread or a lookup may still come at exit.
@@ -22,30 +11,43 @@ TunelarkNameCache &TunelarkNameCache::get() {
   return *names;
 }
 
-std::shared_ptr<TunelarkResolution> TunelarkNameCache::resolve(const char *host) {
+std::shared_ptr<TunelarkResolution> TunelarkNameCache::resolve(const char *host, int family) {
   std::lock_guard lock(mutex_);
-  // An answer without addresses, or past its lifetime, is asked anew; one under way is joined.
-  std::erase_if(entries_, [this](const auto &entry) {
-    const TunelarkResolution &resolution = *entry.second;
-    return resolution.answered() && (resolution.addresses() == nullptr || !fresh(resolution.answered_at(), lifetime_));
-  });
-  std::shared_ptr<TunelarkResolution> &kept = entries_[host];
+  auto fresh = [this](const TunelarkResolution &resolution) { return resolution.age() < lifetime_; };
+  auto usable = [&](const TunelarkResolution &resolution) {
+    return resolution.answered() && resolution.addresses() != nullptr && fresh(resolution);
+  };
+  // An answer past its lifetime is asked anew, and so is one without addresses unless the host's
+  // other family has some; one under way is joined.
+  std::vector<Key> stale;
+  for (const auto &[key, resolution] : entries_) {
+    if (!resolution->answered() || usable(*resolution))
+      continue;
+    const auto other = entries_.find({key.first, key.second == AF_INET ? AF_INET6 : AF_INET});
+    if (!fresh(*resolution) || other == entries_.end() || !usable(*other->second))
+      stale.push_back(key);
+  }
+  for (const Key &key : stale)
+    entries_.erase(key);
+  std::shared_ptr<TunelarkResolution> &kept = entries_[{host, family}];
   if (kept == nullptr)
-    kept = TunelarkResolution::start(host);
+    kept = TunelarkResolution::start(host, family);
   return kept;
 }
 
 void TunelarkNameCache::forget_failed(const std::string &host, const std::shared_ptr<TunelarkResolution> &resolution) {
   std::lock_guard lock(mutex_);
   // Only that answer: a newer one came meanwhile from another lookup.
-  if (auto found = entries_.find(host); found != entries_.end() && found->second == resolution)
+  if (auto found = entries_.find({host, resolution->family()}); found != entries_.end() && found->second == resolution)
     entries_.erase(found);
 }
 
 void TunelarkNameCache::forget_answer(const std::string &host) {
   std::lock_guard lock(mutex_);
-  if (auto found = entries_.find(host); found != entries_.end() && found->second->answered())
-    entries_.erase(found);
+  for (const int family : {AF_INET6, AF_INET}) {
+    if (auto found = entries_.find({host, family}); found != entries_.end() && found->second->answered())
+      entries_.erase(found);
+  }
 }
 
 void TunelarkNameCache::forget() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "client/resolver.h"
 
@@ -14,23 +15,25 @@
 // connection of a track start and of a page, short enough to follow a host that moves.
 inline constexpr std::chrono::seconds kTunelarkNameLifetime{60};
 
-// What the process learned of names: per host name (whatever the port), the resolution under way
-// or its answer.
+// What the process learned of names: per host name (whatever the port) and address family, the
+// resolution under way or its answer. The families are asked apart (host_lookup.h).
 // - Owner: the process, one for all (get()): the client's connections (connection.cc), the base
 //   stream's network source through GLib's default resolver (glib_resolver.h) and the pictures'
 //   downloads (app/network/curl_names.h) all resolve through it.
-// - Evidence: getaddrinfo's answer with at least one address; a failed resolution is not kept,
-//   and the next connection asks again.
+// - Evidence: getaddrinfo's answer with at least one address; an answer without addresses of one
+//   family only beside a kept answer of the other family with some (the host is there, without
+//   addresses of this family, or with a name service that leaves their questions unanswered).
+//   Otherwise a failed resolution is not kept, and the next connection asks again.
 // - Forgotten: kTunelarkNameLifetime after the answer came (on CLOCK_BOOTTIME, so a suspend
 //   counts); at every change of connectivity (forget(), from the client's connection pool: the
 //   old network's name service may have answered differently, and a resolution held there is
 //   left to its thread); and when none of its addresses took a connection (forget_failed(): the
 //   host moved, and its old addresses refuse; forget_answer() when a connection that cannot say
 //   which answer it used, the base stream's, failed before any answer).
-// A lookup of a name being resolved joins that resolution, so a track start's connections ask
-// once; an answer that comes after every waiter gave up is kept for the next lookup. Any thread;
-// mutex_ guards entries_ and lifetime_ (a resolution's own lock is taken under it, never the
-// reverse).
+// A lookup of a name and family being resolved joins that resolution, so a track start's
+// connections ask once; an answer that comes after every waiter gave up is kept for the next
+// lookup. Any thread; mutex_ guards entries_ and lifetime_ (a resolution's own lock is taken under
+// it, never the reverse).
 class TunelarkNameCache {
  public:
   // The process's names.
@@ -40,13 +43,14 @@ class TunelarkNameCache {
   TunelarkNameCache(const TunelarkNameCache &) = delete;
   TunelarkNameCache &operator=(const TunelarkNameCache &) = delete;
 
-  // The resolution of `host`: the kept answer, the resolution under way, or one started now.
-  std::shared_ptr<TunelarkResolution> resolve(const char *host);
-  // Not one of the addresses of `resolution`, resolve(host)'s answer, took a connection: it is
-  // forgotten, if it is still the one kept, and the next lookup asks again.
+  // The resolution of `host`'s addresses of `family` (AF_INET or AF_INET6): the kept answer, the
+  // resolution under way, or one started now.
+  std::shared_ptr<TunelarkResolution> resolve(const char *host, int family);
+  // Not one of the addresses of `resolution`, a resolve(host, ...)'s answer, took a connection:
+  // it is forgotten, if it is still the one kept, and the next lookup asks again.
   void forget_failed(const std::string &host, const std::shared_ptr<TunelarkResolution> &resolution);
-  // Forgets the answer kept for `host`, whichever it is (one under way is left to its lookups):
-  // a connection that used it failed and cannot say which answer it had.
+  // Forgets the answers kept for `host`, whichever they are (one under way is left to its
+  // lookups): a connection that used them failed and cannot say which answer it had.
   void forget_answer(const std::string &host);
   // Forgets every answer and every resolution under way (a change of connectivity).
   void forget();
@@ -55,7 +59,10 @@ class TunelarkNameCache {
   std::chrono::milliseconds lifetime();
 
  private:
+  // A host name and an address family.
+  using Key = std::pair<std::string, int>;
+
   std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<TunelarkResolution>> entries_;
+  std::map<Key, std::shared_ptr<TunelarkResolution>> entries_;
   std::chrono::milliseconds lifetime_ = kTunelarkNameLifetime;
 };

@@ -2,20 +2,18 @@
 #include "client/resolver.h"
 
 #include <netinet/in.h>
-#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace {
 
-addrinfo stream_hints(int flags) {
+addrinfo stream_hints(int family, int flags) {
   addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
+  hints.ai_family = family;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = flags;
   return hints;
@@ -25,6 +23,13 @@ TunelarkAddresses shared_addresses(addrinfo *found) {
   if (found == nullptr)
     return nullptr;
   return TunelarkAddresses(found, freeaddrinfo);
+}
+
+// The waiter's end reads end of file; the duplicates of `thread_end` other resolutions hold
+// shut down with it.
+void wake(int thread_end) {
+  ::shutdown(thread_end, SHUT_WR);
+  ::close(thread_end);
 }
 
 }  // namespace
@@ -39,20 +44,21 @@ sockaddr_storage tunelark_address_with_port(const addrinfo &address, int port) {
   return target;
 }
 
-TunelarkResolution::TunelarkResolution(const char *host) : host_(host) {}
+TunelarkResolution::TunelarkResolution(const char *host, int family) : host_(host), family_(family) {}
 
 TunelarkResolution::~TunelarkResolution() {
   for (const Waiter &waiter : waiters_)
     ::close(waiter.thread_end);
 }
 
-std::shared_ptr<TunelarkResolution> TunelarkResolution::start(const char *host) {
-  auto resolution = std::make_shared<TunelarkResolution>(host);
-  const addrinfo numeric = stream_hints(AI_NUMERICHOST);
+std::shared_ptr<TunelarkResolution> TunelarkResolution::start(const char *host, int family) {
+  auto resolution = std::make_shared<TunelarkResolution>(host, family);
+  const addrinfo numeric = stream_hints(family, AI_NUMERICHOST);
   addrinfo *literal = nullptr;
+  // A literal of the other family fails with EAI_ADDRFAMILY: answered, without addresses.
   const int found = ::getaddrinfo(host, nullptr, &numeric, &literal);
   if (found != EAI_NONAME) {
-    resolution->answer(found == 0 ? literal : nullptr);
+    resolution->answer(found == 0 ? literal : nullptr, found);
     return resolution;
   }
   // The thread owns a share of the question and the answer: whoever lets go last frees them.
@@ -65,7 +71,7 @@ std::shared_ptr<TunelarkResolution> TunelarkResolution::start(const char *host) 
   pthread_attr_destroy(&detached);
   if (!started) {
     delete share;
-    resolution->answer(nullptr);
+    resolution->answer(nullptr, EAI_AGAIN);
   }
   return resolution;
 }
@@ -73,70 +79,54 @@ std::shared_ptr<TunelarkResolution> TunelarkResolution::start(const char *host) 
 void *TunelarkResolution::resolve_apart(void *share) {
   std::unique_ptr<std::shared_ptr<TunelarkResolution>> self(static_cast<std::shared_ptr<TunelarkResolution> *>(share));
   TunelarkResolution &resolution = **self;
-  const addrinfo hints = stream_hints(0);
+  const addrinfo hints = stream_hints(resolution.family_, 0);
   addrinfo *found = nullptr;
-  if (::getaddrinfo(resolution.host_.c_str(), nullptr, &hints, &found) != 0)
-    found = nullptr;
-  resolution.answer(found);
+  const int error = ::getaddrinfo(resolution.host_.c_str(), nullptr, &hints, &found);
+  resolution.answer(error == 0 ? found : nullptr, error);
   return nullptr;
 }
 
-void TunelarkResolution::answer(addrinfo *found) {
+void TunelarkResolution::answer(addrinfo *found, int error) {
   timespec now{};
   clock_gettime(CLOCK_BOOTTIME, &now);
   std::vector<Waiter> waking;
   {
     std::lock_guard lock(mutex_);
     addresses_ = shared_addresses(found);
+    error_ = error;
     answered_at_ = now;
     answered_ = true;
     waking.swap(waiters_);
   }
   // Nothing is written: end of file is the signal.
   for (const Waiter &waiter : waking)
-    ::close(waiter.thread_end);
+    wake(waiter.thread_end);
 }
 
-int TunelarkResolution::wait_socket() {
-  std::lock_guard lock(mutex_);
-  if (answered_)
-    return -1;
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
-    return -1;
-  waiters_.push_back({ends[0], ends[1]});
-  return ends[0];
+bool TunelarkResolution::watch(int waiter_end, int thread_end) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!answered_) {
+      waiters_.push_back({waiter_end, thread_end});
+      return true;
+    }
+  }
+  wake(thread_end);
+  return false;
 }
 
-void TunelarkResolution::leave(int socket) {
+void TunelarkResolution::leave(int waiter_end) {
   int thread_end = -1;
   {
     std::lock_guard lock(mutex_);
-    auto found =
-        std::find_if(waiters_.begin(), waiters_.end(), [socket](const Waiter &w) { return w.waiter_end == socket; });
+    auto found = std::find_if(waiters_.begin(), waiters_.end(),
+                              [waiter_end](const Waiter &w) { return w.waiter_end == waiter_end; });
     if (found == waiters_.end())
       return;
     thread_end = found->thread_end;
     waiters_.erase(found);
   }
   ::close(thread_end);
-}
-
-bool TunelarkResolution::wait(std::chrono::milliseconds bound, int cancel) {
-  const int socket = wait_socket();
-  if (socket < 0)
-    return answered();
-  pollfd watch[2] = {{socket, POLLIN, 0}, {cancel, POLLIN, 0}};
-  const auto end = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || (::poll(watch, 2, int(std::min<long long>(left.count(), 60000))) < 0 && errno != EINTR) ||
-        watch[0].revents != 0 || watch[1].revents != 0)
-      break;
-  }
-  leave(socket);
-  ::close(socket);
-  return answered();
 }
 
 bool TunelarkResolution::answered() const {
@@ -149,7 +139,20 @@ TunelarkAddresses TunelarkResolution::addresses() const {
   return addresses_;
 }
 
-timespec TunelarkResolution::answered_at() const {
+int TunelarkResolution::error() const {
   std::lock_guard lock(mutex_);
-  return answered_at_;
+  return error_;
+}
+
+std::chrono::nanoseconds TunelarkResolution::age() const {
+  timespec since{};
+  {
+    std::lock_guard lock(mutex_);
+    if (!answered_)
+      return {};
+    since = answered_at_;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return std::chrono::seconds(now.tv_sec - since.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - since.tv_nsec);
 }

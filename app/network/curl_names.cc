@@ -5,8 +5,6 @@
 #include <gio/gio.h>
 #include <netinet/in.h>
 
-#include "client/name_cache.h"
-
 namespace {
 
 // The addresses as CURLOPT_RESOLVE lists them: "a.b.c.d,[v6],...".
@@ -50,13 +48,15 @@ CurlNames::CurlNames(const CurlFunctions &api, CURL *curl, const char *address, 
     resolved_ = true;
     return;
   }
-  resolution_ = TunelarkNameCache::get().resolve(host_.c_str());
+  lookup_.emplace(host_.c_str());
   const auto end = std::chrono::steady_clock::now() + bound;
   // In short waits, as the transfer looks at `cancel`.
-  while (!resolution_->answered() && (cancel == nullptr || !cancel->load()) && std::chrono::steady_clock::now() < end)
-    resolution_->wait(std::chrono::milliseconds(100));
-  const std::string list = address_list(resolution_->addresses().get());
-  if (!resolution_->answered() || list.empty())
+  while (!lookup_->ready() && (cancel == nullptr || !cancel->load()) && std::chrono::steady_clock::now() < end)
+    lookup_->wait(std::chrono::milliseconds(100));
+  if (!lookup_->ready())
+    return;
+  const std::string list = address_list(lookup_->addresses().get());
+  if (list.empty())
     return;
   entries_ = api_.slist_append(nullptr, (host_ + ":" + std::to_string(port) + ":" + list).c_str());
   resolved_ = entries_ != nullptr && api_.easy_setopt(curl_, CURLOPT_RESOLVE, entries_) == CURLE_OK;
@@ -71,9 +71,9 @@ CurlNames::~CurlNames() {
 void CurlNames::transfer_ended(CURLcode result) const {
   long tunnel_status = 0, redirects = 0;
   // No connection to any of them: not a proxy's refusal of its tunnel, nor a redirect's host.
-  if (resolution_ == nullptr || result != CURLE_COULDNT_CONNECT ||
+  if (!lookup_ || result != CURLE_COULDNT_CONNECT ||
       api_.easy_getinfo(curl_, CURLINFO_HTTP_CONNECTCODE, &tunnel_status) != CURLE_OK || tunnel_status != 0 ||
       (!proxied_ && (api_.easy_getinfo(curl_, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK || redirects != 0)))
     return;
-  TunelarkNameCache::get().forget_failed(host_, resolution_);
+  lookup_->forget_failed();
 }

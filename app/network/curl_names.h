@@ -1,7 +1,8 @@
 // A picture's download resolves through the process's kept names (client/name_cache.h), as the
 // client's own connections and the base stream do: the first hop's name (the proxy, or the
-// picture's host) is looked up there and its addresses handed to libcurl (CURLOPT_RESOLVE), so
-// that libcurl asks the name service nothing. Proxy and TLS stay libcurl's: the addresses only
+// picture's host) is looked up there, its families apart (client/host_lookup.h: the first family
+// answered, with the other if it answers on time), and its addresses handed to libcurl
+// (CURLOPT_RESOLVE), so that libcurl asks the name service nothing. Proxy and TLS stay libcurl's: the addresses only
 // stand for its own lookup of that host and port, whose name it still sends and checks. A host a
 // redirect leads to is looked up by libcurl itself.
 #pragma once
@@ -10,13 +11,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/network/curl_functions.h"
 #include "app/network/proxy.h"
-
-class TunelarkResolution;
+#include "client/host_lookup.h"
 
 class CurlNames {
  public:
@@ -42,7 +42,7 @@ class CurlNames {
   CURL *const curl_;
   bool proxied_;
   std::string host_;
-  std::shared_ptr<TunelarkResolution> resolution_;  // none for a literal address
+  std::optional<TunelarkHostLookup> lookup_;  // none for a literal address
   curl_slist *entries_ = nullptr;
   bool resolved_ = false;
 };

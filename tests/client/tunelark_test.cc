@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/account.h"
@@ -480,11 +481,12 @@ TEST_F(KeptConnections, AbortEndsAConnectOrAHandshakeUnderWay) {
 }
 
 // A name whose resolution never ends (the name service does not answer), asked for by two calls
-// at once on two contexts, which wait for one question: abort ends both at once, a connectivity
-// change leaves the resolution behind and both ask again at once on the new network (nothing of
-// the request went) with one new question, and the calls' own whole bound (shortened here to
-// 6 s) ends them, not the connect time-out (4 s); the client goes without waiting for the
-// resolution, which finishes later on its own and frees its answer (LeakSanitizer at exit). The
+// at once on two contexts, which wait for one question per address family: abort ends both at
+// once, a connectivity change leaves the resolutions behind and both ask again at once on the new
+// network (nothing of the request went) with one new question per family, and the calls' own
+// whole bound (shortened here to 6 s) ends them, not the connect time-out (4 s); the client goes
+// without waiting for the resolutions, which finish later on their own and free their answers
+// (LeakSanitizer at exit). The
 // aims are 100 ms for an ended call and 1 s for the client's end; the bounds here leave room for
 // a loaded machine, against a wait without end.
 TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
@@ -503,6 +505,8 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
       {"the calls' own bound", nullptr, false},
   };
   const std::string endpoint = std::string("https://account.") + tunelark::test::kUnansweredDomain + "/account";
+  // The questions of one resolution of the name: one per address family.
+  constexpr int kQuestions = 2;
   int held = 0;
   // Until `count` questions are held, or `bound` passes.
   auto questions_held = [](int count, std::chrono::milliseconds bound) {
@@ -528,16 +532,16 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
       outcomes.push_back(result->get_future());
       callers.emplace_back([&, use, result] { result->set_value(call_and_map(*use, endpoint)); });
     }
-    ++held;
+    held += kQuestions;
     ASSERT_EQ(questions_held(held, 10s), held);
-    // Both calls wait by now, on the one question.
+    // Both calls wait by now, on the one resolution.
     std::this_thread::sleep_for(300ms);
     ASSERT_EQ(unanswered_questions_held(), held);
     auto ended = std::chrono::steady_clock::now();
     if (c.end != nullptr)
       c.end(client);
     if (c.asks_again) {
-      ++held;
+      held += kQuestions;
       ASSERT_EQ(questions_held(held, 500ms), held) << "not asked again at once";
       std::this_thread::sleep_for(300ms);
       ASSERT_EQ(unanswered_questions_held(), held) << "asked more than once";
@@ -584,11 +588,29 @@ class LateNames : public KeptConnections {
     tunelark::test::delay_name("", std::chrono::milliseconds(0));
     KeptConnections::TearDown();
   }
+
+  // The account service, plain, on a server of its own whose address names `name`, which the
+  // test's name service answers as the test says; the name's answer is forgotten when it goes.
+  class NamedService {
+   public:
+    NamedService(std::string name, const tunelark::test::HttpResponse &answer) : name_(std::move(name)) {
+      service_.on_operation("getAccountProperties", answer);
+    }
+    ~NamedService() { tunelark::test::answer_name(name_, ""); }
+    NamedService(const NamedService &) = delete;
+    NamedService &operator=(const NamedService &) = delete;
+    int port() { return service_.port(); }
+    std::string endpoint() { return "http://" + name_ + ":" + std::to_string(service_.port()) + "/account"; }
+
+   private:
+    const std::string name_;
+    FakeService service_;
+  };
 };
 
 // Two calls at once wait for a name answered after 5 s, past their 4-s connect time-out, within
-// their own bound, on one question, and succeed; the next call, right after, takes the kept
-// answer at once. One question in all.
+// their own bound, on one question per address family, and succeed; the next call, right after,
+// takes the kept answers at once. One question per family in all.
 TEST_F(LateNames, CallsWaitForALateNameOnOneQuestionAndTheNextTakesItsAnswer) {
   using namespace std::chrono_literals;
   tunelark::test::delay_name("localhost", 5s);
@@ -598,12 +620,12 @@ TEST_F(LateNames, CallsWaitForALateNameOnOneQuestionAndTheNextTakesItsAnswer) {
   const auto next = std::chrono::steady_clock::now();
   EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
   EXPECT_LT(std::chrono::steady_clock::now() - next, 1s);
-  EXPECT_EQ(tunelark::test::delayed_questions(), 1);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 2);
   EXPECT_EQ(service->connection_count(), 3u);
 }
 
 // A call that gave up on a late name (its whole bound shortened to 1 s here) leaves the
-// resolution to its thread, and the answer that comes after serves the next call at once.
+// resolutions to their threads, and the answers that come after serve the next call at once.
 TEST_F(LateNames, AnAnswerThatComesAfterItsCallGaveUpServesTheNext) {
   using namespace std::chrono_literals;
   tunelark::test::delay_name("localhost", 2s);
@@ -613,11 +635,12 @@ TEST_F(LateNames, AnAnswerThatComesAfterItsCallGaveUpServesTheNext) {
   const auto next = std::chrono::steady_clock::now();
   EXPECT_EQ(call(), TUNELARK_ERROR_NONE);
   EXPECT_LT(std::chrono::steady_clock::now() - next, 1s);
-  EXPECT_EQ(tunelark::test::delayed_questions(), 1);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 2);
 }
 
 // A kept answer serves the calls that follow until a change of connectivity (the network came
-// or went) or its lifetime ends it: the next call asks the name service again.
+// or went) or its lifetime ends it: the next call asks the name service again, once per address
+// family.
 TEST_F(LateNames, AKeptNameIsForgottenAtAChangeOfConnectivityAndAtItsLifetime) {
   using namespace std::chrono_literals;
   struct Case {
@@ -627,15 +650,15 @@ TEST_F(LateNames, AKeptNameIsForgottenAtAChangeOfConnectivityAndAtItsLifetime) {
   };
   const Case cases[] = {
       {"nothing", [](TunelarkClient *) {}, 0},
-      {"the network came", tunelark_drop_connections, 1},
-      {"the network went", tunelark_lose_connections, 1},
+      {"the network came", tunelark_drop_connections, 2},
+      {"the network went", tunelark_lose_connections, 2},
       // Last: the lifetime stays short until the test ends.
       {"its lifetime",
        [](TunelarkClient *client) {
          client->pool->names().set_lifetime(100ms);
          std::this_thread::sleep_for(200ms);
        },
-       1},
+       2},
   };
   tunelark::test::delay_name("localhost", 0ms);  // counted, answered at once
   const tunelark::test::ScopeEnd lifetime(
@@ -652,20 +675,18 @@ TEST_F(LateNames, AKeptNameIsForgottenAtAChangeOfConnectivityAndAtItsLifetime) {
 
 // A host that moved: its kept address refuses connections now, and its name answers the new
 // one. At most the first call after the move fails, on the kept address, which it forgets; the
-// next asks for the name again and succeeds. The old address is a relay to the service on another
-// loopback address, at the service's port.
+// next asks for the name again (a question per address family) and succeeds. The old address is
+// a relay to the service on another loopback address, at the service's port.
 TEST_F(LateNames, AHostThatMovedIsAskedForAgainOnceItsKeptAddressRefuses) {
   using namespace std::chrono_literals;
   const std::string name = "moving.tunelark.test";
-  const tunelark::test::ScopeEnd known([&] { tunelark::test::answer_name(name, ""); });
-  FakeService plain;
-  plain.on_operation("getAccountProperties", answer);
+  NamedService plain(name, answer);
   auto old_home = std::make_unique<tunelark::test::LinkProxy>(0ms, tunelark::test::LinkProxy::Mode::relay, "127.0.0.2",
                                                               plain.port());
   old_home->set_target(plain.port());
   tunelark::test::answer_name(name, "127.0.0.2");
   tunelark::test::delay_name(name, 0ms);  // counted, answered at once
-  const std::string endpoint = "http://" + name + ":" + std::to_string(plain.port()) + "/account";
+  const std::string endpoint = plain.endpoint();
   ASSERT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
   ASSERT_EQ(old_home->connection_count(), 1u);
 
@@ -673,7 +694,27 @@ TEST_F(LateNames, AHostThatMovedIsAskedForAgainOnceItsKeptAddressRefuses) {
   tunelark::test::answer_name(name, "127.0.0.1");
   call_and_map(*client->account_soap, endpoint);
   EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
-  EXPECT_EQ(tunelark::test::delayed_questions(), 2);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 4);
+}
+
+// A name whose IPv6 questions go unanswered (a network whose name service or router drops AAAA
+// questions): a call goes on with its IPv4 answer, and so does the next, which joins the IPv6
+// question under way rather than asking again. The bound is the user's (2 s), far below the C
+// library's time-outs for the unanswered question.
+TEST_F(LateNames, ANameWhoseIPv6QuestionsGoUnansweredHoldsNoCallUp) {
+  using namespace std::chrono_literals;
+  const std::string name = "ipv4-only.tunelark.test";
+  NamedService plain(name, answer);
+  tunelark::test::answer_name(name, "127.0.0.1");
+  const tunelark::test::UnansweredIpv6 unanswered(name);
+  const std::string endpoint = plain.endpoint();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  }
+  EXPECT_EQ(tunelark::test::unanswered_questions_held(), 1);
 }
 
 // A client that is going away ends the calls under way at once, whatever the service does, and

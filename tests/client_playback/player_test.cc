@@ -814,8 +814,8 @@ TEST_F(Player, OnlyTheFirstCallbackCounts) {
 }
 
 // A track start opens several connections to one host (the session's own and its range copies):
-// the host's name is asked for once, after a change of connectivity that forgot the answer kept
-// since the sign-in, though each answer comes late. The base stream, which resolves with a stack
+// the host's name is asked for once per address family, after a change of connectivity that
+// forgot the answers kept since the sign-in, though each answer comes late. The base stream, which resolves with a stack
 // of its own, goes to the numeric address here.
 TEST_F(Player, ATrackStartResolvesItsHostOnce) {
   serve_tone(ToneFormat::Mp3, 4.0);
@@ -828,7 +828,7 @@ TEST_F(Player, ATrackStartResolvesItsHostOnce) {
   EXPECT_TRUE(messages.wait_for(TUNELARK_PLAYER_MESSAGE_EOS, 1, 30s));
   // The session's connection, the base stream's and at least one copy's.
   EXPECT_GE(fake.service().connection_count() - connections, 3u);
-  EXPECT_EQ(tunelark::test::delayed_questions(), 1);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 2);
   tunelark::test::delay_name("", 0ms);
 }
 
@@ -861,7 +861,7 @@ class NamedMediaHost {
 // The base stream's host is a name, behind a name service whose first server drops questions
 // (each answered 5 s late): the network source resolves it through the client's kept names, so
 // the second of two plays in a row asks the name service nothing and starts within 1.5 s, and
-// the name is asked for once for both. The base stream is empty and plain, on a server of its
+// the name is asked for once per address family for both. The base stream is empty and plain, on a server of its
 // own; the session's calls go to "localhost", which the name service answers at once.
 TEST_F(Player, TheBaseStreamsHostIsAskedForOnceForTwoPlaysInARow) {
   const std::string host = "media.tunelark.test";
@@ -879,8 +879,25 @@ TEST_F(Player, TheBaseStreamsHostIsAskedForOnceForTwoPlaysInARow) {
     tunelark_player_stop(player);
   }
   EXPECT_LT(first_audio_us[1], 1500 * G_TIME_SPAN_MILLISECOND) << "first play: " << first_audio_us[0] << " us";
-  EXPECT_EQ(tunelark::test::delayed_questions(), 1);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 2);
   EXPECT_EQ(media.request_count(), 2u);
+}
+
+// The base stream's host is a name whose IPv6 questions go unanswered (a network whose name
+// service or router drops AAAA questions): the network source's connect goes on with the IPv4
+// answer, and the first start's audio comes within 2 s of the play, far below the C library's
+// time-outs for the IPv6 question, still unanswered then.
+TEST_F(Player, ABaseStreamWhoseHostsIPv6QuestionsGoUnansweredStartsAtOnce) {
+  const std::string host = "ipv4-only-media.tunelark.test";
+  NamedMediaHost named(fake, host);
+  tunelark::test::answer_name(host, "127.0.0.1");
+  const tunelark::test::UnansweredIpv6 unanswered(host);
+  const gint64 start = g_get_monotonic_time();
+  ASSERT_EQ(tunelark_player_play_track(player, "t", nullptr), 0);
+  ASSERT_TRUE(tunelark_capture_wait_for_audio(20000));
+  EXPECT_LT(tunelark_capture_snapshot().first_audio_us - start, 2000 * G_TIME_SPAN_MILLISECOND);
+  EXPECT_EQ(tunelark::test::unanswered_questions_held(), 1);
+  tunelark_player_stop(player);
 }
 
 // A start the program decided (the tap) has its deadline from there: the policy's grant and the
@@ -900,8 +917,8 @@ TEST_F(Player, TheStartsDeadlineCountsFromTheProgramsDecision) {
 
 // The base stream's host moved between two plays: its kept address refuses connections now, and
 // its name answers the new one. The first ask of the second play fails on the kept address,
-// which it forgets; the next asks for the name again and plays, long before the start's
-// deadline. The old address is a relay to the media server on another loopback address.
+// which it forgets; the next asks for the name again (a question per address family) and plays,
+// long before the start's deadline. The old address is a relay to the media server on another loopback address.
 TEST_F(Player, ABaseStreamWhoseHostMovedForgetsTheKeptAddressAndPlays) {
   const std::string host = "moving-media.tunelark.test";
   NamedMediaHost named(fake, host);
@@ -924,7 +941,7 @@ TEST_F(Player, ABaseStreamWhoseHostMovedForgetsTheKeptAddressAndPlays) {
   ASSERT_TRUE(tunelark_capture_wait_for_audio(20000));
   // Within a few asks, far from the start's deadline (kTunelarkStartBound).
   EXPECT_LT(tunelark_capture_snapshot().first_audio_us - start, 5000 * G_TIME_SPAN_MILLISECOND);
-  EXPECT_EQ(tunelark::test::delayed_questions(), 2);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 4);
   EXPECT_EQ(media.request_count(), 2u);
 }
 

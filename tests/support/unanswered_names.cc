@@ -1,4 +1,5 @@
-// getaddrinfo that holds the names under kUnansweredDomain, and answers one name late.
+// getaddrinfo that holds the names under kUnansweredDomain, answers one name late and leaves one
+// name's IPv6 questions unanswered.
 #include "tests/support/unanswered_names.h"
 
 #include <dlfcn.h>
@@ -70,12 +71,45 @@ std::string address_of(const char *name) {
   return answered_address;
 }
 
+// The name whose IPv6 questions go unanswered (UnansweredIpv6), held like the late name.
+char ipv6_unanswered_name[256];  // guarded by delayed_mutex; empty: none
+
+bool ipv6_unanswered(const char *name) {
+  std::lock_guard lock(delayed_mutex);
+  return name != nullptr && ipv6_unanswered_name[0] != '\0' && std::strcmp(name, ipv6_unanswered_name) == 0;
+}
+
+// Holds the calling question until answer_unanswered_names().
+void hold(const char *name) {
+  const unsigned asked = answers.load();
+  ++held;
+  note(name);
+  while (answers.load() == asked)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  --held;
+}
+
 }  // namespace
 
 void answer_name(const std::string &name, const std::string &address) {
   std::lock_guard lock(delayed_mutex);
   std::snprintf(answered_name, sizeof answered_name, "%s", address.empty() ? "" : name.c_str());
   std::snprintf(answered_address, sizeof answered_address, "%s", address.c_str());
+}
+
+UnansweredIpv6::UnansweredIpv6(const std::string &name) {
+  std::lock_guard lock(delayed_mutex);
+  std::snprintf(ipv6_unanswered_name, sizeof ipv6_unanswered_name, "%s", name.c_str());
+}
+
+UnansweredIpv6::~UnansweredIpv6() {
+  {
+    std::lock_guard lock(delayed_mutex);
+    ipv6_unanswered_name[0] = '\0';
+  }
+  answer_unanswered_names();
+  for (int i = 0; i < 1000 && held.load() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void delay_name(const std::string &name, std::chrono::milliseconds delay) {
@@ -99,8 +133,6 @@ void answer_unanswered_names() {
 
 }  // namespace tunelark::test
 
-using tunelark::test::answers;
-using tunelark::test::held;
 
 // A question is held by polling, not by a condition variable: a thread still held at exit must
 // not meet a destroyed one.
@@ -109,9 +141,18 @@ extern "C" int getaddrinfo(const char *name, const char *service, const addrinfo
   static const C c_library = reinterpret_cast<C>(::dlsym(RTLD_NEXT, "getaddrinfo"));
   // A numeric question never reaches the name service.
   const bool numeric = hints != nullptr && (hints->ai_flags & AI_NUMERICHOST) != 0;
+  const int family = hints != nullptr ? hints->ai_family : AF_UNSPEC;
+  addrinfo asked = hints != nullptr ? *hints : addrinfo{};
   if (!numeric) {
     if (const auto delay = tunelark::test::delay_of(name); delay.count() > 0)
       std::this_thread::sleep_for(delay);
+    if (family != AF_INET && tunelark::test::ipv6_unanswered(name)) {
+      tunelark::test::hold(name);
+      if (family == AF_INET6)
+        return EAI_AGAIN;
+      asked.ai_family = AF_INET;
+      hints = &asked;
+    }
     if (const std::string address = tunelark::test::address_of(name); !address.empty()) {
       addrinfo known = hints != nullptr ? *hints : addrinfo{};
       known.ai_flags |= AI_NUMERICHOST;
@@ -120,12 +161,7 @@ extern "C" int getaddrinfo(const char *name, const char *service, const addrinfo
   }
   if (numeric || !tunelark::test::unanswered(name))
     return c_library(name, service, hints, found);
-  const unsigned asked = answers.load();
-  ++held;
-  tunelark::test::note(name);
-  while (answers.load() == asked)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  --held;
+  tunelark::test::hold(name);
   addrinfo loopback = hints != nullptr ? *hints : addrinfo{};
   loopback.ai_flags |= AI_NUMERICHOST;
   return c_library("127.0.0.1", service, &loopback, found);

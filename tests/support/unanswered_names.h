@@ -1,6 +1,7 @@
 // A name service that never answers for the names under kUnansweredDomain, in place of the C
-// library's getaddrinfo, which may also answer one name late and one name with an address of the
-// test's choice: linked into a test program (tunelark_unanswered_names),
+// library's getaddrinfo, which may also answer one name late, one name with an address of the
+// test's choice and leave one name's IPv6 questions unanswered (UnansweredIpv6): linked into a test program
+// (tunelark_unanswered_names),
 // or preloaded into the whole program (tunelark_unanswered_names_preload, with ASAN_OPTIONS verify_asan_link_order=0).
 // Every other name goes to the C library. Any thread.
 #pragma once
@@ -18,9 +19,25 @@ inline constexpr char kUnansweredNoteVariable[] = "TUNELARK_TEST_UNANSWERED_NOTE
 
 // How many questions are held now.
 int unanswered_questions_held();
-// Answers every question held now with 127.0.0.1; later ones are held again, so that a test
-// that runs again in the same process finds the name service as it first did.
+// Answers every question held now with 127.0.0.1 (one UnansweredIpv6 holds as it says); later
+// ones are held again, so that a test that runs
+// again in the same process finds the name service as it first did.
 void answer_unanswered_names();
+
+// Leaves the questions for the IPv6 addresses of `name` unanswered while it lives, as on a
+// network whose name service or router drops AAAA questions: a question for IPv6 alone, or for
+// both families (the C library waits for both answers), is held like those of kUnansweredDomain
+// (counted by unanswered_questions_held); a question for IPv4 alone is answered at once. At its
+// end the questions held are answered as the C library does once it gives up on the AAAA answer,
+// a temporary failure (EAI_AGAIN) for IPv6 alone and the IPv4 addresses alone for both, and it
+// waits until none is held. One at a time.
+class UnansweredIpv6 {
+ public:
+  explicit UnansweredIpv6(const std::string &name);
+  ~UnansweredIpv6();
+  UnansweredIpv6(const UnansweredIpv6 &) = delete;
+  UnansweredIpv6 &operator=(const UnansweredIpv6 &) = delete;
+};
 
 // Answers the questions about `name` as the C library does, but each only `delay` after it was
 // asked, as a name service does whose first server drops queries (the C library waits 5 s, then

@@ -319,8 +319,9 @@ TEST_F(AlbumArtDownload, APictureOfAnotherWayFailsAtOnceWhileATrackPlays) {
 }
 
 // A picture's host is looked up through the process's kept names, as the client's connections
-// and the base stream's are: two downloads ask the name service once. A kept address that refuses
-// (the host moved) is forgotten by the download that met it, and the next asks again.
+// and the base stream's are: two downloads ask the name service once (a question per address
+// family). A kept address that refuses (the host moved) is forgotten by the download that met
+// it, and the next asks again.
 TEST_F(AlbumArtDownload, LooksItsHostUpThroughTheKeptNames) {
   using namespace std::chrono_literals;
   const std::string host = "art.tunelark.test";
@@ -337,7 +338,7 @@ TEST_F(AlbumArtDownload, LooksItsHostUpThroughTheKeptNames) {
   answer_name(host, "127.0.0.1");
   EXPECT_EQ(download(address), "image");
   EXPECT_EQ(download(address), "image");
-  EXPECT_EQ(delayed_questions(), 2);
+  EXPECT_EQ(delayed_questions(), 4);
 }
 
 }  // namespace

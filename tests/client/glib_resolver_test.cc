@@ -1,0 +1,89 @@
+// GLib's default resolver as the program installs it, asked as GLib's own connect asks it: for
+// each address family apart, asynchronously.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "client/glib_resolver.h"
+#include "tests/support/scope_end.h"
+#include "tests/support/unanswered_names.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One asynchronous lookup's answer.
+struct Answer {
+  bool done = false;
+  GList *addresses = nullptr;
+  GError *error = nullptr;
+};
+
+void answered(GObject *resolver, GAsyncResult *result, gpointer data) {
+  auto *answer = static_cast<Answer *>(data);
+  answer->addresses = g_resolver_lookup_by_name_with_flags_finish(G_RESOLVER(resolver), result, &answer->error);
+  answer->done = true;
+}
+
+// Runs `context` until `answer` is done or `bound` passes.
+void run_until_done(GMainContext *context, const Answer &answer, std::chrono::milliseconds bound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!answer.done && std::chrono::steady_clock::now() < end) {
+    if (!g_main_context_iteration(context, FALSE))
+      std::this_thread::sleep_for(1ms);
+  }
+}
+
+// A lookup of IPv6 addresses alone fails as the name service said: not found for a name with
+// IPv4 addresses alone, a temporary failure where its IPv6 questions went unanswered until the C
+// library gave up on them.
+TEST(GlibResolver, AFailureIsToldAsTheNameServiceToldIt) {
+  struct Case {
+    const char *host;
+    bool ipv6_unanswered;
+    GResolverError error;
+  };
+  const Case cases[] = {
+      {"ipv4-only.glib.tunelark.test", false, G_RESOLVER_ERROR_NOT_FOUND},
+      {"ipv6-unanswered.glib.tunelark.test", true, G_RESOLVER_ERROR_TEMPORARY_FAILURE},
+  };
+  tunelark_glib_resolver_install();
+  GMainContext *context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  const tunelark::test::ScopeEnd popped([context] {
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+  });
+  GResolver *resolver = g_resolver_get_default();
+  const tunelark::test::ScopeEnd unref([resolver] { g_object_unref(resolver); });
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.host);
+    const tunelark::test::ScopeEnd known([&] { tunelark::test::answer_name(c.host, ""); });
+    tunelark::test::answer_name(c.host, "127.0.0.1");
+    std::optional<tunelark::test::UnansweredIpv6> unanswered;
+    if (c.ipv6_unanswered)
+      unanswered.emplace(c.host);
+    Answer answer;
+    g_resolver_lookup_by_name_with_flags_async(resolver, c.host, G_RESOLVER_NAME_LOOKUP_FLAGS_IPV6_ONLY, nullptr,
+                                               answered, &answer);
+    if (c.ipv6_unanswered) {
+      run_until_done(context, answer, 1s);
+      EXPECT_FALSE(answer.done) << "answered while the question was held";
+      EXPECT_EQ(tunelark::test::unanswered_questions_held(), 1);
+      unanswered.reset();
+    }
+    run_until_done(context, answer, 10s);
+    ASSERT_TRUE(answer.done);
+    EXPECT_EQ(answer.addresses, nullptr);
+    ASSERT_NE(answer.error, nullptr);
+    EXPECT_TRUE(g_error_matches(answer.error, G_RESOLVER_ERROR, c.error)) << answer.error->message;
+    g_resolver_free_addresses(answer.addresses);
+    g_clear_error(&answer.error);
+  }
+}
+
+}  // namespace
