@@ -49,6 +49,13 @@ __attribute__((noinline)) void leak_of_ours_through_a_library() {
   block = nullptr;
 }
 
+// A text of ours that GLib formats through the C library (g_strdup_printf, vasprintf), given up:
+// the fast unwinder's stack of it ends in the C library, with no frame of ours.
+__attribute__((noinline)) void leak_a_formatted_text() {
+  char *volatile text = g_strdup_printf("track %d of %s", 7, "the queue");
+  text = nullptr;
+}
+
 TEST(ExitsWithZero, CallsExit) {
   std::exit(0);
 }
@@ -115,6 +122,12 @@ TEST(OwnLeakThroughALibrary, Leaks) {
 TEST(OwnLeakThroughALibraryOnce, LeaksTheFirstTime) {
   if (first_run("OwnLeakThroughALibraryOnce.LeaksTheFirstTime"))
     leak_of_ours_through_a_library();
+}
+
+// A leak of ours made inside the C library that comes in one run of two: no run again may clear it.
+TEST(OwnFormattedTextOnce, LeaksTheFirstTime) {
+  if (first_run("OwnFormattedTextOnce.LeaksTheFirstTime"))
+    leak_a_formatted_text();
 }
 
 }  // namespace
