@@ -97,14 +97,14 @@ TEST(SuiteEnd, ALeakOurCodeMadeFailsWithoutARunAgain) {
 // unwinder: a block of a library's cache that only the slow stack matches to its suppression
 // passes; a block a library made for us fails, whether no suppression names it or it did not
 // come again, also when the first run's stack of it has no frame of ours (a text formatted
-// through the C library). A suite that also failed an assertion is not run again: its
+// through the C library, a GObject). A suite that also failed an assertion is not run again: its
 // flaky failure stands though a second run would pass it.
 TEST(SuiteEnd, LeaksMadeInLibrariesRunAgainAndOnlyForTheLeak) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "needs LeakSanitizer";
 #endif
-  const CtestRetryRun leaks =
-      ctest_retry(R"(\.(LibraryLeak|OwnLeakThroughALibrary|OwnLeakThroughALibraryOnce|OwnFormattedTextOnce)$)");
+  const CtestRetryRun leaks = ctest_retry(
+      R"(\.(LibraryLeak|OwnLeakThroughALibrary|OwnLeakThroughALibraryOnce|OwnFormattedTextOnce|OwnObjectOnce)$)");
   EXPECT_NE(leaks.status, 0) << leaks.output;
   struct Case {
     const char *suite, *ran_again, *verdict;
@@ -115,6 +115,7 @@ TEST(SuiteEnd, LeaksMadeInLibrariesRunAgainAndOnlyForTheLeak) {
       {"OwnLeakThroughALibrary", "all its cases", "Named by no suppression: Direct leak of 56 byte(s)"},
       {"OwnLeakThroughALibraryOnce", "all its cases", "Not come again: 1 of 1 block(s)"},
       {"OwnFormattedTextOnce", "all its cases", "Not come again: 1 of 1 block(s)"},
+      {"OwnObjectOnce", "all its cases", "Not come again: "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.suite);
