@@ -1,10 +1,10 @@
 // The whole program (program_world.h) behind a proxy that answers the base stream's CONNECT with
 // 503 only after 6 s, as one waiting on a far host does, or never. A start whose base stream is
 // turned away is asked again within its bound and then fails with "Cannot play this track"
-// within 12 s of the play; one whose CONNECT is never answered, within 11 s; meanwhile the
-// program's D-Bus state and its screen (the now-playing stop button, sensitive exactly while a
-// track is shown playing) say the same, never stopped while it still asks. The same proxy passing
-// again after the first refusal: the track plays.
+// within 11 s of the play (the start's 10-s deadline and the sampling), as does one whose CONNECT
+// is never answered; meanwhile the program's D-Bus state and its screen (the now-playing stop
+// button, sensitive exactly while a track is shown playing) say the same, never stopped while it
+// still asks. The same proxy passing again after the first refusal: the track plays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -148,7 +148,7 @@ TEST_P(SlowRefusalFailure, TheStartFailsWithinItsBoundAndTheStateAndScreenAgreeU
   const std::vector<Sample> samples = play_and_sample([](const Sample &look) { return look.cannot_play; }, 60s);
   ASSERT_TRUE(samples.back().cannot_play) << story(samples);
   EXPECT_LE(samples.back().at_s, answer.cannot_play_within_s) << story(samples);
-  EXPECT_GE(proxy_.late_refusals(), answer.least_asks);
+  EXPECT_GE(proxy_.late_refusals(), answer.least_asks) << story(samples);
   // Playing on both until the state says stopped again (the start's end), or the note shows.
   bool began = false;
   size_t end = 0;
@@ -169,7 +169,7 @@ TEST_P(SlowRefusalFailure, TheStartFailsWithinItsBoundAndTheStateAndScreenAgreeU
 INSTANTIATE_TEST_SUITE_P(, SlowRefusalFailure,
                          ::testing::Values(
                              // Refused after its 6 s, and asked again.
-                             LateAnswer{"RefusedAfterSixSeconds", kRefusedAfter, 12.0, 2},
+                             LateAnswer{"RefusedAfterSixSeconds", kRefusedAfter, 11.0, 2},
                              // Never answered while the start lasts.
                              LateAnswer{"NeverAnswered", std::chrono::hours(1), 11.0, 1}),
                          [](const ::testing::TestParamInfo<LateAnswer> &info) { return info.param.name; });
