@@ -3,20 +3,25 @@
 # scripts/ctest-retry. Variables: test (the test's name), top (the source tree), mode, and:
 #
 # mode=first: a report of the run that found the leak, its stacks taken with the fast unwinder,
-#   which stops in a library without frame pointers or skips its frames. Prints, for each record
-#   with a frame of ours (a source file of the tree):
+#   which stops in a library without frame pointers or skips its frames. Prints, for each record:
 #     "made <record>"     when our code made the block: the first frame that is neither the
-#                         sanitizer's allocator nor a header compiled into our code is ours. A
-#                         leak of ours, whatever a later run shows.
-#     "reached <K>\t<made>\t<ours>"  when a library made it on a call of ours (the library's
-#                         frame, then our first frame): a library's cache, or our own leak of a
-#                         block the library allocates for us (g_strdup); only the slow stack tells.
+#                         sanitizer's allocator nor a header compiled into our code is in a source
+#                         file of the tree. A leak of ours, whatever a later run shows.
+#     "came <K>\t<bytes>\t<frame>\t<frame>..."  when a library made it (the bytes of a block on
+#                         average, and its frames from the library's on):
+#                         a library's cache, or our own leak of a block the library allocates for
+#                         us (g_strdup, vasprintf, a GObject), whether a frame of ours is left on
+#                         the fast stack or not; only the slow stack tells, and only if it comes
+#                         again.
 #
 # mode=slow: a report of the run again, with the slow unwinder and without suppressions: every
-#   stack whole. Variables supp (the suppressions file) and reached (the "reached" lines of the
-#   first run). Prints a line for each record that no suppression names ("unnamed <record>"), and
-#   for the blocks a library made on a call of ours in the first run that did not come again
-#   from the same frames ("gone <n> of <K> block(s) made by <made> on a call from <ours>").
+#   stack whole. Variables supp (the suppressions file) and seen (the "came" lines of the first
+#   run). Prints a line for each record that no suppression names ("unnamed <record>"), and for
+#   the blocks of the first run that did not come again ("gone <n> of <K> block(s) of <bytes>
+#   bytes made by <frame>", then the first run's frames): a block comes again in a record of
+#   blocks as large, made by the same frame of the library, whose stack holds the first run's
+#   other frames in their order (a frame of no module, which the fast unwinder read from a
+#   register that held no frame, left out).
 #
 # Frames are compared without their addresses.
 
@@ -92,40 +97,47 @@ function named(first, last,    i, j, text, f, p) {
   return 0
 }
 
-# A record is complete: frames[1..n], objects, header line `head`.
-function record_done(    i, made, first_ours, key, text) {
+# A record is complete: frames[1..n], objects, their bytes on average `size`, header line `head`.
+function record_done(    i, j, k, made, text, key, part, parts) {
   if (n == 0)
     return
   made = 0
-  first_ours = 0
-  for (i = 1; i <= n; i++) {
-    if (!made && !allocator(frames[i]) && !header(frames[i]))
+  for (i = 1; i <= n && !made; i++) {
+    if (!allocator(frames[i]) && !header(frames[i]))
       made = i
-    if (!first_ours && ours(frames[i]))
-      first_ours = i
   }
   text = head
   for (i = 1; i <= n; i++)
     text = text "\n    " frames[i]
-  if (mode == "first" && first_ours) {
-    if (made == first_ours)
+  if (mode == "first") {
+    if (made && ours(frames[made])) {
       print "made " text
-    else if (made)
-      printf "reached %d\t%s\t%s\n", objects, frames[made], frames[first_ours]
+    } else {
+      # A frame the fast unwinder read from a register that held no frame names no code.
+      key = ""
+      for (i = made ? made : 1; i <= n; i++) {
+        if (frames[i] !~ /<unknown module>/)
+          key = key "\t" frames[i]
+      }
+      printf "came %d\t%s%s\n", objects, size, key
+    }
   }
   if (mode == "slow") {
     if (!named(1, n))
       print "unnamed " text
+    # The first run's blocks this record is: as large, made by the same frame, its other frames
+    # in their order.
     for (key in wanted) {
-      split(key, part, "\t")
-      if (made && frames[made] == part[1]) {
-        for (i = made + 1; i <= n; i++) {
-          if (frames[i] == part[2]) {
-            came[key] += objects
-            break
-          }
-        }
+      parts = split(key, part, "\t")
+      if (!made || part[1] != size || frames[made] != part[2])
+        continue
+      j = 3
+      for (i = made + 1; i <= n && j <= parts; i++) {
+        if (frames[i] == part[j])
+          j++
       }
+      if (j > parts)
+        came[key] += objects
     }
   }
   n = 0
@@ -137,11 +149,12 @@ BEGIN {
       if (line ~ /^leak:/)
         template[++templates] = template_regex(substr(line, 6))
     }
-    while ((getline line < reached) > 0) {
-      if (line !~ /^reached /)
+    while ((getline line < seen) > 0) {
+      if (line !~ /^came /)
         continue
-      split(substr(line, 9), part, "\t")
-      wanted[part[2] "\t" part[3]] += part[1]
+      line = substr(line, 6)
+      tab = index(line, "\t")
+      wanted[substr(line, tab + 1)] += substr(line, 1, tab - 1)
     }
   }
 }
@@ -151,6 +164,7 @@ name != test { next }
   record_done()
   head = $0
   objects = $7
+  size = sprintf("%.1f", $4 / $7)
   n = 0
   in_record = 1
   next
@@ -162,10 +176,12 @@ END {
   if (mode == "slow") {
     for (key in wanted) {
       if (came[key] < wanted[key]) {
-        split(key, part, "\t")
-        sub(/^in /, "", part[1])
-        sub(/^in /, "", part[2])
-        printf "gone %d of %d block(s) made by %s on a call from %s\n", wanted[key] - came[key], wanted[key], part[1], part[2]
+        parts = split(key, part, "\t")
+        made = part[2]
+        sub(/^in /, "", made)
+        printf "gone %d of %d block(s) of %s bytes made by %s, its first stack:\n", wanted[key] - came[key], wanted[key], part[1], made
+        for (i = 2; i <= parts; i++)
+          print "    " part[i]
       }
     }
   }

@@ -706,8 +706,9 @@ TEST_F(Player, FailuresOfTheStart) {
   serve_trickling_base_stream(fake, 200);
   const auto trickled = std::chrono::steady_clock::now();
   EXPECT_EQ(tunelark_player_play_track(player, "t", nullptr), -1);
-  EXPECT_GE(std::chrono::steady_clock::now() - trickled, kTunelarkStartBound);
-  EXPECT_LT(std::chrono::steady_clock::now() - trickled, 20s) << "not ended before its stream";
+  const auto took = std::chrono::steady_clock::now() - trickled;
+  EXPECT_GE(took, kTunelarkStartBound);
+  EXPECT_LT(took, kTunelarkStartBound + 1s) << "ended at its deadline, not at its stream's end";
   // The start's failure is told once, never as the pipeline's own error (3001), which the
   // receiver would take for a failed play and stop the queue on; the end of buffering may come.
   std::vector<int> starts;

@@ -2,6 +2,7 @@
 // project runs its suites (a CTest test per suite, scripts/ctest-retry) and reads the verdicts.
 // TUNELARK_ENDING_STATE names a folder that keeps what each case did in the runs before.
 // A case named FailsAfter fails whenever it runs: it must never run after the case before it.
+#include <glib-object.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -47,6 +48,20 @@ __attribute__((noinline)) void leak_of_our_own() {
 __attribute__((noinline)) void leak_of_ours_through_a_library() {
   void *volatile block = g_malloc(56);
   block = nullptr;
+}
+
+// A text of ours that GLib formats through the C library (g_strdup_printf, vasprintf), given up:
+// the fast unwinder's stack of it ends in the C library, with no frame of ours.
+__attribute__((noinline)) void leak_a_formatted_text() {
+  char *volatile text = g_strdup_printf("track %d of %s", 7, "the queue");
+  text = nullptr;
+}
+
+// A GObject of ours dropped. GLib takes an instance from its slice allocator, where LeakSanitizer
+// never sees it, unless G_SLICE=always-malloc (scripts/test).
+__attribute__((noinline)) void drop_an_object() {
+  void *volatile object = g_object_new(G_TYPE_OBJECT, nullptr);
+  object = nullptr;
 }
 
 TEST(ExitsWithZero, CallsExit) {
@@ -115,6 +130,17 @@ TEST(OwnLeakThroughALibrary, Leaks) {
 TEST(OwnLeakThroughALibraryOnce, LeaksTheFirstTime) {
   if (first_run("OwnLeakThroughALibraryOnce.LeaksTheFirstTime"))
     leak_of_ours_through_a_library();
+}
+
+// Leaks of ours made inside GLib that come in one run of two: no run again may clear them.
+TEST(OwnFormattedTextOnce, LeaksTheFirstTime) {
+  if (first_run("OwnFormattedTextOnce.LeaksTheFirstTime"))
+    leak_a_formatted_text();
+}
+
+TEST(OwnObjectOnce, DropsTheFirstTime) {
+  if (first_run("OwnObjectOnce.DropsTheFirstTime"))
+    drop_an_object();
 }
 
 }  // namespace

@@ -3,30 +3,24 @@
 // and a leak gives no other failure a second chance. Run on ending_cases.cc's own CTest tree
 // through scripts/ctest-retry, as scripts/test runs the project's.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/ctest_retry_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr char kProgram[] = "test_support_ending";
+using tunelark::test::ctest_retry_run;
+using tunelark::test::CtestRetryRun;
 
-// What scripts/ctest-retry printed, and its exit status.
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+constexpr char kProgram[] = "test_support_ending";
 
 // Runs scripts/ctest-retry on ending_cases.cc's tree for the tests that `tests` matches (a ctest
 // regular expression), with the project's leak suppressions and one for leak_through_a_library.
-// The environment of a repeated or shuffled pass of this suite does not reach them.
-Outcome ctest_retry(const std::string &tests) {
+CtestRetryRun ctest_retry(const std::string &tests) {
   tunelark::test::TempDir state;
   const std::filesystem::path suppressions = state.path() / "lsan.supp";
   {
@@ -34,21 +28,9 @@ Outcome ctest_retry(const std::string &tests) {
     std::ofstream out(suppressions);
     out << project.rdbuf() << "\nleak:leak_through_a_library\n";
   }
-  const std::string command = std::string("cd '") + TUNELARK_ENDING_TREE +
-                              "' && env -u GTEST_REPEAT -u GTEST_SHUFFLE -u GTEST_RANDOM_SEED"
-                              " TUNELARK_ENDING_STATE='" +
-                              state.path().string() + "' LSAN_OPTIONS='suppressions=" + suppressions.string() +
-                              ":print_suppressions=0' '" TUNELARK_CTEST_RETRY "' -R '" + tests + "' 2>&1";
-  Outcome run;
-  FILE *child = popen(command.c_str(), "r");
-  if (child == nullptr)
-    return run;
-  char buffer[4096];
-  while (size_t read = fread(buffer, 1, sizeof buffer, child))
-    run.output.append(buffer, read);
-  const int status = pclose(child);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return ctest_retry_run(TUNELARK_ENDING_TREE, tests,
+                         {"TUNELARK_ENDING_STATE=" + state.path().string(),
+                          "LSAN_OPTIONS=suppressions=" + suppressions.string() + ":print_suppressions=0"});
 }
 
 bool has(const std::string &text, const std::string &part) {
@@ -67,7 +49,7 @@ std::string between(const std::string &text, const std::string &from, const std:
 // a running thread, an _exit that no handler sees) fails its suite; the summary names it with
 // how it ended, and the case after it, which fails whenever it runs, did not run.
 TEST(SuiteEnd, ACaseThatEndsItsProcessFailsItsSuiteAndIsNamed) {
-  const Outcome run = ctest_retry(R"(\.(ExitsWithZero|Crashes|Aborts|EndsUnseen)$)");
+  const CtestRetryRun run = ctest_retry(R"(\.(ExitsWithZero|Crashes|Aborts|EndsUnseen)$)");
   EXPECT_NE(run.status, 0) << run.output;
   struct Case {
     const char *suite, *ended;
@@ -99,7 +81,7 @@ TEST(SuiteEnd, ALeakOurCodeMadeFailsWithoutARunAgain) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "needs LeakSanitizer";
 #endif
-  const Outcome run = ctest_retry(R"(\.(OwnLeak|OwnLeakOnce)$)");
+  const CtestRetryRun run = ctest_retry(R"(\.(OwnLeak|OwnLeakOnce)$)");
   EXPECT_NE(run.status, 0) << run.output;
   for (const char *suite : {"OwnLeak", "OwnLeakOnce"}) {
     SCOPED_TRACE(suite);
@@ -114,13 +96,15 @@ TEST(SuiteEnd, ALeakOurCodeMadeFailsWithoutARunAgain) {
 // A suite whose leaks a library made runs again, only its cases that leaked, with the slow
 // unwinder: a block of a library's cache that only the slow stack matches to its suppression
 // passes; a block a library made for us fails, whether no suppression names it or it did not
-// come again. A suite that also failed an assertion is not run again: its flaky failure stands
-// though a second run would pass it.
+// come again, also when the first run's stack of it has no frame of ours (a text formatted
+// through the C library, a GObject). A suite that also failed an assertion is not run again: its
+// flaky failure stands though a second run would pass it.
 TEST(SuiteEnd, LeaksMadeInLibrariesRunAgainAndOnlyForTheLeak) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "needs LeakSanitizer";
 #endif
-  const Outcome leaks = ctest_retry(R"(\.(LibraryLeak|OwnLeakThroughALibrary|OwnLeakThroughALibraryOnce)$)");
+  const CtestRetryRun leaks = ctest_retry(
+      R"(\.(LibraryLeak|OwnLeakThroughALibrary|OwnLeakThroughALibraryOnce|OwnFormattedTextOnce|OwnObjectOnce)$)");
   EXPECT_NE(leaks.status, 0) << leaks.output;
   struct Case {
     const char *suite, *ran_again, *verdict;
@@ -130,6 +114,8 @@ TEST(SuiteEnd, LeaksMadeInLibrariesRunAgainAndOnlyForTheLeak) {
        "Every block that leaked again is a suppression's: test_support_ending.LibraryLeak passed."},
       {"OwnLeakThroughALibrary", "all its cases", "Named by no suppression: Direct leak of 56 byte(s)"},
       {"OwnLeakThroughALibraryOnce", "all its cases", "Not come again: 1 of 1 block(s)"},
+      {"OwnFormattedTextOnce", "all its cases", "Not come again: 1 of 1 block(s)"},
+      {"OwnObjectOnce", "all its cases", "Not come again: "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.suite);
@@ -139,7 +125,7 @@ TEST(SuiteEnd, LeaksMadeInLibrariesRunAgainAndOnlyForTheLeak) {
     EXPECT_TRUE(has(again, c.verdict)) << leaks.output;
   }
 
-  const Outcome beside = ctest_retry(R"(\.LibraryLeakBesideAFailure$)");
+  const CtestRetryRun beside = ctest_retry(R"(\.LibraryLeakBesideAFailure$)");
   EXPECT_NE(beside.status, 0) << beside.output;
   EXPECT_FALSE(has(beside.output, "again with the slow")) << beside.output;
 }

@@ -11,8 +11,14 @@
 //   (`leak:_dl_init`);
 // - a 32-byte block made inside g_object_unref: the notify queue GLib 2.74 loses when two threads
 //   drop an object's last references at once, as souphttpsrc's session does when it closes
-//   (`leak:g_object_unref`). Found by unwinding the few frames above such a block's allocation:
-//   standing in front of g_object_unref itself changed souphttpsrc's timing enough to crash it.
+//   (`leak:g_object_unref`);
+// - a 120-byte block made inside g_cancellable_source_new: the cancellable source GLib 2.74 may
+//   lose when a network source's connect is cancelled from another thread
+//   (`leak:g_cancellable_source_new`); it comes in some runs only, so a run again that looks for it
+//   with the slow unwinder may not see it.
+//   These two are found by unwinding the few frames above a block of their size as it is made:
+//   standing in front of g_object_unref itself changed souphttpsrc's timing enough to crash it,
+//   and GIO calls g_cancellable_source_new directly, not through a PLT.
 // - inside gtk_tree_store_append: the level record a tree-model filter with a virtual root never
 //   frees (`leak:gtk_tree_store_append`);
 // - the MIME type GTK's themed-icon loading asks of g_content_type_get_mime_type and never frees
@@ -25,6 +31,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 
 extern "C" void __lsan_ignore_object(const void *p);
 
@@ -60,36 +68,52 @@ auto ignoring(Call call) {
   return call();
 }
 
-// GLib's notify queue, as the allocator counts it.
-constexpr size_t kNotifyQueueSize = 32;
-// Frames from the hook up to g_object_unref: the allocator's own, g_malloc, GLib's data list and
-// the queue's freeze, with room to spare.
-constexpr int kUnrefDepth = 12;
+// GLib's blocks that a few frames above their allocation tell apart: their size as the allocator
+// counts it, and the GLib function among those frames.
+struct Fault {
+  size_t size;
+  const char *function;
+};
+constexpr Fault kFaults[] = {
+    {32, "g_object_unref"},             // the notify queue
+    {120, "g_cancellable_source_new"},  // the cancellable source
+};
+// Frames from the hook up to the function: the allocator's own, g_malloc, GLib's data list or
+// g_source_new, with room to spare.
+constexpr int kFaultDepth = 12;
 
-// Where GLib's g_object_unref lies; empty while the process has no GObject.
+// Where a GLib function lies; empty while the process has no GLib.
 struct Range {
   uintptr_t begin = 0;
   uintptr_t end = 0;
 };
 
-Range unref_range() {
-  static std::atomic<bool> known{false};
-  static Range range;
-  if (known.load(std::memory_order_acquire))
-    return range;
-  void *function = dlsym(RTLD_DEFAULT, "g_object_unref");
+Range range_of(const char *name) {
+  void *function = dlsym(RTLD_DEFAULT, name);
   Dl_info info;
   void *entry = nullptr;
   if (function == nullptr || dladdr1(function, &info, &entry, RTLD_DL_SYMENT) == 0 || entry == nullptr)
     return {};
   const auto *symbol = static_cast<const ElfW(Sym) *>(entry);
-  range = {reinterpret_cast<uintptr_t>(function), reinterpret_cast<uintptr_t>(function) + symbol->st_size};
-  known.store(true, std::memory_order_release);
+  return {reinterpret_cast<uintptr_t>(function), reinterpret_cast<uintptr_t>(function) + symbol->st_size};
+}
+
+// The range of kFaults[i]'s function, found once it is there.
+Range fault_range(size_t i) {
+  static std::atomic<bool> known[std::size(kFaults)];
+  static Range ranges[std::size(kFaults)];
+  if (known[i].load(std::memory_order_acquire))
+    return ranges[i];
+  const Range range = range_of(kFaults[i].function);
+  if (range.begin == 0)
+    return {};
+  ranges[i] = range;
+  known[i].store(true, std::memory_order_release);
   return range;
 }
 
 struct Walk {
-  Range unref;
+  Range function;
   int frames = 0;
   bool found = false;
 };
@@ -97,20 +121,26 @@ struct Walk {
 _Unwind_Reason_Code look_at(struct _Unwind_Context *context, void *data) {
   auto *walk = static_cast<Walk *>(data);
   const uintptr_t pc = _Unwind_GetIP(context);
-  if (pc > walk->unref.begin && pc <= walk->unref.end) {
+  if (pc > walk->function.begin && pc <= walk->function.end) {
     walk->found = true;
     return _URC_END_OF_STACK;
   }
-  return ++walk->frames < kUnrefDepth ? _URC_NO_REASON : _URC_END_OF_STACK;
+  return ++walk->frames < kFaultDepth ? _URC_NO_REASON : _URC_END_OF_STACK;
 }
 
-// Whether g_object_unref is among the few frames above the calling thread's allocation.
-bool in_unref() {
-  Walk walk{.unref = unref_range()};
-  if (walk.unref.begin == 0)
-    return false;
-  _Unwind_Backtrace(look_at, &walk);
-  return walk.found;
+// Whether a block of `size` is one of kFaults: its function among the few frames above the calling
+// thread's allocation.
+bool fault_block(size_t size) {
+  for (size_t i = 0; i < std::size(kFaults); ++i) {
+    if (kFaults[i].size != size)
+      continue;
+    Walk walk{.function = fault_range(i)};
+    if (walk.function.begin == 0)
+      return false;
+    _Unwind_Backtrace(look_at, &walk);
+    return walk.found;
+  }
+  return false;
 }
 
 }  // namespace
@@ -118,8 +148,7 @@ bool in_unref() {
 extern "C" {
 
 void __sanitizer_malloc_hook(const volatile void *ptr, size_t size) {
-  if (ptr != nullptr &&
-      (t_ignoring > 0 || g_before_main.load(std::memory_order_relaxed) || (size == kNotifyQueueSize && in_unref())))
+  if (ptr != nullptr && (t_ignoring > 0 || g_before_main.load(std::memory_order_relaxed) || fault_block(size)))
     __lsan_ignore_object(const_cast<const void *>(ptr));
 }
 

@@ -40,8 +40,10 @@ class ServiceTest : public AppBusTest {
   }
   void TearDown() override {
     dbus_service_remove_filter(&widgets_);
-    AppBusTest::TearDown();
+    stop_transport();
+    // While the kept view is there.
     playlist_model_free(&widgets_);
+    AppBusTest::TearDown();
   }
 
   // A call from `peer` to the program's service; with `answer` false nobody waits for a reply. A

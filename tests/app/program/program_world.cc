@@ -19,6 +19,7 @@
 #include "app/core/account_dir.h"
 #include "client/settings.h"
 #include "tests/support/app/soap_text.h"
+#include "tests/support/ends_with_test.h"
 #include "tests/support/icd/system_bus.h"
 #include "tests/support/media/tone_media.h"
 #include "tests/support/peers/peer_names.h"
@@ -209,8 +210,8 @@ void ProgramWorld::start(const EnvVars &extra, bool keep_log) {
   const char *argv[] = {TUNELARK_PROGRAM, nullptr};
   GError *error = nullptr;
   int log_fd = keep_log ? g_open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
-  bool started = g_spawn_async_with_fds(nullptr, const_cast<char **>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                        nullptr, &pid_, -1, -1, log_fd, &error);
+  bool started = g_spawn_async_with_fds(nullptr, const_cast<char **>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD,
+                                        end_with_test, test_process(), &pid_, -1, -1, log_fd, &error);
   if (log_fd != -1)
     close(log_fd);
   g_strfreev(env);

@@ -1,10 +1,10 @@
 // The whole program (program_world.h) behind a proxy that answers the base stream's CONNECT with
 // 503 only after 6 s, as one waiting on a far host does, or never. A start whose base stream is
 // turned away is asked again within its bound and then fails with "Cannot play this track"
-// within 12 s of the play; one whose CONNECT is never answered, within 11 s; meanwhile the
-// program's D-Bus state and its screen (the now-playing stop button, sensitive exactly while a
-// track is shown playing) say the same, never stopped while it still asks. The same proxy passing
-// again after the first refusal: the track plays.
+// within 11 s of the play (the start's 10-s deadline and the sampling), as does one whose CONNECT
+// is never answered; meanwhile the program's D-Bus state and its screen (the now-playing stop
+// button, sensitive exactly while a track is shown playing) say the same, never stopped while it
+// still asks. The same proxy passing again after the first refusal: the track plays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -46,9 +46,8 @@ class SlowRefusal : public ::testing::Test {
 
   // The service, its media at 127.0.0.1 (the calls go to localhost), so that the proxy tells the
   // base stream's CONNECT apart, and a picture with the track's details. The program starts
-  // behind the proxy and signs in. `deadline_ends_a_connect`: a start's deadline will end the
-  // base stream while its CONNECT still waits.
-  void start_behind_proxy(bool deadline_ends_a_connect) {
+  // behind the proxy and signs in.
+  void start_behind_proxy() {
     world_.prepare_service(20.0);
     FakePlayback &playback = world_.playback();
     const std::string media = "127.0.0.1:" + std::to_string(playback.service().port());
@@ -66,13 +65,7 @@ class SlowRefusal : public ::testing::Test {
     media_ = media;
     world_.use_system_proxy(proxy_.port());
     world_.start_peers();
-    // A base stream ended while its CONNECT still waits may make GLib lose the network source's
-    // cancellable source (scripts/lsan.supp), which only the slow unwinder's stacks can name. The
-    // slow unwinder makes the whole program several times slower, so only such a case takes it:
-    // on a busy machine (load 28) it kept the first play of the others from starting in time.
-    world_.start({asan_options_with(deadline_ends_a_connect ? "intercept_tls_get_addr=0:fast_unwind_on_malloc=0"
-                                                            : "intercept_tls_get_addr=0")},
-                 true);
+    world_.start({asan_options_with("intercept_tls_get_addr=0")}, true);
     ASSERT_TRUE(world_.signed_in());
     ASSERT_TRUE(world_.queue_shown());
     ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
@@ -150,12 +143,12 @@ class SlowRefusalFailure : public SlowRefusal, public ::testing::WithParamInterf
 // The start's one deadline covers every ask of the base stream, the first included.
 TEST_P(SlowRefusalFailure, TheStartFailsWithinItsBoundAndTheStateAndScreenAgreeUntilThen) {
   const LateAnswer &answer = GetParam();
-  start_behind_proxy(true);
+  start_behind_proxy();
   proxy_.refuse_late(media_, answer.refused_after);
   const std::vector<Sample> samples = play_and_sample([](const Sample &look) { return look.cannot_play; }, 60s);
   ASSERT_TRUE(samples.back().cannot_play) << story(samples);
   EXPECT_LE(samples.back().at_s, answer.cannot_play_within_s) << story(samples);
-  EXPECT_GE(proxy_.late_refusals(), answer.least_asks);
+  EXPECT_GE(proxy_.late_refusals(), answer.least_asks) << story(samples);
   // Playing on both until the state says stopped again (the start's end), or the note shows.
   bool began = false;
   size_t end = 0;
@@ -176,7 +169,7 @@ TEST_P(SlowRefusalFailure, TheStartFailsWithinItsBoundAndTheStateAndScreenAgreeU
 INSTANTIATE_TEST_SUITE_P(, SlowRefusalFailure,
                          ::testing::Values(
                              // Refused after its 6 s, and asked again.
-                             LateAnswer{"RefusedAfterSixSeconds", kRefusedAfter, 12.0, 2},
+                             LateAnswer{"RefusedAfterSixSeconds", kRefusedAfter, 11.0, 2},
                              // Never answered while the start lasts.
                              LateAnswer{"NeverAnswered", std::chrono::hours(1), 11.0, 1}),
                          [](const ::testing::TestParamInfo<LateAnswer> &info) { return info.param.name; });
@@ -185,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(, SlowRefusalFailure,
 // build's first TLS connection of the network source (its trust store loads slowly under the
 // sanitizers).
 TEST_F(SlowRefusal, ABaseStreamRefusedLateOnceIsAskedAgainAndPlays) {
-  start_behind_proxy(false);
+  start_behind_proxy();
   size_t mark = world_.position_notices();
   world_.call_program("play", true);
   ASSERT_TRUE(world_.counted_a_second(mark)) << world_.log();

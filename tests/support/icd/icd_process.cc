@@ -10,6 +10,7 @@
 
 #include "platform/icd/icd_dbus.h"
 #include "platform/icd/standin_control.h"
+#include "tests/support/ends_with_test.h"
 #include "tests/support/icd/system_bus.h"
 
 namespace tunelark::test {
@@ -29,8 +30,8 @@ IcdProcess::IcdProcess(Options options) {
   argv.push_back(nullptr);
   GPid pid = 0;
   GError *error = nullptr;
-  if (!g_spawn_async(nullptr, const_cast<char **>(argv.data()), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                     &pid, &error)) {
+  if (!g_spawn_async(nullptr, const_cast<char **>(argv.data()), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, end_with_test,
+                     test_process(), &pid, &error)) {
     std::string message = error->message;
     g_error_free(error);
     throw std::runtime_error("cannot start the connectivity stand-in: " + message);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tests/support/ends_with_test.h"
+
 namespace tunelark::test {
 
 const PrivateSystemBus &PrivateSystemBus::get() {
@@ -23,8 +25,8 @@ PrivateSystemBus::PrivateSystemBus() {
   gint out = -1;
   GError *error = nullptr;
   if (!g_spawn_async_with_pipes(nullptr, const_cast<char **>(argv), nullptr,
-                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                                nullptr, &pid, nullptr, &out, nullptr, &error)) {
+                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                                end_with_test, test_process(), &pid, nullptr, &out, nullptr, &error)) {
     std::string message = error->message;
     g_error_free(error);
     throw std::runtime_error("cannot start dbus-daemon: " + message);

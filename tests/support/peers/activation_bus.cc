@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+#include "tests/support/ends_with_test.h"
+
 namespace tunelark::test {
 
 ActivationBus::ActivationBus() {
@@ -15,8 +17,8 @@ ActivationBus::ActivationBus() {
   gint out = -1;
   GError *error = nullptr;
   if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar **>(argv), nullptr,
-                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                                nullptr, &pid_, nullptr, &out, nullptr, &error)) {
+                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                                end_with_test, test_process(), &pid_, nullptr, &out, nullptr, &error)) {
     ADD_FAILURE() << "cannot start dbus-daemon: " << error->message;
     g_error_free(error);
     return;

@@ -352,14 +352,18 @@ std::string SkinDir::add(const std::string &name, int width, int height, const s
 }
 
 void GtkTest::TearDown() {
-  for (GtkWidget *widget : kept_)
+  for (GtkWidget *widget : kept_) {
     gtk_widget_destroy(widget);
+    g_object_unref(widget);
+  }
   kept_.clear();
   settle();
 }
 
 GtkWidget *GtkTest::keep(GtkWidget *widget) {
-  kept_.push_back(widget);
+  // A reference of the test's own: a widget in no container stays floating, and destroying it
+  // drops no reference.
+  kept_.push_back(GTK_WIDGET(g_object_ref_sink(widget)));
   return widget;
 }
 

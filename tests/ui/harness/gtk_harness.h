@@ -128,11 +128,12 @@ class SkinDir {
   std::string dir_;
 };
 
-// Base of GTK tests: destroys the windows that a test made through `keep`.
+// Base of GTK tests: destroys and frees the widgets that a test made through `keep`.
 class GtkTest : public ::testing::Test {
  protected:
   void TearDown() override;
-  // Destroys `widget` when the test ends.
+  // Destroys `widget` when the test ends and frees it, whether or not it was put in a container.
+  // What refers to it must be gone by then.
   GtkWidget *keep(GtkWidget *widget);
 
  private:

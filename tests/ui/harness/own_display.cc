@@ -5,7 +5,6 @@
 #include <glib/gstdio.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "tests/support/ends_with_test.h"
 
 namespace gtk_test {
 namespace {
@@ -89,13 +90,11 @@ std::string start_own_display() {
   // GTK 2 draws without GL: leaving GLX out spares the server loading Mesa, half its start-up.
   const char *argv[] = {xvfb,        "-displayfd", ready_fd.c_str(), "-screen", "0", "800x480x24",
                         "-nolisten", "tcp",        "-noreset",       "-extension", "GLX", nullptr};
-  const pid_t parent = getpid();
+  const gpointer parent = tunelark::test::test_process();
   const pid_t server = fork();
   if (server == 0) {
     // Only async-signal-safe calls from here to exec.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent)
-      _exit(1);  // the test ended before the signal was armed
+    tunelark::test::end_with_test(parent);
     dup2(log_fd, STDOUT_FILENO);
     dup2(log_fd, STDERR_FILENO);
     fcntl(ready[1], F_SETFD, 0);

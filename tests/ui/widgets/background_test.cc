@@ -83,10 +83,9 @@ TEST_F(BackgroundTest, AGrowingBackgroundKeepsItsEdgesOnceAndRepeatsItsMiddle) {
 }
 
 TEST_F(BackgroundTest, UnrealizedOrMissingWidgetIsLeftAlone) {
-  GtkWidget *separator = plovan_separator_new();
+  GtkWidget *separator = keep(plovan_separator_new());
   plovan_widget_set_background_file(separator, "/nonexistent.png", FALSE);
   plovan_widget_set_background_file(nullptr, "/nonexistent.png", FALSE);
-  gtk_widget_destroy(separator);
 }
 
 // Skin files are outside input: a damaged one leaves the widget without that image (the animation

@@ -140,7 +140,7 @@ TEST_F(LabelledButtonTest, WidthPicksTheSkinAndNegativeHeightMeans35) {
 
 TEST_F(LabelledButtonTest, AllocationChangingOneSideKeepsTheImage) {
   skins.add("search_dlg_empty_btn.png", 10, 10, palette::green);
-  GtkWidget *button = plovan_button_new_with_label("Wide", 100, 30, &background);
+  GtkWidget *button = keep(plovan_button_new_with_label("Wide", 100, 30, &background));
   GdkPixbuf *image = PLOVAN_BUTTON(button)->image;
   GtkAllocation wider{0, 0, 140, 30};
   gtk_widget_size_allocate(button, &wider);
@@ -150,15 +150,13 @@ TEST_F(LabelledButtonTest, AllocationChangingOneSideKeepsTheImage) {
   gtk_widget_size_allocate(button, &both);
   EXPECT_EQ(gdk_pixbuf_get_width(PLOVAN_BUTTON(button)->image), 150);
   EXPECT_EQ(gdk_pixbuf_get_height(PLOVAN_BUTTON(button)->image), 40);
-  gtk_widget_destroy(button);
 }
 
 TEST_F(LabelledButtonTest, SetLabelOnPlainButtonOnlyRedraws) {
-  GtkWidget *plain = plovan_button_new();
+  GtkWidget *plain = keep(plovan_button_new());
   plovan_button_set_label(PLOVAN_BUTTON(plain), "ignored");
   EXPECT_EQ(PLOVAN_BUTTON(plain)->label, nullptr);
   plovan_button_set_label(nullptr, "ignored");
-  gtk_widget_destroy(plain);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(CellRendererTest, SelectedTextStaysVisibleOverTheSelection) {
 }
 
 TEST(CellText, MarkupAndEncodings) {
-  GtkWidget *list = gtk_tree_view_new();
+  GtkWidget *list = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new()));
   PangoFontDescription *font = pango_font_description_from_string("Sans 12");
   struct Case {
     const char *what;
@@ -134,6 +134,7 @@ TEST(CellText, MarkupAndEncodings) {
   }
   pango_font_description_free(font);
   gtk_widget_destroy(list);
+  g_object_unref(list);
 }
 
 TEST(CellRendererProperties, TextAndPixbufAreKept) {
