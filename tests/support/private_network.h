@@ -2,10 +2,10 @@
 // test program (tunelark_test_private_network), the library moves the process into a user and a
 // network namespace of its own before main, while it has one thread (the kernel refuses a
 // threaded process a user namespace), with only its loopback, up. The process keeps its user and
-// group ids there, and every capability inside its namespaces (it drops them at an exec, so
-// that the programs it starts run as before), so that it can set a packet filter on its own
-// network with nftables (libnftables, no command). Every process the test starts shares that
-// network; a bus or a display whose address is a path stays reachable.
+// group ids there, and every capability inside its namespaces, so that it sets a packet filter
+// on its own network itself with nftables (libnftables: no command, whose exec would drop the
+// capabilities of a user other than root). Every process the test starts shares that network;
+// a bus or a display whose address is a path stays reachable.
 #pragma once
 
 #include <cstdint>
