@@ -16,8 +16,11 @@ struct soap;
 //   once. A host name is resolved first, each address family on a thread of its own (resolver.h),
 //   once per host and family for every call of the client (the pool's name_cache.h), waited for
 //   in the same way but within the call's whole bound (transfer_timeout), and left behind when
-//   the wait ends; the connect goes on with the first family answered (host_lookup.h), and the
-//   connect time-out counts from the connect. The server's certificate is verified against
+//   the wait ends; the connect goes on with the first family answered (host_lookup.h), the
+//   host's addresses taking turns (RFC 8305 section 5: the next begins 250 ms after the last,
+//   or when it failed, the earlier still running; the first connected wins, on a socket of its
+//   own that the pool knows from its creation), and the connect time-out counts from the
+//   connect. The server's certificate is verified against
 //   the CA and checked against the host; a TLS session the pool keeps for the service end is
 //   offered, once. A connect the way turned away is told to the pool with the moment it began
 //   (TunelarkConnectionPool::note_refused); a use whose connections are extra ones

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "tests/client/client_fixture.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/private_network.h"
+#include "tests/support/scope_end.h"
+#include "tests/support/unanswered_names.h"
 
 namespace {
 
@@ -53,16 +56,29 @@ class NetworkClient : public ::testing::Test {
     answer_once("addTrackToLibrary", kTrackAdded, kTrackAdded);
     sign_in_through(link);
   }
-  // The client, made anew, reaches the service through `front` and is signed in.
-  void sign_in_through(LinkProxy &front) {
-    tunelark_destroy(std::exchange(client, nullptr));
+  // The client, made anew, reaches the service through `front` and is signed in;
+  // `receive_bound` as for make_client.
+  void sign_in_through(LinkProxy &front, int receive_bound = 0) {
     front.set_target(service.port());
-    TunelarkSettings settings = test_settings(certificates, "https://localhost:" + std::to_string(front.port()));
-    settings.catalogue_service_url = settings.secure_service_url;
-    tunelark_settings_install(settings);
-    client = tunelark_init();
+    make_client(front.port(), receive_bound);
     ASSERT_NE(client, nullptr);
     ASSERT_EQ(tunelark_login(client, "member", "secret", nullptr), TUNELARK_ERROR_NONE);
+  }
+  // The client, made anew, for the service at localhost:`port` (both hosts, HTTPS).
+  // `receive_bound`: the reads' and changes' receive time-out in seconds, shorter than the
+  // client's 4 s where a test needs it to run out; `kept_idle`: the kept connections' idle limit
+  // setting.
+  void make_client(std::uint16_t port, int receive_bound = 0, const std::string &kept_idle = "") {
+    tunelark_destroy(std::exchange(client, nullptr));
+    TunelarkSettings settings = test_settings(certificates, "https://localhost:" + std::to_string(port));
+    settings.catalogue_service_url = settings.secure_service_url;
+    settings.kept_idle_seconds = kept_idle;
+    tunelark_settings_install(settings);
+    client = tunelark_init();
+    if (client != nullptr && receive_bound > 0) {
+      for (TunelarkSoap *use : {client->account_soap.get(), client->library_soap.get()})
+        use->context()->recv_timeout = receive_bound;  // the calls' contexts are copies made from it
+    }
   }
   void TearDown() override {
     tunelark_destroy(client);
@@ -276,6 +292,63 @@ TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOnlyARequestThatWasNeverAck
   link.silence_links();
   tunelark_drop_connections(client);
   EXPECT_TRUE(change());
+}
+
+// A host's addresses take turns: where one of them drops every packet (a network whose IPv6
+// goes nowhere, one of two nodes down), a connect there costs the next address's turn, not the
+// call's 4-s bound. The sign-in, a read and a change on its kept connection, and a read on a new
+// connection once the idle limit closed that one, each succeed within 1.5 s. The service's name
+// answers the case's addresses; two relays stand for two IPv4 nodes, on the same port.
+TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  LinkProxy first({}, LinkProxy::Mode::relay, "127.0.0.2");
+  LinkProxy second({}, LinkProxy::Mode::relay, "127.0.0.3", first.port());
+  first.set_target(service.port());
+  second.set_target(service.port());
+  struct Case {
+    const char *name;
+    std::vector<std::string> addresses;  // the name's, IPv6 first as the client takes them
+    const char *dead;                    // the address that drops every packet
+    std::uint16_t port;
+  };
+  const Case cases[] = {
+      {"IPv6 goes nowhere", {"::1", "127.0.0.1"}, "::1", service.port()},
+      {"the first node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.2", first.port()},
+      {"the second node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.3", first.port()},
+  };
+  const tunelark::test::ScopeEnd known([] {
+    tunelark::test::answer_name("localhost", "");
+    TunelarkConnectionPool::names().forget();
+  });
+  auto timed = [](const std::function<bool()> &call) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool succeeded = call();
+    return std::make_pair(succeeded, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start));
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const tunelark::test::ScopeEnd passed([] { tunelark::test::pass_dropped_packets(); });
+    TunelarkConnectionPool::names().forget();
+    tunelark::test::answer_name("localhost", c.addresses);
+    std::string error;
+    ASSERT_TRUE(tunelark::test::drop_packets_of(c.dead, c.port, &error)) << error;
+    make_client(c.port, 0, "1");
+    ASSERT_NE(client, nullptr);
+    std::vector<std::pair<const char *, std::pair<bool, std::chrono::milliseconds>>> outcomes;
+    outcomes.emplace_back(
+        "sign-in", timed([&] { return tunelark_login(client, "member", "secret", nullptr) == TUNELARK_ERROR_NONE; }));
+    outcomes.emplace_back("read", timed([&] { return read(); }));
+    outcomes.emplace_back("change", timed([&] { return change(); }));
+    for (int i = 0; i < 500 && client->pool->kept_count() > 0; ++i)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(client->pool->kept_count(), 0u) << "the idle limit closed nothing";
+    outcomes.emplace_back("read after the idle close", timed([&] { return read(); }));
+    for (const auto &[what, outcome] : outcomes) {
+      EXPECT_TRUE(outcome.first) << what;
+      EXPECT_LT(outcome.second, 1500ms) << what;
+    }
+  }
 }
 
 // A sign-in while other calls are held at the service waits for none of them; the held calls'
