@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <stdsoap2.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <linux/sockios.h>
@@ -117,18 +118,6 @@ int close_socket(struct soap *soap, SOAP_SOCKET socket) {
   return SOAP_OK;
 }
 
-int close_without_waiting(struct soap *soap) {
-  // Only when the socket is the connection's own: a TLS state left over from a socket closed
-  // elsewhere must not write anything.
-  TunelarkConnection connection{soap_valid_socket(soap->socket) ? soap->socket : -1, soap->ssl};
-  tunelark_tls_close_without_waiting(connection);
-  soap->ssl = nullptr;
-  if (soap_valid_socket(soap->socket))
-    soap->fclosesocket(soap, soap->socket);
-  soap->socket = SOAP_INVALID_SOCKET;
-  return SOAP_OK;
-}
-
 // Whether a connection is gone: the peer closed or reset it, or the pool shut it down. Not when
 // it is open with nothing to read, as when a receive's bound ran out while the peer works on: an
 // exchange that failed so is not asked again, unless its request never reached the peer (below).
@@ -145,6 +134,31 @@ bool hung_up(int socket) {
 bool request_unacknowledged(int socket) {
   int queued = 0;
   return ::ioctl(socket, SIOCOUTQ, &queued) == 0 && queued > 0;
+}
+
+// Makes the close of `socket` a reset when the peer's TCP has not acknowledged all that was
+// written on it (request_unacknowledged): the kernel would go on sending the request after the
+// close, and deliver it when the path comes back, long after the call failed (a change the user
+// was told failed would be made then). A request the peer acknowledged is closed as any other.
+// Whether it will be reset.
+bool reset_if_unacknowledged(int socket) {
+  const linger reset{1, 0};
+  return request_unacknowledged(socket) && ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset) == 0;
+}
+
+int close_without_waiting(struct soap *soap) {
+  // Asked first: a close_notify would queue behind the request. A connection reset writes
+  // nothing more.
+  const bool reset = soap_valid_socket(soap->socket) && reset_if_unacknowledged(soap->socket);
+  // Only when the socket is the connection's own: a TLS state left over from a socket closed
+  // elsewhere must not write anything.
+  TunelarkConnection connection{soap_valid_socket(soap->socket) && !reset ? soap->socket : -1, soap->ssl};
+  tunelark_tls_close_without_waiting(connection);
+  soap->ssl = nullptr;
+  if (soap_valid_socket(soap->socket))
+    soap->fclosesocket(soap, soap->socket);
+  soap->socket = SOAP_INVALID_SOCKET;
+  return SOAP_OK;
 }
 
 // A send or receive on `soap` failed before any byte of an answer came: when its connection is

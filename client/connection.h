@@ -29,7 +29,9 @@ struct soap;
 // - poll: whether a kept connection may carry the next call.
 // - close: frees the TLS state and closes the socket without waiting for the peer: a close_notify
 //   is sent only if the socket takes it at once, and the peer's is never awaited (the runtime
-//   waits up to 5 s for it, which a dead connection never sends).
+//   waits up to 5 s for it, which a dead connection never sends). A connection whose peer has
+//   not acknowledged all that was written on it is reset instead, with no close_notify, so that
+//   the kernel never delivers a failed call's request later.
 // - send and receive: with SIGPIPE held back on the calling thread, so that a connection the peer
 //   reset fails its call instead of ending the process (a TLS read may write too); the open, the
 //   poll and the close do the same. The first bytes a call receives are told to its owner

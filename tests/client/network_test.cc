@@ -294,6 +294,34 @@ TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOnlyARequestThatWasNeverAck
   EXPECT_TRUE(change());
 }
 
+// A call given up with its request unacknowledged (its kept connection's path died unseen, and
+// its receive bound ran out) stays failed: when the path comes back, the kernel delivers nothing
+// of it, however long it would go on retransmitting. A change that failed never reaches the
+// service; a read, asked again on a new connection, reaches it once. The receive bound is 1 s
+// here; the path comes back just after the calls failed, and the service is watched for 6 s,
+// which holds the kernel's next two retransmissions of each request (they go from 200 ms on,
+// each interval twice the last).
+TEST_F(NetworkClient, ACallThatFailedOnADeadPathNeverReachesTheServiceWhenThePathComesBack) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  const tunelark::test::ScopeEnd passed([] { tunelark::test::pass_dropped_packets(); });
+  LinkProxy dying;  // which no earlier client used
+  sign_in_through(dying, 1);
+  ASSERT_TRUE(read());
+  const size_t reads = count("getAccountProperties"), changes = count("addTrackToLibrary");
+  ASSERT_EQ(tunelark::test::black_hole_links(dying), 1);
+  EXPECT_TRUE(read());  // asked again on a new connection, which is kept
+  ASSERT_EQ(tunelark::test::black_hole_links(dying), 1);
+  EXPECT_FALSE(change());
+  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
+  EXPECT_EQ(count("addTrackToLibrary") - changes, 0u);
+
+  const size_t requests = service.request_count();
+  tunelark::test::pass_dropped_packets();
+  EXPECT_FALSE(service.wait_for_requests(requests + 1, 6s)) << "a request that failed came late";
+  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
+  EXPECT_EQ(count("addTrackToLibrary") - changes, 0u);
+}
+
 // A host's addresses take turns: where one of them drops every packet (a network whose IPv6
 // goes nowhere, one of two nodes down), a connect there costs the next address's turn, not the
 // call's 4-s bound. The sign-in, a read and a change on its kept connection, and a read on a new
