@@ -190,14 +190,15 @@ TEST_F(NetworkClient, ARequestTheNetworkChangeStoppedBeforeItWentGoesOnceMore) {
 // that resets its connections after each answer loses the answers with them); the call then fails
 // before any byte of an answer. Only a call that reads goes once more, on a new connection, and
 // only once; a change is never sent twice, and neither is a call whose answer had begun. A read
-// held past its receive bound (4 s) on a live connection is not sent again either: the server
-// is still working on it, and the user would wait twice.
+// held past its receive bound (4 s; 1 s here) on a live connection is not sent again either:
+// the server is still working on it, and the user would wait twice.
 TEST_F(NetworkClient, OnlyAReadWhoseConnectionWasLostGoesOnceMore) {
+  sign_in_through(link, 1);
   HttpResponse head_only = kProperties;
   head_only.close_after = 0;
   const HttpResponse dropped{.drop = true};
   HttpResponse held = kProperties;
-  held.delay = 6s;
+  held.delay = 3s;
   struct Case {
     const char *name;
     const char *operation;
@@ -255,6 +256,7 @@ TEST_F(NetworkClient, OnlyAReadWhoseConnectionWasLostGoesOnceMore) {
 // the next call, which then needs no bound to succeed.
 TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOnlyARequestThatWasNeverAcknowledgedIsAskedAgain) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  sign_in_through(link, 1);  // the receive bound (4 s) runs out in each case
   struct Case {
     const char *name;
     bool dead_path;  // a faithful black hole; otherwise the proxy reads and drops
@@ -415,6 +417,10 @@ TEST_F(NetworkClient, ASignInWaitsForNoCallAndTheSameProxyKeepsTheConnections) {
 // connection closes the client's other kept connections to that host, which died with it, so
 // the next call opens a new one instead of waiting out its own receive time-out.
 TEST_F(NetworkClient, ALinkThatDiedUnseenIsLearnedOnce) {
+  // A link of its own, which no earlier client used; the dead connection's receive bound (4 s)
+  // runs out.
+  LinkProxy dying;
+  sign_in_through(dying, 1);
   // Two calls at once leave two kept connections.
   std::atomic<int> arrived{0};
   service.on_operation("getAccountProperties", [&](const HttpRequest &) {
@@ -428,15 +434,15 @@ TEST_F(NetworkClient, ALinkThatDiedUnseenIsLearnedOnce) {
   beside.join();
   ASSERT_EQ(arrived, 2);
   ASSERT_EQ(client->pool->kept_count(), 2u);
-  ASSERT_EQ(link.silence_links(), 2u);
+  ASSERT_EQ(dying.silence_links(), 2u);
 
   const size_t changes = count("addTrackToLibrary");
   EXPECT_FALSE(change());  // on a dead connection: no answer comes
   EXPECT_EQ(client->pool->kept_count(), 0u);
-  const size_t lost = link.lost_bytes();
+  const size_t lost = dying.lost_bytes();
   EXPECT_TRUE(change());  // a new connection, not the other dead one
   // Nothing but a close alert went into the dead link, no request.
-  EXPECT_LT(link.lost_bytes() - lost, 100u);
+  EXPECT_LT(dying.lost_bytes() - lost, 100u);
   EXPECT_LE(count("addTrackToLibrary") - changes, 2u);
 }
 
