@@ -327,8 +327,9 @@ TEST_F(NetworkClient, ACallThatFailedOnADeadPathNeverReachesTheServiceWhenThePat
 // A host's addresses take turns: where one of them drops every packet (a network whose IPv6
 // goes nowhere, one of two nodes down), a connect there costs the next address's turn, not the
 // call's 4-s bound. The sign-in, a read and a change on its kept connection, and a read on a new
-// connection once the idle limit closed that one, each succeed within 1.5 s. The service's name
-// answers the case's addresses; two relays stand for two IPv4 nodes, on the same port.
+// connection once the idle limit closed that one, each succeed within 1.5 s, also where the
+// good address's family answers after the connect began. The service's name answers the case's
+// addresses; two relays stand for two IPv4 nodes, on the same port.
 TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
   LinkProxy first({}, LinkProxy::Mode::relay, "127.0.0.2");
@@ -340,13 +341,16 @@ TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
     std::vector<std::string> addresses;  // the name's, IPv6 first as the client takes them
     const char *dead;                    // the address that drops every packet
     std::uint16_t port;
+    std::chrono::milliseconds ipv4_later;  // how long after its question the IPv4 answer comes
   };
   const Case cases[] = {
-      {"IPv6 goes nowhere", {"::1", "127.0.0.1"}, "::1", service.port()},
-      {"the first node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.2", first.port()},
-      {"the second node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.3", first.port()},
+      {"IPv6 goes nowhere", {"::1", "127.0.0.1"}, "::1", service.port(), 0ms},
+      {"IPv6 goes nowhere, IPv4 answered late", {"::1", "127.0.0.1"}, "::1", service.port(), 300ms},
+      {"the first node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.2", first.port(), 0ms},
+      {"the second node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.3", first.port(), 0ms},
   };
   const tunelark::test::ScopeEnd known([] {
+    tunelark::test::delay_name("", 0ms);
     tunelark::test::answer_name("localhost", "");
     TunelarkConnectionPool::names().forget();
   });
@@ -361,6 +365,7 @@ TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
     const tunelark::test::ScopeEnd passed([] { tunelark::test::pass_dropped_packets(); });
     TunelarkConnectionPool::names().forget();
     tunelark::test::answer_name("localhost", c.addresses);
+    tunelark::test::delay_name("localhost", c.ipv4_later, AF_INET);
     std::string error;
     ASSERT_TRUE(tunelark::test::drop_packets_of(c.dead, c.port, &error)) << error;
     make_client(c.port, 0, "1");
