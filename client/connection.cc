@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <stdsoap2.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <linux/sockios.h>
@@ -25,10 +26,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "client/connection_pool.h"
 #include "client/host_lookup.h"
@@ -115,18 +118,6 @@ int close_socket(struct soap *soap, SOAP_SOCKET socket) {
   return SOAP_OK;
 }
 
-int close_without_waiting(struct soap *soap) {
-  // Only when the socket is the connection's own: a TLS state left over from a socket closed
-  // elsewhere must not write anything.
-  TunelarkConnection connection{soap_valid_socket(soap->socket) ? soap->socket : -1, soap->ssl};
-  tunelark_tls_close_without_waiting(connection);
-  soap->ssl = nullptr;
-  if (soap_valid_socket(soap->socket))
-    soap->fclosesocket(soap, soap->socket);
-  soap->socket = SOAP_INVALID_SOCKET;
-  return SOAP_OK;
-}
-
 // Whether a connection is gone: the peer closed or reset it, or the pool shut it down. Not when
 // it is open with nothing to read, as when a receive's bound ran out while the peer works on: an
 // exchange that failed so is not asked again, unless its request never reached the peer (below).
@@ -143,6 +134,31 @@ bool hung_up(int socket) {
 bool request_unacknowledged(int socket) {
   int queued = 0;
   return ::ioctl(socket, SIOCOUTQ, &queued) == 0 && queued > 0;
+}
+
+// Makes the close of `socket` a reset when the peer's TCP has not acknowledged all that was
+// written on it (request_unacknowledged): the kernel would go on sending the request after the
+// close, and deliver it when the path comes back, long after the call failed (a change the user
+// was told failed would be made then). A request the peer acknowledged is closed as any other.
+// Whether it will be reset.
+bool reset_if_unacknowledged(int socket) {
+  const linger reset{1, 0};
+  return request_unacknowledged(socket) && ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset) == 0;
+}
+
+int close_without_waiting(struct soap *soap) {
+  // Asked first: a close_notify would queue behind the request. A connection reset writes
+  // nothing more.
+  const bool reset = soap_valid_socket(soap->socket) && reset_if_unacknowledged(soap->socket);
+  // Only when the socket is the connection's own: a TLS state left over from a socket closed
+  // elsewhere must not write anything.
+  TunelarkConnection connection{soap_valid_socket(soap->socket) && !reset ? soap->socket : -1, soap->ssl};
+  tunelark_tls_close_without_waiting(connection);
+  soap->ssl = nullptr;
+  if (soap_valid_socket(soap->socket))
+    soap->fclosesocket(soap, soap->socket);
+  soap->socket = SOAP_INVALID_SOCKET;
+  return SOAP_OK;
 }
 
 // A send or receive on `soap` failed before any byte of an answer came: when its connection is
@@ -194,6 +210,11 @@ size_t recv_held_back(struct soap *soap, char *data, size_t length) {
 // A bound of a stage of the opening as a point in time.
 using Deadline = std::chrono::steady_clock::time_point;
 
+// How long a connect attempt goes alone before the host's next address gets its turn (RFC 8305's
+// connection attempt delay, GLib's and libcurl's too): an address whose packets vanish (a broken
+// IPv6 route, a node that is down) costs this much, never the call.
+constexpr std::chrono::milliseconds kConnectionAttemptDelay{250};
+
 // One of the context's time-outs as the runtime reads it: seconds, or microseconds when
 // negative; none (0) waits as long as the peer takes, which abort still ends.
 std::chrono::microseconds bound(int timeout) {
@@ -204,13 +225,22 @@ std::chrono::microseconds bound(int timeout) {
   return std::chrono::hours(24);
 }
 
+// Milliseconds from now until `until` for poll(), rounded up, none when it has passed.
+int poll_bound(Deadline until) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, 60000));
+}
+
 // One connection being opened: every wait is bounded by the deadline and ends when the pool
-// ends the socket. The name's resolution is bounded by the call's whole time (transfer_timeout):
-// a slow name service is no dead host, and its answer serves every later call (name_cache.h). The
-// connect goes on with the first address family answered (host_lookup.h), and a family that
-// answers later is tried when every earlier address failed. The connect, the tunnel and the
-// handshake together by the connect time-out, counted from the connect. A failure leaves the
-// context's error set, as the runtime's connect would.
+// ends a socket of it. The name's resolution is bounded by the call's whole time
+// (transfer_timeout): a slow name service is no dead host, and its answer serves every later call
+// (name_cache.h). The connect goes on with the first address family answered (host_lookup.h); the
+// host's addresses take turns (RFC 8305 section 5): the next one's attempt begins
+// kConnectionAttemptDelay after the last began, or as soon as that one failed, the earlier ones
+// still running, and the first connected wins; a family that answers later joins the turns. The
+// connect, the tunnel and the handshake together by the connect time-out, counted from the
+// connect. A failure leaves the context's error set, as the runtime's connect would. The thread of
+// the call that opens the connection.
 class Opening {
  public:
   Opening(struct soap *soap, TunelarkConnectionPool *pool)
@@ -222,6 +252,7 @@ class Opening {
     }
     if (socket_ >= 0)
       close_socket(soap_, socket_);
+    close_attempts();
   }
 
   // Each step is false, with the context's error set, when it failed. The socket, connected to
@@ -255,6 +286,10 @@ class Opening {
   }
 
  private:
+  // What ended a wait of the connect's: the pool ended a socket of it (or aborted), or the call
+  // was given up.
+  enum class Stop { none, ended, given_up };
+
   // The addresses of `host` to go on with, empty with the error set when there are none: the
   // lookup's first list (wait_for_lookup). The lookup stays in lookup_.
   TunelarkAddresses resolve(const char *host);
@@ -263,9 +298,17 @@ class Opening {
   // own that the pool ends (see resolver.h): the deadline, abort and a connectivity change leave
   // them behind, with the error set.
   bool wait_for_lookup();
-  // Hands socket_ to the pool; false, with the error set, when the client is going away (the
-  // socket is then closed as any other: by its step, or with the opening).
-  bool adopt();
+  // Begins a connect to `address` (attempts_), or connects at once (socket_): false, with `error`
+  // set, when it failed at once; `stop` when the client is going away or gave the call up.
+  bool begin_attempt(const addrinfo &address, int port, int &error, Stop &stop);
+  // Waits for the attempts under way and for a family still to answer (`lookup_socket`, or -1)
+  // until `until`; what stopped the wait early, if anything.
+  Stop wait_for_attempts(int lookup_socket, Deadline until, std::vector<pollfd> &watch);
+  // Closes the attempts under way: one that lost to another address's teaches nothing.
+  void close_attempts();
+  // Hands `socket` to the pool; false, with the error set, when the client is going away or the
+  // call was given up (the socket is then closed as any other: by its step, or with the opening).
+  bool adopt(int socket);
   // Waits until the socket is ready for `events`: false at `until` (the deadline unless said), or
   // when the pool ended it.
   bool wait(short events) { return wait(events, deadline_); }
@@ -279,13 +322,18 @@ class Opening {
     refused_ = !ended();
     return fail(reason, detail, error);
   }
-  // Whether the pool ended the socket; remembered for ended_by_pool().
-  bool ended() {
-    if (pool_ == nullptr || pool_->current(socket_))
+  // Whether the pool ended `socket` (socket_ unless said); remembered for ended_by_pool().
+  bool ended() { return ended(socket_); }
+  bool ended(int socket) {
+    if (pool_ == nullptr || pool_->current(socket))
       return false;
     // Abort ends every socket too, but a client going away sends nothing more.
     ended_by_pool_ = ended_by_pool_ || !pool_->aborted();
     return true;
+  }
+  bool given_up() const {
+    const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
+    return owner != nullptr && owner->given_up();
   }
 
   struct soap *soap_;
@@ -295,6 +343,9 @@ class Opening {
   std::optional<TunelarkHostLookup> lookup_;
   // What the pool ends this opening by: the signal of a name's resolution, then the connection.
   int socket_ = -1;
+  // The sockets of the connects under way to the host's addresses, the oldest first, while none
+  // has won; the pool's.
+  std::vector<int> attempts_;
   SSL *ssl_ = nullptr;
   bool refused_ = false;
   bool ended_by_pool_ = false;
@@ -302,14 +353,13 @@ class Opening {
 
 bool Opening::wait(short events, Deadline until) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     // Until the deadline: an abort or a connectivity change shuts the socket down, which wakes
     // the poll at once. One that came before the connect began had nothing to shut down yet:
     // ended() sees it.
-    if (left.count() <= 0 || ended())
+    if (std::chrono::steady_clock::now() >= until || ended())
       return false;
     pollfd watch{socket_, events, 0};
-    const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+    const int ready = ::poll(&watch, 1, poll_bound(until));
     if (ready < 0 && errno != EINTR)
       return false;
     if (ended())
@@ -319,15 +369,15 @@ bool Opening::wait(short events, Deadline until) {
   }
 }
 
-bool Opening::adopt() {
+bool Opening::adopt(int socket) {
   if (pool_ == nullptr)
     return true;
   const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
-  if (!pool_->adopt(socket_, owner != nullptr ? owner->call_member(soap_) : pool_->member(), soap_,
+  if (!pool_->adopt(socket, owner != nullptr ? owner->call_member(soap_) : pool_->member(), soap_,
                     owner != nullptr && owner->extra()))
     return fail("Connection refused", "The client is closing");
   // Given up before the pool knew the socket: the give-up's end did not reach it.
-  if (owner != nullptr && owner->given_up())
+  if (given_up())
     return fail("Connection refused", "The call was given up");
   return true;
 }
@@ -335,7 +385,7 @@ bool Opening::adopt() {
 bool Opening::wait_for_lookup() {
   for (int socket; (socket = lookup_->wait_socket()) >= 0;) {
     socket_ = socket;
-    const bool adopted = adopt();
+    const bool adopted = adopt(socket_);
     // Not past the deadline, nor past the rest of the resolution delay, which a timer ends.
     const bool woken =
         adopted && wait(POLLIN, std::min(deadline_, std::chrono::steady_clock::now() + lookup_->ready_within()));
@@ -367,62 +417,176 @@ TunelarkAddresses Opening::resolve(const char *host) {
   return addresses;
 }
 
+bool Opening::begin_attempt(const addrinfo &address, int port, int &error, Stop &stop) {
+  const int socket = ::socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (socket < 0) {
+    error = errno;
+    return false;
+  }
+  if (!adopt(socket)) {
+    close_socket(soap_, socket);
+    stop = given_up() ? Stop::given_up : Stop::ended;
+    return false;
+  }
+  const int one = 1;
+  ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  const sockaddr_storage target = tunelark_address_with_port(address, port);
+  if (::connect(socket, reinterpret_cast<const sockaddr *>(&target), address.ai_addrlen) == 0) {
+    socket_ = socket;
+    return true;
+  }
+  error = errno;
+  if (error == EINPROGRESS) {
+    attempts_.push_back(socket);
+    return true;
+  }
+  close_socket(soap_, socket);
+  return false;
+}
+
+Opening::Stop Opening::wait_for_attempts(int lookup_socket, Deadline until, std::vector<pollfd> &watch) {
+  watch.clear();
+  for (const int attempt : attempts_)
+    watch.push_back({attempt, POLLOUT, 0});
+  if (lookup_socket >= 0)
+    watch.push_back({lookup_socket, POLLIN, 0});
+  // An abort or a connectivity change shuts every socket down, which wakes the poll at once; a
+  // give-up those of the call. One that came before a socket was adopted: ended() sees it.
+  if (::poll(watch.data(), watch.size(), poll_bound(until)) < 0 && errno != EINTR)
+    watch.clear();
+  const bool was_ended = std::any_of(watch.begin(), watch.end(), [&](const pollfd &w) { return ended(w.fd); });
+  if (was_ended || (pool_ != nullptr && pool_->aborted()))
+    return Stop::ended;
+  return given_up() ? Stop::given_up : Stop::none;
+}
+
+void Opening::close_attempts() {
+  for (const int attempt : attempts_) {
+    if (pool_ != nullptr)
+      pool_->close_attempt(attempt);
+    else
+      ::close(attempt);
+  }
+  attempts_.clear();
+}
+
 bool Opening::connect(const char *host, int port) {
-  TunelarkAddresses addresses = resolve(host);
-  if (addresses == nullptr)
+  TunelarkAddresses first = resolve(host);
+  if (first == nullptr)
     return false;
   deadline_ = std::chrono::steady_clock::now() + bound(soap_->connect_timeout);
-  // After the last address, those of a family that answered since, or answers within the bound.
-  auto next = [&](const addrinfo *address) -> const addrinfo * {
-    if (address->ai_next != nullptr)
-      return address->ai_next;
-    addresses = wait_for_lookup() ? lookup_->addresses() : nullptr;
-    return addresses.get();
+  // The addresses still to try, in turn; the lists they point into are held by `lists`.
+  std::vector<TunelarkAddresses> lists;
+  std::deque<const addrinfo *> turns;
+  auto join = [&](TunelarkAddresses list) {
+    for (const addrinfo *address = list.get(); address != nullptr; address = address->ai_next)
+      turns.push_back(address);
+    lists.push_back(std::move(list));
   };
+  join(std::move(first));
+  // When the next address's turn comes.
+  Deadline next_turn = std::chrono::steady_clock::now();
   int error = ECONNREFUSED;
-  // Whether every address was tried and none took the connection.
+  // Whether every address tried failed: refused, unreachable or silent past the bound; not ended
+  // by the client (ECONNABORTED).
   bool every_address_failed = true;
-  for (const addrinfo *address = addresses.get(); address != nullptr; address = next(address)) {
-    socket_ = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket_ < 0) {
-      error = errno;
-      every_address_failed = false;
-      continue;
-    }
-    if (!adopt())
-      return false;
-    const int one = 1;
-    ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const sockaddr_storage target = tunelark_address_with_port(*address, port);
-    if (::connect(socket_, reinterpret_cast<const sockaddr *>(&target), address->ai_addrlen) == 0)
-      return true;
-    error = errno;
-    if (error == EINPROGRESS && wait(POLLOUT)) {
-      socklen_t length = sizeof error;
-      if (::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 && !ended())
-        return true;
-    } else if (error == EINPROGRESS) {
-      error = ended() ? ECONNABORTED : ETIMEDOUT;
-    }
-    close_socket(soap_, socket_);
-    socket_ = -1;
-    // Refused, unreachable or silent past the bound; not ended by the client (ECONNABORTED).
+  auto failed = [&](int attempt_error) {
+    error = attempt_error;
     every_address_failed = every_address_failed && (error == ECONNREFUSED || error == ETIMEDOUT ||
                                                     error == EHOSTUNREACH || error == ENETUNREACH);
-    if (pool_ != nullptr && pool_->aborted()) {
-      every_address_failed = false;
+  };
+  Stop stop = Stop::none;
+  std::vector<pollfd> watch;
+  for (;;) {
+    // A family that answered since joins the turns.
+    if (lookup_->ready()) {
+      if (TunelarkAddresses later = lookup_->addresses())
+        join(std::move(later));
+    }
+    while (!turns.empty() && stop == Stop::none && std::chrono::steady_clock::now() >= next_turn) {
+      const addrinfo *address = turns.front();
+      turns.pop_front();
+      int attempt_error = 0;
+      if (begin_attempt(*address, port, attempt_error, stop)) {
+        if (socket_ >= 0) {
+          close_attempts();
+          return true;
+        }
+        next_turn = std::chrono::steady_clock::now() + kConnectionAttemptDelay;
+      } else if (stop == Stop::none) {
+        failed(attempt_error);  // the next address goes at once
+      }
+    }
+    if (stop != Stop::none || (attempts_.empty() && turns.empty() && !lookup_->pending()))
+      break;
+    if (std::chrono::steady_clock::now() >= deadline_) {
+      // Those still under way were silent past the bound.
+      if (!attempts_.empty())
+        failed(ETIMEDOUT);
       break;
     }
+    // A family still to answer may bring more addresses; one that answered just now joins first.
+    int lookup_socket = -1;
+    if (lookup_->pending() && (lookup_socket = lookup_->wait_socket()) < 0 && lookup_->ready())
+      continue;
+    if (lookup_socket >= 0 && !adopt(lookup_socket)) {
+      lookup_->leave(lookup_socket);
+      close_socket(soap_, lookup_socket);
+      stop = given_up() ? Stop::given_up : Stop::ended;
+      break;
+    }
+    // Nothing to wait for: a family still to answer that cannot be watched is not waited for.
+    if (lookup_socket < 0 && attempts_.empty() && turns.empty())
+      break;
+    stop = wait_for_attempts(lookup_socket, turns.empty() ? deadline_ : std::min(deadline_, next_turn), watch);
+    if (lookup_socket >= 0) {
+      // Before the socket's number can be handed out again.
+      lookup_->leave(lookup_socket);
+      close_socket(soap_, lookup_socket);
+    }
+    if (stop != Stop::none)
+      break;
+    // The attempts are the first entries of the watch, in their order.
+    std::vector<int> woken;
+    for (size_t i = 0; i < attempts_.size() && i < watch.size(); ++i) {
+      if (watch[i].revents != 0)
+        woken.push_back(attempts_[i]);
+    }
+    for (const int socket : woken) {
+      const bool last = attempts_.back() == socket;
+      std::erase(attempts_, socket);
+      int attempt_error = 0;
+      socklen_t length = sizeof attempt_error;
+      if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &attempt_error, &length) == 0 && attempt_error == 0) {
+        // The first connected wins; the others lose.
+        socket_ = socket;
+        close_attempts();
+        return true;
+      }
+      close_socket(soap_, socket);
+      failed(attempt_error != 0 ? attempt_error : ECONNREFUSED);
+      // The last one begun failed: the next address goes at once.
+      if (last)
+        next_turn = std::chrono::steady_clock::now();
+    }
   }
+  if (stop != Stop::none) {
+    every_address_failed = false;
+    error = ECONNABORTED;
+  }
+  // Those still under way teach what a failed connect does.
+  for (const int attempt : attempts_)
+    close_socket(soap_, attempt);
+  attempts_.clear();
+  if (stop == Stop::given_up)
+    return fail("Connection refused", "The call was given up");
   // The host moved, or its addresses are gone: the next connection asks for its name again. Not
   // when the client ended the connects, or the wait for a later family, itself (a change of
   // network, a call given up).
-  const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
-  if (every_address_failed && !ended_by_pool_ && (pool_ == nullptr || !pool_->aborted()) &&
-      (owner == nullptr || !owner->given_up()))
+  if (every_address_failed && !ended_by_pool_ && (pool_ == nullptr || !pool_->aborted()) && !given_up())
     lookup_->forget_failed();
   soap_->errnum = error;
-  // The socket is closed by now: a connect the pool ended failed with ECONNABORTED.
+  // The sockets are closed by now: a connect the pool ended failed with ECONNABORTED.
   refused_ = error == ETIMEDOUT || error == ECONNREFUSED;
   return fail(error == ETIMEDOUT ? "Timeout" : "Connection refused", "connect failed in tcp_connect()");
 }

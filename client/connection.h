@@ -16,8 +16,11 @@ struct soap;
 //   once. A host name is resolved first, each address family on a thread of its own (resolver.h),
 //   once per host and family for every call of the client (the pool's name_cache.h), waited for
 //   in the same way but within the call's whole bound (transfer_timeout), and left behind when
-//   the wait ends; the connect goes on with the first family answered (host_lookup.h), and the
-//   connect time-out counts from the connect. The server's certificate is verified against
+//   the wait ends; the connect goes on with the first family answered (host_lookup.h), the
+//   host's addresses taking turns (RFC 8305 section 5: the next begins 250 ms after the last,
+//   or when it failed, the earlier still running; the first connected wins, on a socket of its
+//   own that the pool knows from its creation), and the connect time-out counts from the
+//   connect. The server's certificate is verified against
 //   the CA and checked against the host; a TLS session the pool keeps for the service end is
 //   offered, once. A connect the way turned away is told to the pool with the moment it began
 //   (TunelarkConnectionPool::note_refused); a use whose connections are extra ones
@@ -26,7 +29,9 @@ struct soap;
 // - poll: whether a kept connection may carry the next call.
 // - close: frees the TLS state and closes the socket without waiting for the peer: a close_notify
 //   is sent only if the socket takes it at once, and the peer's is never awaited (the runtime
-//   waits up to 5 s for it, which a dead connection never sends).
+//   waits up to 5 s for it, which a dead connection never sends). A connection whose peer has
+//   not acknowledged all that was written on it is reset instead, with no close_notify, so that
+//   the kernel never delivers a failed call's request later.
 // - send and receive: with SIGPIPE held back on the calling thread, so that a connection the peer
 //   reset fails its call instead of ending the process (a TLS read may write too); the open, the
 //   poll and the close do the same. The first bytes a call receives are told to its owner

@@ -425,8 +425,18 @@ void TunelarkConnectionPool::set_refusal_lifetime(std::chrono::milliseconds life
 
 void TunelarkConnectionPool::close(int socket) {
   std::lock_guard lock(mutex_);
+  close_locked(socket, true);
+}
+
+void TunelarkConnectionPool::close_attempt(int socket) {
+  std::lock_guard lock(mutex_);
+  close_locked(socket, false);
+}
+
+void TunelarkConnectionPool::close_locked(int socket, bool passed_over) {
   if (auto open = open_.find(socket); open != open_.end()) {
-    if (std::optional<TunelarkConnectionKey> key = passed_over_locked(open->second)) {
+    std::optional<TunelarkConnectionKey> key;
+    if (passed_over && (key = passed_over_locked(open->second))) {
       std::erase_if(passed_over_, [&](const auto &entry) { return entry.first == *key; });
       passed_over_.emplace_back(*key, boot_time_now());
     }

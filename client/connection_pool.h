@@ -165,6 +165,9 @@ class TunelarkConnectionPool {
   // Forgets and closes `socket`; under the lock, so that a shutdown never meets a descriptor
   // number that was closed and handed out again.
   void close(int socket);
+  // As close, for a connect attempt that another of the host's addresses beat: no server passed
+  // it over, so it teaches nothing (see passed_over_locked).
+  void close_attempt(int socket);
 
   // Closes every kept connection (a proxy change: they went the old way). Never waits for a call.
   void close_kept();
@@ -284,6 +287,9 @@ class TunelarkConnectionPool {
   // key's own uses was answered a request that went after `extra`'s (or after `extra` began to
   // open): a server that answers slowly answers in turn. Under the lock.
   std::optional<TunelarkConnectionKey> passed_over_locked(const Open &extra) const;
+  // Forgets `socket`, then closes it (see close); `passed_over`: whether it may teach that the
+  // server passed it over. Under the lock.
+  void close_locked(int socket, bool passed_over);
   // Whether a socket may go on; under the lock.
   bool current_locked(const Open &open) const {
     return !aborted_ && !open.ended && open.generation >= current_from_;

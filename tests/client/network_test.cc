@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "tests/client/client_fixture.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/private_network.h"
+#include "tests/support/scope_end.h"
+#include "tests/support/unanswered_names.h"
 
 namespace {
 
@@ -53,16 +56,29 @@ class NetworkClient : public ::testing::Test {
     answer_once("addTrackToLibrary", kTrackAdded, kTrackAdded);
     sign_in_through(link);
   }
-  // The client, made anew, reaches the service through `front` and is signed in.
-  void sign_in_through(LinkProxy &front) {
-    tunelark_destroy(std::exchange(client, nullptr));
+  // The client, made anew, reaches the service through `front` and is signed in;
+  // `receive_bound` as for make_client.
+  void sign_in_through(LinkProxy &front, int receive_bound = 0) {
     front.set_target(service.port());
-    TunelarkSettings settings = test_settings(certificates, "https://localhost:" + std::to_string(front.port()));
-    settings.catalogue_service_url = settings.secure_service_url;
-    tunelark_settings_install(settings);
-    client = tunelark_init();
+    make_client(front.port(), receive_bound);
     ASSERT_NE(client, nullptr);
     ASSERT_EQ(tunelark_login(client, "member", "secret", nullptr), TUNELARK_ERROR_NONE);
+  }
+  // The client, made anew, for the service at localhost:`port` (both hosts, HTTPS).
+  // `receive_bound`: the reads' and changes' receive time-out in seconds, shorter than the
+  // client's 4 s where a test needs it to run out; `kept_idle`: the kept connections' idle limit
+  // setting.
+  void make_client(std::uint16_t port, int receive_bound = 0, const std::string &kept_idle = "") {
+    tunelark_destroy(std::exchange(client, nullptr));
+    TunelarkSettings settings = test_settings(certificates, "https://localhost:" + std::to_string(port));
+    settings.catalogue_service_url = settings.secure_service_url;
+    settings.kept_idle_seconds = kept_idle;
+    tunelark_settings_install(settings);
+    client = tunelark_init();
+    if (client != nullptr && receive_bound > 0) {
+      for (TunelarkSoap *use : {client->account_soap.get(), client->library_soap.get()})
+        use->context()->recv_timeout = receive_bound;  // the calls' contexts are copies made from it
+    }
   }
   void TearDown() override {
     tunelark_destroy(client);
@@ -174,14 +190,15 @@ TEST_F(NetworkClient, ARequestTheNetworkChangeStoppedBeforeItWentGoesOnceMore) {
 // that resets its connections after each answer loses the answers with them); the call then fails
 // before any byte of an answer. Only a call that reads goes once more, on a new connection, and
 // only once; a change is never sent twice, and neither is a call whose answer had begun. A read
-// held past its receive bound (4 s) on a live connection is not sent again either: the server
-// is still working on it, and the user would wait twice.
+// held past its receive bound (4 s; 1 s here) on a live connection is not sent again either:
+// the server is still working on it, and the user would wait twice.
 TEST_F(NetworkClient, OnlyAReadWhoseConnectionWasLostGoesOnceMore) {
+  sign_in_through(link, 1);
   HttpResponse head_only = kProperties;
   head_only.close_after = 0;
   const HttpResponse dropped{.drop = true};
   HttpResponse held = kProperties;
-  held.delay = 6s;
+  held.delay = 3s;
   struct Case {
     const char *name;
     const char *operation;
@@ -239,6 +256,7 @@ TEST_F(NetworkClient, OnlyAReadWhoseConnectionWasLostGoesOnceMore) {
 // the next call, which then needs no bound to succeed.
 TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOnlyARequestThatWasNeverAcknowledgedIsAskedAgain) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  sign_in_through(link, 1);  // the receive bound (4 s) runs out in each case
   struct Case {
     const char *name;
     bool dead_path;  // a faithful black hole; otherwise the proxy reads and drops
@@ -278,6 +296,96 @@ TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOnlyARequestThatWasNeverAck
   EXPECT_TRUE(change());
 }
 
+// A call given up with its request unacknowledged (its kept connection's path died unseen, and
+// its receive bound ran out) stays failed: when the path comes back, the kernel delivers nothing
+// of it, however long it would go on retransmitting. A change that failed never reaches the
+// service; a read, asked again on a new connection, reaches it once. The receive bound is 1 s
+// here; the path comes back just after the calls failed, and the service is watched for 6 s,
+// which holds the kernel's next two retransmissions of each request (they go from 200 ms on,
+// each interval twice the last).
+TEST_F(NetworkClient, ACallThatFailedOnADeadPathNeverReachesTheServiceWhenThePathComesBack) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  const tunelark::test::ScopeEnd passed([] { tunelark::test::pass_dropped_packets(); });
+  LinkProxy dying;  // which no earlier client used
+  sign_in_through(dying, 1);
+  ASSERT_TRUE(read());
+  const size_t reads = count("getAccountProperties"), changes = count("addTrackToLibrary");
+  ASSERT_EQ(tunelark::test::black_hole_links(dying), 1);
+  EXPECT_TRUE(read());  // asked again on a new connection, which is kept
+  ASSERT_EQ(tunelark::test::black_hole_links(dying), 1);
+  EXPECT_FALSE(change());
+  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
+  EXPECT_EQ(count("addTrackToLibrary") - changes, 0u);
+
+  const size_t requests = service.request_count();
+  tunelark::test::pass_dropped_packets();
+  EXPECT_FALSE(service.wait_for_requests(requests + 1, 6s)) << "a request that failed came late";
+  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
+  EXPECT_EQ(count("addTrackToLibrary") - changes, 0u);
+}
+
+// A host's addresses take turns: where one of them drops every packet (a network whose IPv6
+// goes nowhere, one of two nodes down), a connect there costs the next address's turn, not the
+// call's 4-s bound. The sign-in, a read and a change on its kept connection, and a read on a new
+// connection once the idle limit closed that one, each succeed within 1.5 s, also where the
+// good address's family answers after the connect began. The service's name answers the case's
+// addresses; two relays stand for two IPv4 nodes, on the same port.
+TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  LinkProxy first({}, LinkProxy::Mode::relay, "127.0.0.2");
+  LinkProxy second({}, LinkProxy::Mode::relay, "127.0.0.3", first.port());
+  first.set_target(service.port());
+  second.set_target(service.port());
+  struct Case {
+    const char *name;
+    std::vector<std::string> addresses;  // the name's, IPv6 first as the client takes them
+    const char *dead;                    // the address that drops every packet
+    std::uint16_t port;
+    std::chrono::milliseconds ipv4_later;  // how long after its question the IPv4 answer comes
+  };
+  const Case cases[] = {
+      {"IPv6 goes nowhere", {"::1", "127.0.0.1"}, "::1", service.port(), 0ms},
+      {"IPv6 goes nowhere, IPv4 answered late", {"::1", "127.0.0.1"}, "::1", service.port(), 300ms},
+      {"the first node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.2", first.port(), 0ms},
+      {"the second node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.3", first.port(), 0ms},
+  };
+  const tunelark::test::ScopeEnd known([] {
+    tunelark::test::delay_name("", 0ms);
+    tunelark::test::answer_name("localhost", "");
+    TunelarkConnectionPool::names().forget();
+  });
+  auto timed = [](const std::function<bool()> &call) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool succeeded = call();
+    return std::make_pair(succeeded, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start));
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const tunelark::test::ScopeEnd passed([] { tunelark::test::pass_dropped_packets(); });
+    TunelarkConnectionPool::names().forget();
+    tunelark::test::answer_name("localhost", c.addresses);
+    tunelark::test::delay_name("localhost", c.ipv4_later, AF_INET);
+    std::string error;
+    ASSERT_TRUE(tunelark::test::drop_packets_of(c.dead, c.port, &error)) << error;
+    make_client(c.port, 0, "1");
+    ASSERT_NE(client, nullptr);
+    std::vector<std::pair<const char *, std::pair<bool, std::chrono::milliseconds>>> outcomes;
+    outcomes.emplace_back(
+        "sign-in", timed([&] { return tunelark_login(client, "member", "secret", nullptr) == TUNELARK_ERROR_NONE; }));
+    outcomes.emplace_back("read", timed([&] { return read(); }));
+    outcomes.emplace_back("change", timed([&] { return change(); }));
+    for (int i = 0; i < 500 && client->pool->kept_count() > 0; ++i)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(client->pool->kept_count(), 0u) << "the idle limit closed nothing";
+    outcomes.emplace_back("read after the idle close", timed([&] { return read(); }));
+    for (const auto &[what, outcome] : outcomes) {
+      EXPECT_TRUE(outcome.first) << what;
+      EXPECT_LT(outcome.second, 1500ms) << what;
+    }
+  }
+}
+
 // A sign-in while other calls are held at the service waits for none of them; the held calls'
 // connections, which carried the last sign-in's requests, close when they end. The same proxy
 // settings again (as every sign-in applies them) keep the kept connections; a changed proxy
@@ -314,6 +422,10 @@ TEST_F(NetworkClient, ASignInWaitsForNoCallAndTheSameProxyKeepsTheConnections) {
 // connection closes the client's other kept connections to that host, which died with it, so
 // the next call opens a new one instead of waiting out its own receive time-out.
 TEST_F(NetworkClient, ALinkThatDiedUnseenIsLearnedOnce) {
+  // A link of its own, which no earlier client used; the dead connection's receive bound (4 s)
+  // runs out.
+  LinkProxy dying;
+  sign_in_through(dying, 1);
   // Two calls at once leave two kept connections.
   std::atomic<int> arrived{0};
   service.on_operation("getAccountProperties", [&](const HttpRequest &) {
@@ -327,15 +439,15 @@ TEST_F(NetworkClient, ALinkThatDiedUnseenIsLearnedOnce) {
   beside.join();
   ASSERT_EQ(arrived, 2);
   ASSERT_EQ(client->pool->kept_count(), 2u);
-  ASSERT_EQ(link.silence_links(), 2u);
+  ASSERT_EQ(dying.silence_links(), 2u);
 
   const size_t changes = count("addTrackToLibrary");
   EXPECT_FALSE(change());  // on a dead connection: no answer comes
   EXPECT_EQ(client->pool->kept_count(), 0u);
-  const size_t lost = link.lost_bytes();
+  const size_t lost = dying.lost_bytes();
   EXPECT_TRUE(change());  // a new connection, not the other dead one
   // Nothing but a close alert went into the dead link, no request.
-  EXPECT_LT(link.lost_bytes() - lost, 100u);
+  EXPECT_LT(dying.lost_bytes() - lost, 100u);
   EXPECT_LE(count("addTrackToLibrary") - changes, 2u);
 }
 

@@ -717,6 +717,33 @@ TEST_F(LateNames, ANameWhoseIPv6QuestionsGoUnansweredHoldsNoCallUp) {
   EXPECT_EQ(tunelark::test::unanswered_questions_held(), 1);
 }
 
+// A name's IPv6 answer that comes just after its IPv4 one (within the 50-ms resolution delay)
+// comes in the same list, so the connect tries IPv6 first, as a host with both would have it;
+// one that comes later leaves the connect to IPv4 alone. The IPv4 address is a relay to the
+// service on another loopback address, so that its connections can be counted.
+TEST_F(LateNames, AnIPv6AnswerJustAfterTheIPv4OneIsTriedFirst) {
+  using namespace std::chrono_literals;
+  const std::string name = "both.tunelark.test";
+  NamedService plain(name, answer);
+  tunelark::test::LinkProxy ipv4(0ms, tunelark::test::LinkProxy::Mode::relay, "127.0.0.2", plain.port());
+  ipv4.set_target(plain.port());
+  tunelark::test::answer_name(name, std::vector<std::string>{"::1", "127.0.0.2"});
+  const tunelark::test::ScopeEnd undelayed([] { tunelark::test::delay_name("", 0ms); });
+  struct Case {
+    std::chrono::milliseconds ipv6_later;
+    unsigned ipv4_connections;
+  };
+  for (const Case c : {Case{15ms, 0}, Case{300ms, 1}}) {
+    SCOPED_TRACE(c.ipv6_later.count());
+    client->pool->close_kept();  // the call opens a connection, after asking for the name
+    TunelarkConnectionPool::names().forget();
+    tunelark::test::delay_name(name, c.ipv6_later, AF_INET6);
+    const unsigned before = ipv4.connection_count();
+    EXPECT_EQ(call_and_map(*client->account_soap, plain.endpoint()), TUNELARK_ERROR_NONE);
+    EXPECT_EQ(ipv4.connection_count() - before, c.ipv4_connections);
+  }
+}
+
 // A client that is going away ends the calls under way at once, whatever the service does, and
 // sends nothing more.
 TEST_F(KeptConnections, AbortEndsTheCallUnderWayAndEveryLaterOne) {

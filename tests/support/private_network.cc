@@ -93,19 +93,26 @@ bool run_filter(const std::string &commands, std::string *error) {
   return false;
 }
 
+// Makes the filter's table and chain, once. Under filter_mutex.
+bool table_locked(std::string *error) {
+  // Dropped as they come in: the sender's kernel counts them sent, and waits for an
+  // acknowledgement that never comes.
+  if (!table_made && !run_filter("add table inet dead_paths\n"
+                                 "add chain inet dead_paths in { type filter hook input priority 0; }\n",
+                                 error))
+    return false;
+  table_made = true;
+  return true;
+}
+
 // Drops the packets between `a` and `b` (drop_packets_between): 1 when they were not dropped
 // before, 0 when they were, -1 when the filter refused (with its words in `error`). Under
 // filter_mutex.
 int drop_locked(std::uint16_t a, std::uint16_t b, std::string *error) {
   if (dropped.count(std::minmax(a, b)) != 0)
     return 0;
-  // Dropped as they come in: the sender's kernel counts them sent, and waits for an
-  // acknowledgement that never comes.
-  if (!table_made && !run_filter("add table inet dead_paths\n"
-                                 "add chain inet dead_paths in { type filter hook input priority 0; }\n",
-                                 error))
+  if (!table_locked(error))
     return -1;
-  table_made = true;
   const std::string from = std::to_string(a), to = std::to_string(b);
   if (!run_filter("add rule inet dead_paths in tcp sport " + from + " tcp dport " + to + " drop\n" +
                       "add rule inet dead_paths in tcp sport " + to + " tcp dport " + from + " drop\n",
@@ -148,6 +155,28 @@ int black_hole_links(const LinkProxy &proxy) {
     count += dropped_now;
   }
   return count;
+}
+
+bool drop_packets_of(const std::string &address, std::uint16_t port, std::string *error) {
+  if (!in_private_network()) {
+    if (error != nullptr)
+      *error = refusal;
+    return false;
+  }
+  std::lock_guard lock(filter_mutex);
+  const std::string family = address.find(':') != std::string::npos ? "ip6" : "ip";
+  const std::string at = std::to_string(port);
+  return table_locked(error) &&
+         run_filter("add rule inet dead_paths in " + family + " daddr " + address + " tcp dport " + at + " drop\n" +
+                        "add rule inet dead_paths in " + family + " saddr " + address + " tcp sport " + at + " drop\n",
+                    error);
+}
+
+void pass_dropped_packets() {
+  std::lock_guard lock(filter_mutex);
+  if (table_made)
+    run_filter("flush chain inet dead_paths in\n", nullptr);
+  dropped.clear();
 }
 
 }  // namespace tunelark::test

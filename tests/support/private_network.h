@@ -31,4 +31,14 @@ bool drop_packets_between(std::uint16_t a, std::uint16_t b, std::string *error =
 // not be set.
 int black_hole_links(const LinkProxy &proxy);
 
+// From now on every TCP packet to or from `address` (numeric, IPv4 or IPv6) at `port` is dropped
+// as it comes in, new connections' too: a connect there is never answered, as for an address
+// whose route goes nowhere (a provider's broken IPv6, a node that is down). False (with the
+// filter's words in `error`) when the filter could not be set. Any thread.
+bool drop_packets_of(const std::string &address, std::uint16_t port, std::string *error = nullptr);
+
+// Every packet dropped so far passes again from now on (the path came back): what a sender's
+// kernel still retransmits then arrives. Any thread.
+void pass_dropped_packets();
+
 }  // namespace tunelark::test

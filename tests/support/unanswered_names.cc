@@ -1,5 +1,5 @@
-// getaddrinfo that holds the names under kUnansweredDomain, answers one name late and leaves one
-// name's IPv6 questions unanswered.
+// getaddrinfo that holds the names under kUnansweredDomain, answers one name late, one with the
+// test's addresses, and leaves one name's IPv6 questions unanswered.
 #include "tests/support/unanswered_names.h"
 
 #include <dlfcn.h>
@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -47,28 +48,55 @@ void note(const char *name) {
 std::mutex delayed_mutex;
 char delayed_name[256];                   // guarded by delayed_mutex; empty: none
 std::chrono::milliseconds delayed_by{0};  // guarded by delayed_mutex
+int delayed_family = AF_UNSPEC;           // guarded by delayed_mutex
 std::atomic<int> delayed_asked{0};
 
-// How long to hold a question about `name` before answering it; counts it when it is the late
-// name.
-std::chrono::milliseconds delay_of(const char *name) {
+// How long to hold a question about `name` for `family` before answering it; counts it when it
+// is about the late name.
+std::chrono::milliseconds delay_of(const char *name, int family) {
   std::lock_guard lock(delayed_mutex);
   if (name == nullptr || delayed_name[0] == '\0' || std::strcmp(name, delayed_name) != 0)
     return std::chrono::milliseconds(0);
   ++delayed_asked;
-  return delayed_by;
+  return delayed_family == AF_UNSPEC || delayed_family == family ? delayed_by : std::chrono::milliseconds(0);
 }
 
-// The name answered with an address of the test's (answer_name), held like the late name.
-char answered_name[256];    // guarded by delayed_mutex; empty: none
-char answered_address[64];  // guarded by delayed_mutex
+// The name answered with addresses of the test's (answer_name), held like the late name.
+char answered_name[256];      // guarded by delayed_mutex; empty: none
+char answered_addresses[256];  // guarded by delayed_mutex; numeric addresses, one space between
 
-// The address to answer for `name` with, or empty for the C library's answer.
-std::string address_of(const char *name) {
+// The addresses to answer for `name` with, one space between, or empty for the C library's
+// answer.
+std::string addresses_of(const char *name) {
   std::lock_guard lock(delayed_mutex);
   if (name == nullptr || answered_name[0] == '\0' || std::strcmp(name, answered_name) != 0)
     return {};
-  return answered_address;
+  return answered_addresses;
+}
+
+// The C library's answers for each of `addresses` (numeric, one space between) asked as `hints`
+// says, in one list; the last error when none has addresses. glibc allocates every entry of an
+// answer apart, and freeaddrinfo frees them one by one, so the answers may be chained.
+int answer_with(const std::string &addresses, const char *service, const addrinfo *hints, addrinfo **found,
+                int (*c_library)(const char *, const char *, const addrinfo *, addrinfo **)) {
+  addrinfo numeric = hints != nullptr ? *hints : addrinfo{};
+  numeric.ai_flags |= AI_NUMERICHOST;
+  *found = nullptr;
+  addrinfo **end = found;
+  int error = EAI_NONAME;
+  size_t from = 0;
+  while (from < addresses.size()) {
+    const size_t to = std::min(addresses.find(' ', from), addresses.size());
+    addrinfo *answer = nullptr;
+    error = c_library(addresses.substr(from, to - from).c_str(), service, &numeric, &answer);
+    if (error == 0) {
+      *end = answer;
+      while (*end != nullptr)
+        end = &(*end)->ai_next;
+    }
+    from = to + 1;
+  }
+  return *found != nullptr ? 0 : error;
 }
 
 // The name whose IPv6 questions go unanswered (UnansweredIpv6), held like the late name.
@@ -92,9 +120,16 @@ void hold(const char *name) {
 }  // namespace
 
 void answer_name(const std::string &name, const std::string &address) {
+  answer_name(name, address.empty() ? std::vector<std::string>{} : std::vector<std::string>{address});
+}
+
+void answer_name(const std::string &name, const std::vector<std::string> &addresses) {
+  std::string joined;
+  for (const std::string &address : addresses)
+    joined += (joined.empty() ? "" : " ") + address;
   std::lock_guard lock(delayed_mutex);
-  std::snprintf(answered_name, sizeof answered_name, "%s", address.empty() ? "" : name.c_str());
-  std::snprintf(answered_address, sizeof answered_address, "%s", address.c_str());
+  std::snprintf(answered_name, sizeof answered_name, "%s", joined.empty() ? "" : name.c_str());
+  std::snprintf(answered_addresses, sizeof answered_addresses, "%s", joined.c_str());
 }
 
 UnansweredIpv6::UnansweredIpv6(const std::string &name) {
@@ -112,10 +147,11 @@ UnansweredIpv6::~UnansweredIpv6() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-void delay_name(const std::string &name, std::chrono::milliseconds delay) {
+void delay_name(const std::string &name, std::chrono::milliseconds delay, int family) {
   std::lock_guard lock(delayed_mutex);
   std::snprintf(delayed_name, sizeof delayed_name, "%s", name.c_str());
   delayed_by = delay;
+  delayed_family = family;
   delayed_asked = 0;
 }
 
@@ -144,7 +180,7 @@ extern "C" int getaddrinfo(const char *name, const char *service, const addrinfo
   const int family = hints != nullptr ? hints->ai_family : AF_UNSPEC;
   addrinfo asked = hints != nullptr ? *hints : addrinfo{};
   if (!numeric) {
-    if (const auto delay = tunelark::test::delay_of(name); delay.count() > 0)
+    if (const auto delay = tunelark::test::delay_of(name, family); delay.count() > 0)
       std::this_thread::sleep_for(delay);
     if (family != AF_INET && tunelark::test::ipv6_unanswered(name)) {
       tunelark::test::hold(name);
@@ -153,11 +189,8 @@ extern "C" int getaddrinfo(const char *name, const char *service, const addrinfo
       asked.ai_family = AF_INET;
       hints = &asked;
     }
-    if (const std::string address = tunelark::test::address_of(name); !address.empty()) {
-      addrinfo known = hints != nullptr ? *hints : addrinfo{};
-      known.ai_flags |= AI_NUMERICHOST;
-      return c_library(address.c_str(), service, &known, found);
-    }
+    if (const std::string addresses = tunelark::test::addresses_of(name); !addresses.empty())
+      return tunelark::test::answer_with(addresses, service, hints, found, c_library);
   }
   if (numeric || !tunelark::test::unanswered(name))
     return c_library(name, service, hints, found);

@@ -1,13 +1,16 @@
 // A name service that never answers for the names under kUnansweredDomain, in place of the C
-// library's getaddrinfo, which may also answer one name late, one name with an address of the
+// library's getaddrinfo, which may also answer one name late, one name with addresses of the
 // test's choice and leave one name's IPv6 questions unanswered (UnansweredIpv6): linked into a test program
 // (tunelark_unanswered_names),
 // or preloaded into the whole program (tunelark_unanswered_names_preload, with ASAN_OPTIONS verify_asan_link_order=0).
 // Every other name goes to the C library. Any thread.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace tunelark::test {
 
@@ -41,8 +44,10 @@ class UnansweredIpv6 {
 
 // Answers the questions about `name` as the C library does, but each only `delay` after it was
 // asked, as a name service does whose first server drops queries (the C library waits 5 s, then
-// asks the next); questions about it are counted from now on. An empty name: none.
-void delay_name(const std::string &name, std::chrono::milliseconds delay);
+// asks the next); questions about it are counted from now on. `family` AF_INET or AF_INET6:
+// only the questions for that family alone are late, as when one answer comes from farther
+// away. An empty name: none.
+void delay_name(const std::string &name, std::chrono::milliseconds delay, int family = AF_UNSPEC);
 // How many questions about that name were asked since delay_name.
 int delayed_questions();
 
@@ -50,5 +55,8 @@ int delayed_questions();
 // knows it, from now on: a test may make a name up, or move it to another address. An empty
 // address: the C library answers again.
 void answer_name(const std::string &name, const std::string &address);
+// The same with several addresses, in their order: a question for one family gets those of it
+// (none: the C library's answer for a numeric address of the other family).
+void answer_name(const std::string &name, const std::vector<std::string> &addresses);
 
 }  // namespace tunelark::test
