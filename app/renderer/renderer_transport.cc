@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/renderer/renderer_details.h"
 #include "app/renderer/renderer_queue.h"
 
 namespace {
@@ -102,8 +103,10 @@ gboolean renderer_transport_start(AppWidgets *widgets) {
   }
   record = widgets;
   try {
+    renderer_details_start();
     worker = std::thread(run, widgets);
   } catch (const std::system_error &) {
+    renderer_details_stop();
     return FALSE;
   }
   return TRUE;
@@ -148,6 +151,7 @@ void renderer_transport_quit() {
     stopping = true;
   }
   queue_changed.notify_one();
+  renderer_details_quit();
 }
 
 void renderer_transport_send_reports() {
@@ -171,6 +175,7 @@ void renderer_transport_stop() {
   if (worker.joinable()) {
     worker.join();
   }
+  renderer_details_stop();
   // From here on requests are freed on arrival; the last play reports still go to the service.
   {
     std::lock_guard lock(queue_mutex);
