@@ -15,11 +15,12 @@
 
 namespace {
 
-// The item the last SET_MEDIA set, and how its details stand.
+// The item the last SET_MEDIA set, and how its details stand: learned from its own lookups,
+// forgotten with the item (the next SET_MEDIA or CLEAR_VIEW).
 struct CurrentItem {
   DetailsItem item;
-  bool failed = false;       // its details could not be had: the queue's entry shows
-  bool asked_again = false;  // asked for them once more since the last PLAY
+  bool failed = false;       // a lookup failed and none has answered since: the queue's entry shows
+  bool asked_again = false;  // asked once more since the last PLAY (a PLAY clears it)
 };
 
 // details_mutex guards `generation` and `current`; it is taken before the renderer's own mutex

@@ -175,7 +175,6 @@ void renderer_transport_stop() {
   if (worker.joinable()) {
     worker.join();
   }
-  renderer_details_stop();
   // From here on requests are freed on arrival; the last play reports still go to the service.
   {
     std::lock_guard lock(queue_mutex);
@@ -196,6 +195,7 @@ void renderer_transport_stop() {
   for (RendererRequest *request : rest) {
     renderer_request_free(request);
   }
+  renderer_details_stop();
 }
 
 std::vector<RendererRequestCode> renderer_transport_pending() {
