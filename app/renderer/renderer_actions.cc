@@ -5,7 +5,6 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
-#include <string>
 
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
