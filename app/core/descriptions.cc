@@ -1,6 +1,7 @@
 // Service items as DIDL-Lite descriptions, and the cache of full descriptions.
 #include "app/core/descriptions.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -140,8 +141,12 @@ int stunelark_build_didl(AppWidgets *widgets, const char *server, const char *st
   if (server == nullptr || track_id == nullptr || didl == nullptr || client == nullptr)
     return 0;
   TunelarkTrackMetadata *track = tunelark_direct_get_track(client, track_id);
-  if (track == nullptr)
+  // A record that does not name the track asked for is no answer to the question: shown, kept or
+  // played, it would stand for another track.
+  if (track == nullptr || track->id == nullptr || std::strcmp(track->id, track_id) != 0) {
+    tunelark_direct_track_metadata_free(track);
     return 0;
+  }
   char *text = didl_write_track(track, station_id);
   tunelark_direct_track_metadata_free(track);
   if (station_id == nullptr || *station_id == '\0') {

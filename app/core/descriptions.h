@@ -49,6 +49,7 @@ char *stunelark_didl_for_entry(const char *track_id, const char *station_id, con
 
 // Fetches the full record of `track_id` and sets *didl to its full description; `station_id`
 // (NULL for a plain track) is the parentID. A plain track's description is cached. Returns 1,
-// or 0 when the server or track id is missing or the record cannot be had. Transport thread.
+// or 0 when the server or track id is missing, the record cannot be had or does not name
+// `track_id` (nothing is cached then). Blocks on the service call.
 int stunelark_build_didl(AppWidgets *widgets, const char *server, const char *station_id, const char *track_id,
                          char **didl);

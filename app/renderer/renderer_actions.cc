@@ -5,7 +5,6 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
-#include <string>
 
 #include "app/core/app_record.h"
 #include "app/core/app_text.h"
@@ -14,6 +13,7 @@
 #include "app/playback/playctl.h"
 #include "app/playback/stunelark_playback.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/renderer_details.h"
 #include "app/renderer/renderer_transport.h"
 #include "app/signin/stunelark_signin.h"
 #include "client/library.h"
@@ -39,48 +39,6 @@ int number_param(const RendererRequest *request) {
   return static_cast<int>(request->param1);
 }
 
-bool cancelled(AppWidgets *widgets) {
-  return widgets->metadata_cancel.load() != 0;
-}
-
-// The item the last SET_MEDIA set, and how its details stand. Transport thread only.
-struct CurrentItem {
-  std::string server, station_id, track_id;  // station_id empty for a plain track
-  std::string title;                         // the play queue's
-  bool failed = false;       // its details could not be had: the queue's entry shows
-  bool asked_again = false;  // asked for them once more since the last PLAY
-};
-CurrentItem current;
-
-// Asks for the current item's failed details once more, once per play.
-void ask_again() {
-  if (!current.failed || current.asked_again)
-    return;
-  current.asked_again = true;
-  renderer_enqueue(renderer_request_new(
-      RENDERER_REQ_LOAD_METADATA,
-      {.text1 = current.server.c_str(),
-       .text2 = current.station_id.empty() ? nullptr : current.station_id.c_str(),
-       .text3 = current.track_id.c_str()}));
-}
-
-// The details failed (held past their bound, cut, reset): nothing loads them now, so the item
-// shows as the queue knows it, and a play under way asks once more at once; else its play will,
-// once the track has started.
-void details_failed(AppWidgets *widgets, bool again) {
-  if (!again) {
-    current.failed = true;
-    char *entry =
-        stunelark_didl_for_entry(current.track_id.c_str(), current.station_id.c_str(), current.title.c_str());
-    renderer_set_media(entry);
-    nowplaying_post_media_changed(widgets, entry);
-    renderer_emit_media_changed(entry);
-    g_free(entry);
-  }
-  if (renderer_get_state() != RENDERER_STOPPED)
-    ask_again();
-}
-
 }  // namespace
 
 void renderer_stop_media(AppWidgets *widgets, const char *) {
@@ -91,7 +49,7 @@ void renderer_action_play(AppWidgets *widgets, RendererRequest *) {
   const bool playing = playctl_play(widgets);
   if (playing) {
     renderer_set_state(widgets, RENDERER_PLAYING);
-    current.asked_again = false;  // a new play
+    renderer_details_play_begins();
   }
   // Only a service item's play goes on to start the player: no picture waits for any other.
   if (!playing || !stunelark_kind_is_service_item(renderer_get_kind())) {
@@ -100,10 +58,9 @@ void renderer_action_play(AppWidgets *widgets, RendererRequest *) {
 }
 
 void renderer_action_play_song(AppWidgets *widgets, RendererRequest *) {
-  // Details that failed before the play are asked for once the track has started, which never
-  // waits for them.
+  // Details that failed before the play are asked for once the track has started.
   if (stunelark_play_song(widgets))
-    ask_again();
+    renderer_details_track_started(widgets);
 }
 
 void renderer_action_stop(AppWidgets *widgets, RendererRequest *request) {
@@ -139,8 +96,9 @@ void renderer_action_set_media(AppWidgets *widgets, RendererRequest *request) {
   if (result == RESOLVE_FAILED) {
     return;
   }
-  current = {server, result == RESOLVE_STATION ? request->param2 : "", track_id,
-             request->param3 != nullptr ? request->param3 : ""};
+  const DetailsItem item{server, result == RESOLVE_STATION ? request->param2 : "", track_id,
+                        request->param3 != nullptr ? request->param3 : ""};
+  renderer_details_set_item(&item);
   // The provisional description shows at once; the full one follows with LOAD_METADATA.
   renderer_set_media(didl);
   nowplaying_post_media_changed(widgets, didl);
@@ -157,50 +115,10 @@ void renderer_action_set_media(AppWidgets *widgets, RendererRequest *request) {
 }
 
 void renderer_action_load_metadata(AppWidgets *widgets, RendererRequest *request) {
-  const char *server = text_param(request);
-  if (!is_service(server)) {
+  if (!is_service(text_param(request))) {
     return;
   }
-  // An ask once more did not come with a SET_MEDIA: a cancel since its failed ask stands.
-  const bool again = current.failed && request->param3 != nullptr && current.track_id == request->param3;
-  if (!again)
-    widgets->metadata_cancel = 0;
-  else if (cancelled(widgets))
-    return;
-  // Between the steps a newer SET_MEDIA or CLEAR_VIEW may have made this item stale: stop then,
-  // leaving the description shown.
-  char *didl = nullptr;
-  if (!request->cached) {
-    if (!stunelark_build_didl(widgets, server, request->param2, request->param3, &didl)) {
-      if (!cancelled(widgets))
-        details_failed(widgets, again);
-      return;
-    }
-    if (cancelled(widgets)) {
-      g_free(didl);
-      return;
-    }
-    current.failed = false;
-    renderer_set_media(didl);
-    if (cancelled(widgets)) {
-      g_free(didl);
-      return;
-    }
-    nowplaying_post_media_changed(widgets, didl);
-  } else {
-    renderer_get_media(&didl);
-  }
-  if (!cancelled(widgets)) {
-    int rating =
-        widgets->tunelark != nullptr ? tunelark_direct_get_rating_for_track(widgets->tunelark, request->param3) : -1;
-    if (!cancelled(widgets)) {
-      nowplaying_set_rating(widgets, rating);
-      if (!cancelled(widgets)) {
-        renderer_emit_media_changed(didl);
-      }
-    }
-  }
-  g_free(didl);
+  renderer_details_load(widgets, request->param3, request->cached);
 }
 
 void renderer_action_mute(AppWidgets *widgets, RendererRequest *request) {
@@ -226,6 +144,6 @@ void renderer_action_report(AppWidgets *, RendererRequest *request) {
 }
 
 void renderer_action_clear_view(AppWidgets *widgets, RendererRequest *) {
-  current = {};
+  renderer_details_set_item(nullptr);
   nowplaying_post_media_changed(widgets, nullptr);
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/renderer/renderer_details.h"
 #include "app/renderer/renderer_queue.h"
 
 namespace {
@@ -102,8 +103,10 @@ gboolean renderer_transport_start(AppWidgets *widgets) {
   }
   record = widgets;
   try {
+    renderer_details_start();
     worker = std::thread(run, widgets);
   } catch (const std::system_error &) {
+    renderer_details_stop();
     return FALSE;
   }
   return TRUE;
@@ -148,6 +151,7 @@ void renderer_transport_quit() {
     stopping = true;
   }
   queue_changed.notify_one();
+  renderer_details_quit();
 }
 
 void renderer_transport_send_reports() {
@@ -191,6 +195,7 @@ void renderer_transport_stop() {
   for (RendererRequest *request : rest) {
     renderer_request_free(request);
   }
+  renderer_details_stop();
 }
 
 std::vector<RendererRequestCode> renderer_transport_pending() {

@@ -22,8 +22,8 @@ void renderer_transport_worker(RendererRequest *request, AppWidgets *widgets);
 // member is signed out). Any thread.
 void renderer_transport_pause();
 
-// The thread takes no other request after the one it is executing; returns at once (quitting,
-// before any worker is waited for). Any thread.
+// The thread takes no other request after the one it is executing, nor the details' worker
+// another lookup; returns at once (quitting, before any worker is waited for). Any thread.
 void renderer_transport_quit();
 // Takes the pending play reports (REPORT) out of the queue and sends them in the calling thread,
 // then returns once no report is queued or on its way anywhere and no STOP runs on the transport
@@ -31,7 +31,8 @@ void renderer_transport_quit();
 // transport thread; it waits as long as the calls it waits for.
 void renderer_transport_send_reports();
 // Tear-down (main thread): renderer_transport_quit, waits for the request the thread is
-// executing and joins it, sends the queued play reports and frees every other pending request.
+// executing and joins it, sends the queued play reports, frees every other pending request and
+// waits for the details' lookup under way (renderer_details_stop).
 void renderer_transport_stop();
 
 // The STOP action.

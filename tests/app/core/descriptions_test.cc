@@ -122,6 +122,21 @@ TEST_F(Descriptions, BuildingFailsWithoutRecordOrArguments) {
   EXPECT_EQ(stunelark_descriptions_count(), 0);
 }
 
+// A record is an answer only for the track it names: one of another track, one that names none
+// and one whose id differs in case are failed reads, neither described nor kept.
+TEST_F(Descriptions, ARecordThatDoesNotNameTheTrackAskedIsNoAnswer) {
+  for (const char *record : {"<r><trackId>Tra9</trackId><name>Other Song</name></r>", "<r><name>Other Song</name></r>",
+                             "<r><trackId>tra1</trackId><name>Other Song</name></r>"}) {
+    SCOPED_TRACE(record);
+    test.answer(kMetadataUrn, "getTrack", record);
+    char *didl = nullptr;
+    EXPECT_EQ(stunelark_build_didl(&widgets, kServer, nullptr, "Tra1", &didl), 0);
+    EXPECT_EQ(didl, nullptr);
+    EXPECT_FALSE(cached("Tra1"));
+  }
+  EXPECT_EQ(stunelark_descriptions_count(), 0);
+}
+
 TEST_F(Descriptions, TheLeastRecentlyUsedGoesWhenTheCacheIsFull) {
   for (int i = 0; i < kDescriptionCacheSize; ++i) {
     clock_now = 1000 + i;

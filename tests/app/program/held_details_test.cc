@@ -2,12 +2,14 @@
 // (getTrack) past the call's 4-s bound: from the failure on, the now-playing view and the D-Bus
 // service show the track as the play queue knows it (its title), never "Loading information…",
 // and the details are asked once more (when the track is played, or at once while it plays), at
-// most once per play, and show when they come.
+// most once per play, and show when they come. That ask once more holds up neither the track's
+// start nor a next or a pause; and an answer that names another track is no answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,54 +41,33 @@ constexpr char kSecondRecord[] =
     "<r><trackId>Tra.2</trackId><name>Day Song</name><displayArtistName>Day Players</displayArtistName>"
     "<artistId>ar2</artistId><playbackSeconds>185</playbackSeconds><trackIndex>3</trackIndex></r>";
 
-struct HeldCase {
-  const char *name;
-  // The track held: the saved queue's only track, held as the queue is restored and played once
-  // its details failed; or the queue's second track, held once it is played after the first.
-  bool while_playing;
-  // Whether the one ask more is answered (else it is held too).
-  bool answered_again;
-};
+// The whole call bound of the program's calls: what ends a lookup whose answer trickles.
+constexpr auto kCallTotalBound = 20s;
 
-class HeldDetails : public ::testing::TestWithParam<HeldCase> {
+// The saved queue: the world's track, then the second.
+std::string two_track_queue() {
+  return std::string("0\n72\n") + kWorldTrackTitle + "\nTra.1\n72\n" + kSecondTitle + "\n" + kSecondId;
+}
+
+// The program's world and what its view, its bus service and the service show of the details.
+class DetailsWorld : public ::testing::Test {
  protected:
-  // The held track's title, and the artist only its details give.
-  const char *title() const { return GetParam().while_playing ? kSecondTitle : kWorldTrackTitle; }
-  const char *artist() const { return GetParam().while_playing ? kSecondArtist : "The Band"; }
-
-  // The held track's lookups: the first is held past its bound; the next answered or held too.
-  void hold_lookups() {
-    const HeldCase held = GetParam();
-    if (held.while_playing) {
-      gconf_client_set_string(world_.gconf(), world_queue_key().c_str(),
-                              (std::string("0\n72\n") + kWorldTrackTitle + "\nTra.1\n72\n" + kSecondTitle + "\n" +
-                               kSecondId)
-                                  .c_str(),
-                              nullptr);
-      gconf_client_suggest_sync(world_.gconf(), nullptr);
-    }
-    const std::string held_id = held.while_playing ? kSecondId : "Tra.1";
-    const std::string record = held.while_playing ? kSecondRecord : kWorldTrackRecord;
-    auto asked = held_asks_;
-    world_.playback().service().on_operation("getTrack", [=](const HttpRequest &request) {
-      const std::string id = FakePlayback::text_field(request, "trackId");
-      if (id != held_id)
-        return soap_response(response_body(kMetadataUrn, "getTrack", kWorldTrackRecord));
-      HttpResponse answer = soap_response(response_body(kMetadataUrn, "getTrack", record));
-      if (++*asked == 1 || !held.answered_again)
-        answer.delay = 30s;
-      return answer;
-    });
-  }
-
-  // When the held track's `n`th lookup arrived (from 1); the epoch when it has not.
-  Clock::time_point asked_at(size_t n) {
-    const std::string held_id = GetParam().while_playing ? kSecondId : "Tra.1";
+  // When the `n`th lookup (from 1) of `track_id` arrived; the epoch when it has not.
+  Clock::time_point asked_at(const std::string &track_id, size_t n) {
     size_t seen = 0;
     for (const HttpRequest &request : world_.playback().requests_of("getTrack"))
-      if (FakePlayback::text_field(request, "trackId") == held_id && ++seen == n)
+      if (FakePlayback::text_field(request, "trackId") == track_id && ++seen == n)
         return request.received;
     return {};
+  }
+
+  // When each base stream was asked for (each start asks its own), in order.
+  std::vector<Clock::time_point> base_streams() {
+    std::vector<Clock::time_point> times;
+    for (const HttpRequest &request : world_.playback().service().requests())
+      if (request.method == "GET")
+        times.push_back(request.received);
+    return times;
   }
 
   // Whether a label of the view shows `text` (after the blank that a label with an icon puts first).
@@ -105,14 +86,70 @@ class HeldDetails : public ::testing::TestWithParam<HeldCase> {
     return {reply->args[0], reply->args[1]};
   }
 
-  std::string report() const {
+  std::string shown_lines() const {
     std::string text;
     for (const std::string &line : world_.report_lines("shown "))
       text += line + "\n";
-    return text + "lookups of the held track: " + std::to_string(*held_asks_);
+    return text;
+  }
+
+  // Starts the program on the stored account with the now-playing view on screen.
+  void start_on_now_playing() {
+    world_.start_peers();
+    world_.start();
+    ASSERT_TRUE(world_.signed_in());
+    ASSERT_TRUE(eventually([&] { return world_.name_owned(); }, 10s));
+    ASSERT_TRUE(world_.show_now_playing());
   }
 
   ProgramWorld world_;
+};
+
+struct HeldCase {
+  const char *name;
+  // The track held: the saved queue's only track, held as the queue is restored and played once
+  // its details failed; or the queue's second track, held once it is played after the first.
+  bool while_playing;
+  // Whether the one ask more is answered (else it is held too).
+  bool answered_again;
+};
+
+class HeldDetails : public DetailsWorld, public ::testing::WithParamInterface<HeldCase> {
+ protected:
+  // The held track's title, and the artist only its details give.
+  const char *title() const { return GetParam().while_playing ? kSecondTitle : kWorldTrackTitle; }
+  const char *artist() const { return GetParam().while_playing ? kSecondArtist : "The Band"; }
+
+  // The held track's lookups: the first is held past its bound; the next answered or held too.
+  void hold_lookups() {
+    const HeldCase held = GetParam();
+    if (held.while_playing) {
+      gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), two_track_queue().c_str(), nullptr);
+      gconf_client_suggest_sync(world_.gconf(), nullptr);
+    }
+    const std::string held_id = held.while_playing ? kSecondId : "Tra.1";
+    const std::string record = held.while_playing ? kSecondRecord : kWorldTrackRecord;
+    auto asked = held_asks_;
+    world_.playback().service().on_operation("getTrack", [=](const HttpRequest &request) {
+      const std::string id = FakePlayback::text_field(request, "trackId");
+      if (id != held_id)
+        return soap_response(response_body(kMetadataUrn, "getTrack", kWorldTrackRecord));
+      HttpResponse answer = soap_response(response_body(kMetadataUrn, "getTrack", record));
+      if (++*asked == 1 || !held.answered_again)
+        answer.delay = 30s;
+      return answer;
+    });
+  }
+
+  // When the held track's `n`th lookup arrived (from 1); the epoch when it has not.
+  Clock::time_point asked_at(size_t n) {
+    return DetailsWorld::asked_at(GetParam().while_playing ? kSecondId : "Tra.1", n);
+  }
+
+  std::string report() const {
+    return shown_lines() + "lookups of the held track: " + std::to_string(*held_asks_);
+  }
+
   std::shared_ptr<std::atomic<int>> held_asks_ = std::make_shared<std::atomic<int>>(0);
 };
 
@@ -178,6 +215,87 @@ const HeldCase kHeldCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lookups, HeldDetails, ::testing::ValuesIn(kHeldCases),
                          [](const ::testing::TestParamInfo<HeldCase> &info) { return info.param.name; });
+
+// The first track's lookup fails at once as it is played, and its ask once more trickles until
+// the call's whole bound: the track's start, a next and a pause each take effect while that lookup
+// still waits, none after it.
+TEST_F(DetailsWorld, TheAskOnceMoreHoldsUpNeitherTheStartNorANextNorAPause) {
+  IcdProcess icd;
+  world_.prepare_service(60.0);
+  gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), two_track_queue().c_str(), nullptr);
+  gconf_client_suggest_sync(world_.gconf(), nullptr);
+  auto first_asks = std::make_shared<std::atomic<int>>(0);
+  world_.playback().service().on_operation("getTrack", [first_asks](const HttpRequest &request) {
+    if (FakePlayback::text_field(request, "trackId") == kSecondId)
+      return soap_response(response_body(kMetadataUrn, "getTrack", kSecondRecord));
+    if (++*first_asks == 1)
+      return soap_fault("SOAP-ENV:Server", "busy");
+    return HttpResponse{.endless = Endless::body, .endless_piece = " ", .endless_interval = 1s};
+  });
+  start_on_now_playing();
+
+  const Clock::time_point played = Clock::now();
+  world_.call_program("play", true);
+  ASSERT_TRUE(eventually([&] { return asked_at("Tra.1", 2) != Clock::time_point{}; }, 30s)) << shown_lines();
+  const Clock::time_point held_until = asked_at("Tra.1", 2) + kCallTotalBound;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  ASSERT_TRUE(eventually([&] { return base_streams().size() == 1; }, 60s));
+  const Clock::time_point first_start = base_streams()[0];
+  EXPECT_GT(ms(held_until - first_start), 0) << "the track's start waited for its ask once more";
+
+  const Clock::time_point next_tapped = Clock::now();
+  world_.call_program("next", true);
+  ASSERT_TRUE(eventually([&] { return base_streams().size() == 2; }, 60s));
+  const Clock::time_point next_start = base_streams()[1];
+  EXPECT_GT(ms(held_until - next_start), 0) << "the next track's start waited for the last one's ask once more";
+
+  const size_t states = signal_texts(world_.listener(), "state_changed").size();
+  const Clock::time_point pause_tapped = Clock::now();
+  world_.call_program("pause", true);
+  ASSERT_TRUE(eventually(
+      [&] {
+        const std::vector<std::string> now = signal_texts(world_.listener(), "state_changed");
+        return now.size() > states && now.back() == "s:paused";
+      },
+      60s));
+  const Clock::time_point paused = Clock::now();
+  EXPECT_GT(ms(held_until - paused), 0) << "the pause waited for the ask once more";
+  EXPECT_EQ(*first_asks, 2);
+  std::printf("start %lld ms after the tap, next %lld ms, pause %lld ms; the held lookup ends %lld ms after the pause\n",
+              static_cast<long long>(ms(first_start - played)), static_cast<long long>(ms(next_start - next_tapped)),
+              static_cast<long long>(ms(paused - pause_tapped)), static_cast<long long>(ms(held_until - paused)));
+  gtk_test::save_screenshot(nullptr, "ask_once_more_next_paused.png");
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+}
+
+// The service answers the lookup of the queue's track with another track's record: the row shows
+// as the queue knows it, on the view and the bus, and plays its own track.
+TEST_F(DetailsWorld, AnotherTracksRecordIsNoAnswer) {
+  constexpr char kOtherRecord[] =
+      "<r><trackId>Tra.9</trackId><name>Other Song</name><displayArtistName>Other Band</displayArtistName>"
+      "<artistId>ar9</artistId><playbackSeconds>185</playbackSeconds><trackIndex>1</trackIndex></r>";
+  IcdProcess icd;
+  world_.prepare_service(60.0);
+  world_.playback().service().on_operation("getTrack",
+                                           soap_response(response_body(kMetadataUrn, "getTrack", kOtherRecord)));
+  start_on_now_playing();
+  ASSERT_TRUE(eventually([&] { return !world_.playback().requests_of("getTrack").empty(); }, 30s));
+  ASSERT_TRUE(eventually([&] { return shown(kWorldTrackTitle) && !shown(kLoading); }, 30s)) << shown_lines();
+  EXPECT_EQ(remote_details(), (std::vector<std::string>{std::string("s:") + kWorldTrackTitle, "s:Unknown artist"}));
+
+  // Played, its own track starts, and its details are asked once more.
+  ASSERT_TRUE(world_.play());
+  const std::vector<HttpRequest> starts = world_.playback().requests_of("getTrackPlaybackInfos");
+  ASSERT_FALSE(starts.empty());
+  EXPECT_EQ(FakePlayback::text_field(starts.back(), "trackId"), "Tra.1");
+  EXPECT_TRUE(eventually([&] { return world_.playback().requests_of("getTrack").size() == 2; }, 30s));
+  EXPECT_EQ(remote_details(), (std::vector<std::string>{std::string("s:") + kWorldTrackTitle, "s:Unknown artist"}));
+  gtk_test::save_screenshot(nullptr, "another_tracks_record.png");
+  EXPECT_FALSE(shown("Other Song") || shown("Other Band")) << shown_lines();
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+}
 
 }  // namespace
 }  // namespace tunelark::test

@@ -3,8 +3,11 @@
 // rating sent to the service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -12,12 +15,15 @@
 #include "app/core/descriptions.h"
 #include "app/core/didl.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/renderer_details.h"
 #include "app/renderer/renderer_transport.h"
 #include "tests/support/app/app_service.h"
 #include "tests/support/app/fake_calls.h"
 #include "tests/support/app/signal_watch.h"
 #include "tests/support/app/soap_text.h"
+#include "tests/support/eventually.h"
 #include "tests/support/http_response.h"
+#include "ui/nowplaying.h"
 
 namespace tunelark::test {
 namespace {
@@ -25,6 +31,35 @@ namespace {
 const std::string kTrackRecord =
     "<r><trackId>Tra1</trackId><name>Night Song</name><displayArtistName>The Band</displayArtistName>"
     "<artistId>ar1</artistId><playbackSeconds>185</playbackSeconds><trackIndex>2</trackIndex></r>";
+const std::string kSecondRecord =
+    "<r><trackId>Tra2</trackId><name>Day Song</name><displayArtistName>Day Players</displayArtistName>"
+    "<artistId>ar2</artistId><playbackSeconds>185</playbackSeconds><trackIndex>3</trackIndex></r>";
+
+// Whether `request` asks for the track `id`.
+bool asks_for(const HttpRequest &request, const std::string &id) {
+  return sent_parameters(request.body).rfind("trackId=" + id + " ", 0) == 0;
+}
+
+// What a held answer waits for, up to a bound against hangs.
+class Gate {
+ public:
+  void wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+  }
+  void open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
 
 std::string title_of(const std::string &didl) {
   char *title = nullptr;
@@ -62,13 +97,16 @@ class MetadataTest : public testing::Test {
   void set_media(const char *id) {
     renderer_enqueue(renderer_request_new(RENDERER_REQ_SET_MEDIA, {.text1 = "TunelarkOnline", .text2 = id}));
   }
-  // Waits until the thread has executed everything queued so far, and what that queued in turn:
-  // no request is left, pending or running.
+  // Waits until the thread has executed everything queued so far, and what that queued in turn,
+  // and the details' lookups it asked for are over: no request is left, pending or running.
   void settle() {
-    for (int i = 0; i < 500 && renderer_request_live_count() > 0; i++) {
+    for (int i = 0; i < 500; i++) {
+      if (renderer_request_live_count() == 0 && renderer_details_wait_idle(std::chrono::milliseconds(10)) &&
+          renderer_request_live_count() == 0)
+        return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(renderer_request_live_count(), 0);
+    ADD_FAILURE() << "requests left: " << renderer_request_live_count();
   }
 
   // The DIDL texts posted to the now-playing view, by title.
@@ -140,10 +178,11 @@ TEST_F(MetadataTest, CancelWhileTheTrackIsFetchedKeepsTheProvisionalDescription)
 // failed before the play, at once when it fails while the track plays.
 TEST_F(MetadataTest, AFailedLookupShowsTheQueuesEntryAndIsAskedOncePerPlay) {
   auto failures = std::make_shared<std::atomic<int>>(2);  // the lookups still to fail
-  test_.service().on_operation("getTrack", [failures](const HttpRequest &) {
+  test_.service().on_operation("getTrack", [failures](const HttpRequest &request) {
     if (failures->fetch_sub(1) > 0)
       return soap_fault("SOAP-ENV:Server", "busy");
-    return soap_response(response_body(kMetadataUrn, "getTrack", kTrackRecord));
+    return soap_response(
+        response_body(kMetadataUrn, "getTrack", asks_for(request, "Tra2") ? kSecondRecord : kTrackRecord));
   });
   auto play = [&] {
     renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY, {}));
@@ -184,9 +223,94 @@ TEST_F(MetadataTest, AFailedLookupShowsTheQueuesEntryAndIsAskedOncePerPlay) {
                                         {.text1 = "TunelarkOnline", .text2 = "Tra2", .text3 = "Queued Too"}));
   settle();
   EXPECT_EQ(test_.count("getTrack"), 5);
-  EXPECT_EQ(title_of(current_media()), "Night Song");
+  EXPECT_EQ(title_of(current_media()), "Day Song");
   renderer_enqueue(renderer_request_new(RENDERER_REQ_CLEAR_VIEW, {}));
   settle();
+  renderer_set_state_value(RENDERER_STOPPED);
+}
+
+// Failed details asked once more are looked up beside the transport thread: the track's start,
+// a pause and the next item go ahead while that lookup is under way, and its answer, come for an
+// item that is no longer current, shows nowhere.
+TEST_F(MetadataTest, AnAskOnceMoreHoldsNoRequestUpAndItsLateAnswerIsDropped) {
+  auto gate = std::make_shared<Gate>();
+  auto first_asks = std::make_shared<std::atomic<int>>(0);
+  test_.service().on_operation("getTrack", [gate, first_asks](const HttpRequest &request) {
+    if (asks_for(request, "Tra2"))
+      return soap_response(response_body(kMetadataUrn, "getTrack", kSecondRecord));
+    if (++*first_asks == 1)
+      return soap_fault("SOAP-ENV:Server", "busy");
+    gate->wait();
+    return soap_response(response_body(kMetadataUrn, "getTrack", kTrackRecord));
+  });
+  struct Open {
+    std::shared_ptr<Gate> gate;
+    ~Open() { gate->open(); }
+  } open_at_end{gate};
+  // Counts the calls made while the held lookup is under way.
+  std::atomic<int> beside{0};
+  auto count_beside = [&] { beside += widgets_.tunelark->metadata2_soap->calls_under_way() > 0 ? 1 : 0; };
+
+  // The first lookup fails at once while a play is under way: asked once more at once, and held.
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_SET_MEDIA,
+                                        {.text1 = "TunelarkOnline", .text2 = "Tra1", .text3 = "Queued Song"}));
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY, {}));
+  ASSERT_TRUE(eventually([&] { return *first_asks == 2; }, std::chrono::seconds(5)));
+
+  fake_set_hook("stunelark_play_song", count_beside);
+  fake_set_hook("playctl_pause", count_beside);
+  fake_set_hook("nowplaying_show_rating", count_beside);  // the next item's SET_MEDIA
+  // One after another: each would make the one before it pointless while it waits.
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY_SONG, {}));
+  ASSERT_TRUE(fake_wait_for("stunelark_play_song()", std::chrono::seconds(10)));
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_PAUSE, {}));
+  ASSERT_TRUE(fake_wait_for("playctl_pause()", std::chrono::seconds(10)));
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_SET_MEDIA,
+                                        {.text1 = "TunelarkOnline", .text2 = "Tra2", .text3 = "Queued Too"}));
+  ASSERT_TRUE(
+      eventually([] { return fake_calls_named("nowplaying_show_rating").size() == 2; }, std::chrono::seconds(10)));
+  EXPECT_EQ(beside, 3) << "the start, the pause and the next item each ran while the lookup was under way";
+
+  gate->open();
+  settle();
+  const std::vector<std::string> titles = posted_titles();
+  EXPECT_EQ(titles.back(), "Day Song");
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "Night Song"), 0);
+  EXPECT_EQ(title_of(current_media()), "Day Song");
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_CLEAR_VIEW, {}));
+  settle();
+  renderer_set_state_value(RENDERER_STOPPED);
+}
+
+// The queue's last item is removed while the start of an item whose details failed runs: the
+// view is cleared, and nothing asked for that item shows on it again.
+TEST_F(MetadataTest, AViewClearedWhileAFailedItemStartsStaysCleared) {
+  auto failures = std::make_shared<std::atomic<int>>(1);
+  test_.service().on_operation("getTrack", [failures](const HttpRequest &) {
+    if (failures->fetch_sub(1) > 0)
+      return soap_fault("SOAP-ENV:Server", "busy");
+    return soap_response(response_body(kMetadataUrn, "getTrack", kTrackRecord));
+  });
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_SET_MEDIA,
+                                        {.text1 = "TunelarkOnline", .text2 = "Tra1", .text3 = "Queued Song"}));
+  settle();
+  ASSERT_EQ(title_of(current_media()), "Queued Song");
+
+  // What the play queue does as its last item goes.
+  fake_set_hook("stunelark_play_song", [&] {
+    renderer_request_clear_view(&widgets_);
+    renderer_request_stop(&widgets_);
+    renderer_set_media(nullptr);
+    nowplaying_post_media_changed(&widgets_, nullptr);
+  });
+  SignalWatch watch;
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY, {}));
+  renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY_SONG, {}));
+  settle();
+  EXPECT_EQ(current_media(), "");
+  EXPECT_EQ(fake_calls_named("nowplaying_post_media_changed").back(), "nowplaying_post_media_changed(NULL)");
+  for (const BusSignal &signal : watch.drain())
+    EXPECT_NE(signal.member, "media_changed") << signal.args[0];
   renderer_set_state_value(RENDERER_STOPPED);
 }
 
