@@ -82,15 +82,29 @@ void write_report(const std::string &report) {
   g_file_set_contents(report_path.c_str(), report.data(), static_cast<gssize>(report.size()), nullptr);
 }
 
-void collect(GtkWidget *widget, std::vector<GtkWidget *> *found, GType type) {
-  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type))
-    found->push_back(widget);
+// The widgets under `widget` (itself included) of each type asked for, in widget order, in one
+// walk: the poll runs 20 times a second in every whole-program test, and a walk per type, each
+// container's children copied into a list, was most of an idle program's work.
+struct Wanted {
+  GType type;
+  std::vector<GtkWidget *> *found;
+};
+
+void collect_each(GtkWidget *widget, const std::vector<Wanted> &wanted) {
+  for (const Wanted &kind : wanted)
+    if (kind.type != 0 && G_TYPE_CHECK_INSTANCE_TYPE(widget, kind.type))
+      kind.found->push_back(widget);
   if (GTK_IS_CONTAINER(widget)) {
-    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList *child = children; child != nullptr; child = child->next)
-      collect(GTK_WIDGET(child->data), found, type);
-    g_list_free(children);
+    // The children that gtk_container_get_children gives, without copying them.
+    gtk_container_foreach(
+        GTK_CONTAINER(widget),
+        [](GtkWidget *child, gpointer data) { collect_each(child, *static_cast<const std::vector<Wanted> *>(data)); },
+        const_cast<std::vector<Wanted> *>(&wanted));
   }
+}
+
+void collect(GtkWidget *widget, std::vector<GtkWidget *> *found, GType type) {
+  collect_each(widget, {{type, found}});
 }
 
 // The texts of the labels under `widget`, buttons' own labels left out.
@@ -102,10 +116,9 @@ void label_texts(GtkWidget *widget, std::string *text) {
     return;
   }
   if (GTK_IS_CONTAINER(widget)) {
-    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList *child = children; child != nullptr; child = child->next)
-      label_texts(GTK_WIDGET(child->data), text);
-    g_list_free(children);
+    gtk_container_foreach(
+        GTK_CONTAINER(widget), [](GtkWidget *child, gpointer data) { label_texts(child, static_cast<std::string *>(data)); },
+        text);
   }
 }
 
@@ -280,26 +293,22 @@ gboolean poll(gpointer) {
       notes.push_back(window);
       continue;
     }
-    std::vector<GtkWidget *> viewports, bars;
-    collect(window, &viewports, GTK_TYPE_VIEWPORT);
+    std::vector<GtkWidget *> viewports, bars, labels, buttons, views;
+    collect_each(window, {{GTK_TYPE_VIEWPORT, &viewports},
+                          {g_type_from_name("PlovanVolumeBar"), &bars},
+                          {g_type_from_name("PlovanLabel"), &labels},
+                          {g_type_from_name("PlovanButton"), &buttons},
+                          {GTK_TYPE_TREE_VIEW, &views}});
     if (!viewports.empty()) {
       GtkAdjustment *shown = gtk_viewport_get_hadjustment(GTK_VIEWPORT(viewports.front()));
       report += "view " + std::to_string(std::lround(gtk_adjustment_get_value(shown))) + "\n";
     }
-    if (GType bar_type = g_type_from_name("PlovanVolumeBar"))
-      collect(window, &bars, bar_type);
     GtkAdjustment *volume = bars.empty() ? nullptr : reinterpret_cast<ValueBar *>(bars.front())->adjustment;
     if (volume != nullptr)
       report += "volume " + std::to_string(std::lround(gtk_adjustment_get_value(volume) * 100)) + "\n";
-    std::vector<GtkWidget *> labels;
-    if (GType label_type = g_type_from_name("PlovanLabel"))
-      collect(window, &labels, label_type);
     for (GtkWidget *label : labels)
       if (on_screen(label, window))
         report += "shown " + label_text(label) + "\n";
-    std::vector<GtkWidget *> buttons;
-    if (GType button_type = g_type_from_name("PlovanButton"))
-      collect(window, &buttons, button_type);
     for (GtkWidget *button : buttons) {
       GtkWidget *parent = gtk_widget_get_parent(button);
       if (!GTK_IS_FIXED(parent))
@@ -309,8 +318,6 @@ gboolean poll(gpointer) {
       report += "button " + std::to_string(x) + "," + std::to_string(y) + " " +
                 (GTK_WIDGET_IS_SENSITIVE(button) ? "1" : "0") + "\n";
     }
-    std::vector<GtkWidget *> views;
-    collect(window, &views, GTK_TYPE_TREE_VIEW);
     for (GtkWidget *view : views) {
       std::vector<std::string> titles = row_titles(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
       std::string line = "list " + std::to_string(list++) + " " + std::to_string(titles.size()) + ":";
