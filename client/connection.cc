@@ -333,7 +333,7 @@ class Opening {
   }
   bool given_up() const {
     const TunelarkSoap *owner = TunelarkSoap::owner_of(soap_);
-    return owner != nullptr && owner->given_up();
+    return owner != nullptr && owner->given_up(soap_);
   }
 
   struct soap *soap_;
@@ -711,7 +711,7 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     soap_set_sender_error(soap, "Connection refused", "The way turns extra connections away", SOAP_TCP_ERROR);
     return SOAP_INVALID_SOCKET;
   }
-  if (owner != nullptr && owner->given_up()) {
+  if (owner != nullptr && owner->given_up(soap)) {
     soap_set_sender_error(soap, "Connection refused", "The call was given up", SOAP_TCP_ERROR);
     return SOAP_INVALID_SOCKET;
   }
@@ -734,7 +734,7 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
     owner->mark_connecting(soap, false);
   if (!opened) {
     // A given-up call was ended here: that says nothing of the way.
-    if (owner != nullptr && owner->given_up())
+    if (owner != nullptr && owner->given_up(soap))
       return SOAP_INVALID_SOCKET;
     if (pool != nullptr && opening.refused())
       pool->note_refused(key, began);

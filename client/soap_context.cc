@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "client/call_end.h"
 #include "client/connection.h"
 #include "client/optional_text.h"
 
@@ -129,7 +130,7 @@ void TunelarkSoap::give_back(struct soap *soap) {
 }
 
 bool TunelarkSoap::attach_kept_connection(struct soap *soap) {
-  if (pool_ == nullptr || given_up())
+  if (pool_ == nullptr || given_up(soap))
     return false;
   // Only one that this kind of use gave back: a copy never takes the session's own connection,
   // and the session never takes one a copy opened ahead.
@@ -139,7 +140,7 @@ bool TunelarkSoap::attach_kept_connection(struct soap *soap) {
     return false;
   // Given up meanwhile: the give-up's end may have missed it (TunelarkConnectionPool::take set
   // its carrier under the pool's lock, after or before the end; a check now sees either).
-  if (given_up())
+  if (given_up(soap))
     pool_->end_carried(soap);
   soap->socket = connection->socket;
   soap->ssl = connection->ssl;
@@ -250,7 +251,7 @@ bool TunelarkSoap::take(struct soap *soap, bool Call::*what) {
   std::lock_guard lock(mutex_);
   Call *call = call_locked(soap);
   // A given-up call goes out no more, whatever stopped it.
-  return call != nullptr && std::exchange(call->*what, false) && !given_up_;
+  return call != nullptr && std::exchange(call->*what, false) && !given_up_ && !call->ended;
 }
 
 void TunelarkSoap::note_ended_before_request(struct soap *soap) {
@@ -271,7 +272,7 @@ bool TunelarkSoap::connection_lost(struct soap *soap) {
 
 void TunelarkSoap::kept_connection_silent(struct soap *soap) {
   // A given-up call's connection was closed here, not lost on the way.
-  if (pool_ != nullptr && !given_up())
+  if (pool_ != nullptr && !given_up(soap))
     pool_->drop_first_hop(tunelark_connection_key(soap));
 }
 
@@ -357,8 +358,30 @@ bool TunelarkSoap::given_up() const {
   return given_up_;
 }
 
-TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap) : soap_(soap), context_(soap.borrow()) {}
+void TunelarkSoap::end_call(const struct soap *soap) {
+  std::lock_guard lock(mutex_);
+  if (Call *call = call_locked(soap)) {
+    call->ended = true;
+    if (pool_ != nullptr)
+      pool_->end_carried(soap);
+  }
+}
+
+bool TunelarkSoap::given_up(const struct soap *soap) const {
+  std::lock_guard lock(mutex_);
+  const Call *call = call_locked(soap);
+  return given_up_ || (call != nullptr && call->ended);
+}
+
+TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap)
+    : soap_(soap), context_(soap.borrow()), end_(TunelarkCallEnd::current()) {
+  if (end_ != nullptr)
+    end_->attach(soap_, context_);
+}
 
 TunelarkSoapCall::~TunelarkSoapCall() {
+  // Before the context goes back, so that an end never reaches a context lent to another call.
+  if (end_ != nullptr)
+    end_->detach(context_);
   soap_.give_back(context_);
 }

@@ -14,6 +14,7 @@
 #include "soap/common/codec.h"
 
 struct soap;
+class TunelarkCallEnd;
 
 // A call that has had this many of its use's answer times (TunelarkSoap::answer_time) without a
 // byte of its answer is behind: the server passed it over, or it waits behind another connection
@@ -144,6 +145,13 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   void take_up();
   // Whether this use's calls are given up (give_up, until take_up). Any thread.
   bool given_up() const;
+  // Ends the call on `soap` (lent), whatever its stage and even when the server serves it: its
+  // connection is shut down through the pool, so that it fails at once, and it counts as given
+  // up (see give_up) until its context comes back. This use's other calls go on. Any thread.
+  void end_call(const struct soap *soap);
+  // Whether the call on `soap` is given up: this use's calls are, or that one was ended. Any
+  // thread.
+  bool given_up(const struct soap *soap) const;
 
   // The pool's member generation when the call on `soap` began (0 without a pool): the
   // connections it opens or takes are that member's. That call's thread.
@@ -189,6 +197,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
     bool connection_lost = false;
     bool answer_began = false;  // bytes of its answer came (note_answer)
     bool connecting = false;    // opening its connection (mark_connecting)
+    bool ended = false;         // end_call
   };
   // give_up and served under mutex_.
   bool give_up_locked();
@@ -217,6 +226,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
 
 // Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases
 // the call's data in the context (after the caller has copied what it needs) and gives it back.
+// The call is bound to the end its thread has (TunelarkCallEnd) while it holds the context.
 class TunelarkSoapCall {
  public:
   explicit TunelarkSoapCall(TunelarkSoap &soap);
@@ -231,4 +241,5 @@ class TunelarkSoapCall {
  private:
   TunelarkSoap &soap_;
   struct soap *context_;
+  TunelarkCallEnd *const end_;
 };

@@ -56,7 +56,7 @@ struct TunelarkClient {
   // Every connection of the client; made first and gone last.
   std::unique_ptr<TunelarkConnectionPool> pool;
   std::unique_ptr<TunelarkSoap> metadata_soap;   // browsing, album, artist and review pages
-  std::unique_ptr<TunelarkSoap> metadata2_soap;  // single-track lookups on the transport thread
+  std::unique_ptr<TunelarkSoap> metadata2_soap;  // single-track lookups on the renderer's details worker
   std::unique_ptr<TunelarkSoap> account_soap;
   std::unique_ptr<TunelarkSoap> player_soap;    // session, track information, audio ranges
   std::unique_ptr<TunelarkSoap> metering_soap;  // play reports

@@ -5,11 +5,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "app/core/app_record.h"
 #include "app/core/descriptions.h"
 #include "app/core/job_worker.h"
 #include "app/renderer/renderer.h"
+#include "client/call_end.h"
 #include "client/library.h"
 #include "ui/nowplaying.h"
 
@@ -23,12 +25,16 @@ struct CurrentItem {
   bool asked_again = false;  // asked once more since the last PLAY (a PLAY clears it)
 };
 
-// details_mutex guards `generation` and `current`; it is taken before the renderer's own mutex
-// and the view's posts, never inside them. `worker` belongs to the main thread (start, stop),
-// which makes it before the transport thread runs and drops it after that thread was joined.
+// details_mutex guards `generation`, `current` and `lookups_end`; it is taken before the
+// renderer's own mutex and the view's posts, never inside them, and no client call or end is
+// made under it. `worker` belongs to the main thread (start, stop), which makes it before the
+// transport thread runs and drops it after that thread was joined.
 std::mutex details_mutex;
 uint64_t generation = 0;  // counts the items set, so that a lookup knows its own
 std::optional<CurrentItem> current;
+// Ends the calls of the lookups of the item `generation` counts: its result would be dropped,
+// and the worker and the single-track context would hold the next item's lookup behind it.
+std::shared_ptr<TunelarkCallEnd> lookups_end = std::make_shared<TunelarkCallEnd>();
 std::unique_ptr<JobWorker> worker;
 
 // What one lookup was asked for.
@@ -37,6 +43,7 @@ struct Lookup {
   uint64_t generation;
   DetailsItem item;
   bool cached;
+  std::shared_ptr<TunelarkCallEnd> end;  // its item's (lookups_end)
 };
 
 // Whether the item that `lookup` was asked for is still current, and no newer item or cleared
@@ -59,6 +66,7 @@ void show_entry_locked(AppWidgets *widgets) {
 // The worker's job: the full description, then the rating, each shown only while its item is
 // wanted. Failed details are asked once more at once while a play is under way (once per play).
 void look_up(const Lookup &lookup, const std::atomic<bool> &cancel) {
+  const TunelarkCallEnd::Scope calls(*lookup.end);
   const DetailsItem &item = lookup.item;
   const char *station = item.station_id.empty() ? nullptr : item.station_id.c_str();
   char *didl = nullptr;
@@ -104,9 +112,8 @@ void look_up(const Lookup &lookup, const std::atomic<bool> &cancel) {
 void push_locked(AppWidgets *widgets, bool cached) {
   if (worker == nullptr)
     return;
-  worker->push([lookup = Lookup{widgets, generation, current->item, cached}](const std::atomic<bool> &cancel) {
-    look_up(lookup, cancel);
-  });
+  worker->push([lookup = Lookup{widgets, generation, current->item, cached, lookups_end}](
+                   const std::atomic<bool> &cancel) { look_up(lookup, cancel); });
 }
 
 }  // namespace
@@ -125,13 +132,17 @@ void renderer_details_stop() {
 }
 
 void renderer_details_set_item(const DetailsItem *item) {
+  std::shared_ptr<TunelarkCallEnd> last;
   {
     std::lock_guard lock(details_mutex);
     ++generation;
     current.reset();
     if (item != nullptr)
       current = CurrentItem{*item};
+    last = std::exchange(lookups_end, std::make_shared<TunelarkCallEnd>());
   }
+  // The last item's lookup ends now, at whatever step, rather than hold the worker.
+  last->end();
   if (worker != nullptr)
     worker->drop();
 }

@@ -4,7 +4,8 @@
 //
 // Threads: the current item (which SET_MEDIA and CLEAR_VIEW replace on the transport thread) is
 // guarded by the details mutex, which is also held while a lookup's result is checked against it
-// and shown, so that nothing of an item shows after a newer one was set. The worker is made and
+// and shown, so that nothing of an item shows after a newer one was set. A newer item ends the
+// calls of the last one's lookups (TunelarkCallEnd), which would hold the worker. The worker is made and
 // ended with the transport thread (renderer_transport_start, _quit, _stop); the others run on
 // the transport thread unless said.
 #pragma once
@@ -29,7 +30,7 @@ void renderer_details_quit();
 void renderer_details_stop();
 
 // `item` is now current (SET_MEDIA), or nothing is (CLEAR_VIEW: NULL): what was asked for the
-// item before is dropped.
+// item before is dropped, and its calls under way are ended.
 void renderer_details_set_item(const DetailsItem *item);
 // Looks the details of `track_id` up when it is still the current item's (LOAD_METADATA); with
 // `cached` the description shown is full already and only the rating is asked.

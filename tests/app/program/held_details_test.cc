@@ -3,7 +3,8 @@
 // service show the track as the play queue knows it (its title), never "Loading information…",
 // and the details are asked once more (when the track is played, or at once while it plays), at
 // most once per play, and show when they come. That ask once more holds up neither the track's
-// start nor a next or a pause; and an answer that names another track is no answer.
+// start nor a next or a pause; a next ends the last item's lookup rather than wait behind it; and
+// an answer that names another track is no answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,6 +266,65 @@ TEST_F(DetailsWorld, TheAskOnceMoreHoldsUpNeitherTheStartNorANextNorAPause) {
               static_cast<long long>(ms(first_start - played)), static_cast<long long>(ms(next_start - next_tapped)),
               static_cast<long long>(ms(paused - pause_tapped)), static_cast<long long>(ms(held_until - paused)));
   gtk_test::save_screenshot(nullptr, "ask_once_more_next_paused.png");
+  world_.call_program("uninstall", true);
+  EXPECT_EQ(world_.wait_exit(60s), 0);
+}
+
+// The first track's lookup trickles (its answer begun, its call's end 20 s away) as the program
+// starts, and `next` is tapped: that lookup is ended, not asked again, and the second track's
+// details show within 1.5 s of the tap, its own lookup answered at once. Its rating then trickles,
+// and `next` goes back to the first track: the rating's call is ended too, and the first track's
+// details show as soon.
+TEST_F(DetailsWorld, ANextEndsTheLastItemsLookupSoThatItsOwnDetailsShowAtOnce) {
+  constexpr auto kShownWithin = 1500ms;
+  IcdProcess icd;
+  world_.prepare_service(60.0);
+  gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), two_track_queue().c_str(), nullptr);
+  gconf_client_suggest_sync(world_.gconf(), nullptr);
+  const HttpResponse trickled{.endless = Endless::body, .endless_piece = " ", .endless_interval = 100ms};
+  auto first_asks = std::make_shared<std::atomic<int>>(0);
+  world_.playback().service().on_operation("getTrack", [=](const HttpRequest &request) {
+    if (FakePlayback::text_field(request, "trackId") == kSecondId)
+      return soap_response(response_body(kMetadataUrn, "getTrack", kSecondRecord));
+    return ++*first_asks == 1 ? trickled : soap_response(response_body(kMetadataUrn, "getTrack", kWorldTrackRecord));
+  });
+  world_.playback().service().on_operation("getRatingForTrack", [=](const HttpRequest &request) {
+    if (FakePlayback::text_field(request, "trackId") == kSecondId)
+      return trickled;
+    return soap_response(response_body(kLibraryUrn, "getRatingForTrack", "<r><id>Tra.1</id><value>4</value></r>"));
+  });
+  start_on_now_playing();
+  const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  // The requests of `operation` for `track_id`.
+  auto asks = [&](const char *operation, const char *track_id) {
+    std::vector<HttpRequest> found;
+    for (const HttpRequest &request : world_.playback().requests_of(operation))
+      if (FakePlayback::text_field(request, "trackId") == track_id)
+        found.push_back(request);
+    return found;
+  };
+  // Taps `next` once the `operation` of `held_id` has been asked, which the service trickles: the
+  // details that `artist` names show within the bound of the tap, and the held call's connection
+  // ends.
+  auto next_while_held = [&](const char *operation, const char *held_id, const char *artist) {
+    ASSERT_TRUE(eventually([&] { return !asks(operation, held_id).empty(); }, 30s)) << shown_lines();
+    const HttpRequest held = asks(operation, held_id).front();
+    ASSERT_FALSE(shown(artist));
+    const Clock::time_point tapped = Clock::now();
+    world_.call_program("next", true);
+    EXPECT_TRUE(eventually([&] { return shown(artist); }, 60s)) << shown_lines();
+    const Clock::duration took = Clock::now() - tapped;
+    EXPECT_LT(took, kShownWithin) << ms(took) << " ms after the tap; " << operation << " of " << held_id;
+    EXPECT_TRUE(eventually([&] { return world_.playback().service().connection_ended(held.connection); }, 5s))
+        << operation << " of " << held_id << " goes on";
+    std::printf("%s held: the next item's details %lld ms after the tap\n", operation, static_cast<long long>(ms(took)));
+  };
+  next_while_held("getTrack", "Tra.1", kSecondArtist);
+  EXPECT_EQ(asks("getTrack", "Tra.1").size(), 1u);
+  next_while_held("getRatingForTrack", kSecondId, "The Band");
+  EXPECT_EQ(asks("getTrack", "Tra.1").size(), 2u);
+  EXPECT_EQ(asks("getRatingForTrack", kSecondId).size(), 1u);
+  gtk_test::save_screenshot(nullptr, "next_ends_the_last_lookup.png");
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }

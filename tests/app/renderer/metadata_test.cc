@@ -229,9 +229,9 @@ TEST_F(MetadataTest, AFailedLookupShowsTheQueuesEntryAndIsAskedOncePerPlay) {
   renderer_set_state_value(RENDERER_STOPPED);
 }
 
-// Failed details asked once more are looked up beside the transport thread: the track's start,
-// a pause and the next item go ahead while that lookup is under way, and its answer, come for an
-// item that is no longer current, shows nowhere.
+// Failed details asked once more are looked up beside the transport thread: the track's start
+// and a pause go ahead while that lookup is under way, the next item long before its bound (it
+// ends the lookup), and its answer, come for an item that is no longer current, shows nowhere.
 TEST_F(MetadataTest, AnAskOnceMoreHoldsNoRequestUpAndItsLateAnswerIsDropped) {
   auto gate = std::make_shared<Gate>();
   auto first_asks = std::make_shared<std::atomic<int>>(0);
@@ -256,10 +256,14 @@ TEST_F(MetadataTest, AnAskOnceMoreHoldsNoRequestUpAndItsLateAnswerIsDropped) {
                                         {.text1 = "TunelarkOnline", .text2 = "Tra1", .text3 = "Queued Song"}));
   renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY, {}));
   ASSERT_TRUE(eventually([&] { return *first_asks == 2; }, std::chrono::seconds(5)));
+  const auto held_asked = std::chrono::steady_clock::now();
 
   fake_set_hook("stunelark_play_song", count_beside);
   fake_set_hook("playctl_pause", count_beside);
-  fake_set_hook("nowplaying_show_rating", count_beside);  // the next item's SET_MEDIA
+  // The next item's SET_MEDIA, which ends the held lookup first: before the lookup's receive
+  // bound (4 s) would have.
+  fake_set_hook("nowplaying_show_rating",
+                [&] { beside += std::chrono::steady_clock::now() - held_asked < std::chrono::seconds(4) ? 1 : 0; });
   // One after another: each would make the one before it pointless while it waits.
   renderer_enqueue(renderer_request_new(RENDERER_REQ_PLAY_SONG, {}));
   ASSERT_TRUE(fake_wait_for("stunelark_play_song()", std::chrono::seconds(10)));
@@ -269,7 +273,7 @@ TEST_F(MetadataTest, AnAskOnceMoreHoldsNoRequestUpAndItsLateAnswerIsDropped) {
                                         {.text1 = "TunelarkOnline", .text2 = "Tra2", .text3 = "Queued Too"}));
   ASSERT_TRUE(
       eventually([] { return fake_calls_named("nowplaying_show_rating").size() == 2; }, std::chrono::seconds(10)));
-  EXPECT_EQ(beside, 3) << "the start, the pause and the next item each ran while the lookup was under way";
+  EXPECT_EQ(beside, 3) << "the start and the pause ran while the lookup was under way, the next item before its bound";
 
   gate->open();
   settle();
