@@ -21,11 +21,9 @@ std::string ranges_endpoint() {
 // answers by more than a few answer times, and a wrong guess gives the copies up.
 constexpr std::chrono::milliseconds kHeldBackFloor{250};
 
-// Whether a call that began `since` (none: no call waits) has waited `patience` by `now`,
-// counted from `from` when it began before.
-bool waited(const std::optional<Clock::time_point> &since, Clock::time_point from, Clock::duration patience,
-            Clock::time_point now) {
-  return since && now - std::max(*since, from) >= patience;
+// Whether a wait that began `since` (none: nothing waits) has lasted `patience` by `now`.
+bool waited(const std::optional<Clock::time_point> &since, Clock::duration patience, Clock::time_point now) {
+  return since && now - *since >= patience;
 }
 
 }  // namespace
@@ -55,15 +53,28 @@ Clock::duration TunelarkRangeConnector::patience() const {
   return std::max<Clock::duration>(kTunelarkBehindAnswerTimes * session_->answer_time(), kHeldBackFloor);
 }
 
-bool TunelarkRangeConnector::held_back(Clock::time_point opened) const {
+bool TunelarkRangeConnector::copies_ahead() const {
+  return begun_ || running_ ||
+         std::any_of(copies_.begin(), copies_.end(), [](const TunelarkSoap *copy) { return copy->calls_under_way() > 0; });
+}
+
+std::optional<Clock::time_point> TunelarkRangeConnector::session_waits_since(const Opening &opening) const {
+  // Answered: the server serves this connection, and a later call on it waits for nobody else.
+  if (session_->answers() != opening.answers)
+    return std::nullopt;
+  // Counted from the new connection: the call may have waited for its bound on one that died.
+  if (const std::optional<Clock::time_point> since = session_->waiting_since())
+    return std::max(*since, opening.at);
+  return std::nullopt;
+}
+
+bool TunelarkRangeConnector::held_back(const Opening &opening) const {
   const Clock::duration wait = patience();
   const Clock::time_point now = Clock::now();
-  // The session's call waits behind ours, counted from its new connection (it may have waited
-  // for its bound on a connection that died before); or the server passed a copy's call over.
-  return waited(session_->waiting_since(), opened, wait, now) ||
-         std::any_of(copies_.begin(), copies_.end(), [&](const TunelarkSoap *copy) {
-           return waited(copy->waiting_since(), Clock::time_point::min(), wait, now);
-         });
+  // The session's call waits behind ours; or the server passed a copy's call over.
+  return waited(session_waits_since(opening), wait, now) ||
+         std::any_of(copies_.begin(), copies_.end(),
+                     [&](const TunelarkSoap *copy) { return waited(copy->waiting_since(), wait, now); });
 }
 
 void TunelarkRangeConnector::give_way_to_session() {
@@ -73,16 +84,19 @@ void TunelarkRangeConnector::give_way_to_session() {
 }
 
 void TunelarkRangeConnector::session_opening() {
-  const Clock::time_point now = Clock::now();
-  if (held_back(now)) {
+  const Opening opening{Clock::now(), session_->answers()};
+  const bool ahead = copies_ahead();
+  if (ahead && held_back(opening)) {
     give_way_to_session();
     return;
   }
   std::lock_guard lock(watch_mutex_);
-  if (ending_)
+  // The session's earlier connection is done with: its look goes too.
+  opened_ = opening;
+  look_at_.reset();
+  if (ending_ || !ahead)
     return;
-  opened_ = now;
-  look_at_ = now + patience();
+  look_at_ = opening.at + patience();
   if (!watch_.joinable())
     watch_ = std::thread([this] { watch(); });
   watch_wake_.notify_all();
@@ -98,17 +112,27 @@ void TunelarkRangeConnector::watch() {
     if (watch_wake_.wait_until(lock, *look_at_) != std::cv_status::timeout || Clock::now() < *look_at_)
       continue;  // woken: a later look, or the end
     look_at_.reset();
-    const Clock::time_point opened = opened_;
+    const Opening opening = opened_;
     lock.unlock();
-    if (held_back(opened))
+    // The call's request went since the last look (its opening over): looked at again once it
+    // has waited as long.
+    std::optional<Clock::time_point> again;
+    if (held_back(opening)) {
       give_way_to_session();
+    } else if (const std::optional<Clock::time_point> since = session_waits_since(opening)) {
+      again = *since + patience();
+    }
     lock.lock();
+    if (again && !look_at_ && opened_.at == opening.at && *again > Clock::now())
+      look_at_ = again;
   }
 }
 
 void TunelarkRangeConnector::arm() {
   if (copies_.empty() || running_)
     return;
+  // Until this start's first call has its connection, no connection of the copies is ahead of it.
+  begun_ = false;
   const size_t allowed = copies_.front()->extra_allowed(ranges_endpoint(), copies_.size());
   if (allowed > 0)
     session_->when_connected([this, allowed, start = disarms_.load()] { begin(allowed, start); });
@@ -140,6 +164,7 @@ void TunelarkRangeConnector::begin(size_t count, unsigned start) {
   if (thread_.joinable())
     thread_.join();  // it has ended: arm() saw it so
   running_ = true;
+  begun_ = true;
   thread_ = std::thread([this, count, start] {
     const std::string endpoint = ranges_endpoint();
     const auto in_time = [this, start] { return disarms_ == start; };

@@ -25,13 +25,16 @@ class TunelarkSoap;
 // connection back, the copies' connections that never answered give way (TunelarkSoap::give_way)
 // and the copies' calls still waiting for a first answer are given up
 // (TunelarkSoap::give_up_under_way), as they wait in such a server's queue ahead of it; a copy
-// whose call was given up takes no more ranges of the track. They hold it back where the way
-// serves one connection at a time, which shows (see held_back()) as a copy's call passed over (it
-// has waited kTunelarkBehindAnswerTimes of the session's answer times without a byte of its
-// answer) when the session's connection opens, or as the session's call still without a byte of
-// its answer that long after it began (its connection waits behind ours: a watch looks once
-// then). A call that opens a connection is no such sign: a server that closes every connection
-// after its answer serves the copies beside the session's calls, and keeps them.
+// whose call was given up takes no more ranges of the track. Only connections of ours made before
+// the session's can be ahead of it in a server's queue: the copies' of this start, and their
+// calls. Without them (a start's first call, which the copies connect after) nothing is watched.
+// With them, they hold it back where the way serves one connection at a time, judged by the
+// server's own times (see held_back()): a copy's call passed over (it has waited
+// kTunelarkBehindAnswerTimes of the session's answer times for the server: its TLS handshake
+// unanswered, or its request since it went) when the session's connection opens, or the
+// session's call waiting that long for the server since (a watch looks then). A call
+// that opens a connection is no such sign: a server that closes every connection after its answer
+// serves the copies beside the session's calls, and keeps them.
 //
 // A copy that is turned away beside a connection that answers teaches the pool that the way
 // refuses extra connections (TunelarkConnectionPool::note_refused): the copies' connections
@@ -46,6 +49,7 @@ class TunelarkSoap;
 // destructor joins (the connects are bounded by the connect time-out; an abort ends them at
 // once). mutex_ guards thread_. The watch is a thread of the connector's too, made at the first
 // look it is asked for and joined by the destructor; watch_mutex_ guards the fields it reads.
+// begun_ and running_ are atomic: the opening hook reads them.
 class TunelarkRangeConnector {
  public:
   // For the calls on `session` (the playback context); it and the `copies` outlive the connector.
@@ -71,16 +75,29 @@ class TunelarkRangeConnector {
   // On the thread of the session's call: begins the connects of the first `count` copies (as
   // many as the pool allowed the start when it was armed) for the start armed at `start`.
   void begin(size_t count, unsigned start);
-  // A call on the session's context opens a new connection (its thread): the copies give way now
-  // if they hold it back, or the watch looks again once the session's call has waited long
-  // enough to show it.
+  // A session's new connection: when it began to open, and the session's answers then.
+  struct Opening {
+    std::chrono::steady_clock::time_point at;
+    unsigned long answers = 0;
+  };
+
+  // A call on the session's context opens a new connection (its thread): when connections of
+  // the copies are ahead of it, the copies give way now if they hold it back, or the watch looks
+  // once the session's call has waited long enough to show it.
   void session_opening();
-  // How long a call waits without a byte of its answer before it counts as behind: from the
-  // session's last answer time, at least kHeldBackFloor.
+  // Whether the copies have connections or calls that a server may have queued ahead of a
+  // connection the session opens now: their connects of this start began, or a call is under way.
+  bool copies_ahead() const;
+  // How long a wait for the server lasts before it counts as behind: from the session's last
+  // answer time, at least kHeldBackFloor.
   std::chrono::steady_clock::duration patience() const;
+  // Since when the session's call that made `opening` waits for the server in its present stage
+  // (TunelarkSoap::waiting_since: a server that serves one connection at a time leaves its TLS
+  // handshake unanswered, or its request); none once the connection answered or no call waits.
+  std::optional<std::chrono::steady_clock::time_point> session_waits_since(const Opening &opening) const;
   // Whether the copies hold the session's calls back now (see above), the session's new
-  // connection opened at `opened`. Any thread.
-  bool held_back(std::chrono::steady_clock::time_point opened) const;
+  // connection opened as `opening` says. Any thread.
+  bool held_back(const Opening &opening) const;
   // The copies' calls still waiting for a first answer are given up, and their connections that
   // never answered give way. Any thread.
   void give_way_to_session();
@@ -92,6 +109,7 @@ class TunelarkRangeConnector {
   std::mutex mutex_;
   std::thread thread_;                // the connects of the last start
   std::atomic<bool> running_{false};  // while thread_ connects
+  std::atomic<bool> begun_{false};    // the copies' connects of the armed start began
   // Counts the disarms. A copy's connect that gets its context only after its start's session
   // calls were over is not made: the copy's range call had the context first and connected
   // itself, and a connect then would only queue behind the play's own connections.
@@ -100,7 +118,7 @@ class TunelarkRangeConnector {
   std::mutex watch_mutex_;
   std::condition_variable watch_wake_;  // a look was asked for, or the connector ends
   std::optional<std::chrono::steady_clock::time_point> look_at_;
-  std::chrono::steady_clock::time_point opened_;  // the session's last new connection
+  Opening opened_;  // the session's last new connection
   bool ending_ = false;
   std::thread watch_;  // made at the first look asked for
 };

@@ -144,6 +144,11 @@ bool TunelarkSoap::attach_kept_connection(struct soap *soap) {
     pool_->end_carried(soap);
   soap->socket = connection->socket;
   soap->ssl = connection->ssl;
+  {
+    std::lock_guard lock(mutex_);
+    if (Call *call = call_locked(soap))
+      call->stage_began = std::chrono::steady_clock::now();
+  }
   connected();
   return true;
 }
@@ -281,7 +286,9 @@ void TunelarkSoap::note_answer(struct soap *soap) {
   Call *call = call_locked(soap);
   if (call == nullptr || std::exchange(call->answer_began, true))
     return;
-  answer_time_ = std::chrono::steady_clock::now() - call->began;
+  // A context without a pool reuses its own connection unseen: its call is timed from its loan.
+  answer_time_ = std::chrono::steady_clock::now() - call->stage_began.value_or(call->began);
+  ++answers_;
   if (pool_ != nullptr && soap_valid_socket(soap->socket))
     pool_->answered(soap->socket);
 }
@@ -296,19 +303,27 @@ std::chrono::steady_clock::duration TunelarkSoap::answer_time() const {
   return answer_time_;
 }
 
+unsigned long TunelarkSoap::answers() const {
+  std::lock_guard lock(mutex_);
+  return answers_;
+}
+
 std::optional<std::chrono::steady_clock::time_point> TunelarkSoap::waiting_since() const {
   std::lock_guard lock(mutex_);
   std::optional<std::chrono::steady_clock::time_point> oldest;
   for (const Call &call : calls_)
-    if (!call.answer_began && (!oldest || call.began < *oldest))
-      oldest = call.began;
+    if (!call.answer_began && call.stage_began && (!oldest || *call.stage_began < *oldest))
+      oldest = call.stage_began;
   return oldest;
 }
 
 void TunelarkSoap::mark_connecting(struct soap *soap, bool connecting) {
   std::lock_guard lock(mutex_);
-  if (Call *call = call_locked(soap))
+  if (Call *call = call_locked(soap)) {
     call->connecting = connecting;
+    // Once the opening is over the request goes; one that failed ends the call, or it opens again.
+    call->stage_began = std::chrono::steady_clock::now();
+  }
 }
 
 bool TunelarkSoap::connecting() const {

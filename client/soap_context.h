@@ -18,9 +18,9 @@ class TunelarkCallEnd;
 
 // A call that has had this many of its use's answer times (TunelarkSoap::answer_time) without a
 // byte of its answer is behind: the server passed it over, or it waits behind another connection
-// (one that serves one connection at a time). A call on a new connection takes three round trips
-// (connect, handshake, ask) where one on a kept connection takes one; calls that went out together
-// answer together whichever thread reads first, and a busy machine delays some.
+// (one that serves one connection at a time). A new connection's connect and TLS handshake take up
+// to three round trips where a request takes one; calls that went out together answer together
+// whichever thread reads first, and a busy machine delays some.
 inline constexpr int kTunelarkBehindAnswerTimes = 4;
 
 // HTTP proxy settings as the client keeps them; a missing host means no proxy.
@@ -113,15 +113,22 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // Bytes of an answer came for the call on `soap` (the connection callbacks' receive). The
   // first of a call tells the pool that its connection answers. That call's thread.
   void note_answer(struct soap *soap);
-  // The call on `soap` begins or ends opening a connection. That call's thread.
+  // The call on `soap` begins or ends opening a connection (its connect, tunnel and TLS
+  // handshake); its request goes once that ends. That call's thread.
   void mark_connecting(struct soap *soap, bool connecting);
   // Whether a call of this use has begun to receive its answer. Any thread.
   bool answer_begun() const;
-  // How long this use's last answered call waited from its start to the first byte of its
-  // answer; zero before any was answered. Any thread.
+  // How long this use's last answered call waited from its request going on its connection (a
+  // kept one, or a new one once its connect and handshake were over) to the first byte of its
+  // answer: the server's time and one round trip, whatever opening the connection cost; zero
+  // before any was answered. The use's own, replaced by each answer. Any thread.
   std::chrono::steady_clock::duration answer_time() const;
-  // When the oldest call of this use under way that has no byte of its answer began; none when
-  // there is no such call. Any thread.
+  // How many calls of this use have had a byte of their answer. Any thread.
+  unsigned long answers() const;
+  // Since when the oldest call of this use under way that has no byte of its answer waits for the
+  // server in its present stage: since its request went on its connection (as answer_time
+  // counts), or, while it opens a connection, since that began (the server, not the kernel,
+  // answers a TLS handshake); none when there is no such call. Any thread.
   std::optional<std::chrono::steady_clock::time_point> waiting_since() const;
   // Whether a call of this use is opening its connection (its connect, tunnel or TLS
   // handshake): its request has not gone. Any thread.
@@ -198,6 +205,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
     bool answer_began = false;  // bytes of its answer came (note_answer)
     bool connecting = false;    // opening its connection (mark_connecting)
     bool ended = false;         // end_call
+    // When its present stage began: its opening a connection, or its request going on one (a
+    // kept one attached, or a new one's opening over). None before either.
+    std::optional<std::chrono::steady_clock::time_point> stage_began{};
   };
   // give_up and served under mutex_.
   bool give_up_locked();
@@ -222,6 +232,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   std::vector<Call> calls_;                            // one per lent context
   bool given_up_ = false;                              // give_up() until take_up()
   std::chrono::steady_clock::duration answer_time_{};  // answer_time()
+  unsigned long answers_ = 0;                          // answers()
 };
 
 // Holds one context of a TunelarkSoap for one call: borrows it on creation; on leaving, releases

@@ -49,12 +49,10 @@ FakePlayback::FakePlayback(const std::function<std::uint16_t(std::uint16_t)> &fr
   settings.ca_file = ca_file_;
   settings.playback_fetch_ahead = fetch_ahead;
   tunelark_settings_install(settings);
-  client_ = tunelark_init();
   service_.on_operation("getAccountProperties",
                         soap_response("<a:getAccountPropertiesResponse xmlns:a=\"urn:tunelarkdirectaccountmgmt\">"
                                       "<r><userName>member</userName></r></a:getAccountPropertiesResponse>"));
-  if (client_)
-    tunelark_login(client_, "member", "secret", nullptr);
+  renew_client();
   set_session_answer("<r>sess-1</r>");
   set_streams({FakeStream{}});
   service_.on_operation("getEA", [this](const HttpRequest &request) { return answer_range(request); });
@@ -74,6 +72,13 @@ FakePlayback::~FakePlayback() {
 
 void FakePlayback::destroy_client() {
   tunelark_destroy(std::exchange(client_, nullptr));
+}
+
+void FakePlayback::renew_client() {
+  destroy_client();
+  client_ = tunelark_init();
+  if (client_)
+    tunelark_login(client_, "member", "secret", nullptr);
 }
 
 void FakePlayback::set_media(const std::vector<uint8_t> &media, double base_part) {

@@ -105,6 +105,9 @@ class FakePlayback {
   TunelarkClient *client() const { return client_; }
   // Destroys the client now rather than with the fake (client() is NULL afterwards).
   void destroy_client();
+  // Replaces the client with a new one, signed in as "member", as a program just started: its
+  // next play is a first play after sign-in, and nothing is known yet of the service's times.
+  void renew_client();
 
   // Requests of one operation, in order, and a numeric field of a request.
   std::vector<tunelark::test::HttpRequest> requests_of(const std::string &operation) const;

@@ -3,23 +3,29 @@
 // fetch beside them all the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "client/player.h"
+#include "client/soap_context.h"
 #include "client/tunelark.h"
 #include "tests/client_playback/fake_playback.h"
 #include "tests/client_playback/plays.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_media.h"
+#include "tests/support/scope_end.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using tunelark::test::play_timed;
+using tunelark::test::play_to_first_audio;
 
 constexpr long kRange = 4096;
+constexpr auto kRoundTrip = 100ms;
 
 class NoKeepAliveServer : public CaptureTest {
  protected:
@@ -31,7 +37,7 @@ class NoKeepAliveServer : public CaptureTest {
   }
 
   static constexpr double kTrackSeconds = 4.0;
-  tunelark::test::LinkProxy link{100ms};
+  tunelark::test::LinkProxy link{kRoundTrip};
   FakePlayback fake{[this](std::uint16_t port) {
     link.set_target(port);
     return link.port();
@@ -43,16 +49,44 @@ class NoKeepAliveServer : public CaptureTest {
 // range is asked again and every track is whole. A session's new connection is no sign that the
 // copies hold it back here, so none of their calls is given up; had one been, and counted as an
 // ask, that one failure would have ended the track early, with no message (4 of 6 tracks were).
-TEST_F(NoKeepAliveServer, ARangeRefusedOnceLeavesEveryTrackWhole) {
-  for (int play = 0; play < 6; ++play) {
-    SCOPED_TRACE(play);
+// Nor does the copies' watch cost time: each play is paired with the same play (to its first
+// audio) of a client of the same service whose watch is off, in turns, and at least one comes
+// within half a round trip of its partner. When the copies gave way at every opening of the
+// session's, every range after the first came on the session alone: every play 2.5 times as
+// late; a moment of load costs one play of a pair, either one.
+TEST_F(NoKeepAliveServer, ARangeRefusedOnceLeavesEveryTrackWholeAndTheWatchCostsNoTime) {
+  TunelarkClient *unwatched = tunelark_init();
+  ASSERT_NE(unwatched, nullptr);
+  tunelark::test::ScopeEnd destroy([&] { tunelark_destroy(unwatched); });
+  tunelark_login(unwatched, "member", "secret", nullptr);
+  unwatched->player_soap->when_opening(nullptr);
+  auto spoil_once = [&] {
     fake.spoil_ranges(
         FakePlayback::RangeSpoiling{.spoil = FakePlayback::answer_with({.status = 503, .content_type = "", .body = ""}),
                                     .position = 3 * kRange,
                                     .times = 1});
-    EXPECT_GT(play_timed(player, kTrackSeconds), 0) << "the track was cut short";
-    EXPECT_EQ(fake.spoiled(), 1);
+  };
+  std::vector<double> later_ms;
+  for (int play = 0; play < 6; ++play) {
+    SCOPED_TRACE(play);
+    double watched = -1, reference = -1;
+    for (bool watching : {play % 2 == 0, play % 2 != 0}) {
+      spoil_once();
+      if (watching) {
+        watched = play_timed(player, kTrackSeconds);
+        EXPECT_GT(watched, 0) << "the track was cut short";
+      } else {
+        reference = play_to_first_audio(unwatched->player);
+        EXPECT_GT(reference, 0);
+      }
+      EXPECT_EQ(fake.spoiled(), 1);
+    }
+    if (watched > 0 && reference > 0)
+      later_ms.push_back(watched - reference);
   }
+  ASSERT_FALSE(later_ms.empty());
+  EXPECT_LE(*std::min_element(later_ms.begin(), later_ms.end()), double(kRoundTrip.count()) / 2)
+      << ::testing::PrintToString(later_ms) << " ms later than with the watch off";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using tunelark::test::eventually;
+using tunelark::test::median;
 using tunelark::test::play_timed;
 
 // A keep-alive server that serves one connection at a time, as an iterative SOAP server does:
@@ -120,11 +121,6 @@ TEST_P(OneConnectionServer, EveryTrackPlaysWholeAndStartsAsSoonAsWithoutCopies) 
     with_copies_ms.push_back(with_copies);
     without_ms.push_back(without);
   }
-  const auto median = [](std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t half = values.size() / 2;
-    return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
-  };
   if (GetParam().first_range == 0ms) {
     EXPECT_LE(median(with_copies_ms), 1.5 * median(without_ms))
         << ::testing::PrintToString(with_copies_ms) << " ms with copies, " << ::testing::PrintToString(without_ms)

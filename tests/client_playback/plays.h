@@ -4,8 +4,10 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "client/player.h"
 #include "platform/gst/capture.h"
@@ -32,6 +34,23 @@ inline double play_timed(TunelarkPlayer *player, double track_seconds, const std
     at_end();
   tunelark_player_stop(player);
   return whole ? first_audio_ms : -1;
+}
+
+// Plays the track until its first audio and stops it: the time from the play to its first audio
+// in ms, or -1 when it did not start.
+inline double play_to_first_audio(TunelarkPlayer *player) {
+  tunelark_capture_reset();
+  const gint64 start = g_get_monotonic_time();
+  const bool started = tunelark_player_play_track(player, "t", nullptr) == 0;
+  tunelark_player_stop(player);
+  return started ? double(tunelark_capture_snapshot().first_audio_us - start) / 1000.0 : -1;
+}
+
+// The median of `values`, which are not empty.
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t half = values.size() / 2;
+  return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 }  // namespace tunelark::test

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -342,6 +343,38 @@ TEST_F(RangeFetcher, ARangeACopyBeganToAnswerIsLeftToItAndOneAskedBesideACopyIsH
   }
   EXPECT_GE(asked[kRange][1].received - asked[kRange][0].received, kTrickle)
       << "asked beside a copy whose answer had begun";
+}
+
+// A copy carries the second range on a kept connection that answered before (the server serves
+// it), whose answer comes only after 1 s; the session's context asks that range beside it once
+// the copy is behind, and that ask fails (503). The server has the range and is only slow: the
+// session's context waits for the copy's answer rather than ask a third time. Every range comes
+// once, in order, and that one went out twice.
+TEST_F(RangeFetcher, ARangeThatFailedBesideACopyTheServerServesIsLeftToThatCopy) {
+  std::vector<int> sizes;
+  ASSERT_EQ(fetch(1, sizes), fake.ranges());  // the copy's connection answers, and is kept
+  session->position = 0;
+  // The session's first range is slow, so that the spoil below is in place before it asks the
+  // copy's range beside it; the copy's request for that range has passed the spoil once this runs.
+  std::atomic<bool> carried{false};
+  fake.delay_ranges([&](long position) {
+    carried = carried || position == kRange;
+    return position == 0 ? 400ms : 0ms;
+  });
+  fake.slow_first_range_at(kRange, 1s);
+  const size_t before = fake.requests_of("getEA").size();
+  TunelarkRangeFetcher fetcher(session, contexts(1));
+  fetcher.start(kRange);
+  ASSERT_TRUE(eventually([&] { return carried.load(); }));
+  fake.spoil_ranges(
+      FakePlayback::RangeSpoiling{.spoil = FakePlayback::answer_with({.status = 503, .content_type = "", .body = ""}),
+                                  .position = kRange,
+                                  .times = 1});
+  sizes.clear();
+  EXPECT_EQ(drain(fetcher, sizes), fake.ranges());
+  EXPECT_EQ(sizes.back(), 0);
+  EXPECT_EQ(fake.spoiled(), 1);
+  EXPECT_EQ(ranges_asked(fake, before)[kRange].size(), 2u);
 }
 
 // A short track whose copies' first answers are all held: the session's context asks the
