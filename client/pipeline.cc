@@ -53,9 +53,13 @@ void on_queue_signal(GstElement *, gpointer binding_data) {
   // The queue also "runs" to pass on the stream-start and segment events ahead of the first
   // buffer; buffering is done only when the threshold is reached or the stream has ended.
   std::lock_guard lock(pipeline->running_lock);
-  if (!pipeline->running_passed && (pipeline->queue_got_eos || tunelark_pipeline_get_buffer_level(pipeline) >= 1.0f)) {
+  if (pipeline->running_passed)
+    return;
+  if (pipeline->queue_got_eos || tunelark_pipeline_get_buffer_level(pipeline) >= 1.0f) {
     pipeline->running_passed = TRUE;
     binding->callback(pipeline, binding->data);
+  } else {
+    pipeline->running_early = TRUE;
   }
 }
 
@@ -64,6 +68,25 @@ void on_queue_underrun(GstElement *, gpointer data) {
   auto *pipeline = static_cast<TunelarkPipeline *>(data);
   std::lock_guard lock(pipeline->running_lock);
   pipeline->running_passed = FALSE;
+  pipeline->running_early = FALSE;
+}
+
+// A buffer enters the queue. A queue that ran early (for the events ahead of its data) and then
+// fills past its threshold before its thread looks again never waits, so it never runs again:
+// buffering is done as this buffer takes it past the threshold.
+GstPadProbeReturn on_queue_filling(GstPad *pad, GstPadProbeInfo *info, gpointer data) {
+  auto *pipeline = static_cast<TunelarkPipeline *>(data);
+  std::lock_guard lock(pipeline->running_lock);
+  if (!pipeline->running_early || pipeline->running_passed || !pipeline->running_callback)
+    return GST_PAD_PROBE_OK;
+  guint level = 0, threshold = 0;
+  g_object_get(GST_PAD_PARENT(pad), "current-level-bytes", &level, "min-threshold-bytes", &threshold, nullptr);
+  if (level + gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info)) < threshold)
+    return GST_PAD_PROBE_OK;
+  pipeline->running_early = FALSE;
+  pipeline->running_passed = TRUE;
+  pipeline->running_callback(pipeline, pipeline->running_data);
+  return GST_PAD_PROBE_OK;
 }
 
 // The end of the stream enters the queue: buffering is over. When the end follows the data
@@ -328,6 +351,7 @@ gboolean build(TunelarkPipeline *pipeline, const TunelarkPipelineSetup &setup) {
   g_signal_connect(queue, "underrun", G_CALLBACK(on_queue_underrun), pipeline);
   GstPad *queue_sink = gst_element_get_static_pad(queue, "sink");
   gst_pad_add_probe(queue_sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, on_queue_event, pipeline, nullptr);
+  gst_pad_add_probe(queue_sink, GST_PAD_PROBE_TYPE_BUFFER, on_queue_filling, pipeline, nullptr);
   gst_object_unref(queue_sink);
   g_object_set(src_base, "location", setup.base_location, "ssl-ca-file", setup.ca_file, "proxy", setup.proxy,
                "proxy-id", setup.proxy_user, "proxy-pw", setup.proxy_password, nullptr);

@@ -100,6 +100,9 @@ struct TunelarkPipeline {
   TunelarkPipelineCallback running_callback = nullptr;  // guarded by running_lock
   gpointer running_data = nullptr;                      // guarded by running_lock
   gboolean running_passed = FALSE;                      // guarded by running_lock
+  // The queue ran below its threshold (for the events ahead of its data) and has not waited
+  // since; guarded by running_lock.
+  gboolean running_early = FALSE;
   gboolean bus_watched = FALSE;
   GstElement *base_source = nullptr;  // "src_base", owned by the pipeline
   std::function<void(guint status)> base_answered;

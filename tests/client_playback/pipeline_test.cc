@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 #include <thread>
 
 #include "client/pipeline.h"
@@ -253,6 +256,74 @@ TEST_F(Pipeline, NoBufferingReportAfterTheQueueRuns) {
   ASSERT_FALSE(log.events.empty());
   EXPECT_EQ(log.events.back(), "done");
   EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "done"), 1);
+}
+
+// The queue runs once for the stream's first event, before any buffer. When its thread is slow
+// to come back from pushing that event, the queue fills past its threshold without waiting again
+// and so never runs again: buffering is still done there, not only when the stream's end enters
+// the queue (seconds later on a real track; here, while prerolled, never).
+TEST_F(Pipeline, BufferingIsDoneAtTheThresholdWhenTheQueueFillsWithoutWaiting) {
+  Track track(ToneFormat::Aac, 60.0, 0.0);  // more than the queue holds: its end stays out
+  struct Log {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ran_for_event = false;  // the queue's own signal, whatever its level
+    int done = 0;
+    bool holding = false;
+  } log;
+  const auto wait_until = [&log](const auto &what) {
+    std::unique_lock lock(log.mutex);
+    return log.changed.wait_for(lock, std::chrono::seconds(5), what);
+  };
+  TunelarkPipelineSetup setup = track.setup(TUNELARK_FILE_TYPE_AAC);
+  // The queue's first wait, on its own thread: it will run for the first event; that event
+  // going out is held until the queue has filled past its threshold.
+  setup.underrun = [](TunelarkPipeline *p, gpointer data) {
+    auto *log = static_cast<Log *>(data);
+    if (std::exchange(log->holding, true))
+      return;
+    GstElement *queue = gst_bin_get_by_name(GST_BIN(p->pipeline), "queue");
+    g_signal_connect(queue, "running", G_CALLBACK(+[](GstElement *, gpointer data) {
+                       auto *log = static_cast<Log *>(data);
+                       std::lock_guard lock(log->mutex);
+                       log->ran_for_event = true;
+                       log->changed.notify_all();
+                     }),
+                     log);
+    GstPad *src = gst_element_get_static_pad(queue, "src");
+    gst_pad_add_probe(
+        src, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+        [](GstPad *, GstPadProbeInfo *, gpointer pipeline) {
+          const gint64 until = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+          while (tunelark_pipeline_get_buffer_level(static_cast<TunelarkPipeline *>(pipeline)) < 1.0f &&
+                 g_get_monotonic_time() < until)
+            g_usleep(1000);
+          return GST_PAD_PROBE_REMOVE;
+        },
+        p, nullptr);
+    gst_object_unref(src);
+    gst_object_unref(queue);
+  };
+  // The first buffer enters only once the queue has run for the event ahead of it.
+  setup.probe = [](TunelarkPipeline *, gpointer data) {
+    auto *log = static_cast<Log *>(data);
+    std::unique_lock lock(log->mutex);
+    log->changed.wait_for(lock, std::chrono::seconds(5), [log] { return log->ran_for_event; });
+  };
+  setup.running = [](TunelarkPipeline *p, gpointer data) {
+    tunelark_pipeline_clear_buffer_probe_callback(p);
+    auto *log = static_cast<Log *>(data);
+    std::lock_guard lock(log->mutex);
+    ++log->done;
+    log->changed.notify_all();
+  };
+  setup.queue_data = &log;
+  TunelarkPipeline *pipeline = tunelark_pipeline_new(setup);
+  ASSERT_NE(pipeline, nullptr);
+  EXPECT_TRUE(wait_until([&log] { return log.done > 0; }));
+  EXPECT_FALSE(pipeline->queue_got_eos);
+  EXPECT_EQ(log.done, 1);
+  tunelark_pipeline_destroy(pipeline);
 }
 
 // Volume set before the demultiplexer has made the sink is kept and given to the sink later.
