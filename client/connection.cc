@@ -146,10 +146,16 @@ bool reset_if_unacknowledged(int socket) {
   return request_unacknowledged(socket) && ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset) == 0;
 }
 
+// Closes the context's connection. A request still unacknowledged is reset with it when someone
+// hears of the call's failure (TunelarkCallFailure): that failure stays one. A call nobody hears
+// of (a play report, a session's end) closes as any other, so that the kernel may still deliver
+// its request when the path comes back.
 int close_without_waiting(struct soap *soap) {
+  const TunelarkSoap *owner = TunelarkSoap::owner_of(soap);
+  const bool failure_told = owner == nullptr || owner->failure_told(soap);
   // Asked first: a close_notify would queue behind the request. A connection reset writes
   // nothing more.
-  const bool reset = soap_valid_socket(soap->socket) && reset_if_unacknowledged(soap->socket);
+  const bool reset = soap_valid_socket(soap->socket) && failure_told && reset_if_unacknowledged(soap->socket);
   // Only when the socket is the connection's own: a TLS state left over from a socket closed
   // elsewhere must not write anything.
   TunelarkConnection connection{soap_valid_socket(soap->socket) && !reset ? soap->socket : -1, soap->ssl};
@@ -727,8 +733,11 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
   Opening opening(soap, pool);
   if (owner != nullptr)
     owner->mark_connecting(soap, true);
-  const bool opened = opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port) &&
-                      (!tls || !proxied || opening.tunnel(host, port)) &&
+  const bool connected = opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port);
+  // From here the server (or the proxy) answers: the call waits for it, not for the way.
+  if (connected && owner != nullptr)
+    owner->connection_made(soap);
+  const bool opened = connected && (!tls || !proxied || opening.tunnel(host, port)) &&
                       (!tls || opening.handshake(host, key.endpoint()));
   if (owner != nullptr)
     owner->mark_connecting(soap, false);

@@ -30,13 +30,17 @@ bool waited(const std::optional<Clock::time_point> &since, Clock::duration patie
 
 TunelarkRangeConnector::TunelarkRangeConnector(TunelarkSoap *session, std::vector<TunelarkSoap *> copies)
     : session_(session), copies_(std::move(copies)) {
-  if (!copies_.empty())
+  if (!copies_.empty()) {
     session_->when_opening([this] { session_opening(); });
+    session_->when_made([this] { session_made(); });
+  }
 }
 
 TunelarkRangeConnector::~TunelarkRangeConnector() {
-  if (!copies_.empty())
+  if (!copies_.empty()) {
     session_->when_opening(nullptr);
+    session_->when_made(nullptr);
+  }
   {
     std::lock_guard lock(watch_mutex_);
     ending_ = true;
@@ -91,12 +95,18 @@ void TunelarkRangeConnector::session_opening() {
     return;
   }
   std::lock_guard lock(watch_mutex_);
-  // The session's earlier connection is done with: its look goes too.
+  // The session's earlier connection is done with: its look goes too. This one's is asked for
+  // once its connect has won (session_made): until then its call waits for no server.
   opened_ = opening;
+  watching_ = ahead;
   look_at_.reset();
-  if (ending_ || !ahead)
+}
+
+void TunelarkRangeConnector::session_made() {
+  std::lock_guard lock(watch_mutex_);
+  if (ending_ || !watching_)
     return;
-  look_at_ = opening.at + patience();
+  look_at_ = Clock::now() + patience();
   if (!watch_.joinable())
     watch_ = std::thread([this] { watch(); });
   watch_wake_.notify_all();

@@ -44,7 +44,7 @@ class TunelarkSoap;
 //
 // Threads: arm(), disarm(), release() and the destructor on the starting thread, under the
 // player's start lock; begin() on the thread of the call that got its connection, the opening
-// hook on that of a session's call that opens one. The connects run on a thread of the
+// and made hooks on that of a session's call that opens one. The connects run on a thread of the
 // connector's (one per copy beside it), which the next arm() leaves alone while it runs and the
 // destructor joins (the connects are bounded by the connect time-out; an abort ends them at
 // once). mutex_ guards thread_. The watch is a thread of the connector's too, made at the first
@@ -83,8 +83,11 @@ class TunelarkRangeConnector {
 
   // A call on the session's context opens a new connection (its thread): when connections of
   // the copies are ahead of it, the copies give way now if they hold it back, or the watch looks
-  // once the session's call has waited long enough to show it.
+  // once the session's call has waited long enough for the server to show it, counted from when
+  // the connection's connect won (session_made, on the same thread): a dead address the connect
+  // passed over, or a slow name service, is the way's time, never the server's.
   void session_opening();
+  void session_made();
   // Whether the copies have connections or calls that a server may have queued ahead of a
   // connection the session opens now: their connects of this start began, or a call is under way.
   bool copies_ahead() const;
@@ -118,7 +121,8 @@ class TunelarkRangeConnector {
   std::mutex watch_mutex_;
   std::condition_variable watch_wake_;  // a look was asked for, or the connector ends
   std::optional<std::chrono::steady_clock::time_point> look_at_;
-  Opening opened_;  // the session's last new connection
+  Opening opened_;         // the session's last new connection
+  bool watching_ = false;  // copies were ahead of it when it began to open
   bool ending_ = false;
   std::thread watch_;  // made at the first look asked for
 };

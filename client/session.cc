@@ -199,7 +199,8 @@ bool tunelark_playback_session_end(TunelarkPlaybackSession *session) {
   tunelark_playback_session_clear_track(session);
   xsd__boolean ended = 0;
   if (session->playbackSessionId && session->soap) {
-    TunelarkSoapCall call(*session->soap);
+    // Nobody hears of its failure: a late end is better than none.
+    TunelarkSoapCall call(*session->soap, TunelarkCallFailure::untold);
     if (soap_call_TunelarkDirectPlayback__endPlaybackSession(call.get(), nullptr, nullptr, session->logon,
                                                              session->clientType, session->playbackSessionId,
                                                              session->developerKey, &ended) != SOAP_OK) {
@@ -261,7 +262,9 @@ bool tunelark_log_metering_info(const TunelarkMeteringInfo *info) {
   std::lock_guard lock(metering_lock);
   if (!metering_soap)
     return false;
-  TunelarkSoapCall call(*metering_soap);
+  // Nobody hears of a report's failure, nor asks it again: one the kernel delivers late still
+  // counts the play.
+  TunelarkSoapCall call(*metering_soap, TunelarkCallFailure::untold);
   TunelarkDirectPlayback2__LogMeteringResult *result = nullptr;
   int status;
   // The service's action ids: 1002 a station's track, 1001 a plain track.

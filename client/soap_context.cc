@@ -68,7 +68,7 @@ int TunelarkSoap::calls_under_way() const {
   return static_cast<int>(contexts_.size() - 1 - idle_.size());
 }
 
-struct soap *TunelarkSoap::borrow() {
+struct soap *TunelarkSoap::borrow(TunelarkCallFailure failure) {
   std::unique_lock lock(mutex_);
   returned_.wait(lock, [this] { return !idle_.empty() || static_cast<int>(contexts_.size()) - 1 < limit_; });
   struct soap *soap;
@@ -83,7 +83,8 @@ struct soap *TunelarkSoap::borrow() {
   }
   if (proxy_of(soap) != proxy_)
     apply_proxy(soap, proxy_);
-  calls_.push_back({soap, pool_ != nullptr ? pool_->member() : 0, std::chrono::steady_clock::now()});
+  Call &call = calls_.emplace_back(Call{soap, pool_ != nullptr ? pool_->member() : 0, std::chrono::steady_clock::now()});
+  call.failure_told = failure == TunelarkCallFailure::told;
   return soap;
 }
 
@@ -96,6 +97,12 @@ const TunelarkSoap::Call *TunelarkSoap::call_locked(const struct soap *soap) con
   return const_cast<TunelarkSoap *>(this)->call_locked(soap);
 }
 
+bool TunelarkSoap::failure_told(const struct soap *soap) const {
+  std::lock_guard lock(mutex_);
+  const Call *call = call_locked(soap);
+  return call == nullptr || call->failure_told;
+}
+
 uint64_t TunelarkSoap::call_member(const struct soap *soap) const {
   std::lock_guard lock(mutex_);
   if (const Call *call = call_locked(soap))
@@ -106,24 +113,31 @@ uint64_t TunelarkSoap::call_member(const struct soap *soap) const {
 void TunelarkSoap::give_back(struct soap *soap) {
   soap_destroy(soap);
   soap_end(soap);
-  std::lock_guard lock(mutex_);
-  // The connection goes back to the client's pool for any context's next call to its endpoint,
-  // unless the proxy changed during the call: kept under the old way's key, no call would take
-  // it. Tested and given back under the lock, so that a proxy change cannot come between, with
-  // its close of the kept connections (tunelark_set_proxy) before this give-back.
-  // An extra connection is not kept either while the way refuses extra ones: it would hold what
-  // the session's own calls and the base stream need there.
-  if (pool_ != nullptr && soap_valid_socket(soap->socket)) {
-    const TunelarkConnectionKey key = tunelark_connection_key(soap);
-    if (soap->keep_alive && *proxy_of(soap) == *proxy_ && !(extra_ && pool_->refuses_extra(key))) {
-      TunelarkConnection connection{soap->socket, soap->ssl};
-      soap->socket = SOAP_INVALID_SOCKET;
-      soap->ssl = nullptr;
-      pool_->give_back(key, connection, extra_);
-    } else {
-      tunelark::soap::close_connection(soap);
+  bool close = false;
+  {
+    std::lock_guard lock(mutex_);
+    // The connection goes back to the client's pool for any context's next call to its
+    // endpoint, unless the proxy changed during the call: kept under the old way's key, no call
+    // would take it. Tested and given back under the lock, so that a proxy change cannot come
+    // between, with its close of the kept connections (tunelark_set_proxy) before this give-back.
+    // An extra connection is not kept either while the way refuses extra ones: it would hold
+    // what the session's own calls and the base stream need there.
+    if (pool_ != nullptr && soap_valid_socket(soap->socket)) {
+      const TunelarkConnectionKey key = tunelark_connection_key(soap);
+      if (soap->keep_alive && *proxy_of(soap) == *proxy_ && !(extra_ && pool_->refuses_extra(key))) {
+        TunelarkConnection connection{soap->socket, soap->ssl};
+        soap->socket = SOAP_INVALID_SOCKET;
+        soap->ssl = nullptr;
+        pool_->give_back(key, connection, extra_);
+      } else {
+        close = true;
+      }
     }
   }
+  // Without the lock: the close asks failure_told. The context is still the call's.
+  if (close)
+    tunelark::soap::close_connection(soap);
+  std::lock_guard lock(mutex_);
   std::erase_if(calls_, [soap](const Call &call) { return call.soap == soap; });
   idle_.push_back(soap);
   returned_.notify_one();
@@ -163,11 +177,28 @@ void TunelarkSoap::when_opening(std::function<void()> then) {
   when_opening_ = std::move(then);
 }
 
+void TunelarkSoap::when_made(std::function<void()> then) {
+  std::lock_guard lock(mutex_);
+  when_made_ = std::move(then);
+}
+
 void TunelarkSoap::opening() {
   std::function<void()> then;
   {
     std::lock_guard lock(mutex_);
     then = when_opening_;
+  }
+  if (then)
+    then();
+}
+
+void TunelarkSoap::connection_made(struct soap *soap) {
+  std::function<void()> then;
+  {
+    std::lock_guard lock(mutex_);
+    if (Call *call = call_locked(soap))
+      call->stage_began = std::chrono::steady_clock::now();
+    then = when_made_;
   }
   if (then)
     then();
@@ -288,6 +319,7 @@ void TunelarkSoap::note_answer(struct soap *soap) {
     return;
   // A context without a pool reuses its own connection unseen: its call is timed from its loan.
   answer_time_ = std::chrono::steady_clock::now() - call->stage_began.value_or(call->began);
+  answer_network_ = pool_ != nullptr ? pool_->connectivity_changes() : 0;
   ++answers_;
   if (pool_ != nullptr && soap_valid_socket(soap->socket))
     pool_->answered(soap->socket);
@@ -300,6 +332,9 @@ bool TunelarkSoap::answer_begun() const {
 
 std::chrono::steady_clock::duration TunelarkSoap::answer_time() const {
   std::lock_guard lock(mutex_);
+  // Measured on another network: forgotten.
+  if (pool_ != nullptr && pool_->connectivity_changes() != answer_network_)
+    return {};
   return answer_time_;
 }
 
@@ -321,8 +356,12 @@ void TunelarkSoap::mark_connecting(struct soap *soap, bool connecting) {
   std::lock_guard lock(mutex_);
   if (Call *call = call_locked(soap)) {
     call->connecting = connecting;
-    // Once the opening is over the request goes; one that failed ends the call, or it opens again.
-    call->stage_began = std::chrono::steady_clock::now();
+    // The name's resolution and the connect wait for no server (connection_made ends them). Once
+    // the opening is over the request goes; one that failed ends the call, or it opens again.
+    if (connecting)
+      call->stage_began.reset();
+    else
+      call->stage_began = std::chrono::steady_clock::now();
   }
 }
 
@@ -388,8 +427,8 @@ bool TunelarkSoap::given_up(const struct soap *soap) const {
   return given_up_ || (call != nullptr && call->ended);
 }
 
-TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap)
-    : soap_(soap), context_(soap.borrow()), end_(TunelarkCallEnd::current()) {
+TunelarkSoapCall::TunelarkSoapCall(TunelarkSoap &soap, TunelarkCallFailure failure)
+    : soap_(soap), context_(soap.borrow(failure)), end_(TunelarkCallEnd::current()) {
   if (end_ != nullptr)
     end_->attach(soap_, context_);
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,14 @@ class TunelarkCallEnd;
 // to three round trips where a request takes one; calls that went out together answer together
 // whichever thread reads first, and a busy machine delays some.
 inline constexpr int kTunelarkBehindAnswerTimes = 4;
+
+// Whether anyone hears of a call's failure. A failure that someone hears of (the member is told,
+// or the caller asks again) must stay one: a request its connection still holds unacknowledged
+// when the call gives up is reset with the connection, so that the kernel never delivers it
+// later (connection.cc). A failure nobody hears of (a play report, a session's end: dropped and
+// never asked again) closes as any other connection, so that the kernel may still deliver the
+// request when the path comes back: late is better than never.
+enum class TunelarkCallFailure { told, untold };
 
 // HTTP proxy settings as the client keeps them; a missing host means no proxy.
 struct TunelarkProxy {
@@ -92,6 +101,9 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // A call of this use opens a new connection (the connection callbacks say so). That call's
   // thread.
   void opening();
+  // As when_opening, once the new connection's connect has won (connection_made): from then on
+  // its call waits for the server.
+  void when_made(std::function<void()> then);
 
   // For calls about to go to `endpoint` on several uses at once (a play's ranges): opens a
   // connection there on this use's context and gives it to the pool, unless the pool keeps or is
@@ -113,22 +125,30 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // Bytes of an answer came for the call on `soap` (the connection callbacks' receive). The
   // first of a call tells the pool that its connection answers. That call's thread.
   void note_answer(struct soap *soap);
-  // The call on `soap` begins or ends opening a connection (its connect, tunnel and TLS
-  // handshake); its request goes once that ends. That call's thread.
+  // The call on `soap` begins or ends opening a connection (its name's resolution, connect,
+  // tunnel and TLS handshake); its request goes once that ends. That call's thread.
   void mark_connecting(struct soap *soap, bool connecting);
+  // The connect of the connection that the call on `soap` opens has won (one of the host's
+  // addresses took it): what follows, a proxy's tunnel and the TLS handshake, the server or the
+  // proxy answers. Runs the when_made hook. That call's thread.
+  void connection_made(struct soap *soap);
   // Whether a call of this use has begun to receive its answer. Any thread.
   bool answer_begun() const;
   // How long this use's last answered call waited from its request going on its connection (a
   // kept one, or a new one once its connect and handshake were over) to the first byte of its
   // answer: the server's time and one round trip, whatever opening the connection cost; zero
-  // before any was answered. The use's own, replaced by each answer. Any thread.
+  // before any was answered on the present network. The use's own, replaced by each answer and
+  // forgotten at a change of connectivity (the pool's count of them moved on since it came): it
+  // was measured on the old network. Any thread.
   std::chrono::steady_clock::duration answer_time() const;
   // How many calls of this use have had a byte of their answer. Any thread.
   unsigned long answers() const;
   // Since when the oldest call of this use under way that has no byte of its answer waits for the
   // server in its present stage: since its request went on its connection (as answer_time
-  // counts), or, while it opens a connection, since that began (the server, not the kernel,
-  // answers a TLS handshake); none when there is no such call. Any thread.
+  // counts), or, while it opens a connection, since its connect won (the server, not the kernel,
+  // answers a TLS handshake); none when there is no such call. The name's resolution and the
+  // connect's race over the host's addresses are the way's, not the server's: a call still in
+  // them waits for no server. Any thread.
   std::optional<std::chrono::steady_clock::time_point> waiting_since() const;
   // Whether a call of this use is opening its connection (its connect, tunnel or TLS
   // handshake): its request has not gone. Any thread.
@@ -160,6 +180,10 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // thread.
   bool given_up(const struct soap *soap) const;
 
+  // Whether someone hears of a failure of the call on `soap` (see TunelarkCallFailure); true for
+  // a context not lent. Any thread.
+  bool failure_told(const struct soap *soap) const;
+
   // The pool's member generation when the call on `soap` began (0 without a pool): the
   // connections it opens or takes are that member's. That call's thread.
   uint64_t call_member(const struct soap *soap) const;
@@ -171,7 +195,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
  private:
   friend class TunelarkSoapCall;
   // A context for one call, with the newest proxy settings; waits while `limit` are lent out.
-  struct soap *borrow();
+  struct soap *borrow(TunelarkCallFailure failure);
   // Takes the context back: releases the call's data and gives its connection to the pool, or
   // closes it when the proxy changed during the call. Takes mutex_, then the pool's lock.
   void give_back(struct soap *soap);
@@ -205,8 +229,10 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
     bool answer_began = false;  // bytes of its answer came (note_answer)
     bool connecting = false;    // opening its connection (mark_connecting)
     bool ended = false;         // end_call
-    // When its present stage began: its opening a connection, or its request going on one (a
-    // kept one attached, or a new one's opening over). None before either.
+    bool failure_told = true;   // see TunelarkCallFailure
+    // When its present stage began: its new connection's connect won, or its request went on a
+    // connection (a kept one attached, or a new one's opening over). None before either, and
+    // while it resolves a name or connects.
     std::optional<std::chrono::steady_clock::time_point> stage_began{};
   };
   // give_up and served under mutex_.
@@ -229,9 +255,11 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   std::vector<struct soap *> idle_;
   std::function<void()> when_connected_;
   std::function<void()> when_opening_;
+  std::function<void()> when_made_;
   std::vector<Call> calls_;                            // one per lent context
   bool given_up_ = false;                              // give_up() until take_up()
   std::chrono::steady_clock::duration answer_time_{};  // answer_time()
+  uint64_t answer_network_ = 0;                        // the pool's connectivity changes when it came
   unsigned long answers_ = 0;                          // answers()
 };
 
@@ -240,7 +268,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
 // The call is bound to the end its thread has (TunelarkCallEnd) while it holds the context.
 class TunelarkSoapCall {
  public:
-  explicit TunelarkSoapCall(TunelarkSoap &soap);
+  explicit TunelarkSoapCall(TunelarkSoap &soap, TunelarkCallFailure failure = TunelarkCallFailure::told);
   ~TunelarkSoapCall();
   TunelarkSoapCall(const TunelarkSoapCall &) = delete;
   TunelarkSoapCall &operator=(const TunelarkSoapCall &) = delete;
