@@ -21,6 +21,7 @@
 #include "client/account.h"
 #include "client/connection_pool.h"
 #include "client/library.h"
+#include "client/session.h"
 #include "client/soap_context.h"
 #include "client/tunelark.h"
 #include "soap/accountmgmt/accountmgmt.h"
@@ -296,32 +297,94 @@ TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOnlyARequestThatWasNeverAck
   EXPECT_TRUE(change());
 }
 
-// A call given up with its request unacknowledged (its kept connection's path died unseen, and
-// its receive bound ran out) stays failed: when the path comes back, the kernel delivers nothing
-// of it, however long it would go on retransmitting. A change that failed never reaches the
-// service; a read, asked again on a new connection, reaches it once. The receive bound is 1 s
-// here; the path comes back just after the calls failed, and the service is watched for 6 s,
-// which holds the kernel's next two retransmissions of each request (they go from 200 ms on,
-// each interval twice the last).
-TEST_F(NetworkClient, ACallThatFailedOnADeadPathNeverReachesTheServiceWhenThePathComesBack) {
+// Every kept connection's path dies unseen, and comes back 10 s later. A call that failed there
+// with its request unacknowledged (its receive bound, 4 s, ran out) stays failed when someone
+// hears of its failure: a change or a rating never reaches the service, however long the kernel
+// would go on retransmitting, and a read, asked again on a new connection, reaches it once. A
+// play report, whose failure nobody hears of and nobody asks again, reaches the service once,
+// with the kernel's next retransmission after the path came back (they go from 200 ms on, each
+// interval twice the last: 12.6 s after it was sent). The calls go at once, each on a kept
+// connection of its own.
+TEST_F(NetworkClient, ACallThatFailedOnADeadPathReachesTheServiceLateOnlyWhenNobodyHearsOfItsFailure) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
   const tunelark::test::ScopeEnd passed([] { tunelark::test::pass_dropped_packets(); });
   LinkProxy dying;  // which no earlier client used
-  sign_in_through(dying, 1);
-  ASSERT_TRUE(read());
-  const size_t reads = count("getAccountProperties"), changes = count("addTrackToLibrary");
-  ASSERT_EQ(tunelark::test::black_hole_links(dying), 1);
-  EXPECT_TRUE(read());  // asked again on a new connection, which is kept
-  ASSERT_EQ(tunelark::test::black_hole_links(dying), 1);
-  EXPECT_FALSE(change());
-  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
-  EXPECT_EQ(count("addTrackToLibrary") - changes, 0u);
+  sign_in_through(dying);
+  const HttpResponse rated = tunelark::test::soap_response(
+      "<l:setRatingForTrackResponse xmlns:l=\"urn:tunelarkdirectlibrary\"><r><id>t1</id><value>3</value></r>"
+      "</l:setRatingForTrackResponse>");
+  const HttpResponse logged = tunelark::test::soap_response(
+      "<p:logMeteringInfoResponse xmlns:p=\"urn:tunelarkdirectplayback\"><r><logged>true</logged></r>"
+      "</p:logMeteringInfoResponse>");
+  std::unique_ptr<TunelarkMeteringInfo, void (*)(TunelarkMeteringInfo *)> play(
+      tunelark_metering_info_new("member", "cob", nullptr, "t1", 30, "KBF MP3", 128, "sivra520", "key"),
+      tunelark_metering_info_free);
+  struct Case {
+    const char *operation;
+    HttpResponse answer;
+    std::function<bool()> call;
+    bool succeeds;  // on the dead path
+    size_t reached;  // requests of the call that reached the service as it ended
+    size_t late;     // those that reached it once the path came back
+  };
+  const Case cases[] = {
+      {"getAccountProperties", kProperties, [&] { return read(); }, true, 1, 0},
+      {"addTrackToLibrary", kTrackAdded, [&] { return change(); }, false, 0, 0},
+      {"setRatingForTrack", rated, [&] { return tunelark_direct_set_rating_for_track(client, "t1", 3) == 3; }, false, 0,
+       0},
+      {"logMeteringInfo", logged, [&] { return tunelark_log_metering_info(play.get()); }, false, 0, 1},
+  };
+  const size_t calls = std::size(cases);
+  auto at_once = [&] {
+    std::vector<std::future<bool>> going;
+    for (const Case &c : cases)
+      going.push_back(std::async(std::launch::async, c.call));
+    std::vector<bool> outcomes;
+    for (std::future<bool> &outcome : going)
+      outcomes.push_back(outcome.get());
+    return outcomes;
+  };
+  // Held at the service until every call came: each keeps a connection of its own.
+  std::atomic<size_t> arrived{0};
+  for (const Case &c : cases) {
+    service.on_operation(c.operation, [&, answer = c.answer](const HttpRequest &) {
+      ++arrived;
+      for (int i = 0; i < 500 && arrived < calls; ++i)
+        std::this_thread::sleep_for(10ms);
+      return answer;
+    });
+  }
+  ASSERT_EQ(at_once(), std::vector<bool>(calls, true));
+  ASSERT_EQ(arrived, calls);
+  ASSERT_EQ(client->pool->kept_count(), calls);
+  for (const Case &c : cases)
+    service.on_operation(c.operation, c.answer);
+
+  std::vector<size_t> before;
+  for (const Case &c : cases)
+    before.push_back(count(c.operation));
+  const unsigned connections = dying.connection_count();
+  const auto died = std::chrono::steady_clock::now();
+  ASSERT_EQ(tunelark::test::black_hole_links(dying), static_cast<int>(calls));
+  const std::vector<bool> outcomes = at_once();
+  EXPECT_EQ(dying.connection_count() - connections, 1u) << "only the read asked again opens a connection";
+  size_t late = 0;
+  for (size_t i = 0; i < calls; ++i) {
+    SCOPED_TRACE(cases[i].operation);
+    EXPECT_EQ(outcomes[i], cases[i].succeeds);
+    EXPECT_EQ(count(cases[i].operation) - before[i], cases[i].reached);
+    late += cases[i].late;
+  }
 
   const size_t requests = service.request_count();
+  std::this_thread::sleep_until(died + 10s);
   tunelark::test::pass_dropped_packets();
-  EXPECT_FALSE(service.wait_for_requests(requests + 1, 6s)) << "a request that failed came late";
-  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
-  EXPECT_EQ(count("addTrackToLibrary") - changes, 0u);
+  // The late ones come with one retransmission, 2.6 s after the path came back; a failure that
+  // stays one would have come with it.
+  EXPECT_TRUE(service.wait_for_requests(requests + late, 30s)) << "a report was lost";
+  std::this_thread::sleep_for(2s);
+  for (size_t i = 0; i < calls; ++i)
+    EXPECT_EQ(count(cases[i].operation) - before[i], cases[i].reached + cases[i].late) << cases[i].operation;
 }
 
 // A host's addresses take turns: where one of them drops every packet (a network whose IPv6
