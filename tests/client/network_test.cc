@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "client/tunelark.h"
 #include "soap/accountmgmt/accountmgmt.h"
 #include "soap/common/settings.h"
+#include "soap/playback/playback.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/private_network.h"
@@ -46,6 +48,21 @@ const HttpResponse kProperties = tunelark::test::soap_response(
 const HttpResponse kTrackAdded = tunelark::test::soap_response(
     "<l:addTrackToLibraryResponse xmlns:l=\"urn:tunelarkdirectlibrary\"><r><success>true</success></r>"
     "</l:addTrackToLibraryResponse>");
+
+// How many descriptors the process has open.
+size_t open_descriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+// The calling thread's CPU time.
+std::chrono::nanoseconds thread_time() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
 
 // A member signed in on a client that reaches the service (both hosts, HTTPS) through a link
 // proxy, which a test may turn into a network that changed under the kept connections. A read
@@ -388,12 +405,14 @@ TEST_F(NetworkClient, ACallThatFailedOnADeadPathReachesTheServiceLateOnlyWhenNob
 }
 
 // A host's addresses take turns: where one of them drops every packet (a network whose IPv6
-// goes nowhere, one of two nodes down), a connect there costs the next address's turn, not the
-// call's 4-s bound. The sign-in, a read and a change on its kept connection, and a read on a new
-// connection once the idle limit closed that one, each succeed within 1.5 s, also where the
-// good address's family answers after the connect began. The service's name answers the case's
-// addresses; two relays stand for two IPv4 nodes, on the same port.
-TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
+// goes nowhere, one of two nodes down), a connect there costs the next address's turn, 250 ms,
+// not the call's 4-s bound; where one refuses (nothing listens there), the next goes at once. The
+// sign-in's connection reaches the good address within 200 ms of its turn, also where the good
+// address's family answers after the connect began (it goes as it comes), and the sign-in, a read
+// and a change on its kept connection, and a read on a new connection once the idle limit closed
+// that one, each succeed within 1.5 s. The service's name answers the case's addresses; relays
+// stand for the nodes, on one port.
+TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacketOrRefuses) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
   LinkProxy first({}, LinkProxy::Mode::relay, "127.0.0.2");
   LinkProxy second({}, LinkProxy::Mode::relay, "127.0.0.3", first.port());
@@ -402,15 +421,18 @@ TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
   struct Case {
     const char *name;
     std::vector<std::string> addresses;  // the name's, IPv6 first as the client takes them
-    const char *dead;                    // the address that drops every packet
+    const char *dead;                    // the address that drops every packet, if any
     std::uint16_t port;
     std::chrono::milliseconds ipv4_later;  // how long after its question the IPv4 answer comes
+    const LinkProxy &good;                 // the relay at the address that connects
+    std::chrono::milliseconds turn;        // when the good address's connect begins, at the earliest
   };
   const Case cases[] = {
-      {"IPv6 goes nowhere", {"::1", "127.0.0.1"}, "::1", service.port(), 0ms},
-      {"IPv6 goes nowhere, IPv4 answered late", {"::1", "127.0.0.1"}, "::1", service.port(), 300ms},
-      {"the first node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.2", first.port(), 0ms},
-      {"the second node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.3", first.port(), 0ms},
+      {"IPv6 goes nowhere", {"::1", "127.0.0.1"}, "::1", link.port(), 0ms, link, 250ms},
+      {"IPv6 goes nowhere, IPv4 answered late", {"::1", "127.0.0.1"}, "::1", link.port(), 300ms, link, 300ms},
+      {"the first node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.2", first.port(), 0ms, second, 250ms},
+      {"the second node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.3", first.port(), 0ms, first, 0ms},
+      {"the first node refuses", {"127.0.0.4", "127.0.0.3"}, nullptr, first.port(), 0ms, second, 0ms},
   };
   const tunelark::test::ScopeEnd known([] {
     tunelark::test::delay_name("", 0ms);
@@ -430,12 +452,19 @@ TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
     tunelark::test::answer_name("localhost", c.addresses);
     tunelark::test::delay_name("localhost", c.ipv4_later, AF_INET);
     std::string error;
-    ASSERT_TRUE(tunelark::test::drop_packets_of(c.dead, c.port, &error)) << error;
+    ASSERT_TRUE(c.dead == nullptr || tunelark::test::drop_packets_of(c.dead, c.port, &error)) << error;
     make_client(c.port, 0, "1");
     ASSERT_NE(client, nullptr);
+    const size_t accepted = c.good.accept_times().size();
+    const auto start = std::chrono::steady_clock::now();
     std::vector<std::pair<const char *, std::pair<bool, std::chrono::milliseconds>>> outcomes;
     outcomes.emplace_back(
         "sign-in", timed([&] { return tunelark_login(client, "member", "secret", nullptr) == TUNELARK_ERROR_NONE; }));
+    const std::vector<std::chrono::steady_clock::time_point> accepts = c.good.accept_times();
+    ASSERT_GT(accepts.size(), accepted);
+    const auto reached = std::chrono::duration_cast<std::chrono::milliseconds>(accepts[accepted] - start);
+    EXPECT_GE(reached, c.turn);
+    EXPECT_LT(reached, c.turn + 200ms);
     outcomes.emplace_back("read", timed([&] { return read(); }));
     outcomes.emplace_back("change", timed([&] { return change(); }));
     for (int i = 0; i < 500 && client->pool->kept_count() > 0; ++i)
@@ -446,6 +475,108 @@ TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
       EXPECT_TRUE(outcome.first) << what;
       EXPECT_LT(outcome.second, 1500ms) << what;
     }
+  }
+}
+
+// A host whose every address drops packets (each node down, or the way beyond the first router
+// gone): the call fails at its connect bound (4 s), within 4.5 s, its thread asleep meanwhile,
+// and leaves no descriptor open.
+TEST_F(NetworkClient, AConnectToAHostWhoseEveryAddressDropsPacketsEndsAtItsBound) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  const std::uint16_t port = link.port();
+  const tunelark::test::ScopeEnd known([] {
+    tunelark::test::pass_dropped_packets();
+    tunelark::test::answer_name("localhost", "");
+    TunelarkConnectionPool::names().forget();
+  });
+  TunelarkConnectionPool::names().forget();
+  tunelark::test::answer_name("localhost", std::vector<std::string>{"127.0.0.2", "127.0.0.3"});
+  for (const char *dead : {"127.0.0.2", "127.0.0.3"}) {
+    std::string error;
+    ASSERT_TRUE(tunelark::test::drop_packets_of(dead, port, &error)) << error;
+  }
+  make_client(port);
+  ASSERT_NE(client, nullptr);
+  const size_t descriptors = open_descriptors();
+  struct Outcome {
+    bool succeeded;
+    std::chrono::milliseconds took, busy;
+  };
+  auto signing_in = std::async(std::launch::async, [&] {
+    const auto start = std::chrono::steady_clock::now();
+    const auto busy_start = thread_time();
+    const bool succeeded = tunelark_login(client, "member", "secret", nullptr) == TUNELARK_ERROR_NONE;
+    return Outcome{succeeded,
+                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start),
+                   std::chrono::duration_cast<std::chrono::milliseconds>(thread_time() - busy_start)};
+  });
+  if (signing_in.wait_for(10s) != std::future_status::ready) {
+    ADD_FAILURE() << "the call outlived its bound";
+    client->pool->abort();
+  }
+  const Outcome outcome = signing_in.get();
+  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_GE(outcome.took, 4s);
+  EXPECT_LT(outcome.took, 4500ms);
+  EXPECT_LT(outcome.busy, 200ms) << "a core spun";
+  // The resolution's threads, left behind, end on their own.
+  size_t left = open_descriptors();
+  for (int i = 0; i < 100 && left > descriptors; ++i) {
+    std::this_thread::sleep_for(10ms);
+    left = open_descriptors();
+  }
+  EXPECT_EQ(left, descriptors);
+}
+
+// A play's copies connect ahead to a host whose first address drops every packet, while the
+// session's own calls are answered on their kept connection. The attempt at the dead address,
+// which lost the race to the next one or which the play gave up as it waited there, was no
+// connection a server passed over: a base stream waiting past its bound then finds nothing that
+// says the way refuses extra connections.
+TEST_F(NetworkClient, ACopysConnectThatLostTheRaceOrWasGivenUpTeachesNothing) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  LinkProxy good({}, LinkProxy::Mode::relay, "127.0.0.3");
+  good.set_target(service.port());
+  const tunelark::test::ScopeEnd known([] {
+    tunelark::test::pass_dropped_packets();
+    tunelark::test::answer_name("localhost", "");
+    TunelarkConnectionPool::names().forget();
+  });
+  TunelarkConnectionPool::names().forget();
+  tunelark::test::answer_name("localhost", std::vector<std::string>{"127.0.0.2", "127.0.0.3"});
+  std::string error;
+  ASSERT_TRUE(tunelark::test::drop_packets_of("127.0.0.2", good.port(), &error)) << error;
+  make_client(good.port());
+  ASSERT_NE(client, nullptr);
+  ASSERT_EQ(tunelark_login(client, "member", "secret", nullptr), TUNELARK_ERROR_NONE);
+  ASSERT_FALSE(client->range_soaps.empty());
+  TunelarkSoap &copy = *client->range_soaps.front();
+  const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
+  const std::string end = "localhost:" + std::to_string(good.port());
+  for (const bool given_up : {false, true}) {
+    SCOPED_TRACE(given_up ? "given up" : "lost the race");
+    client->pool->forget_refusals();  // each case learns afresh
+    ASSERT_TRUE(read());              // the session's way has a kept connection
+    const unsigned connections = good.connection_count();
+    std::jthread ahead([&] { copy.connect_ahead(endpoint, 1, [] { return true; }); });
+    for (int i = 0; i < 1000 && !copy.connecting(); ++i)
+      std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(10ms);  // its first attempt is under way
+    ASSERT_TRUE(read());                // asked after the attempt began, and answered
+    const auto answered = std::chrono::steady_clock::now();
+    if (given_up) {
+      EXPECT_TRUE(copy.give_up());
+    }
+    ahead.join();
+    copy.take_up();
+    if (given_up) {
+      EXPECT_EQ(good.connection_count(), connections) << "given up after its turn";
+    } else {
+      ASSERT_EQ(good.connection_count(), connections + 1);
+      EXPECT_GT(good.accept_times().back(), answered) << "the race ended before the answer";
+    }
+    client->pool->yield_to_base_stream(end, 10s);
+    EXPECT_FALSE(copy.refuses_extra(endpoint));
   }
 }
 
