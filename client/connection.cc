@@ -349,7 +349,7 @@ class Opening {
   void close_attempt(int socket);
   void close_attempts();
   // Stops watching the resolution on `socket` and closes it, before its number can be handed
-  // out again.
+  // out again: a name's question is no server's, and teaches nothing.
   void leave_lookup(int socket);
   // Hands `socket` to the pool; false, with the error set, when the client is going away or the
   // call was given up (the socket is then closed as any other: by its step, or with the opening).
@@ -631,7 +631,7 @@ void Opening::close_attempts() {
 
 void Opening::leave_lookup(int socket) {
   lookup_->leave(socket);
-  close_socket(soap_, socket);
+  close_attempt(socket);
 }
 
 bool Opening::connect(const char *host, int port) {

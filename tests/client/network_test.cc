@@ -529,21 +529,23 @@ TEST_F(NetworkClient, AConnectToAHostWhoseEveryAddressDropsPacketsEndsAtItsBound
 }
 
 // A play's copies connect ahead to a host whose first address drops every packet, while the
-// session's own calls are answered on their kept connection. The attempt at the dead address,
-// which lost the race to the next one or which the play gave up as it waited there, was no
-// connection a server passed over: a base stream waiting past its bound then finds nothing that
-// says the way refuses extra connections.
+// session's own calls are answered on their kept connection. A copy's connect that lost the race
+// to the next address, or that the play gave up as it waited at the dead address or for its
+// name's other family, was no connection a server passed over: a base stream waiting past its
+// bound then finds nothing that says the way refuses extra connections.
 TEST_F(NetworkClient, ACopysConnectThatLostTheRaceOrWasGivenUpTeachesNothing) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
   LinkProxy good({}, LinkProxy::Mode::relay, "127.0.0.3");
   good.set_target(service.port());
   const tunelark::test::ScopeEnd known([] {
     tunelark::test::pass_dropped_packets();
+    tunelark::test::delay_name("", 0ms);
     tunelark::test::answer_name("localhost", "");
     TunelarkConnectionPool::names().forget();
   });
   TunelarkConnectionPool::names().forget();
-  tunelark::test::answer_name("localhost", std::vector<std::string>{"127.0.0.2", "127.0.0.3"});
+  const std::vector<std::string> addresses{"127.0.0.2", "127.0.0.3"};
+  tunelark::test::answer_name("localhost", addresses);
   std::string error;
   ASSERT_TRUE(tunelark::test::drop_packets_of("127.0.0.2", good.port(), &error)) << error;
   make_client(good.port());
@@ -553,23 +555,40 @@ TEST_F(NetworkClient, ACopysConnectThatLostTheRaceOrWasGivenUpTeachesNothing) {
   TunelarkSoap &copy = *client->range_soaps.front();
   const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
   const std::string end = "localhost:" + std::to_string(good.port());
-  for (const bool given_up : {false, true}) {
-    SCOPED_TRACE(given_up ? "given up" : "lost the race");
+  struct Case {
+    const char *name;
+    bool given_up;
+    // The copy asks for the name afresh, its IPv6 answer ::1 (nothing listens there) and its IPv4
+    // answer this late; none: it takes the kept answer.
+    std::chrono::milliseconds ipv4_later;
+  };
+  const Case cases[] = {
+      {"lost the race", false, 0ms},
+      {"given up at the dead address", true, 0ms},
+      {"given up while its name's IPv4 was asked", true, 1000ms},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
     client->pool->forget_refusals();  // each case learns afresh
     ASSERT_TRUE(read());              // the session's way has a kept connection
+    if (c.ipv4_later > 0ms) {
+      TunelarkConnectionPool::names().forget();
+      tunelark::test::answer_name("localhost", std::vector<std::string>{"::1", "127.0.0.2", "127.0.0.3"});
+      tunelark::test::delay_name("localhost", c.ipv4_later, AF_INET);
+    }
     const unsigned connections = good.connection_count();
     std::jthread ahead([&] { copy.connect_ahead(endpoint, 1, [] { return true; }); });
     for (int i = 0; i < 1000 && !copy.connecting(); ++i)
       std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(10ms);  // its first attempt is under way
-    ASSERT_TRUE(read());                // asked after the attempt began, and answered
+    std::this_thread::sleep_for(10ms);  // its first attempt, or its name's question, is under way
+    ASSERT_TRUE(read());                // asked after that began, and answered
     const auto answered = std::chrono::steady_clock::now();
-    if (given_up) {
+    if (c.given_up) {
       EXPECT_TRUE(copy.give_up());
     }
     ahead.join();
     copy.take_up();
-    if (given_up) {
+    if (c.given_up) {
       EXPECT_EQ(good.connection_count(), connections) << "given up after its turn";
     } else {
       ASSERT_EQ(good.connection_count(), connections + 1);
