@@ -48,6 +48,12 @@ const HttpResponse kProperties = tunelark::test::soap_response(
 const HttpResponse kTrackAdded = tunelark::test::soap_response(
     "<l:addTrackToLibraryResponse xmlns:l=\"urn:tunelarkdirectlibrary\"><r><success>true</success></r>"
     "</l:addTrackToLibraryResponse>");
+const HttpResponse kRated = tunelark::test::soap_response(
+    "<l:setRatingForTrackResponse xmlns:l=\"urn:tunelarkdirectlibrary\"><r><id>t1</id><value>3</value></r>"
+    "</l:setRatingForTrackResponse>");
+const HttpResponse kLogged = tunelark::test::soap_response(
+    "<p:logMeteringInfoResponse xmlns:p=\"urn:tunelarkdirectplayback\"><r><logged>true</logged></r>"
+    "</p:logMeteringInfoResponse>");
 
 // How many descriptors the process has open.
 size_t open_descriptors() {
@@ -66,7 +72,7 @@ std::chrono::nanoseconds thread_time() {
 
 // A member signed in on a client that reaches the service (both hosts, HTTPS) through a link
 // proxy, which a test may turn into a network that changed under the kept connections. A read
-// is the account check, a change adds a track to the library.
+// is the account check, a change adds a track to the library, a rating rates one.
 class NetworkClient : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,6 +111,7 @@ class NetworkClient : public ::testing::Test {
 
   bool read() { return tunelark_direct_get_account_properties(client) == TUNELARK_ERROR_NONE; }
   bool change() { return tunelark_direct_add_track_to_library(client, "t1"); }
+  bool rate() { return tunelark_direct_set_rating_for_track(client, "t1", 3) == 3; }
 
   // Answers the next request for `operation` with `first`, and every later one with `then`.
   void answer_once(const std::string &operation, HttpResponse first, HttpResponse then) {
@@ -327,12 +334,6 @@ TEST_F(NetworkClient, ACallThatFailedOnADeadPathReachesTheServiceLateOnlyWhenNob
   const tunelark::test::ScopeEnd passed([] { tunelark::test::pass_dropped_packets(); });
   LinkProxy dying;  // which no earlier client used
   sign_in_through(dying);
-  const HttpResponse rated = tunelark::test::soap_response(
-      "<l:setRatingForTrackResponse xmlns:l=\"urn:tunelarkdirectlibrary\"><r><id>t1</id><value>3</value></r>"
-      "</l:setRatingForTrackResponse>");
-  const HttpResponse logged = tunelark::test::soap_response(
-      "<p:logMeteringInfoResponse xmlns:p=\"urn:tunelarkdirectplayback\"><r><logged>true</logged></r>"
-      "</p:logMeteringInfoResponse>");
   std::unique_ptr<TunelarkMeteringInfo, void (*)(TunelarkMeteringInfo *)> play(
       tunelark_metering_info_new("member", "cob", nullptr, "t1", 30, "KBF MP3", 128, "sivra520", "key"),
       tunelark_metering_info_free);
@@ -340,16 +341,15 @@ TEST_F(NetworkClient, ACallThatFailedOnADeadPathReachesTheServiceLateOnlyWhenNob
     const char *operation;
     HttpResponse answer;
     std::function<bool()> call;
-    bool succeeds;  // on the dead path
+    bool succeeds;   // on the dead path
     size_t reached;  // requests of the call that reached the service as it ended
     size_t late;     // those that reached it once the path came back
   };
   const Case cases[] = {
       {"getAccountProperties", kProperties, [&] { return read(); }, true, 1, 0},
       {"addTrackToLibrary", kTrackAdded, [&] { return change(); }, false, 0, 0},
-      {"setRatingForTrack", rated, [&] { return tunelark_direct_set_rating_for_track(client, "t1", 3) == 3; }, false, 0,
-       0},
-      {"logMeteringInfo", logged, [&] { return tunelark_log_metering_info(play.get()); }, false, 0, 1},
+      {"setRatingForTrack", kRated, [&] { return rate(); }, false, 0, 0},
+      {"logMeteringInfo", kLogged, [&] { return tunelark_log_metering_info(play.get()); }, false, 0, 1},
   };
   const size_t calls = std::size(cases);
   auto at_once = [&] {

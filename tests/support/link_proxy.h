@@ -109,7 +109,8 @@ class LinkProxy {
   std::uint16_t port_ = 0;
   std::atomic<std::uint16_t> target_{0};
   std::atomic<unsigned> connections_{0};
-  mutable std::mutex mutex_;  // guards links_, first_lines_, accepted_, stopping_, refusing_until_ and the tunnel counts
+  // Guards links_, first_lines_, accepted_, stopping_, refusing_until_ and the tunnel counts.
+  mutable std::mutex mutex_;
   bool stopping_ = false;
   std::chrono::steady_clock::time_point refusing_until_{};
   unsigned tunnel_limit_ = 0;
