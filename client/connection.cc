@@ -31,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/connection_pool.h"
@@ -295,6 +296,18 @@ class Opening {
   // What ended a wait of the connect's: the pool ended a socket of it (or aborted), or the call
   // was given up.
   enum class Stop { none, ended, given_up };
+  // The connect's race over the host's addresses: what is left of it and how it went.
+  struct Race {
+    // The addresses still to try, in turn; the lists they point into are held by `lists`.
+    std::deque<const addrinfo *> turns;
+    std::vector<TunelarkAddresses> lists;
+    Deadline next_turn{};  // when the next address's turn comes
+    int error = ECONNREFUSED;
+    // Whether every address tried failed: refused, unreachable or silent past the bound; not
+    // ended by the client (ECONNABORTED).
+    bool every_address_failed = true;
+    Stop stop = Stop::none;
+  };
 
   // The addresses of `host` to go on with, empty with the error set when there are none: the
   // lookup's first list (wait_for_lookup). The lookup stays in lookup_.
@@ -304,14 +317,40 @@ class Opening {
   // own that the pool ends (see resolver.h): the deadline, abort and a connectivity change leave
   // them behind, with the error set.
   bool wait_for_lookup();
-  // Begins a connect to `address` (attempts_), or connects at once (socket_): false, with `error`
-  // set, when it failed at once; `stop` when the client is going away or gave the call up.
-  bool begin_attempt(const addrinfo &address, int port, int &error, Stop &stop);
-  // Waits for the attempts under way and for a family still to answer (`lookup_socket`, or -1)
-  // until `until`; what stopped the wait early, if anything.
+  // The addresses of `list` take their turns after those still waiting.
+  void join(TunelarkAddresses list);
+  // Begins the attempts whose turn has come: true when one connected at once (socket_).
+  bool take_turns(int port);
+  // Begins a connect to `address` (attempts_), or connects at once (socket_); false when it
+  // failed at once (noted: attempt_failed), or the client is going away or gave the call up
+  // (race_.stop).
+  bool begin_attempt(const addrinfo &address, int port);
+  // Whether the race goes on: not stopped, something left to try or to wait for, and within the
+  // bound (those still under way past it failed, silent).
+  bool race_goes_on();
+  // Waits for the attempts under way and for a family still to answer until the next turn or the
+  // deadline, `watch` telling which woke (none when a family answered just now); false when
+  // there was nothing to wait for, or the wait was stopped (race_.stop).
+  bool wait_for_race(std::vector<pollfd> &watch);
+  // The poll of wait_for_race, on the attempts and on `lookup_socket` (or -1) until `until`; what
+  // stopped it early, if anything.
   Stop wait_for_attempts(int lookup_socket, Deadline until, std::vector<pollfd> &watch);
-  // Closes the attempts under way: one that lost to another address's teaches nothing.
+  // Looks at the attempts the wait woke: true when one connected (socket_). One that failed is
+  // noted, and when it was the last begun, the next address goes at once.
+  bool settle_woken(const std::vector<pollfd> &watch);
+  // An attempt failed with `error` (race_).
+  void attempt_failed(int error);
+  // The race is won (socket_): the attempts still under way lose. True.
+  bool won();
+  // No address connected: fails with the context's error set.
+  bool lost();
+  // Closes one attempt, or those still under way: one that lost to another address, or that the
+  // client ended, teaches nothing (TunelarkConnectionPool::close_attempt).
+  void close_attempt(int socket);
   void close_attempts();
+  // Stops watching the resolution on `socket` and closes it, before its number can be handed
+  // out again: a name's question is no server's, and teaches nothing.
+  void leave_lookup(int socket);
   // Hands `socket` to the pool; false, with the error set, when the client is going away or the
   // call was given up (the socket is then closed as any other: by its step, or with the opening).
   bool adopt(int socket);
@@ -352,6 +391,7 @@ class Opening {
   // The sockets of the connects under way to the host's addresses, the oldest first, while none
   // has won; the pool's.
   std::vector<int> attempts_;
+  Race race_;
   SSL *ssl_ = nullptr;
   bool refused_ = false;
   bool ended_by_pool_ = false;
@@ -396,10 +436,7 @@ bool Opening::wait_for_lookup() {
     const bool woken =
         adopted && wait(POLLIN, std::min(deadline_, std::chrono::steady_clock::now() + lookup_->ready_within()));
     const bool was_ended = ended();
-    // Before the socket's number can be handed out again.
-    lookup_->leave(socket_);
-    close_socket(soap_, socket_);
-    socket_ = -1;
+    leave_lookup(std::exchange(socket_, -1));
     if (!adopted)
       return false;
     if (!woken && (was_ended || std::chrono::steady_clock::now() >= deadline_))
@@ -423,15 +460,35 @@ TunelarkAddresses Opening::resolve(const char *host) {
   return addresses;
 }
 
-bool Opening::begin_attempt(const addrinfo &address, int port, int &error, Stop &stop) {
+void Opening::join(TunelarkAddresses list) {
+  for (const addrinfo *address = list.get(); address != nullptr; address = address->ai_next)
+    race_.turns.push_back(address);
+  race_.lists.push_back(std::move(list));
+}
+
+bool Opening::take_turns(int port) {
+  while (!race_.turns.empty() && race_.stop == Stop::none && std::chrono::steady_clock::now() >= race_.next_turn) {
+    const addrinfo *address = race_.turns.front();
+    race_.turns.pop_front();
+    if (begin_attempt(*address, port)) {
+      if (socket_ >= 0)
+        return true;
+      race_.next_turn = std::chrono::steady_clock::now() + kConnectionAttemptDelay;
+    }
+    // One that failed at once: the next address goes at once.
+  }
+  return false;
+}
+
+bool Opening::begin_attempt(const addrinfo &address, int port) {
   const int socket = ::socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (socket < 0) {
-    error = errno;
+    attempt_failed(errno);
     return false;
   }
   if (!adopt(socket)) {
-    close_socket(soap_, socket);
-    stop = given_up() ? Stop::given_up : Stop::ended;
+    close_attempt(socket);
+    race_.stop = given_up() ? Stop::given_up : Stop::ended;
     return false;
   }
   const int one = 1;
@@ -441,13 +498,46 @@ bool Opening::begin_attempt(const addrinfo &address, int port, int &error, Stop 
     socket_ = socket;
     return true;
   }
-  error = errno;
+  const int error = errno;
   if (error == EINPROGRESS) {
     attempts_.push_back(socket);
     return true;
   }
   close_socket(soap_, socket);
+  attempt_failed(error);
   return false;
+}
+
+bool Opening::race_goes_on() {
+  if (race_.stop != Stop::none || (attempts_.empty() && race_.turns.empty() && !lookup_->pending()))
+    return false;
+  if (std::chrono::steady_clock::now() < deadline_)
+    return true;
+  // Those still under way were silent past the bound.
+  if (!attempts_.empty())
+    attempt_failed(ETIMEDOUT);
+  return false;
+}
+
+bool Opening::wait_for_race(std::vector<pollfd> &watch) {
+  watch.clear();
+  // A family still to answer may bring more addresses; one that answered just now joins first.
+  int lookup_socket = -1;
+  if (lookup_->pending() && (lookup_socket = lookup_->wait_socket()) < 0 && lookup_->ready())
+    return true;
+  if (lookup_socket >= 0 && !adopt(lookup_socket)) {
+    leave_lookup(lookup_socket);
+    race_.stop = given_up() ? Stop::given_up : Stop::ended;
+    return false;
+  }
+  // Nothing to wait for: a family still to answer that cannot be watched is not waited for.
+  if (lookup_socket < 0 && attempts_.empty() && race_.turns.empty())
+    return false;
+  race_.stop =
+      wait_for_attempts(lookup_socket, race_.turns.empty() ? deadline_ : std::min(deadline_, race_.next_turn), watch);
+  if (lookup_socket >= 0)
+    leave_lookup(lookup_socket);
+  return race_.stop == Stop::none;
 }
 
 Opening::Stop Opening::wait_for_attempts(int lookup_socket, Deadline until, std::vector<pollfd> &watch) {
@@ -466,14 +556,82 @@ Opening::Stop Opening::wait_for_attempts(int lookup_socket, Deadline until, std:
   return given_up() ? Stop::given_up : Stop::none;
 }
 
-void Opening::close_attempts() {
-  for (const int attempt : attempts_) {
-    if (pool_ != nullptr)
-      pool_->close_attempt(attempt);
-    else
-      ::close(attempt);
+bool Opening::settle_woken(const std::vector<pollfd> &watch) {
+  // The attempts are the first entries of the watch, in their order.
+  std::vector<int> woken;
+  for (size_t i = 0; i < attempts_.size() && i < watch.size(); ++i) {
+    if (watch[i].revents != 0)
+      woken.push_back(attempts_[i]);
   }
+  for (const int socket : woken) {
+    const bool last = attempts_.back() == socket;
+    std::erase(attempts_, socket);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
+      socket_ = socket;
+      return true;
+    }
+    close_socket(soap_, socket);
+    attempt_failed(error != 0 ? error : ECONNREFUSED);
+    // The last one begun failed: the next address goes at once.
+    if (last)
+      race_.next_turn = std::chrono::steady_clock::now();
+  }
+  return false;
+}
+
+void Opening::attempt_failed(int error) {
+  race_.error = error;
+  race_.every_address_failed = race_.every_address_failed && (error == ECONNREFUSED || error == ETIMEDOUT ||
+                                                              error == EHOSTUNREACH || error == ENETUNREACH);
+}
+
+bool Opening::won() {
+  close_attempts();
+  return true;
+}
+
+bool Opening::lost() {
+  if (race_.stop != Stop::none) {
+    // The client ended those still under way: they teach nothing.
+    close_attempts();
+    if (race_.stop == Stop::given_up)
+      return fail("Connection refused", "The call was given up");
+    race_.every_address_failed = false;
+    race_.error = ECONNABORTED;
+  }
+  // Those still under way were silent past the bound: they teach what a failed connect does.
+  for (const int attempt : attempts_)
+    close_socket(soap_, attempt);
   attempts_.clear();
+  // The host moved, or its addresses are gone: the next connection asks for its name again. Not
+  // when the client ended the connects, or the wait for a later family, itself (a change of
+  // network, a call given up).
+  if (race_.every_address_failed && !ended_by_pool_ && (pool_ == nullptr || !pool_->aborted()) && !given_up())
+    lookup_->forget_failed();
+  soap_->errnum = race_.error;
+  // The sockets are closed by now: a connect the pool ended failed with ECONNABORTED.
+  refused_ = race_.error == ETIMEDOUT || race_.error == ECONNREFUSED;
+  return fail(race_.error == ETIMEDOUT ? "Timeout" : "Connection refused", "connect failed in tcp_connect()");
+}
+
+void Opening::close_attempt(int socket) {
+  if (pool_ != nullptr)
+    pool_->close_attempt(socket);
+  else
+    ::close(socket);
+}
+
+void Opening::close_attempts() {
+  for (const int attempt : attempts_)
+    close_attempt(attempt);
+  attempts_.clear();
+}
+
+void Opening::leave_lookup(int socket) {
+  lookup_->leave(socket);
+  close_attempt(socket);
 }
 
 bool Opening::connect(const char *host, int port) {
@@ -481,27 +639,8 @@ bool Opening::connect(const char *host, int port) {
   if (first == nullptr)
     return false;
   deadline_ = std::chrono::steady_clock::now() + bound(soap_->connect_timeout);
-  // The addresses still to try, in turn; the lists they point into are held by `lists`.
-  std::vector<TunelarkAddresses> lists;
-  std::deque<const addrinfo *> turns;
-  auto join = [&](TunelarkAddresses list) {
-    for (const addrinfo *address = list.get(); address != nullptr; address = address->ai_next)
-      turns.push_back(address);
-    lists.push_back(std::move(list));
-  };
+  race_.next_turn = std::chrono::steady_clock::now();
   join(std::move(first));
-  // When the next address's turn comes.
-  Deadline next_turn = std::chrono::steady_clock::now();
-  int error = ECONNREFUSED;
-  // Whether every address tried failed: refused, unreachable or silent past the bound; not ended
-  // by the client (ECONNABORTED).
-  bool every_address_failed = true;
-  auto failed = [&](int attempt_error) {
-    error = attempt_error;
-    every_address_failed = every_address_failed && (error == ECONNREFUSED || error == ETIMEDOUT ||
-                                                    error == EHOSTUNREACH || error == ENETUNREACH);
-  };
-  Stop stop = Stop::none;
   std::vector<pollfd> watch;
   for (;;) {
     // A family that answered since joins the turns.
@@ -509,92 +648,13 @@ bool Opening::connect(const char *host, int port) {
       if (TunelarkAddresses later = lookup_->addresses())
         join(std::move(later));
     }
-    while (!turns.empty() && stop == Stop::none && std::chrono::steady_clock::now() >= next_turn) {
-      const addrinfo *address = turns.front();
-      turns.pop_front();
-      int attempt_error = 0;
-      if (begin_attempt(*address, port, attempt_error, stop)) {
-        if (socket_ >= 0) {
-          close_attempts();
-          return true;
-        }
-        next_turn = std::chrono::steady_clock::now() + kConnectionAttemptDelay;
-      } else if (stop == Stop::none) {
-        failed(attempt_error);  // the next address goes at once
-      }
-    }
-    if (stop != Stop::none || (attempts_.empty() && turns.empty() && !lookup_->pending()))
-      break;
-    if (std::chrono::steady_clock::now() >= deadline_) {
-      // Those still under way were silent past the bound.
-      if (!attempts_.empty())
-        failed(ETIMEDOUT);
-      break;
-    }
-    // A family still to answer may bring more addresses; one that answered just now joins first.
-    int lookup_socket = -1;
-    if (lookup_->pending() && (lookup_socket = lookup_->wait_socket()) < 0 && lookup_->ready())
-      continue;
-    if (lookup_socket >= 0 && !adopt(lookup_socket)) {
-      lookup_->leave(lookup_socket);
-      close_socket(soap_, lookup_socket);
-      stop = given_up() ? Stop::given_up : Stop::ended;
-      break;
-    }
-    // Nothing to wait for: a family still to answer that cannot be watched is not waited for.
-    if (lookup_socket < 0 && attempts_.empty() && turns.empty())
-      break;
-    stop = wait_for_attempts(lookup_socket, turns.empty() ? deadline_ : std::min(deadline_, next_turn), watch);
-    if (lookup_socket >= 0) {
-      // Before the socket's number can be handed out again.
-      lookup_->leave(lookup_socket);
-      close_socket(soap_, lookup_socket);
-    }
-    if (stop != Stop::none)
-      break;
-    // The attempts are the first entries of the watch, in their order.
-    std::vector<int> woken;
-    for (size_t i = 0; i < attempts_.size() && i < watch.size(); ++i) {
-      if (watch[i].revents != 0)
-        woken.push_back(attempts_[i]);
-    }
-    for (const int socket : woken) {
-      const bool last = attempts_.back() == socket;
-      std::erase(attempts_, socket);
-      int attempt_error = 0;
-      socklen_t length = sizeof attempt_error;
-      if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &attempt_error, &length) == 0 && attempt_error == 0) {
-        // The first connected wins; the others lose.
-        socket_ = socket;
-        close_attempts();
-        return true;
-      }
-      close_socket(soap_, socket);
-      failed(attempt_error != 0 ? attempt_error : ECONNREFUSED);
-      // The last one begun failed: the next address goes at once.
-      if (last)
-        next_turn = std::chrono::steady_clock::now();
-    }
+    if (take_turns(port))
+      return won();
+    if (!race_goes_on() || !wait_for_race(watch))
+      return lost();
+    if (settle_woken(watch))
+      return won();
   }
-  if (stop != Stop::none) {
-    every_address_failed = false;
-    error = ECONNABORTED;
-  }
-  // Those still under way teach what a failed connect does.
-  for (const int attempt : attempts_)
-    close_socket(soap_, attempt);
-  attempts_.clear();
-  if (stop == Stop::given_up)
-    return fail("Connection refused", "The call was given up");
-  // The host moved, or its addresses are gone: the next connection asks for its name again. Not
-  // when the client ended the connects, or the wait for a later family, itself (a change of
-  // network, a call given up).
-  if (every_address_failed && !ended_by_pool_ && (pool_ == nullptr || !pool_->aborted()) && !given_up())
-    lookup_->forget_failed();
-  soap_->errnum = error;
-  // The sockets are closed by now: a connect the pool ended failed with ECONNABORTED.
-  refused_ = error == ETIMEDOUT || error == ECONNREFUSED;
-  return fail(error == ETIMEDOUT ? "Timeout" : "Connection refused", "connect failed in tcp_connect()");
 }
 
 bool Opening::tunnel(const char *host, int port) {

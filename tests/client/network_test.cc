@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -21,10 +22,12 @@
 #include "client/account.h"
 #include "client/connection_pool.h"
 #include "client/library.h"
+#include "client/session.h"
 #include "client/soap_context.h"
 #include "client/tunelark.h"
 #include "soap/accountmgmt/accountmgmt.h"
 #include "soap/common/settings.h"
+#include "soap/playback/playback.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/private_network.h"
@@ -45,10 +48,31 @@ const HttpResponse kProperties = tunelark::test::soap_response(
 const HttpResponse kTrackAdded = tunelark::test::soap_response(
     "<l:addTrackToLibraryResponse xmlns:l=\"urn:tunelarkdirectlibrary\"><r><success>true</success></r>"
     "</l:addTrackToLibraryResponse>");
+const HttpResponse kRated = tunelark::test::soap_response(
+    "<l:setRatingForTrackResponse xmlns:l=\"urn:tunelarkdirectlibrary\"><r><id>t1</id><value>3</value></r>"
+    "</l:setRatingForTrackResponse>");
+const HttpResponse kLogged = tunelark::test::soap_response(
+    "<p:logMeteringInfoResponse xmlns:p=\"urn:tunelarkdirectplayback\"><r><logged>true</logged></r>"
+    "</p:logMeteringInfoResponse>");
+
+// How many descriptors the process has open.
+size_t open_descriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+// The calling thread's CPU time.
+std::chrono::nanoseconds thread_time() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
 
 // A member signed in on a client that reaches the service (both hosts, HTTPS) through a link
 // proxy, which a test may turn into a network that changed under the kept connections. A read
-// is the account check, a change adds a track to the library.
+// is the account check, a change adds a track to the library, a rating rates one.
 class NetworkClient : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,6 +111,7 @@ class NetworkClient : public ::testing::Test {
 
   bool read() { return tunelark_direct_get_account_properties(client) == TUNELARK_ERROR_NONE; }
   bool change() { return tunelark_direct_add_track_to_library(client, "t1"); }
+  bool rate() { return tunelark_direct_set_rating_for_track(client, "t1", 3) == 3; }
 
   // Answers the next request for `operation` with `first`, and every later one with `then`.
   void answer_once(const std::string &operation, HttpResponse first, HttpResponse then) {
@@ -296,41 +321,98 @@ TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOnlyARequestThatWasNeverAck
   EXPECT_TRUE(change());
 }
 
-// A call given up with its request unacknowledged (its kept connection's path died unseen, and
-// its receive bound ran out) stays failed: when the path comes back, the kernel delivers nothing
-// of it, however long it would go on retransmitting. A change that failed never reaches the
-// service; a read, asked again on a new connection, reaches it once. The receive bound is 1 s
-// here; the path comes back just after the calls failed, and the service is watched for 6 s,
-// which holds the kernel's next two retransmissions of each request (they go from 200 ms on,
-// each interval twice the last).
-TEST_F(NetworkClient, ACallThatFailedOnADeadPathNeverReachesTheServiceWhenThePathComesBack) {
+// Every kept connection's path dies unseen, and comes back 10 s later. A call that failed there
+// with its request unacknowledged (its receive bound, 4 s, ran out) stays failed when someone
+// hears of its failure: a change or a rating never reaches the service, however long the kernel
+// would go on retransmitting, and a read, asked again on a new connection, reaches it once. A
+// play report, whose failure nobody hears of and nobody asks again, reaches the service once,
+// with the kernel's next retransmission after the path came back (they go from 200 ms on, each
+// interval twice the last: 12.6 s after it was sent). The calls go at once, each on a kept
+// connection of its own.
+TEST_F(NetworkClient, ACallThatFailedOnADeadPathReachesTheServiceLateOnlyWhenNobodyHearsOfItsFailure) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
   const tunelark::test::ScopeEnd passed([] { tunelark::test::pass_dropped_packets(); });
   LinkProxy dying;  // which no earlier client used
-  sign_in_through(dying, 1);
-  ASSERT_TRUE(read());
-  const size_t reads = count("getAccountProperties"), changes = count("addTrackToLibrary");
-  ASSERT_EQ(tunelark::test::black_hole_links(dying), 1);
-  EXPECT_TRUE(read());  // asked again on a new connection, which is kept
-  ASSERT_EQ(tunelark::test::black_hole_links(dying), 1);
-  EXPECT_FALSE(change());
-  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
-  EXPECT_EQ(count("addTrackToLibrary") - changes, 0u);
+  sign_in_through(dying);
+  std::unique_ptr<TunelarkMeteringInfo, void (*)(TunelarkMeteringInfo *)> play(
+      tunelark_metering_info_new("member", "cob", nullptr, "t1", 30, "KBF MP3", 128, "sivra520", "key"),
+      tunelark_metering_info_free);
+  struct Case {
+    const char *operation;
+    HttpResponse answer;
+    std::function<bool()> call;
+    bool succeeds;   // on the dead path
+    size_t reached;  // requests of the call that reached the service as it ended
+    size_t late;     // those that reached it once the path came back
+  };
+  const Case cases[] = {
+      {"getAccountProperties", kProperties, [&] { return read(); }, true, 1, 0},
+      {"addTrackToLibrary", kTrackAdded, [&] { return change(); }, false, 0, 0},
+      {"setRatingForTrack", kRated, [&] { return rate(); }, false, 0, 0},
+      {"logMeteringInfo", kLogged, [&] { return tunelark_log_metering_info(play.get()); }, false, 0, 1},
+  };
+  const size_t calls = std::size(cases);
+  auto at_once = [&] {
+    std::vector<std::future<bool>> going;
+    for (const Case &c : cases)
+      going.push_back(std::async(std::launch::async, c.call));
+    std::vector<bool> outcomes;
+    for (std::future<bool> &outcome : going)
+      outcomes.push_back(outcome.get());
+    return outcomes;
+  };
+  // Held at the service until every call came: each keeps a connection of its own.
+  std::atomic<size_t> arrived{0};
+  for (const Case &c : cases) {
+    service.on_operation(c.operation, [&, answer = c.answer](const HttpRequest &) {
+      ++arrived;
+      for (int i = 0; i < 500 && arrived < calls; ++i)
+        std::this_thread::sleep_for(10ms);
+      return answer;
+    });
+  }
+  ASSERT_EQ(at_once(), std::vector<bool>(calls, true));
+  ASSERT_EQ(arrived, calls);
+  ASSERT_EQ(client->pool->kept_count(), calls);
+  for (const Case &c : cases)
+    service.on_operation(c.operation, c.answer);
+
+  std::vector<size_t> before;
+  for (const Case &c : cases)
+    before.push_back(count(c.operation));
+  const unsigned connections = dying.connection_count();
+  const auto died = std::chrono::steady_clock::now();
+  ASSERT_EQ(tunelark::test::black_hole_links(dying), static_cast<int>(calls));
+  const std::vector<bool> outcomes = at_once();
+  EXPECT_EQ(dying.connection_count() - connections, 1u) << "only the read asked again opens a connection";
+  size_t late = 0;
+  for (size_t i = 0; i < calls; ++i) {
+    SCOPED_TRACE(cases[i].operation);
+    EXPECT_EQ(outcomes[i], cases[i].succeeds);
+    EXPECT_EQ(count(cases[i].operation) - before[i], cases[i].reached);
+    late += cases[i].late;
+  }
 
   const size_t requests = service.request_count();
+  std::this_thread::sleep_until(died + 10s);
   tunelark::test::pass_dropped_packets();
-  EXPECT_FALSE(service.wait_for_requests(requests + 1, 6s)) << "a request that failed came late";
-  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
-  EXPECT_EQ(count("addTrackToLibrary") - changes, 0u);
+  // The late ones come with one retransmission, 2.6 s after the path came back; a failure that
+  // stays one would have come with it.
+  EXPECT_TRUE(service.wait_for_requests(requests + late, 30s)) << "a report was lost";
+  std::this_thread::sleep_for(2s);
+  for (size_t i = 0; i < calls; ++i)
+    EXPECT_EQ(count(cases[i].operation) - before[i], cases[i].reached + cases[i].late) << cases[i].operation;
 }
 
 // A host's addresses take turns: where one of them drops every packet (a network whose IPv6
-// goes nowhere, one of two nodes down), a connect there costs the next address's turn, not the
-// call's 4-s bound. The sign-in, a read and a change on its kept connection, and a read on a new
-// connection once the idle limit closed that one, each succeed within 1.5 s, also where the
-// good address's family answers after the connect began. The service's name answers the case's
-// addresses; two relays stand for two IPv4 nodes, on the same port.
-TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
+// goes nowhere, one of two nodes down), a connect there costs the next address's turn, 250 ms,
+// not the call's 4-s bound; where one refuses (nothing listens there), the next goes at once. The
+// sign-in's connection reaches the good address within 200 ms of its turn, also where the good
+// address's family answers after the connect began (it goes as it comes), and the sign-in, a read
+// and a change on its kept connection, and a read on a new connection once the idle limit closed
+// that one, each succeed within 1.5 s. The service's name answers the case's addresses; relays
+// stand for the nodes, on one port.
+TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacketOrRefuses) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
   LinkProxy first({}, LinkProxy::Mode::relay, "127.0.0.2");
   LinkProxy second({}, LinkProxy::Mode::relay, "127.0.0.3", first.port());
@@ -339,15 +421,18 @@ TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
   struct Case {
     const char *name;
     std::vector<std::string> addresses;  // the name's, IPv6 first as the client takes them
-    const char *dead;                    // the address that drops every packet
+    const char *dead;                    // the address that drops every packet, if any
     std::uint16_t port;
     std::chrono::milliseconds ipv4_later;  // how long after its question the IPv4 answer comes
+    const LinkProxy &good;                 // the relay at the address that connects
+    std::chrono::milliseconds turn;        // when the good address's connect begins, at the earliest
   };
   const Case cases[] = {
-      {"IPv6 goes nowhere", {"::1", "127.0.0.1"}, "::1", service.port(), 0ms},
-      {"IPv6 goes nowhere, IPv4 answered late", {"::1", "127.0.0.1"}, "::1", service.port(), 300ms},
-      {"the first node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.2", first.port(), 0ms},
-      {"the second node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.3", first.port(), 0ms},
+      {"IPv6 goes nowhere", {"::1", "127.0.0.1"}, "::1", link.port(), 0ms, link, 250ms},
+      {"IPv6 goes nowhere, IPv4 answered late", {"::1", "127.0.0.1"}, "::1", link.port(), 300ms, link, 300ms},
+      {"the first node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.2", first.port(), 0ms, second, 250ms},
+      {"the second node is down", {"127.0.0.2", "127.0.0.3"}, "127.0.0.3", first.port(), 0ms, first, 0ms},
+      {"the first node refuses", {"127.0.0.4", "127.0.0.3"}, nullptr, first.port(), 0ms, second, 0ms},
   };
   const tunelark::test::ScopeEnd known([] {
     tunelark::test::delay_name("", 0ms);
@@ -367,12 +452,19 @@ TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
     tunelark::test::answer_name("localhost", c.addresses);
     tunelark::test::delay_name("localhost", c.ipv4_later, AF_INET);
     std::string error;
-    ASSERT_TRUE(tunelark::test::drop_packets_of(c.dead, c.port, &error)) << error;
+    ASSERT_TRUE(c.dead == nullptr || tunelark::test::drop_packets_of(c.dead, c.port, &error)) << error;
     make_client(c.port, 0, "1");
     ASSERT_NE(client, nullptr);
+    const size_t accepted = c.good.accept_times().size();
+    const auto start = std::chrono::steady_clock::now();
     std::vector<std::pair<const char *, std::pair<bool, std::chrono::milliseconds>>> outcomes;
     outcomes.emplace_back(
         "sign-in", timed([&] { return tunelark_login(client, "member", "secret", nullptr) == TUNELARK_ERROR_NONE; }));
+    const std::vector<std::chrono::steady_clock::time_point> accepts = c.good.accept_times();
+    ASSERT_GT(accepts.size(), accepted);
+    const auto reached = std::chrono::duration_cast<std::chrono::milliseconds>(accepts[accepted] - start);
+    EXPECT_GE(reached, c.turn);
+    EXPECT_LT(reached, c.turn + 200ms);
     outcomes.emplace_back("read", timed([&] { return read(); }));
     outcomes.emplace_back("change", timed([&] { return change(); }));
     for (int i = 0; i < 500 && client->pool->kept_count() > 0; ++i)
@@ -383,6 +475,127 @@ TEST_F(NetworkClient, AConnectGoesOnToTheNextAddressWhenOneDropsEveryPacket) {
       EXPECT_TRUE(outcome.first) << what;
       EXPECT_LT(outcome.second, 1500ms) << what;
     }
+  }
+}
+
+// A host whose every address drops packets (each node down, or the way beyond the first router
+// gone): the call fails at its connect bound (4 s), within 4.5 s, its thread asleep meanwhile,
+// and leaves no descriptor open.
+TEST_F(NetworkClient, AConnectToAHostWhoseEveryAddressDropsPacketsEndsAtItsBound) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  const std::uint16_t port = link.port();
+  const tunelark::test::ScopeEnd known([] {
+    tunelark::test::pass_dropped_packets();
+    tunelark::test::answer_name("localhost", "");
+    TunelarkConnectionPool::names().forget();
+  });
+  TunelarkConnectionPool::names().forget();
+  tunelark::test::answer_name("localhost", std::vector<std::string>{"127.0.0.2", "127.0.0.3"});
+  for (const char *dead : {"127.0.0.2", "127.0.0.3"}) {
+    std::string error;
+    ASSERT_TRUE(tunelark::test::drop_packets_of(dead, port, &error)) << error;
+  }
+  make_client(port);
+  ASSERT_NE(client, nullptr);
+  const size_t descriptors = open_descriptors();
+  struct Outcome {
+    bool succeeded;
+    std::chrono::milliseconds took, busy;
+  };
+  auto signing_in = std::async(std::launch::async, [&] {
+    const auto start = std::chrono::steady_clock::now();
+    const auto busy_start = thread_time();
+    const bool succeeded = tunelark_login(client, "member", "secret", nullptr) == TUNELARK_ERROR_NONE;
+    return Outcome{succeeded,
+                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start),
+                   std::chrono::duration_cast<std::chrono::milliseconds>(thread_time() - busy_start)};
+  });
+  if (signing_in.wait_for(10s) != std::future_status::ready) {
+    ADD_FAILURE() << "the call outlived its bound";
+    client->pool->abort();
+  }
+  const Outcome outcome = signing_in.get();
+  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_GE(outcome.took, 4s);
+  EXPECT_LT(outcome.took, 4500ms);
+  EXPECT_LT(outcome.busy, 200ms) << "a core spun";
+  // The resolution's threads, left behind, end on their own.
+  size_t left = open_descriptors();
+  for (int i = 0; i < 100 && left > descriptors; ++i) {
+    std::this_thread::sleep_for(10ms);
+    left = open_descriptors();
+  }
+  EXPECT_EQ(left, descriptors);
+}
+
+// A play's copies connect ahead to a host whose first address drops every packet, while the
+// session's own calls are answered on their kept connection. A copy's connect that lost the race
+// to the next address, or that the play gave up as it waited at the dead address or for its
+// name's other family, was no connection a server passed over: a base stream waiting past its
+// bound then finds nothing that says the way refuses extra connections.
+TEST_F(NetworkClient, ACopysConnectThatLostTheRaceOrWasGivenUpTeachesNothing) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  LinkProxy good({}, LinkProxy::Mode::relay, "127.0.0.3");
+  good.set_target(service.port());
+  const tunelark::test::ScopeEnd known([] {
+    tunelark::test::pass_dropped_packets();
+    tunelark::test::delay_name("", 0ms);
+    tunelark::test::answer_name("localhost", "");
+    TunelarkConnectionPool::names().forget();
+  });
+  TunelarkConnectionPool::names().forget();
+  const std::vector<std::string> addresses{"127.0.0.2", "127.0.0.3"};
+  tunelark::test::answer_name("localhost", addresses);
+  std::string error;
+  ASSERT_TRUE(tunelark::test::drop_packets_of("127.0.0.2", good.port(), &error)) << error;
+  make_client(good.port());
+  ASSERT_NE(client, nullptr);
+  ASSERT_EQ(tunelark_login(client, "member", "secret", nullptr), TUNELARK_ERROR_NONE);
+  ASSERT_FALSE(client->range_soaps.empty());
+  TunelarkSoap &copy = *client->range_soaps.front();
+  const std::string endpoint = tunelark::soap::default_endpoint(tunelark::soap::playback::unit);
+  const std::string end = "localhost:" + std::to_string(good.port());
+  struct Case {
+    const char *name;
+    bool given_up;
+    // The copy asks for the name afresh, its IPv6 answer ::1 (nothing listens there) and its IPv4
+    // answer this late; none: it takes the kept answer.
+    std::chrono::milliseconds ipv4_later;
+  };
+  const Case cases[] = {
+      {"lost the race", false, 0ms},
+      {"given up at the dead address", true, 0ms},
+      {"given up while its name's IPv4 was asked", true, 1000ms},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    client->pool->forget_refusals();  // each case learns afresh
+    ASSERT_TRUE(read());              // the session's way has a kept connection
+    if (c.ipv4_later > 0ms) {
+      TunelarkConnectionPool::names().forget();
+      tunelark::test::answer_name("localhost", std::vector<std::string>{"::1", "127.0.0.2", "127.0.0.3"});
+      tunelark::test::delay_name("localhost", c.ipv4_later, AF_INET);
+    }
+    const unsigned connections = good.connection_count();
+    std::jthread ahead([&] { copy.connect_ahead(endpoint, 1, [] { return true; }); });
+    for (int i = 0; i < 1000 && !copy.connecting(); ++i)
+      std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(10ms);  // its first attempt, or its name's question, is under way
+    ASSERT_TRUE(read());                // asked after that began, and answered
+    const auto answered = std::chrono::steady_clock::now();
+    if (c.given_up) {
+      EXPECT_TRUE(copy.give_up());
+    }
+    ahead.join();
+    copy.take_up();
+    if (c.given_up) {
+      EXPECT_EQ(good.connection_count(), connections) << "given up after its turn";
+    } else {
+      ASSERT_EQ(good.connection_count(), connections + 1);
+      EXPECT_GT(good.accept_times().back(), answered) << "the race ended before the answer";
+    }
+    client->pool->yield_to_base_stream(end, 10s);
+    EXPECT_FALSE(copy.refuses_extra(endpoint));
   }
 }
 

@@ -277,6 +277,11 @@ std::vector<std::string> LinkProxy::first_lines() const {
   return first_lines_;
 }
 
+std::vector<Clock::time_point> LinkProxy::accept_times() const {
+  std::lock_guard lock(mutex_);
+  return accepted_;
+}
+
 void LinkProxy::set_tunnel_limit(unsigned limit) {
   std::lock_guard lock(mutex_);
   tunnel_limit_ = limit;
@@ -445,6 +450,7 @@ void LinkProxy::accept_loop() {
       continue;
     }
     ++connections_;
+    accepted_.push_back(Clock::now());
     no_delay(client);
     auto link = std::make_shared<Link>();
     link->proxy = this;

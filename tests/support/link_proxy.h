@@ -54,6 +54,8 @@ class LinkProxy {
   // Where connections go; set before the first client connects.
   void set_target(std::uint16_t port) { target_ = port; }
   unsigned connection_count() const { return connections_; }
+  // When each connection was accepted, in their order.
+  std::vector<std::chrono::steady_clock::time_point> accept_times() const;
   // The first line each connection sent (tunnel mode), in the order they came.
   std::vector<std::string> first_lines() const;
   // Tunnels allowed open at once (tunnel mode); 0, the default, for no limit.
@@ -107,7 +109,8 @@ class LinkProxy {
   std::uint16_t port_ = 0;
   std::atomic<std::uint16_t> target_{0};
   std::atomic<unsigned> connections_{0};
-  mutable std::mutex mutex_;  // guards links_, first_lines_, stopping_, refusing_until_ and the tunnel counts
+  // Guards links_, first_lines_, accepted_, stopping_, refusing_until_ and the tunnel counts.
+  mutable std::mutex mutex_;
   bool stopping_ = false;
   std::chrono::steady_clock::time_point refusing_until_{};
   unsigned tunnel_limit_ = 0;
@@ -115,6 +118,7 @@ class LinkProxy {
   unsigned refused_tunnels_ = 0;
   std::vector<std::shared_ptr<Link>> links_;
   std::vector<std::string> first_lines_;
+  std::vector<std::chrono::steady_clock::time_point> accepted_;
   std::string late_authority_;  // refuse_late's; empty for none
   std::chrono::milliseconds late_after_{0};
   int late_times_ = 0;
