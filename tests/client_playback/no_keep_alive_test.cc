@@ -81,8 +81,7 @@ class NoKeepAliveServer : public CaptureTest {
       return ::testing::AssertionFailure() << "no pair played";
     if (*std::min_element(later_ms.begin(), later_ms.end()) <= double(kRoundTrip.count()) / 2)
       return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << ::testing::PrintToString(later_ms)
-                                         << " ms later than with the watch off";
+    return ::testing::AssertionFailure() << ::testing::PrintToString(later_ms) << " ms later than with the watch off";
   }
 
   static constexpr double kTrackSeconds = 4.0;
