@@ -90,15 +90,15 @@ void TunelarkRangeConnector::give_way_to_session() {
 void TunelarkRangeConnector::session_opening() {
   const Opening opening{Clock::now(), session_->answers()};
   const bool ahead = copies_ahead();
-  if (ahead && held_back(opening)) {
+  const bool gave_way = ahead && held_back(opening);
+  if (gave_way)
     give_way_to_session();
-    return;
-  }
   std::lock_guard lock(watch_mutex_);
   // The session's earlier connection is done with: its look goes too. This one's is asked for
-  // once its connect has won (session_made): until then its call waits for no server.
+  // once its connect has won (session_made): until then its call waits for no server. Once the
+  // copies gave way nothing of theirs is left ahead of it to watch.
   opened_ = opening;
-  watching_ = ahead;
+  watching_ = ahead && !gave_way;
   look_at_.reset();
 }
 

@@ -122,7 +122,7 @@ class TunelarkRangeConnector {
   std::condition_variable watch_wake_;  // a look was asked for, or the connector ends
   std::optional<std::chrono::steady_clock::time_point> look_at_;
   Opening opened_;         // the session's last new connection
-  bool watching_ = false;  // copies were ahead of it when it began to open
+  bool watching_ = false;  // copies were ahead of it when it began to open, and did not give way
   bool ending_ = false;
   std::thread watch_;  // made at the first look asked for
 };

@@ -195,6 +195,11 @@ void TunelarkRangeFetcher::work(size_t index) {
     if (request->left) {
       --stale_calls_;
       tunelark_playback_session_free_audio(session_, chunk);
+      // The room it held is free: the next position goes out now, not once the chunk source
+      // takes the front (past a short range, the front may be the session's slower call, and the
+      // track's end would wait for it and then a whole round of new connections).
+      if (!ahead_.empty())
+        ask_ahead_locked(ahead_.front()->count);
     } else if (request->answered) {
       // Another context's answer came first.
       tunelark_playback_session_free_audio(session_, chunk);

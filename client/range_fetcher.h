@@ -32,13 +32,16 @@ class TunelarkSoap;
 // range rather than ask further ahead, where a short track has nothing. Whichever answer comes
 // first is handed out; the other is dropped. A range a copy has begun to answer is left to it.
 // A range answered short (the end of the track) drops the requests after it at once, and asking
-// goes on from its end. When the session's context has nothing left to ask (the track waits for
-// its base stream or its chunk source), and when its worker ends (the track's end, a failure,
-// the stop), a copy's call for a range answered otherwise or no longer wanted that still waits
-// for the first answer of its connection is given up (TunelarkSoap::give_up: its connection
-// closed at once, so that it holds no server slot ahead of the base stream's and the session's
-// next connection; the copy takes no more ranges of the track), and so are the copies' connects
-// ahead and the connections opened ahead that no call took (TunelarkSoap::give_way).
+// goes on from its end; a call for a dropped request still holds its room ahead until it ends,
+// and the next position goes out as it does (not once the front range is handed out: the front
+// may be the session's slower call, and the track's end would wait for it). When the session's
+// context has nothing left to ask (the track waits for its base stream or its chunk source), and
+// when its worker ends (the track's end, a failure, the stop), a copy's call for a range answered
+// otherwise or no longer wanted that still waits for the first answer of its connection is given
+// up (TunelarkSoap::give_up: its connection closed at once, so that it holds no server slot ahead
+// of the base stream's and the session's next connection; the copy takes no more ranges of the
+// track), and so are the copies' connects ahead and the connections opened ahead that no call
+// took (TunelarkSoap::give_way).
 //
 // Connections: a context opens its connection (or takes a kept one) when it is given a range,
 // never ahead and idle. A range is a read: one that fails, on any context and however it fails

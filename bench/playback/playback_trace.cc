@@ -3,8 +3,10 @@
 // client, each as a timeline from tunelark_player_play_track: the requests as the fake service
 // received them (with the kind of their TLS handshake), the player's messages, the bytes
 // entering the queue (base stream first, then the ranges) and the first audio at the sink.
-// Run by hand: tunelark_playback_trace [--rtt=MS] [aac|mp3|wma ...]; with a round trip the
-// service is reached through the benchmarks' delaying link.
+// Run by hand: tunelark_playback_trace [--rtt=MS] [--no-keep-alive] [aac|mp3|wma ...]; with a
+// round trip the service is reached through the benchmarks' delaying link; with --no-keep-alive
+// the service closes every connection after its answer and the track is the benchmark's short
+// one there (4 s).
 
 #include <gst/gst.h>
 
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -105,12 +108,15 @@ void trace_play(BenchService &service, Messages &messages, const char *title) {
     const gint64 at = steady_us(request.received);
     if (at > first_audio)
       continue;
-    const std::string operation = request.method == "GET" ? "GET " + request.path() : request.soap_operation();
-    ranges += operation == "getEA";
+    std::string operation = request.method == "GET" ? "GET " + request.path() : request.soap_operation();
+    if (operation == "getEA") {
+      ++ranges;
+      operation += " at " + std::to_string(FakePlayback::field(request, "position"));
+    }
     (request.tls_resumed ? resumed : full) += 1;
     const double handshake_ms = double(at - steady_us(request.accepted)) / 1000.0;
-    char connection[64];
-    std::snprintf(connection, sizeof connection, " (%s TLS, %.1f ms after the connection)",
+    char connection[96];
+    std::snprintf(connection, sizeof connection, " (connection %u, %s TLS, %.1f ms after it)", request.connection,
                   request.tls_resumed ? "resumed" : "full", handshake_ms);
     events.push_back({at, "service: " + operation + connection});
   }
@@ -155,10 +161,13 @@ int main(int argc, char **argv) {
   };
   const Format formats[] = {{"aac", ToneFormat::Aac}, {"mp3", ToneFormat::Mp3}, {"wma", ToneFormat::Wma}};
   std::optional<std::chrono::milliseconds> rtt;
+  bool keep_alive = true;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     if (g_str_has_prefix(argv[i], "--rtt="))
       rtt = std::chrono::milliseconds(std::atoi(argv[i] + 6));
+    else if (std::strcmp(argv[i], "--no-keep-alive") == 0)
+      keep_alive = false;
     else
       names.emplace_back(argv[i]);
   }
@@ -175,7 +184,9 @@ int main(int argc, char **argv) {
       tunelark_player_stop(warm_up.player());
       playbin_first_audio(warm_up.whole_url(), warm_up.tls_database(), 5000);
     }
-    BenchService service(format.format, rtt);
+    const double seconds = keep_alive ? 30.0 : 4.0;
+    BenchService service(format.format, rtt, true, seconds);
+    service.fake().service().set_keep_alive(keep_alive);
     Messages messages;
     tunelark_set_message_callback(service.fake().client(), on_message, &messages);
     std::string name = format.name;
@@ -183,7 +194,8 @@ int main(int argc, char **argv) {
       c = char(std::toupper(static_cast<unsigned char>(c)));
     trace_play(service, messages, (name + ", first play after sign-in").c_str());
     trace_play(service, messages, (name + ", second play").c_str());
-    BenchService reference(format.format);
+    BenchService reference(format.format, std::nullopt, true, seconds);
+    reference.fake().service().set_keep_alive(keep_alive);
     trace_playbin(reference, (name + ", playbin, first contact with the service").c_str());
     trace_playbin(reference, (name + ", playbin, second play").c_str());
   }

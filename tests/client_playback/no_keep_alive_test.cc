@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "client/connection_pool.h"
 #include "client/player.h"
 #include "client/soap_context.h"
 #include "client/tunelark.h"
@@ -16,7 +19,9 @@
 #include "tests/support/link_proxy.h"
 #include "tests/support/media/capture_test.h"
 #include "tests/support/media/tone_media.h"
+#include "tests/support/private_network.h"
 #include "tests/support/scope_end.h"
+#include "tests/support/unanswered_names.h"
 
 namespace {
 
@@ -34,6 +39,49 @@ class NoKeepAliveServer : public CaptureTest {
     ASSERT_NE(player, nullptr);
     fake.service().set_keep_alive(false);
     fake.set_media(make_tone(ToneFormat::Mp3, 440, kTrackSeconds));
+  }
+
+  // Plays the track whole `plays` times, each paired with the same play (to its first audio) of
+  // a client of the same service whose watch is off, in turns; `around(true)` runs before each
+  // play of either, `around(false)` after it. How much later than its partner each watched
+  // play's first audio came, in ms.
+  std::vector<double> later_than_unwatched(int plays, const std::function<void(bool before)> &around) {
+    TunelarkClient *unwatched = tunelark_init();
+    EXPECT_NE(unwatched, nullptr);
+    if (unwatched == nullptr)
+      return {};
+    tunelark::test::ScopeEnd destroy([&] { tunelark_destroy(unwatched); });
+    tunelark_login(unwatched, "member", "secret", nullptr);
+    unwatched->player_soap->when_opening(nullptr);
+    unwatched->player_soap->when_made(nullptr);
+    std::vector<double> later_ms;
+    for (int play = 0; play < plays; ++play) {
+      SCOPED_TRACE(play);
+      double watched = -1, reference = -1;
+      for (bool watching : {play % 2 == 0, play % 2 != 0}) {
+        around(true);
+        if (watching) {
+          watched = play_timed(player, kTrackSeconds);
+          EXPECT_GT(watched, 0) << "the track was cut short";
+        } else {
+          reference = play_to_first_audio(unwatched->player);
+          EXPECT_GT(reference, 0);
+        }
+        around(false);
+      }
+      if (watched > 0 && reference > 0)
+        later_ms.push_back(watched - reference);
+    }
+    return later_ms;
+  }
+
+  // Whether the watch cost no play: at least one came within half a round trip of its partner.
+  static ::testing::AssertionResult no_later(const std::vector<double> &later_ms) {
+    if (later_ms.empty())
+      return ::testing::AssertionFailure() << "no pair played";
+    if (*std::min_element(later_ms.begin(), later_ms.end()) <= double(kRoundTrip.count()) / 2)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ::testing::PrintToString(later_ms) << " ms later than with the watch off";
   }
 
   static constexpr double kTrackSeconds = 4.0;
@@ -55,38 +103,36 @@ class NoKeepAliveServer : public CaptureTest {
 // session's, every range after the first came on the session alone: every play 2.5 times as
 // late; a moment of load costs one play of a pair, either one.
 TEST_F(NoKeepAliveServer, ARangeRefusedOnceLeavesEveryTrackWholeAndTheWatchCostsNoTime) {
-  TunelarkClient *unwatched = tunelark_init();
-  ASSERT_NE(unwatched, nullptr);
-  tunelark::test::ScopeEnd destroy([&] { tunelark_destroy(unwatched); });
-  tunelark_login(unwatched, "member", "secret", nullptr);
-  unwatched->player_soap->when_opening(nullptr);
-  auto spoil_once = [&] {
+  EXPECT_TRUE(no_later(later_than_unwatched(6, [&](bool before) {
+    if (!before) {
+      EXPECT_EQ(fake.spoiled(), 1);
+      return;
+    }
     fake.spoil_ranges(
         FakePlayback::RangeSpoiling{.spoil = FakePlayback::answer_with({.status = 503, .content_type = "", .body = ""}),
                                     .position = 3 * kRange,
                                     .times = 1});
-  };
-  std::vector<double> later_ms;
-  for (int play = 0; play < 6; ++play) {
-    SCOPED_TRACE(play);
-    double watched = -1, reference = -1;
-    for (bool watching : {play % 2 == 0, play % 2 != 0}) {
-      spoil_once();
-      if (watching) {
-        watched = play_timed(player, kTrackSeconds);
-        EXPECT_GT(watched, 0) << "the track was cut short";
-      } else {
-        reference = play_to_first_audio(unwatched->player);
-        EXPECT_GT(reference, 0);
-      }
-      EXPECT_EQ(fake.spoiled(), 1);
-    }
-    if (watched > 0 && reference > 0)
-      later_ms.push_back(watched - reference);
-  }
-  ASSERT_FALSE(later_ms.empty());
-  EXPECT_LE(*std::min_element(later_ms.begin(), later_ms.end()), double(kRoundTrip.count()) / 2)
-      << ::testing::PrintToString(later_ms) << " ms later than with the watch off";
+  })));
+}
+
+// At a name whose IPv6 address drops every packet (a provider's broken IPv6 route), every
+// connect of ours, the session's and the copies', waits 250 ms on it before the IPv4 address
+// takes its turn: that is the way's time, not the server's. The copies' watch judges the server
+// alone, so it gives no copy up, and no play comes later than with the watch off. Counted from
+// the connect's start, the watch gave the copies up again and again: 45 times in 6 plays, first
+// audio 5.2 s against 1.9 s.
+TEST_F(NoKeepAliveServer, AtANameWhoseIpv6GoesNowhereTheWatchCostsNoTime) {
+  ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
+  const tunelark::test::ScopeEnd known([] {
+    tunelark::test::pass_dropped_packets();
+    tunelark::test::answer_name("localhost", "");
+    TunelarkConnectionPool::names().forget();
+  });
+  TunelarkConnectionPool::names().forget();
+  tunelark::test::answer_name("localhost", std::vector<std::string>{"::1", "127.0.0.1"});
+  std::string error;
+  ASSERT_TRUE(tunelark::test::drop_packets_of("::1", link.port(), &error)) << error;
+  EXPECT_TRUE(no_later(later_than_unwatched(6, [](bool) {})));
 }
 
 }  // namespace

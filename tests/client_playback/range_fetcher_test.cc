@@ -402,6 +402,32 @@ TEST_F(RangeFetcher, ARangeAnsweredShortDropsTheRangesAfterItBeforeTheSessionsCo
   EXPECT_EQ(on_own, (std::vector<long>{0, kRange, 2 * kRange, 2 * kRange + 1000}));
 }
 
+// A short track whose first range, the session's, is answered last (its connection is the
+// slowest to open where the server keeps none), and whose range past the end is answered after
+// the short one: once that call past the end is over, the track's end is asked at once on a free
+// copy, not once the first range is handed out. Asked then, the end would wait for the first
+// range and a whole round of new connections after it (a server without keep-alive: first audio
+// 1020 ms where 820 in about one play of two).
+TEST_F(RangeFetcher, TheTracksEndGoesOutAsSoonAsACallPastItEndsNotOnceTheFirstRangeIsHandedOut) {
+  static constexpr std::chrono::milliseconds kFirstLate = 3s;  // within a call's 4-s bound
+  std::vector<uint8_t> media(2 * kRange + 1000, 7);
+  fake.set_media(media, 0.0);
+  fake.delay_ranges([](long position) -> std::chrono::milliseconds {
+    return position == 0 ? kFirstLate : position == 3 * kRange ? 300ms : 0ms;
+  });
+  const size_t before = fake.requests_of("getEA").size();
+  std::vector<int> sizes;
+  EXPECT_EQ(fetch(3, sizes), fake.ranges());
+  EXPECT_EQ(sizes, (std::vector<int>{kRange, kRange, 1000, 0}));
+  auto asked = ranges_asked(fake, before);
+  ASSERT_EQ(asked[0].size(), 1u);
+  ASSERT_FALSE(asked[2 * kRange + 1000].empty());
+  const auto end_asked = asked[2 * kRange + 1000].front().received - asked[0].front().received;
+  EXPECT_LT(end_asked, kFirstLate) << "the end was asked "
+                                   << std::chrono::duration_cast<std::chrono::milliseconds>(end_asked).count()
+                                   << " ms after the first range, once it was answered";
+}
+
 // A copy takes only the connections copies gave back: the session's kept connection stays the
 // session's (a copy that took it would close it where the way refuses extra connections, and
 // the session's next call would need one the way refuses).

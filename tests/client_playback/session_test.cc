@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "client/session.h"
+#include "client/soap_context.h"
 #include "client/tunelark.h"
 #include "soap/playback/playback.h"
 #include "tests/client_playback/fake_playback.h"
@@ -63,6 +65,22 @@ TEST_F(Session, FormatChoiceTable) {
     EXPECT_EQ(session->kbfversion, expected.kbf_version) << "case " << i;
     EXPECT_STREQ(session->trackId, "track-1") << "case " << i;
   }
+}
+
+// The session's answer time, in which the copies' watch counts its patience (range_connector.h),
+// is the present network's: one measured on the network the client left is forgotten at the
+// change, and the next answer's is taken. Kept, a slow old network's would make the watch wait
+// four of its answer times on the new one.
+TEST_F(Session, AnAnswerTimeIsForgottenWithItsNetwork) {
+  using namespace std::chrono_literals;
+  fake.set_session_answer("<r>sess-1</r>", 1000ms);
+  ASSERT_TRUE(tunelark_playback_session_start(session));
+  EXPECT_GE(soap->answer_time(), 1000ms);
+  tunelark_drop_connections(fake.client());
+  EXPECT_EQ(soap->answer_time(), std::chrono::steady_clock::duration::zero());
+  ASSERT_TRUE(tunelark_playback_session_set_track(session, "track-1", nullptr));
+  EXPECT_GT(soap->answer_time(), std::chrono::steady_clock::duration::zero());
+  EXPECT_LT(soap->answer_time(), 1000ms);
 }
 
 // A list whose first item is absent fails even when later items are present; so does a list
