@@ -121,10 +121,15 @@ class TunelarkConnectionPool {
   // connections need there (a proxy's tunnels, a server's slots). The session's own connection
   // stays: closing it would only cost the next session call a tunnel that may be refused.
   void drop_extra(const TunelarkConnectionKey &key);
-  // Closes every kept connection that an extra use gave back whose first hop is `hop`
-  // ("host:port", TunelarkConnectionKey::first_hop), whatever its key: a track's base stream on
-  // that way was turned away, and these hold what it needs there.
-  void drop_extra_first_hop(const std::string &hop);
+  // A track's base stream on the way whose first hop is `hop` ("host:port",
+  // TunelarkConnectionKey::first_hop) was turned away before its first answer (a proxy that
+  // allows few tunnels, a server that takes few connections) and is to be asked again: every
+  // connection kept idle on that way closes, of every key and use, but the one a call of the
+  // session's own key `own` (not an extra use) takes next, which the session's next range needs.
+  // Work beside the start (the copies, the details' lookup) holds the rest there, and the track
+  // cannot play without its base stream, while that work can open a connection again later. A
+  // connection carrying a call keeps it: it is kept when the call ends, so the next ask frees it.
+  void free_way_for_base_stream(const std::string &hop, const TunelarkConnectionKey &own);
   // A track's base stream to the service end `end` ("host:port", TunelarkConnectionKey::endpoint)
   // waits for its first answer past its bound: a server that serves one connection at a time
   // may be serving an idle connection of ours, every other one waiting until its idle close.
@@ -272,15 +277,21 @@ class TunelarkConnectionPool {
     std::vector<TunelarkConnection> closing;
     {
       std::lock_guard lock(mutex_);
-      std::erase_if(kept_, [&](const Kept &entry) {
-        if (!drop(entry))
-          return false;
-        closing.push_back(entry.connection);
-        return true;
-      });
-      arm_sweep_locked();
+      take_kept_if_locked(drop, closing);
     }
     discard(std::move(closing));
+  }
+  // Moves every kept connection that `drop` names to `closing`, for the caller to discard once
+  // the lock is released. Under the lock.
+  template <typename Drop>
+  void take_kept_if_locked(Drop drop, std::vector<TunelarkConnection> &closing) {
+    std::erase_if(kept_, [&](const Kept &entry) {
+      if (!drop(entry))
+        return false;
+      closing.push_back(entry.connection);
+      return true;
+    });
+    arm_sweep_locked();
   }
   // The key of `extra` when the server passed it over: an extra connection, current and carrying
   // a call (being opened for it, or asking), that never answered, though a connection of its
