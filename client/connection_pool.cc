@@ -148,8 +148,8 @@ void TunelarkConnectionPool::free_way_for_base_stream(const std::string &hop, co
   {
     std::lock_guard lock(mutex_);
     // The newest of the session's kind: the one take gives its next call.
-    auto spared = std::find_if(kept_.rbegin(), kept_.rend(),
-                               [&](const Kept &entry) { return !entry.extra && entry.key == own; });
+    auto spared =
+        std::find_if(kept_.rbegin(), kept_.rend(), [&](const Kept &entry) { return !entry.extra && entry.key == own; });
     const int spared_socket = spared != kept_.rend() ? spared->connection.socket : -1;
     take_kept_if_locked(
         [&](const Kept &entry) { return entry.key.first_hop() == hop && entry.connection.socket != spared_socket; },

@@ -72,6 +72,8 @@ struct TunelarkConnection {
 //   once at the next kept connection's expiry and not at all while none is kept;
 // - a track's base stream that waits past its bound for its first answer closes every connection
 //   kept to its service end (see yield_to_base_stream);
+// - a track's base stream turned away on its way frees that way of every idle connection kept
+//   there but the one the session's next call takes (see free_way_for_base_stream);
 // - a key whose connect was refused while another connection of that key answered refuses extra
 //   connections (see note_refused): no connection is opened ahead for it, and the uses whose
 //   connections are extra ones open none, until the refusal lapses or is forgotten;

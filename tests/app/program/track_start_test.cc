@@ -180,9 +180,9 @@ class BehindTwoTunnels : public TrackStart, public ::testing::WithParamInterface
       return answer;
     });
     playback.service().on_operation("getRatingForTrack", [late](const HttpRequest &request) {
-      HttpResponse answer = soap_response(response_body(
-          kLibraryUrn, "getRatingForTrack",
-          "<r><id>" + FakePlayback::text_field(request, "trackId") + "</id><value>4</value></r>"));
+      HttpResponse answer = soap_response(
+          response_body(kLibraryUrn, "getRatingForTrack",
+                        "<r><id>" + FakePlayback::text_field(request, "trackId") + "</id><value>4</value></r>"));
       answer.delay = late();
       return answer;
     });
