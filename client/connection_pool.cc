@@ -143,8 +143,19 @@ void TunelarkConnectionPool::drop_extra(const TunelarkConnectionKey &key) {
   drop_kept_if([&](const Kept &entry) { return entry.extra && entry.key == key; });
 }
 
-void TunelarkConnectionPool::drop_extra_first_hop(const std::string &hop) {
-  drop_kept_if([&](const Kept &entry) { return entry.extra && entry.key.first_hop() == hop; });
+void TunelarkConnectionPool::free_way_for_base_stream(const std::string &hop, const TunelarkConnectionKey &own) {
+  std::vector<TunelarkConnection> closing;
+  {
+    std::lock_guard lock(mutex_);
+    // The newest of the session's kind: the one take gives its next call.
+    auto spared =
+        std::find_if(kept_.rbegin(), kept_.rend(), [&](const Kept &entry) { return !entry.extra && entry.key == own; });
+    const int spared_socket = spared != kept_.rend() ? spared->connection.socket : -1;
+    take_kept_if_locked(
+        [&](const Kept &entry) { return entry.key.first_hop() == hop && entry.connection.socket != spared_socket; },
+        closing);
+  }
+  discard(std::move(closing));
 }
 
 std::optional<TunelarkConnectionKey> TunelarkConnectionPool::passed_over_locked(const Open &extra) const {

@@ -3,6 +3,7 @@
 #include "client/player.h"
 
 #include <glib.h>
+#include <stdsoap2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "client/connection.h"
 #include "client/connection_pool.h"
 #include "client/name_cache.h"
 #include "client/optional_text.h"
@@ -22,6 +24,8 @@
 #include "client/soap_context.h"
 #include "client/track_start_order.h"
 #include "client/tunelark.h"
+#include "soap/common/settings.h"
+#include "soap/playback/playback.h"
 
 namespace {
 
@@ -271,12 +275,22 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   return tunelark_pipeline_new(setup);
 }
 
+// The key of the session's own connections (its calls, its ranges and the copies' way: the
+// playback service's), with the use's newest proxy. Borrows a context of `soap`.
+TunelarkConnectionKey session_key(TunelarkSoap &soap) {
+  const TunelarkSoapCall on(soap, TunelarkCallFailure::untold);
+  soap_set_endpoint(on.get(), tunelark::soap::default_endpoint(tunelark::soap::playback::unit).c_str());
+  return tunelark_connection_key(on.get());
+}
+
 // The pipeline of a start that began at stop count `begun`, at `began`, its base stream going
 // `way`. The base stream goes before the pictures of its way (TunelarkTrackStartOrder); one
 // turned away before its first answer, by a proxy whose tunnels a picture or our own kept
 // connections took, or a server that took no more connections, is asked again (a GET reads;
-// asking it again changes nothing): the extra connections kept on its way are closed, and it
-// goes when the pictures of its way under way have ended, with the session's own ranges only.
+// asking it again changes nothing): the connections kept idle on its way but the session's own
+// are closed (TunelarkConnectionPool::free_way_for_base_stream), at once and again before each
+// ask, since a call beside the start (the details' lookup) that held one gives it back meanwhile;
+// it goes when the pictures of its way under way have ended, with the session's own ranges only.
 // The start's one `deadline` holds for every ask, the first included: a pipeline without its
 // first audio then gives up, whatever its base stream and ranges are doing, and nothing is asked
 // again. A base stream still without an answer a few of the start's
@@ -303,19 +317,29 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
       player, session, first, {.audio_by = deadline, .media_end = media_end, .base_wait = base_wait, .began = began});
   if (pipeline != nullptr || !turned_away(*first) || start_abandoned(player, begun))
     return pipeline;
-  forget_base_stream_name(media_end, *first);
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
-  order.base_stream_coming(way);
-  if (TunelarkConnectionPool *pool = player->soap->pool())
-    pool->drop_extra_first_hop(way);
+  // Turned away, it comes again: pictures of its way not yet under way wait for the next ask's
+  // answer, through the pause before it too (one that went then would find the way full and take
+  // the refusal for its own).
+  const auto coming_again = [&](const BaseStreamAnswer &answer) {
+    forget_base_stream_name(media_end, answer);
+    order.base_stream_coming(way);
+  };
+  coming_again(*first);
+  TunelarkConnectionPool *const pool = player->soap->pool();
+  const TunelarkConnectionKey own = pool != nullptr ? session_key(*player->soap) : TunelarkConnectionKey{};
+  const auto free_way = [&] {
+    if (pool != nullptr)
+      pool->free_way_for_base_stream(way, own);
+  };
+  free_way();
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   order.wait_for_pictures(way, std::max(left, std::chrono::milliseconds(0)), &player->stop_flag);
   TunelarkTrackStartOrder::ask_after_release(
       [&] {
         if (start_abandoned(player, begun) || std::chrono::steady_clock::now() >= deadline)
           return false;
-        // Pictures of the way not yet under way wait again, for this ask's answer.
-        order.base_stream_coming(way);
+        free_way();
         session->position = first_range;
         auto again = std::make_shared<BaseStreamAnswer>();
         pipeline = make_pipeline(
@@ -323,7 +347,7 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
             {.copies = false, .audio_by = deadline, .media_end = media_end, .base_wait = base_wait, .began = began});
         if (pipeline != nullptr || !turned_away(*again))
           return false;
-        forget_base_stream_name(media_end, *again);
+        coming_again(*again);
         return true;
       },
       &player->stop_flag);

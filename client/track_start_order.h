@@ -8,7 +8,8 @@
 //   (the way is not known yet; a track already seen has its picture asked for at once);
 // - while a start's base stream of its way has no answer yet, the picture waits for it;
 // - a base stream turned away before its first answer is asked again once the pictures of its
-//   way under way have ended;
+//   way under way have ended; a picture that reaches its turn meanwhile, pauses between the asks
+//   included, waits for the answer of the ask that comes;
 // - the base stream keeps its connection until it has been read to its end, so a picture of its
 //   way turned away before any answer is asked again when the base stream has let go of it
 //   (album_art_download.cc).
@@ -55,7 +56,8 @@ class TunelarkTrackStartOrder {
   // is this one (base_stream_coming). When the program decided it, when it did.
   std::optional<std::chrono::steady_clock::time_point> start_begins(const std::string &way);
   // A start's base stream is about to be asked for over `way` (the player, before its session
-  // calls, and again before each ask again): pictures of that way wait from now on. An empty way
+  // calls, and again as each ask is turned away, for the next ask and the pause before it):
+  // pictures of that way wait from now on. An empty way
   // is not known yet (no proxy, and the track's media address not chosen): every picture waits
   // until base_stream_way tells it.
   void base_stream_coming(const std::string &way);

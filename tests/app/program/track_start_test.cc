@@ -1,18 +1,23 @@
 // The whole program (program_world.h) starting tracks, each with the now-playing picture its
 // details name: behind a proxy that allows two tunnels, the base stream and the picture connect
 // through it beside the session's own connection, and each of three tracks still plays (counted
-// by its play report at the service) and has its picture (counted as served at the service); a
-// change to a track already seen connects its base stream before its picture there too, and
-// shows that track's title with the default art, never with the last track's picture, until its
-// own picture comes (the screen sampled as a user sees it).
+// by its play report at the service), has its details shown (told in the media description) and
+// has its picture (counted as served at the service), whether the service answers the details
+// at once or late, while the start's own calls go; a change to a track already seen connects its
+// base stream before its picture there too, and shows that track's title with the default art,
+// never with the last track's picture, until its own picture comes (the screen sampled as a user
+// sees it).
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gconf/gconf-client.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,17 +78,22 @@ class TrackStart : public ::testing::Test {
     gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), queue.c_str(), nullptr);
     gconf_client_suggest_sync(world_.gconf(), nullptr);
     FakePlayback &playback = world_.playback();
-    playback.service().on_operation("getTrack", [&playback](const HttpRequest &request) {
-      const std::string id = FakePlayback::text_field(request, "trackId");
-      const int n = id.size() > 4 ? std::atoi(id.c_str() + 4) : 1;
-      return soap_response(response_body(
-          kMetadataUrn, "getTrack",
-          "<r><trackId>" + id + "</trackId><name>Song " + std::to_string(n) +
-              "</name><displayArtistName>The Band</displayArtistName><artistId>ar1</artistId>"
-              "<playbackSeconds>8</playbackSeconds><trackIndex>" + std::to_string(n) +
-              "</trackIndex><albumMetadata><albumArt162x162Url>" + playback.url(picture_path(n)) +
-              "</albumArt162x162Url><albumId>al1</albumId></albumMetadata></r>"));
-    });
+    playback.service().on_operation(
+        "getTrack", [&playback](const HttpRequest &request) { return track_record(playback, request); });
+  }
+
+  // The service's answer to `request` for a track's details: track n is "Song n" by "The Band",
+  // with its own picture.
+  static HttpResponse track_record(const FakePlayback &playback, const HttpRequest &request) {
+    const std::string id = FakePlayback::text_field(request, "trackId");
+    const int n = id.size() > 4 ? std::atoi(id.c_str() + 4) : 1;
+    return soap_response(response_body(
+        kMetadataUrn, "getTrack",
+        "<r><trackId>" + id + "</trackId><name>Song " + std::to_string(n) +
+            "</name><displayArtistName>The Band</displayArtistName><artistId>ar1</artistId>"
+            "<playbackSeconds>8</playbackSeconds><trackIndex>" + std::to_string(n) +
+            "</trackIndex><albumMetadata><albumArt162x162Url>" + playback.url(picture_path(n)) +
+            "</albumArt162x162Url><albumId>al1</albumId></albumMetadata></r>"));
   }
 
   // Every track's picture is answered after `delay` from now on.
@@ -146,9 +156,54 @@ class TrackStart : public ::testing::Test {
   ProgramWorld world_;
 };
 
-TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsEachOfThreeTracksWithAPicturePlays) {
+// How the service answers a track's details (getTrack, getRatingForTrack): at once, or each one
+// 50-300 ms late, so that the details' calls are still under way, or just over, while the start
+// asks for its base stream.
+struct DetailsPace {
+  const char *name;
+  bool late;
+};
+void PrintTo(const DetailsPace &pace, std::ostream *out) {
+  *out << pace.name;
+}
+
+class BehindTwoTunnels : public TrackStart, public ::testing::WithParamInterface<DetailsPace> {
+ protected:
+  // The details' answers come 50 to 300 ms late, spread over that span call by call.
+  void answer_details_late() {
+    FakePlayback &playback = world_.playback();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    const auto late = [calls] { return std::chrono::milliseconds(50 + (calls->fetch_add(1) * 97) % 251); };
+    playback.service().on_operation("getTrack", [&playback, late](const HttpRequest &request) {
+      HttpResponse answer = track_record(playback, request);
+      answer.delay = late();
+      return answer;
+    });
+    playback.service().on_operation("getRatingForTrack", [late](const HttpRequest &request) {
+      HttpResponse answer = soap_response(
+          response_body(kLibraryUrn, "getRatingForTrack",
+                        "<r><id>" + FakePlayback::text_field(request, "trackId") + "</id><value>4</value></r>"));
+      answer.delay = late();
+      return answer;
+    });
+  }
+
+  // Whether the program told track `n`'s own details (its artist, which only the service's
+  // record names) in a media description.
+  bool details_told(int n) {
+    const std::string own = "s:Song " + std::to_string(n) + " s:The Band ";
+    for (const std::string &text : signal_texts(world_.listener(), "media_changed"))
+      if (text.rfind(own, 0) == 0)
+        return true;
+    return false;
+  }
+};
+
+TEST_P(BehindTwoTunnels, EachOfThreeTracksPlaysWithItsDetailsAndPicture) {
   IcdProcess icd;
   prepare_three_tracks();
+  if (GetParam().late)
+    answer_details_late();
   LinkProxy proxy({}, LinkProxy::Mode::tunnel);
   proxy.set_target(world_.playback().service().port());
   proxy.set_tunnel_limit(2);
@@ -166,6 +221,7 @@ TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsEachOfThreeTracksWithAPicture
     SCOPED_TRACE("track " + std::to_string(n));
     auto report = played.find(track_id(n));
     EXPECT_TRUE(report != played.end() && report->second >= 5) << (report != played.end() ? report->second : -1);
+    EXPECT_TRUE(details_told(n));
   }
   EXPECT_TRUE(all_reported) << world_.log();
   for (int n = 1; n <= kTracks; ++n)
@@ -173,6 +229,10 @@ TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsEachOfThreeTracksWithAPicture
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Details, BehindTwoTunnels,
+                         ::testing::Values(DetailsPace{"AtOnce", false}, DetailsPace{"Late", true}),
+                         [](const ::testing::TestParamInfo<DetailsPace> &info) { return info.param.name; });
 
 // Tracks 1 and 2 play with their pictures; then previous, with the pictures held 2 s at the
 // service. Track 1's details are known, so its title shows at once: with the default art, never
