@@ -3,7 +3,6 @@
 #include "client/player.h"
 
 #include <glib.h>
-#include <stdsoap2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +13,6 @@
 #include <string>
 #include <utility>
 
-#include "client/connection.h"
 #include "client/connection_pool.h"
 #include "client/name_cache.h"
 #include "client/optional_text.h"
@@ -275,13 +273,6 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   return tunelark_pipeline_new(setup);
 }
 
-// The key of the session's own connections (its calls, its ranges and the copies' way: the
-// playback service's), with the use's newest proxy. Borrows a context of `soap`.
-TunelarkConnectionKey session_key(TunelarkSoap &soap) {
-  const TunelarkSoapCall on(soap, TunelarkCallFailure::untold);
-  soap_set_endpoint(on.get(), tunelark::soap::default_endpoint(tunelark::soap::playback::unit).c_str());
-  return tunelark_connection_key(on.get());
-}
 
 // The pipeline of a start that began at stop count `begun`, at `began`, its base stream going
 // `way`. The base stream goes before the pictures of its way (TunelarkTrackStartOrder); one
@@ -327,7 +318,9 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
   };
   coming_again(*first);
   TunelarkConnectionPool *const pool = player->soap->pool();
-  const TunelarkConnectionKey own = pool != nullptr ? session_key(*player->soap) : TunelarkConnectionKey{};
+  // The session's own key: its next range call takes the newest connection kept there.
+  const TunelarkConnectionKey own =
+      player->soap->key_of(tunelark::soap::default_endpoint(tunelark::soap::playback::unit));
   const auto free_way = [&] {
     if (pool != nullptr)
       pool->free_way_for_base_stream(way, own);

@@ -82,6 +82,10 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // being opened ahead end, the kept ones close (TunelarkConnectionPool::give_way). Any thread.
   void give_way(const std::string &endpoint) const;
 
+  // The key of this use's connections to `endpoint`, with its newest proxy settings. Any thread;
+  // waits for no call.
+  TunelarkConnectionKey key_of(const std::string &endpoint) const;
+
   // Points every context at copies of `proxy`: the idle ones now, the lent ones when they come
   // back. Never waits for a call; a call under way goes on the old way. Any thread.
   void set_proxy(std::shared_ptr<const TunelarkProxy> proxy);
@@ -200,8 +204,6 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   // closes it when the proxy changed during the call. Takes mutex_, then the pool's lock.
   void give_back(struct soap *soap);
   void apply_proxy(struct soap *soap, const std::shared_ptr<const TunelarkProxy> &proxy);
-  // The key of this use's connections to `endpoint`, with its newest proxy settings.
-  TunelarkConnectionKey key_of(const std::string &endpoint) const;
   // The proxy settings `soap` points to; under mutex_.
   std::shared_ptr<const TunelarkProxy> &proxy_of(struct soap *soap);
 
