@@ -685,7 +685,9 @@ TEST_F(LateNames, AHostThatMovedIsAskedForAgainOnceItsKeptAddressRefuses) {
                                                               plain.port());
   old_home->set_target(plain.port());
   tunelark::test::answer_name(name, "127.0.0.2");
-  tunelark::test::delay_name(name, 0ms);  // counted, answered at once
+  // Counted; the IPv4 question answered 200 ms late, so that the IPv6 answer (none, at once) is in
+  // when the host moves: a question still under way then would be joined, not asked again.
+  tunelark::test::delay_name(name, 200ms, AF_INET);
   const std::string endpoint = plain.endpoint();
   ASSERT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
   ASSERT_EQ(old_home->connection_count(), 1u);
