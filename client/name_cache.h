@@ -16,6 +16,9 @@
 // connection of a track start and of a page, short enough to follow a host that moves.
 inline constexpr std::chrono::seconds kTunelarkNameLifetime{60};
 
+// A host's resolutions, IPv6's then IPv4's; none for a family not asked for.
+using TunelarkHostResolutions = std::array<std::shared_ptr<TunelarkResolution>, 2>;
+
 // What the process learned of names: per host name (whatever the port) and address family, the
 // resolution under way or its answer. The families are asked apart (host_lookup.h).
 // - Owner: the process, one for all (get()): the client's connections (connection.cc), the base
@@ -38,9 +41,6 @@ inline constexpr std::chrono::seconds kTunelarkNameLifetime{60};
 // connections ask once; an answer that comes after every waiter gave up is kept for the next
 // lookup. Any thread; mutex_ guards entries_ and lifetime_ (a resolution's own lock is taken under
 // it, never the reverse).
-// A host's resolutions, IPv6's then IPv4's; none for a family not asked for.
-using TunelarkHostResolutions = std::array<std::shared_ptr<TunelarkResolution>, 2>;
-
 class TunelarkNameCache {
  public:
   // The process's names.
@@ -52,8 +52,8 @@ class TunelarkNameCache {
 
   // The resolutions of `host`'s addresses of the families asked, IPv6's (`ipv6`) and IPv4's
   // (`ipv4`), in that order, none for a family not asked: for each, the kept answer, the
-  // resolution under way, or one started now. One lookup's families are taken together, so that
-  // no other lookup judges the one answered first without the other.
+  // resolution under way, or one started now. One lookup's families are taken under one lock,
+  // so that no other lookup comes between them.
   TunelarkHostResolutions resolve(const char *host, bool ipv6, bool ipv4);
   // Not one of the addresses of `resolution`, a resolve(host, ...)'s answer, took a connection:
   // it is forgotten, if it is still the one kept, and the next lookup asks again.
@@ -71,7 +71,8 @@ class TunelarkNameCache {
   // A host name and an address family.
   using Key = std::pair<std::string, int>;
 
-  // Whether the kept `resolution` of `key` may serve a lookup now (see Evidence, Forgotten).
+  // Whether the kept `resolution` of `key` may serve a lookup now (see Evidence, Forgotten). Under
+  // mutex_, as every function named _locked.
   bool kept_locked(const Key &key, const TunelarkResolution &resolution) const;
   // The entry of `key`'s host's other family; entries_.end() when there is none.
   std::map<Key, std::shared_ptr<TunelarkResolution>>::const_iterator other_family_locked(const Key &key) const;
