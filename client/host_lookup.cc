@@ -42,13 +42,9 @@ bool has_addresses(const TunelarkResolution &family) {
 
 }  // namespace
 
-TunelarkHostLookup::TunelarkHostLookup(const char *host, Families families) : host_(host) {
-  TunelarkNameCache &names = TunelarkNameCache::get();
-  if (families != Families::ipv4)
-    families_[0] = names.resolve(host, AF_INET6);
-  if (families != Families::ipv6)
-    families_[1] = names.resolve(host, AF_INET);
-}
+TunelarkHostLookup::TunelarkHostLookup(const char *host, Families families)
+    : host_(host),
+      families_(TunelarkNameCache::get().resolve(host, families != Families::ipv4, families != Families::ipv6)) {}
 
 bool TunelarkHostLookup::ready() const {
   if (!pending())

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "client/name_cache.h"
 #include "client/resolver.h"
 
 // How long the first family answered waits for the other's answer (RFC 8305's resolution delay),
@@ -57,7 +58,7 @@ class TunelarkHostLookup {
  private:
   const std::string host_;
   // The families' resolutions, IPv6's first; none for a family not asked for.
-  std::array<std::shared_ptr<TunelarkResolution>, 2> families_;
+  const TunelarkHostResolutions families_;
   // Which of them addresses() took the answer of.
   std::array<bool, 2> given_{};
 };

@@ -2,6 +2,7 @@
 // while, as libcurl keeps its answers, for every network stack of the process.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -15,21 +16,27 @@
 // connection of a track start and of a page, short enough to follow a host that moves.
 inline constexpr std::chrono::seconds kTunelarkNameLifetime{60};
 
+// A host's resolutions, IPv6's then IPv4's; none for a family not asked for.
+using TunelarkHostResolutions = std::array<std::shared_ptr<TunelarkResolution>, 2>;
+
 // What the process learned of names: per host name (whatever the port) and address family, the
 // resolution under way or its answer. The families are asked apart (host_lookup.h).
 // - Owner: the process, one for all (get()): the client's connections (connection.cc), the base
 //   stream's network source through GLib's default resolver (glib_resolver.h) and the pictures'
 //   downloads (app/network/curl_names.h) all resolve through it.
 // - Evidence: getaddrinfo's answer with at least one address; an answer without addresses of one
-//   family only beside a kept answer of the other family with some (the host is there, without
-//   addresses of this family, or with a name service that leaves their questions unanswered).
-//   Otherwise a failed resolution is not kept, and the next connection asks again.
+//   family while the host's other family is asked, or answered with some (the host is there,
+//   without addresses of this family, or with a name service that leaves their questions
+//   unanswered), or not asked yet (GLib's connect asks the families in two lookups, one right
+//   after the other). Answers without addresses of both families (the name has none, or the name
+//   service failed) are not kept, and the next connection asks again.
 // - Forgotten: kTunelarkNameLifetime after the answer came (on CLOCK_BOOTTIME, so a suspend
 //   counts); at every change of connectivity (forget(), from the client's connection pool: the
 //   old network's name service may have answered differently, and a resolution held there is
 //   left to its thread); and when none of its addresses took a connection (forget_failed(): the
-//   host moved, and its old addresses refuse; forget_answer() when a connection that cannot say
-//   which answer it used, the base stream's, failed before any answer).
+//   host moved, and its old addresses refuse, and the other family's answer without addresses
+//   goes with them; forget_answer() when a connection that cannot say which answer it used, the
+//   base stream's, failed before any answer).
 // A lookup of a name and family being resolved joins that resolution, so a track start's
 // connections ask once; an answer that comes after every waiter gave up is kept for the next
 // lookup. Any thread; mutex_ guards entries_ and lifetime_ (a resolution's own lock is taken under
@@ -43,9 +50,11 @@ class TunelarkNameCache {
   TunelarkNameCache(const TunelarkNameCache &) = delete;
   TunelarkNameCache &operator=(const TunelarkNameCache &) = delete;
 
-  // The resolution of `host`'s addresses of `family` (AF_INET or AF_INET6): the kept answer, the
-  // resolution under way, or one started now.
-  std::shared_ptr<TunelarkResolution> resolve(const char *host, int family);
+  // The resolutions of `host`'s addresses of the families asked, IPv6's (`ipv6`) and IPv4's
+  // (`ipv4`), in that order, none for a family not asked: for each, the kept answer, the
+  // resolution under way, or one started now. One lookup's families are taken under one lock,
+  // so that no other lookup comes between them.
+  TunelarkHostResolutions resolve(const char *host, bool ipv6, bool ipv4);
   // Not one of the addresses of `resolution`, a resolve(host, ...)'s answer, took a connection:
   // it is forgotten, if it is still the one kept, and the next lookup asks again.
   void forget_failed(const std::string &host, const std::shared_ptr<TunelarkResolution> &resolution);
@@ -61,6 +70,12 @@ class TunelarkNameCache {
  private:
   // A host name and an address family.
   using Key = std::pair<std::string, int>;
+
+  // Whether the kept `resolution` of `key` may serve a lookup now (see Evidence, Forgotten). Under
+  // mutex_, as every function named _locked.
+  bool kept_locked(const Key &key, const TunelarkResolution &resolution) const;
+  // The entry of `key`'s host's other family; entries_.end() when there is none.
+  std::map<Key, std::shared_ptr<TunelarkResolution>>::const_iterator other_family_locked(const Key &key) const;
 
   std::mutex mutex_;
   std::map<Key, std::shared_ptr<TunelarkResolution>> entries_;

@@ -685,7 +685,9 @@ TEST_F(LateNames, AHostThatMovedIsAskedForAgainOnceItsKeptAddressRefuses) {
                                                               plain.port());
   old_home->set_target(plain.port());
   tunelark::test::answer_name(name, "127.0.0.2");
-  tunelark::test::delay_name(name, 0ms);  // counted, answered at once
+  // Counted; the IPv4 question answered 200 ms late, so that the IPv6 answer (none, at once) is in
+  // when the host moves: a question still under way then would be joined, not asked again.
+  tunelark::test::delay_name(name, 200ms, AF_INET);
   const std::string endpoint = plain.endpoint();
   ASSERT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
   ASSERT_EQ(old_home->connection_count(), 1u);
@@ -695,6 +697,26 @@ TEST_F(LateNames, AHostThatMovedIsAskedForAgainOnceItsKeptAddressRefuses) {
   call_and_map(*client->account_soap, endpoint);
   EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
   EXPECT_EQ(tunelark::test::delayed_questions(), 4);
+}
+
+// A name with IPv4 addresses alone, whose IPv6 question is answered at once and its IPv4 one 2 s
+// later: a call that comes while the IPv4 question is under way joins it and keeps the IPv6
+// answer without addresses rather than ask again, and the call after both answered asks nothing.
+// One question per family in all.
+TEST_F(LateNames, AFamilyAnsweredWithoutAddressesIsKeptWhileTheOtherIsAsked) {
+  using namespace std::chrono_literals;
+  const std::string name = "ipv4-late.tunelark.test";
+  NamedService plain(name, answer);
+  tunelark::test::answer_name(name, "127.0.0.1");
+  tunelark::test::delay_name(name, 2s, AF_INET);
+  const std::string endpoint = plain.endpoint();
+  std::future<TunelarkError> first =
+      std::async(std::launch::async, [&] { return call_and_map(*client->account_soap, endpoint); });
+  std::this_thread::sleep_for(1s);  // the IPv6 answer is in, the IPv4 one 1 s away
+  EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(first.get(), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
+  EXPECT_EQ(tunelark::test::delayed_questions(), 2);
 }
 
 // A name whose IPv6 questions go unanswered (a network whose name service or router drops AAAA

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -41,9 +42,6 @@ constexpr char kSecondArtist[] = "Day Players";
 constexpr char kSecondRecord[] =
     "<r><trackId>Tra.2</trackId><name>Day Song</name><displayArtistName>Day Players</displayArtistName>"
     "<artistId>ar2</artistId><playbackSeconds>185</playbackSeconds><trackIndex>3</trackIndex></r>";
-
-// The whole call bound of the program's calls: what ends a lookup whose answer trickles.
-constexpr auto kCallTotalBound = 20s;
 
 // The saved queue: the world's track, then the second.
 std::string two_track_queue() {
@@ -217,54 +215,66 @@ const HeldCase kHeldCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lookups, HeldDetails, ::testing::ValuesIn(kHeldCases),
                          [](const ::testing::TestParamInfo<HeldCase> &info) { return info.param.name; });
 
-// The first track's lookup fails at once as it is played, and its ask once more trickles until
-// the call's whole bound: the track's start, a next and a pause each take effect while that lookup
-// still waits, none after it.
+// Each track's lookup fails at once, and its ask once more (the first track's made once it
+// started, the second's at once, as it plays) trickles until the call's whole bound (20 s): the
+// track's start, a pause and a next each take effect while such a lookup still waits, as soon as
+// without it: a track starts (its base stream is asked for) within kStartWithin of the tap, a
+// pause within kPauseWithin.
 TEST_F(DetailsWorld, TheAskOnceMoreHoldsUpNeitherTheStartNorANextNorAPause) {
+  // A start or a next comes 0.8 to 1.1 s after the tap on a quiet machine, up to 4 s beside 20
+  // busy loops; a pause within 10 ms, up to 0.3 s. With the lookup on the transport thread, the
+  // pause and the next each wait for the lookup's end, about 20 s.
+  constexpr auto kStartWithin = 8s;
+  constexpr auto kPauseWithin = 2s;
   IcdProcess icd;
   world_.prepare_service(60.0);
   gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), two_track_queue().c_str(), nullptr);
   gconf_client_suggest_sync(world_.gconf(), nullptr);
-  auto first_asks = std::make_shared<std::atomic<int>>(0);
-  world_.playback().service().on_operation("getTrack", [first_asks](const HttpRequest &request) {
-    if (FakePlayback::text_field(request, "trackId") == kSecondId)
-      return soap_response(response_body(kMetadataUrn, "getTrack", kSecondRecord));
-    if (++*first_asks == 1)
+  // The lookups of each track, the first's and the second's.
+  auto asks = std::make_shared<std::array<std::atomic<int>, 2>>();
+  world_.playback().service().on_operation("getTrack", [asks](const HttpRequest &request) {
+    if (++(*asks)[FakePlayback::text_field(request, "trackId") == kSecondId] == 1)
       return soap_fault("SOAP-ENV:Server", "busy");
     return HttpResponse{.endless = Endless::body, .endless_piece = " ", .endless_interval = 1s};
   });
   start_on_now_playing();
-
-  const Clock::time_point played = Clock::now();
-  world_.call_program("play", true);
-  ASSERT_TRUE(eventually([&] { return asked_at("Tra.1", 2) != Clock::time_point{}; }, 30s)) << shown_lines();
-  const Clock::time_point held_until = asked_at("Tra.1", 2) + kCallTotalBound;
   const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-  ASSERT_TRUE(eventually([&] { return base_streams().size() == 1; }, 60s));
-  const Clock::time_point first_start = base_streams()[0];
-  EXPECT_GT(ms(held_until - first_start), 0) << "the track's start waited for its ask once more";
+  // Taps `command`: how long until its track's base stream is asked for.
+  auto start_took = [&](const char *command) {
+    const size_t before = base_streams().size();
+    const Clock::time_point tapped = Clock::now();
+    world_.call_program(command, true);
+    if (!eventually([&] { return base_streams().size() > before; }, 90s))
+      return Clock::duration::max();
+    return base_streams()[before] - tapped;
+  };
+  // Taps `command`: how long until the program says the transport is in `state`.
+  auto state_took = [&](const char *command, const char *state) {
+    const size_t states = signal_texts(world_.listener(), "state_changed").size();
+    const Clock::time_point tapped = Clock::now();
+    world_.call_program(command, true);
+    const bool said = eventually(
+        [&] {
+          const std::vector<std::string> now = signal_texts(world_.listener(), "state_changed");
+          return now.size() > states && now.back() == state;
+        },
+        60s);
+    return said ? Clock::now() - tapped : Clock::duration::max();
+  };
 
-  const Clock::time_point next_tapped = Clock::now();
-  world_.call_program("next", true);
-  ASSERT_TRUE(eventually([&] { return base_streams().size() == 2; }, 60s));
-  const Clock::time_point next_start = base_streams()[1];
-  EXPECT_GT(ms(held_until - next_start), 0) << "the next track's start waited for the last one's ask once more";
-
-  const size_t states = signal_texts(world_.listener(), "state_changed").size();
-  const Clock::time_point pause_tapped = Clock::now();
-  world_.call_program("pause", true);
-  ASSERT_TRUE(eventually(
-      [&] {
-        const std::vector<std::string> now = signal_texts(world_.listener(), "state_changed");
-        return now.size() > states && now.back() == "s:paused";
-      },
-      60s));
-  const Clock::time_point paused = Clock::now();
-  EXPECT_GT(ms(held_until - paused), 0) << "the pause waited for the ask once more";
-  EXPECT_EQ(*first_asks, 2);
-  std::printf("start %lld ms after the tap, next %lld ms, pause %lld ms; the held lookup ends %lld ms after the pause\n",
-              static_cast<long long>(ms(first_start - played)), static_cast<long long>(ms(next_start - next_tapped)),
-              static_cast<long long>(ms(paused - pause_tapped)), static_cast<long long>(ms(held_until - paused)));
+  const Clock::duration started = start_took("play");
+  EXPECT_LT(started, kStartWithin) << ms(started) << " ms after the tap";
+  ASSERT_TRUE(eventually([&] { return asked_at("Tra.1", 2) != Clock::time_point{}; }, 30s)) << shown_lines();
+  const Clock::duration paused = state_took("pause", "s:paused");
+  EXPECT_LT(paused, kPauseWithin) << ms(paused) << " ms after the tap";
+  ASSERT_NE(state_took("play", "s:playing"), Clock::duration::max());
+  const Clock::duration next_started = start_took("next");
+  EXPECT_LT(next_started, kStartWithin) << ms(next_started) << " ms after the tap";
+  EXPECT_TRUE(eventually([&] { return asked_at(kSecondId, 2) != Clock::time_point{}; }, 60s)) << shown_lines();
+  EXPECT_EQ((*asks)[0], 2);
+  EXPECT_EQ((*asks)[1], 2);
+  std::printf("start %lld ms after the tap, pause %lld ms, next %lld ms\n", static_cast<long long>(ms(started)),
+              static_cast<long long>(ms(paused)), static_cast<long long>(ms(next_started)));
   gtk_test::save_screenshot(nullptr, "ask_once_more_next_paused.png");
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
@@ -272,11 +282,13 @@ TEST_F(DetailsWorld, TheAskOnceMoreHoldsUpNeitherTheStartNorANextNorAPause) {
 
 // The first track's lookup trickles (its answer begun, its call's end 20 s away) as the program
 // starts, and `next` is tapped: that lookup is ended, not asked again, and the second track's
-// details show within 1.5 s of the tap, its own lookup answered at once. Its rating then trickles,
-// and `next` goes back to the first track: the rating's call is ended too, and the first track's
-// details show as soon.
+// details show within kShownWithin of the tap, its own lookup answered at once. Its rating then
+// trickles, and `next` goes back to the first track: the rating's call is ended too, and the
+// first track's details show as soon.
 TEST_F(DetailsWorld, ANextEndsTheLastItemsLookupSoThatItsOwnDetailsShowAtOnce) {
-  constexpr auto kShownWithin = 1500ms;
+  // About 0.9 s after the tap on a quiet machine, up to 1.9 s beside 20 busy loops; 20.2 s when
+  // the next waits for the held lookup's end.
+  constexpr auto kShownWithin = 5s;
   IcdProcess icd;
   world_.prepare_service(60.0);
   gconf_client_set_string(world_.gconf(), world_queue_key().c_str(), two_track_queue().c_str(), nullptr);
