@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "client/glib_resolver.h"
+#include "client/name_cache.h"
 #include "tests/support/scope_end.h"
 #include "tests/support/unanswered_names.h"
 
@@ -42,6 +43,8 @@ void run_until_done(GMainContext *context, const Answer &answer, std::chrono::mi
 class GlibResolver : public ::testing::Test {
  protected:
   GlibResolver() {
+    // Each case asks afresh: the process's names outlive a case.
+    TunelarkNameCache::get().forget();
     tunelark_glib_resolver_install();
     resolver_ = g_resolver_get_default();
     g_main_context_push_thread_default(context_);

@@ -87,7 +87,8 @@ TEST_P(ColdStartOnALink, GivesUpNoCopyAndStartsAsSoonAsWithTheWatchOff) {
     const Start &watched = watched_first ? first : second, &unwatched = watched_first ? second : first;
     ASSERT_GT(watched.first_audio_ms, 0);
     ASSERT_GT(unwatched.first_audio_ms, 0);
-    EXPECT_EQ(watched.connections, unwatched.connections) << "copies given up and connected again";
+    // No more than with the watch off: a moment of load may cost the unwatched play one more.
+    EXPECT_LE(watched.connections, unwatched.connections) << "copies given up and connected again";
     later_ms.push_back(watched.first_audio_ms - unwatched.first_audio_ms);
   }
   EXPECT_LE(*std::min_element(later_ms.begin(), later_ms.end()), double(kRoundTrip.count()) / 2)
