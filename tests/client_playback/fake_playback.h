@@ -44,6 +44,8 @@ class FakePlayback {
   // The address of `path` as the client reaches it.
   std::string url(const std::string &path) const;
   const std::string &ca_file() const { return ca_file_; }
+  // The test authority's certificates, the service's among them (localhost).
+  const tunelark::test::TestCertificates &certificates() const { return certificates_; }
 
   // The track's media: the first `base_part` of it is the base stream, the rest the ranges.
   void set_media(const std::vector<uint8_t> &media, double base_part = 0.25);

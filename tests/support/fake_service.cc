@@ -25,10 +25,43 @@ FakeService::FakeService(const CertificateFiles &identity) : FakeService(&identi
 
 FakeService::FakeService(const CertificateFiles *identity)
     : tls_(identity != nullptr ? make_tls_server_context(*identity) : nullptr),
-      server_([this](int socket, unsigned number) { serve(socket, number); }) {}
+      server_([this](int socket, unsigned number) { serve(socket, number, tls_.get(), server_.port()); },
+              &connection_numbers_) {}
 
 FakeService::~FakeService() {
+  stop();
+}
+
+void FakeService::stop() {
   server_.stop();
+  if (second_ != nullptr)
+    second_->stop();
+}
+
+void FakeService::serve_second_host(const CertificateFiles *identity) {
+  second_tls_ = identity != nullptr ? make_tls_server_context(*identity) : nullptr;
+  second_ = std::make_unique<TcpServer>(
+      [this](int socket, unsigned number) { serve(socket, number, second_tls_.get(), second_->port()); },
+      &connection_numbers_);
+}
+
+std::string FakeService::second_url(std::string_view path) const {
+  if (second_ == nullptr)
+    return {};
+  std::string url = second_tls_ != nullptr ? "https://127.0.0.1:" : "http://127.0.0.1:";
+  url += std::to_string(second_->port());
+  if (!path.starts_with("/"))
+    url += "/";
+  url += path;
+  return url;
+}
+
+unsigned FakeService::connection_count() const {
+  return server_.connection_count() + (second_ != nullptr ? second_->connection_count() : 0);
+}
+
+unsigned FakeService::open_connection_count() const {
+  return server_.open_count() + (second_ != nullptr ? second_->open_count() : 0);
 }
 
 std::string FakeService::url(std::string_view path, std::string_view host) const {
@@ -214,7 +247,7 @@ bool FakeService::connection_ended(unsigned connection) const {
   return ended_.count(connection) > 0;
 }
 
-void FakeService::serve(int socket, unsigned number) {
+void FakeService::serve(int socket, unsigned number, SSL_CTX *tls, std::uint16_t port) {
   // Whichever way serving it ends, the connection has ended then.
   struct Ended {
     FakeService *service;
@@ -225,7 +258,7 @@ void FakeService::serve(int socket, unsigned number) {
     }
   } ended{this, number};
   const auto accepted = std::chrono::steady_clock::now();
-  Connection connection(socket, tls_.get());
+  Connection connection(socket, tls);
   bool tickets_with_answers, held;
   {
     std::lock_guard lock(mutex_);
@@ -249,7 +282,7 @@ void FakeService::serve(int socket, unsigned number) {
     for (std::uint64_t ticket : connection.tickets_given())
       ticket_origins_[ticket] = number;
   };
-  if (tls()) {
+  if (tls != nullptr) {
     std::lock_guard lock(mutex_);
     ++(resumed ? resumed_handshakes_ : full_handshakes_);
   }
@@ -268,6 +301,7 @@ void FakeService::serve(int socket, unsigned number) {
     request->tls_ticket = connection.resumed_ticket();
     request->accepted = accepted;
     request->received = std::chrono::steady_clock::now();
+    request->port = port;
     record(*request);
     const HttpResponse response = respond(*request);
     if (response.drop || (response.delay.count() > 0 && !server_.sleep_unless_stopped(response.delay)))

@@ -7,12 +7,14 @@
 #include "tests/support/tcp_server.h"
 #include "tests/support/test_certificates.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -51,6 +53,15 @@ class FakeService {
   // certificate is for) with TLS; a non-empty `host` replaces the default.
   std::string url(std::string_view path = "/", std::string_view host = {}) const;
 
+  // Serves the same service at a second host as well, as a service whose units live on two
+  // hosts does: 127.0.0.1 at a port of its own, plain HTTP, or HTTPS presenting `*identity`.
+  // Its requests are answered, recorded and numbered with the first host's (HttpRequest::port
+  // tells which host had one); the counts below count both. Once, before a client comes.
+  void serve_second_host(const CertificateFiles *identity);
+  // The second host's port, and its "http(s)://127.0.0.1:<port>/path"; 0 and empty without one.
+  std::uint16_t second_port() const { return second_ != nullptr ? second_->port() : 0; }
+  std::string second_url(std::string_view path = "/") const;
+
   // Answers requests whose SOAP Body starts with `element` (a local name, no prefix).
   void on_operation(const std::string &element, HttpResponse response);
   void on_operation(const std::string &element, Handler handler);
@@ -70,7 +81,7 @@ class FakeService {
   // Waits until at least `count` requests have arrived; false on time-out.
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
   // Connections accepted so far (a keep-alive client makes fewer than its requests).
-  unsigned connection_count() const { return server_.connection_count(); }
+  unsigned connection_count() const;
   // Completed TLS handshakes so far: full ones, and those that resumed an earlier session.
   unsigned full_handshake_count() const;
   unsigned resumed_handshake_count() const;
@@ -89,7 +100,7 @@ class FakeService {
   // been idle too long; returns how many. A connection with a request under way is left alone.
   unsigned close_idle_connections();
   // Connections open now.
-  unsigned open_connection_count() const { return server_.open_count(); }
+  unsigned open_connection_count() const;
   // Connections waiting for their turn (serve_one_connection_at_a_time) that the client still
   // holds open.
   unsigned waiting_connection_count() const { return server_.waiting_count(); }
@@ -97,7 +108,7 @@ class FakeService {
   // client closed or reset it, or the service did (a canned drop, a cut answer, no keep-alive,
   // an idle close, the stop).
   bool connection_ended(unsigned connection) const;
-  // Serves one connection at a time, as an iterative server does (TcpServer), and, as such a
+  // Serves one connection at a time at the first host, as an iterative server does (TcpServer), and, as such a
   // server does, closes a connection that waits longer than `receive_timeout` for its next
   // request (its first included), so that the next one gets its turn. Connections idle now are
   // closed.
@@ -111,10 +122,11 @@ class FakeService {
   unsigned held_connections() const;
 
   // Drops open connections and ends the threads; further connections are refused.
-  void stop() { server_.stop(); }
+  void stop();
 
  private:
-  void serve(int socket, unsigned number);
+  // Serves a connection to the host at `port`, over TLS when `tls` is set.
+  void serve(int socket, unsigned number, SSL_CTX *tls, std::uint16_t port);
   // Waits, listed as idle, until the next request starts coming; false when the client left or
   // close_idle_connections closed the connection meanwhile.
   bool wait_while_idle(RequestReader &reader, int socket);
@@ -142,7 +154,10 @@ class FakeService {
   unsigned served_before_hold_ = 0;                   // guarded by mutex_: new ones served first
   unsigned held_ = 0;                                 // guarded by mutex_: connections held now
   std::set<unsigned> ended_;                          // guarded by mutex_: connections that ended
-  TcpServer server_;                                  // last: its threads use everything above
+  std::atomic<unsigned> connection_numbers_{0};       // both hosts' connections, numbered as one
+  TcpServer server_;                                  // after everything its threads use
+  SslCtxPtr second_tls_;                              // the second host's, set before it serves
+  std::unique_ptr<TcpServer> second_;                 // set once, before a client comes
 };
 
 }  // namespace tunelark::test

@@ -27,6 +27,7 @@ struct HttpRequest {
   std::uint64_t tls_ticket = 0;  // the number of the ticket that resumption offered (see Connection)
   std::chrono::steady_clock::time_point accepted{};  // when its connection was taken up
   std::chrono::steady_clock::time_point received{};  // when the whole request had arrived
+  std::uint16_t port = 0;  // the port it came to (FakeService: its host, or its second host)
 
   // The first header of that name (case-insensitive), if any.
   std::optional<std::string> header(std::string_view name) const;

@@ -64,6 +64,28 @@ std::string read_head(int socket) {
   return head;
 }
 
+// The authority ("host:port") that a proxy request's first line names: a CONNECT's, or the
+// absolute http address's of a request forwarded (port 80 when it names none); empty for
+// anything else. `forwarded` tells the second kind.
+std::string requested_authority(std::string_view first_line, bool &forwarded) {
+  forwarded = false;
+  const size_t space = first_line.find(' ');
+  if (space == std::string_view::npos)
+    return {};
+  std::string_view target = first_line.substr(space + 1);
+  target = target.substr(0, target.find(' '));
+  if (first_line.substr(0, space) == "CONNECT")
+    return std::string(target);
+  constexpr std::string_view kHttp = "http://";
+  if (!target.starts_with(kHttp))
+    return {};
+  forwarded = true;
+  std::string authority(target.substr(kHttp.size(), target.find('/', kHttp.size()) - kHttp.size()));
+  if (authority.find(':') == std::string::npos)
+    authority += ":80";
+  return authority;
+}
+
 // One direction of a link: chunks read from one socket wait here until they are due on the
 // other. An empty optional marks the end of the stream.
 class Lane {
@@ -197,30 +219,44 @@ struct LinkProxy::Link {
       ::shutdown(to, SHUT_WR);
   }
 
-  // The setup thread: a tunnel's CONNECT head, the connection to the target, then the relay.
+  // A tunnel for the CONNECT of `first_line` opens, unless the proxy refuses it (503, late when
+  // refuse_late says so); whether it opened.
+  bool open_tunnel(const std::string &first_line) {
+    if (std::optional<std::chrono::milliseconds> after = proxy->refusal_for(first_line)) {
+      for (const Clock::time_point until = Clock::now() + *after; Clock::now() < until && !stopping;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      send_all(client, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      ::shutdown(client, SHUT_RDWR);
+      return false;
+    }
+    if (!proxy->open_tunnel()) {
+      send_all(client, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      ::shutdown(client, SHUT_RDWR);
+      return false;
+    }
+    tunnel = true;
+    return true;
+  }
+
+  // The setup thread: a tunnel's CONNECT head (or a forwarded request's), the connection to the
+  // target, then the relay.
   void run(Mode mode, std::uint16_t target, std::chrono::milliseconds rtt,
            const std::function<void(std::string)> &record_first_line) {
+    bool forwarded = false;
+    std::string head;
     if (mode == Mode::tunnel) {
-      const std::string head = read_head(client);
-      record_first_line(head.substr(0, head.find("\r\n")));
-      if (head.rfind("CONNECT ", 0) != 0) {
+      head = read_head(client);
+      const std::string first_line = head.substr(0, head.find("\r\n"));
+      record_first_line(first_line);
+      const std::string authority = requested_authority(first_line, forwarded);
+      if (authority.empty()) {
         send_all(client, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         ::shutdown(client, SHUT_RDWR);
         return;
       }
-      if (std::optional<std::chrono::milliseconds> after = proxy->refusal_for(head.substr(0, head.find("\r\n")))) {
-        for (const Clock::time_point until = Clock::now() + *after; Clock::now() < until && !stopping;)
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        send_all(client, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        ::shutdown(client, SHUT_RDWR);
+      target = proxy->target_of(authority, target);
+      if (!forwarded && !open_tunnel(first_line))
         return;
-      }
-      if (!proxy->open_tunnel()) {
-        send_all(client, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        ::shutdown(client, SHUT_RDWR);
-        return;
-      }
-      tunnel = true;
     }
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in address = loopback(target);
@@ -239,13 +275,15 @@ struct LinkProxy::Link {
       leave_tunnel();
       return;
     }
-    if (mode == Mode::tunnel && !send_all(client, "HTTP/1.1 200 Connection established\r\n\r\n")) {
+    if (mode == Mode::tunnel && !forwarded && !send_all(client, "HTTP/1.1 200 Connection established\r\n\r\n")) {
       leave_tunnel();
       return;
     }
     const std::chrono::milliseconds half = rtt / 2;
     // The client's first bytes leave only after the handshake's round trip.
     const Clock::time_point connected = Clock::now() + rtt;
+    if (forwarded)
+      up.push(connected + half, std::move(head));
     relay.emplace_back([this, half, connected] { read_into(client, up, half, connected); });
     relay.emplace_back([this, half, socket] { read_into(socket, down, half, {}); });
     relay.emplace_back([this, socket] { write_from(up, socket); });
@@ -308,6 +346,19 @@ int LinkProxy::hold_tunnel() const {
     return -1;
   }
   return socket;
+}
+
+void LinkProxy::route(const std::string &authority, std::uint16_t port) {
+  std::lock_guard lock(mutex_);
+  routes_.emplace_back(authority, port);
+}
+
+std::uint16_t LinkProxy::target_of(const std::string &authority, std::uint16_t target) const {
+  std::lock_guard lock(mutex_);
+  for (const auto &[routed, port] : routes_)
+    if (routed == authority)
+      return port;
+  return target;
 }
 
 void LinkProxy::refuse_late(const std::string &authority, std::chrono::milliseconds after, int times) {

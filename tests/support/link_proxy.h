@@ -28,12 +28,14 @@ namespace tunelark::test {
 //   client's kernel sees every byte acknowledged: to the client that is a server that holds its
 //   answers, not a dead path (a path that died acknowledges nothing: private_network.h drops
 //   the packets of the open links). reset_links() resets every open link (RST to both ends).
-// - In tunnel mode the proxy is an HTTP proxy that knows only CONNECT: a connection must begin
-//   with "CONNECT host:port HTTP/1.x" and its header; it is answered 200 and then relayed to the
-//   target (whatever host it names). Anything else is answered 400 and closed. The first line
-//   of every connection is kept (first_lines()). With a tunnel limit, a CONNECT that finds that
-//   many tunnels open is answered 503 and closed, as a proxy that limits its tunnels does; a
-//   tunnel stops counting once either end has closed it. refuse_late() answers one host's
+// - In tunnel mode the proxy is an HTTP proxy: a connection must begin with
+//   "CONNECT host:port HTTP/1.x" and its header, which is answered 200 and then relayed to the
+//   target (whatever host it names, unless route() names it), or with a plain HTTP request for
+//   an absolute "http://host:port/..." address, which is relayed, head and all, as a proxy
+//   forwards it (no tunnel: the tunnel limit does not count it). Anything else is answered 400
+//   and closed. The first line of every connection is kept (first_lines()). With a tunnel
+//   limit, a CONNECT that finds that many tunnels open is answered 503 and closed, as a proxy
+//   that limits its tunnels does; a tunnel stops counting once either end has closed it. refuse_late() answers one host's
 //   CONNECTs 503 only a while after they came, limit_tunnels_for() when the proxy is full.
 //
 // Threads: four per link (a reader and a writer each way) and one accepting; stop() (also run by
@@ -53,6 +55,9 @@ class LinkProxy {
   std::uint16_t port() const { return port_; }
   // Where connections go; set before the first client connects.
   void set_target(std::uint16_t port) { target_ = port; }
+  // Tunnel mode: a CONNECT or a request naming `authority` ("host:port") goes to 127.0.0.1 at
+  // `port` rather than the target, as to another host. Set before the first client connects.
+  void route(const std::string &authority, std::uint16_t port);
   unsigned connection_count() const { return connections_; }
   // When each connection was accepted, in their order.
   std::vector<std::chrono::steady_clock::time_point> accept_times() const;
@@ -98,6 +103,8 @@ class LinkProxy {
   // A tunnel opens, unless the limit is reached (false); and one that opened closes.
   bool open_tunnel();
   void close_tunnel();
+  // Where a connection whose head names `authority` goes: route()'s port, or `target`.
+  std::uint16_t target_of(const std::string &authority, std::uint16_t target) const;
   // How long to wait before refusing the CONNECT of `first_line` (refuse_late; at once for
   // limit_tunnels_for); none when it goes on.
   std::optional<std::chrono::milliseconds> refusal_for(const std::string &first_line);
@@ -109,7 +116,7 @@ class LinkProxy {
   std::uint16_t port_ = 0;
   std::atomic<std::uint16_t> target_{0};
   std::atomic<unsigned> connections_{0};
-  // Guards links_, first_lines_, accepted_, stopping_, refusing_until_ and the tunnel counts.
+  // Guards links_, first_lines_, accepted_, routes_, stopping_, refusing_until_ and the tunnel counts.
   mutable std::mutex mutex_;
   bool stopping_ = false;
   std::chrono::steady_clock::time_point refusing_until_{};
@@ -119,6 +126,7 @@ class LinkProxy {
   std::vector<std::shared_ptr<Link>> links_;
   std::vector<std::string> first_lines_;
   std::vector<std::chrono::steady_clock::time_point> accepted_;
+  std::vector<std::pair<std::string, std::uint16_t>> routes_;  // authority, port
   std::string late_authority_;  // refuse_late's; empty for none
   std::chrono::milliseconds late_after_{0};
   int late_times_ = 0;

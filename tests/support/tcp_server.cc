@@ -65,7 +65,8 @@ int listen_on_loopback(int family, std::uint16_t port) {
 
 }  // namespace
 
-TcpServer::TcpServer(Handler handler) : handler_(std::move(handler)) {
+TcpServer::TcpServer(Handler handler, std::atomic<unsigned> *numbers)
+    : handler_(std::move(handler)), numbers_(numbers != nullptr ? numbers : &own_numbers_) {
   const int ipv4 = listen_on_loopback(AF_INET, 0);
   if (ipv4 < 0)
     throw_errno("listening on 127.0.0.1");
@@ -163,7 +164,8 @@ void TcpServer::accept_loop(int listener) {
     const int yes = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     open_sockets_.insert(socket);
-    pending_.push_back({socket, ++accepted_});
+    ++accepted_;
+    pending_.push_back({socket, ++*numbers_});
     // Every pending connection needs a worker of its own, so that connections may overlap.
     if (pending_.size() > idle_)
       workers_.emplace_back([this] { work(); });  // inherits the blocked SIGPIPE

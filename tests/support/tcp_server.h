@@ -23,11 +23,12 @@ namespace tunelark::test {
 // every open socket down, which ends blocked reads, and joins all threads.
 class TcpServer {
  public:
-  // Serves one connection; `number` counts accepted connections from 1. The socket is closed
-  // when the handler returns.
+  // Serves one connection; `number` counts accepted connections from 1 (with `numbers`, those of
+  // every server sharing it). The socket is closed when the handler returns.
   using Handler = std::function<void(int socket, unsigned number)>;
 
-  explicit TcpServer(Handler handler);
+  // `numbers`, when given, numbers the connections of several servers as one (it outlives them).
+  explicit TcpServer(Handler handler, std::atomic<unsigned> *numbers = nullptr);
   ~TcpServer();
   TcpServer(const TcpServer &) = delete;
   TcpServer &operator=(const TcpServer &) = delete;
@@ -58,6 +59,8 @@ class TcpServer {
   void work();
 
   Handler handler_;
+  std::atomic<unsigned> own_numbers_{0};
+  std::atomic<unsigned> *const numbers_;  // own_numbers_ or a shared counter
   std::vector<int> listeners_;
   std::uint16_t port_ = 0;
   mutable std::mutex mutex_;

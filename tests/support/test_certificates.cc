@@ -126,7 +126,7 @@ CertificateFiles write_identity(const Identity &identity, const std::filesystem:
 }  // namespace
 
 TestCertificates make_test_certificates(const std::filesystem::path &directory) {
-  const std::string localhost_names = "DNS:localhost,IP:127.0.0.1";
+  const std::string localhost_names = "DNS:localhost,IP:127.0.0.1,IP:::1";
   const Identity ca = make_ca("Tunelark Test CA");
   const Identity unrelated_ca = make_ca("Unrelated Test CA");
 
@@ -137,6 +137,7 @@ TestCertificates make_test_certificates(const std::filesystem::path &directory) 
   write_certificate(unrelated_ca.certificate.get(), files.unrelated_ca);
   files.localhost = write_identity(make_server("localhost", localhost_names, ca), directory, "localhost");
   files.other_host = write_identity(make_server("other.example", "DNS:other.example", ca), directory, "other.example");
+  files.another_address = write_identity(make_server("127.0.0.2", "IP:127.0.0.2", ca), directory, "another-address");
   files.localhost_cn_only =
       write_identity(make_server("localhost", "DNS:other.example", ca), directory, "localhost-cn-only");
   files.unrelated_localhost =

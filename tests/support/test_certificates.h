@@ -15,8 +15,9 @@ struct CertificateFiles {
 // thirty days.
 struct TestCertificates {
   std::filesystem::path ca;              // the test CA's certificate (PEM), for the client to trust
-  CertificateFiles localhost;            // "localhost", DNS:localhost and IP:127.0.0.1, by the test CA
+  CertificateFiles localhost;            // "localhost", DNS:localhost, IP:127.0.0.1 and IP:::1, by the test CA
   CertificateFiles other_host;           // "other.example" only, by the test CA
+  CertificateFiles another_address;      // IP:127.0.0.2 only, by the test CA
   CertificateFiles localhost_cn_only;    // CN "localhost" but DNS:other.example, by the test CA
   std::filesystem::path unrelated_ca;    // a second CA, which signed neither of the above
   CertificateFiles unrelated_localhost;  // "localhost" like the first, signed by the unrelated CA
