@@ -37,6 +37,7 @@
 #include "client/connection_pool.h"
 #include "client/host_lookup.h"
 #include "client/soap_context.h"
+#include "client/track_start_order.h"
 #include "soap/common/codec.h"
 
 namespace {
@@ -250,8 +251,16 @@ int poll_bound(Deadline until) {
 // the call that opens the connection.
 class Opening {
  public:
-  Opening(struct soap *soap, TunelarkConnectionPool *pool)
-      : soap_(soap), pool_(pool), deadline_(std::chrono::steady_clock::now() + bound(soap->transfer_timeout)) {}
+  // `yield_way`: the first hop (a proxy) on which the connection yields to a track start's base
+  // stream, for a use beside the start (see wait_for_way); empty for none. `ask`: 1, or the
+  // number of this ask of a connection that the way turned away while that base stream held it.
+  Opening(struct soap *soap, TunelarkConnectionPool *pool, std::string yield_way = {}, int ask = 1)
+      : soap_(soap),
+        pool_(pool),
+        whole_(std::chrono::steady_clock::now() + bound(soap->transfer_timeout)),
+        deadline_(whole_),
+        yield_way_(std::move(yield_way)),
+        ask_(ask) {}
   ~Opening() {
     if (ssl_ != nullptr) {
       TunelarkConnection connection{socket_, ssl_};
@@ -265,7 +274,8 @@ class Opening {
   // Each step is false, with the context's error set, when it failed. The socket, connected to
   // host:port (the proxy's, or the service's); a name is resolved first (resolve below).
   bool connect(const char *host, int port);
-  // The tunnel through an HTTP proxy to host:port.
+  // The tunnel through an HTTP proxy to host:port, once the way is the connection's (see
+  // wait_for_way).
   bool tunnel(const char *host, int port);
   // The TLS handshake, the certificate verified and checked against `host`.
   bool handshake(const char *host, const std::string &endpoint);
@@ -354,6 +364,18 @@ class Opening {
   // Hands `socket` to the pool; false, with the error set, when the client is going away or the
   // call was given up (the socket is then closed as any other: by its step, or with the opening).
   bool adopt(int socket);
+  // A connection beside a track start, through the proxy `yield_way_` (connected to it, its
+  // CONNECT not sent), yields the way to the start's base stream, as a picture does
+  // (TunelarkTrackStartOrder): it waits while that base stream is coming without its answer (at
+  // most TunelarkTrackStartOrder::kLongestWait), and, asked again after the way turned it away
+  // while the base stream held it, first until that lets go (at most kLongestBaseStream) and the
+  // pause before the ask (the proxy may count that close late). The waits are the start's, not
+  // the proxy's: the tunnel and the handshake have their whole bound after them. False, with the
+  // error set, at the call's own bound, or when the pool or the proxy ended the connection.
+  bool wait_for_way();
+  // Waits, polling the socket, until `done` or `until`; false as wait_for_way says.
+  template <class Done>
+  bool hold(Done done, Deadline until);
   // Waits until the socket is ready for `events`: false at `until` (the deadline unless said), or
   // when the pool ended it.
   bool wait(short events) { return wait(events, deadline_); }
@@ -383,7 +405,10 @@ class Opening {
 
   struct soap *soap_;
   TunelarkConnectionPool *pool_;
+  const Deadline whole_;  // the call's whole bound
   Deadline deadline_;
+  const std::string yield_way_;
+  const int ask_;
   // The lookup whose addresses the connect tries.
   std::optional<TunelarkHostLookup> lookup_;
   // What the pool ends this opening by: the signal of a name's resolution, then the connection.
@@ -657,7 +682,44 @@ bool Opening::connect(const char *host, int port) {
   }
 }
 
+template <class Done>
+bool Opening::hold(Done done, Deadline until) {
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    if (std::chrono::steady_clock::now() >= whole_)
+      return fail("Timeout", "The way stayed the track start's");
+    if (ended())
+      return fail("Connection refused", "The connection was ended");
+    pollfd watch{socket_, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, std::min(50, poll_bound(std::min(until, whole_))));
+    if (ready > 0)
+      return turned_away("Connection reset", "The proxy closed the connection");
+  }
+  return true;
+}
+
+bool Opening::wait_for_way() {
+  if (yield_way_.empty())
+    return true;
+  TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+  const auto now = [] { return std::chrono::steady_clock::now(); };
+  const Deadline began = now();
+  if (ask_ > 1) {
+    if (!hold([&] { return !order.base_stream_on(yield_way_); }, began + TunelarkTrackStartOrder::kLongestBaseStream))
+      return false;
+    const Deadline paused = now() + (ask_ - 1) * TunelarkTrackStartOrder::kPauseAfterRelease;
+    if (!hold([&] { return now() >= paused; }, paused))
+      return false;
+  }
+  if (!hold([&] { return order.way_open(yield_way_); }, now() + TunelarkTrackStartOrder::kLongestWait))
+    return false;
+  if (now() > began)
+    deadline_ = std::min(whole_, now() + bound(soap_->connect_timeout));
+  return true;
+}
+
 bool Opening::tunnel(const char *host, int port) {
+  if (!wait_for_way())
+    return false;
   std::string request = "CONNECT " + std::string(host) + ":" + std::to_string(port) + " HTTP/1.1\r\nHost: " +
                         std::string(host) + ":" + std::to_string(port) + "\r\n";
   if (soap_->proxy_userid != nullptr && soap_->proxy_passwd != nullptr) {
@@ -746,8 +808,11 @@ bool Opening::handshake(const char *host, const std::string &endpoint) {
   }
   X509 *certificate = SSL_get1_peer_certificate(ssl_);
   const bool verified = certificate != nullptr && SSL_get_verify_result(ssl_) == X509_V_OK;
+  // An address is matched against the certificate's iPAddress names, a name against its DNS
+  // names (RFC 2818 section 3.1): X509_check_host never matches an address.
   const bool matches =
-      verified && X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
+      verified && (is_address ? X509_check_ip_asc(certificate, host, 0)
+                              : X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr)) == 1;
   X509_free(certificate);
   if (!verified)
     return fail("SSL/TLS error", "The server's certificate cannot be verified", SOAP_SSL_ERROR);
@@ -760,7 +825,8 @@ bool Opening::handshake(const char *host, const std::string &endpoint) {
 // one): connect, tunnel for TLS through a proxy, TLS handshake. The server's certificate is
 // checked against the host with OpenSSL's X509_check_host: the subjectAltName names when there
 // are any, the CN only when there are none (the media source would refuse such a certificate
-// too). A mismatch closes the connection before any request byte is sent.
+// too); a host given as an address, against the certificate's addresses (X509_check_ip_asc). A
+// mismatch closes the connection before any request byte is sent.
 SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char *host, int port) {
   SigpipeHeldBack held;
   TunelarkConnectionPool *pool = pool_of(soap);
@@ -783,41 +849,54 @@ SOAP_SOCKET open_connection(struct soap *soap, const char *endpoint, const char 
   }
   if (owner != nullptr)
     owner->opening();
-  // When the attempt began: a refusal teaches the pool only beside a connection that answered
-  // since (TunelarkConnectionPool::note_refused).
-  timespec began{};
-  clock_gettime(CLOCK_BOOTTIME, &began);
   soap->errnum = 0;
   const bool tls = endpoint != nullptr && std::strncmp(endpoint, "https:", 6) == 0;
   const bool proxied = soap->proxy_host != nullptr && *soap->proxy_host != '\0';
-  Opening opening(soap, pool);
-  if (owner != nullptr)
-    owner->mark_connecting(soap, true);
-  const bool connected = opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port);
-  // From here the server (or the proxy) answers: the call waits for it, not for the way.
-  if (connected && owner != nullptr)
-    owner->connection_made(soap);
-  const bool opened = connected && (!tls || !proxied || opening.tunnel(host, port)) &&
-                      (!tls || opening.handshake(host, key.endpoint()));
-  if (owner != nullptr)
-    owner->mark_connecting(soap, false);
-  if (!opened) {
+  // A tunnel of a use beside a track start yields to the start's base stream on the same proxy
+  // (Opening::wait_for_way): the track cannot play without it, while the call can wait.
+  const std::string yield_way =
+      tls && proxied && owner != nullptr && !owner->track_start_own() ? key.first_hop() : std::string();
+  for (int ask = 1;; ++ask) {
+    // When the attempt began: a refusal teaches the pool only beside a connection that answered
+    // since (TunelarkConnectionPool::note_refused).
+    timespec began{};
+    clock_gettime(CLOCK_BOOTTIME, &began);
+    Opening opening(soap, pool, yield_way, ask);
+    if (owner != nullptr)
+      owner->mark_connecting(soap, true);
+    const bool connected = opening.connect(proxied ? soap->proxy_host : host, proxied ? soap->proxy_port : port);
+    // From here the server (or the proxy) answers: the call waits for it, not for the way.
+    if (connected && owner != nullptr)
+      owner->connection_made(soap);
+    const bool opened = connected && (!tls || !proxied || opening.tunnel(host, port)) &&
+                        (!tls || opening.handshake(host, key.endpoint()));
+    if (owner != nullptr)
+      owner->mark_connecting(soap, false);
+    if (opened) {
+      const SOAP_SOCKET socket = opening.finish();
+      if (pool != nullptr)
+        pool->made(socket, key);
+      if (owner != nullptr)
+        owner->connected();
+      return socket;
+    }
     // A given-up call was ended here: that says nothing of the way.
     if (owner != nullptr && owner->given_up(soap))
       return SOAP_INVALID_SOCKET;
     if (pool != nullptr && opening.refused())
       pool->note_refused(key, began);
+    // Turned away while the start's base stream held the way: nothing of the request went, and
+    // it is asked again once the base stream lets go (kAsksAfterRelease asks in all).
+    if (!yield_way.empty() && opening.refused() && ask < TunelarkTrackStartOrder::kAsksAfterRelease &&
+        TunelarkTrackStartOrder::get().base_stream_on(yield_way)) {
+      soap->error = SOAP_OK;
+      continue;
+    }
     // Nothing of the request went: one the pool's end stopped may go once more.
     if (owner != nullptr && opening.ended_by_pool())
       owner->note_ended_before_request(soap);
     return SOAP_INVALID_SOCKET;
   }
-  const SOAP_SOCKET socket = opening.finish();
-  if (pool != nullptr)
-    pool->made(socket, key);
-  if (owner != nullptr)
-    owner->connected();
-  return socket;
 }
 
 // Whether the context's kept connection may carry the next call; SOAP_OK when it may (or when

@@ -143,19 +143,24 @@ void TunelarkConnectionPool::drop_extra(const TunelarkConnectionKey &key) {
   drop_kept_if([&](const Kept &entry) { return entry.extra && entry.key == key; });
 }
 
-void TunelarkConnectionPool::free_way_for_base_stream(const std::string &hop, const TunelarkConnectionKey &own) {
+size_t TunelarkConnectionPool::free_way(const std::string &hop, const std::optional<TunelarkConnectionKey> &spare) {
   std::vector<TunelarkConnection> closing;
+  size_t carrying = 0;
   {
     std::lock_guard lock(mutex_);
+    for (const auto &[socket, open] : open_)
+      carrying += open.carrier != nullptr && open.made && open.made->first_hop() == hop && current_locked(open);
     // The newest of the session's kind: the one take gives its next call.
-    auto spared =
-        std::find_if(kept_.rbegin(), kept_.rend(), [&](const Kept &entry) { return !entry.extra && entry.key == own; });
+    auto spared = std::find_if(kept_.rbegin(), kept_.rend(),
+                               [&](const Kept &entry) { return spare && !entry.extra && entry.key == *spare; });
     const int spared_socket = spared != kept_.rend() ? spared->connection.socket : -1;
     take_kept_if_locked(
         [&](const Kept &entry) { return entry.key.first_hop() == hop && entry.connection.socket != spared_socket; },
         closing);
   }
+  const size_t held = closing.size() + carrying;
   discard(std::move(closing));
+  return held;
 }
 
 std::optional<TunelarkConnectionKey> TunelarkConnectionPool::passed_over_locked(const Open &extra) const {

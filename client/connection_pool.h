@@ -72,8 +72,8 @@ struct TunelarkConnection {
 //   once at the next kept connection's expiry and not at all while none is kept;
 // - a track's base stream that waits past its bound for its first answer closes every connection
 //   kept to its service end (see yield_to_base_stream);
-// - a track's base stream turned away on its way frees that way of every idle connection kept
-//   there but the one the session's next call takes (see free_way_for_base_stream);
+// - a track's base stream or a picture turned away on its way frees that way of every idle
+//   connection kept there but the one the session's next call takes (see free_way);
 // - a key whose connect was refused while another connection of that key answered refuses extra
 //   connections (see note_refused): no connection is opened ahead for it, and the uses whose
 //   connections are extra ones open none, until the refusal lapses or is forgotten;
@@ -123,15 +123,20 @@ class TunelarkConnectionPool {
   // connections need there (a proxy's tunnels, a server's slots). The session's own connection
   // stays: closing it would only cost the next session call a tunnel that may be refused.
   void drop_extra(const TunelarkConnectionKey &key);
-  // A track's base stream on the way whose first hop is `hop` ("host:port",
-  // TunelarkConnectionKey::first_hop) was turned away before its first answer (a proxy that
-  // allows few tunnels, a server that takes few connections) and is to be asked again: every
-  // connection kept idle on that way closes, of every key and use, but the one a call of the
-  // session's own key `own` (not an extra use) takes next, which the session's next range needs.
-  // Work beside the start (the copies, the details' lookup) holds the rest there, and the track
-  // cannot play without its base stream, while that work can open a connection again later. A
+  // A connection outside the pool on the way whose first hop is `hop` ("host:port",
+  // TunelarkConnectionKey::first_hop), a track's base stream or a picture, was turned away before
+  // its first answer (a proxy that allows few tunnels, a server that takes few connections) and
+  // is to be asked again: every connection kept idle on that way closes, of every key and use,
+  // but the one a call of `spare` (the session's own key; not an extra use) takes next, which
+  // the session's next range needs. The caller gives none when the session carries a call now:
+  // its connection holds its place on the way already, and another one kept of its key is
+  // another use's (the details' lookup of a catalogue on the same host). Work beside the start
+  // (the copies, the details' lookup) holds the rest there, and the track cannot play without its
+  // base stream, nor show its picture, while that work can open a connection again later. A
   // connection carrying a call keeps it: it is kept when the call ends, so the next ask frees it.
-  void free_way_for_base_stream(const std::string &hop, const TunelarkConnectionKey &own);
+  // How many connections of the client's held the way but the one spared: those closed, and
+  // those carrying a call.
+  size_t free_way(const std::string &hop, const std::optional<TunelarkConnectionKey> &spare);
   // A track's base stream to the service end `end` ("host:port", TunelarkConnectionKey::endpoint)
   // waits for its first answer past its bound: a server that serves one connection at a time
   // may be serving an idle connection of ours, every other one waiting until its idle close.

@@ -69,8 +69,8 @@ struct TunelarkPipelineSetup {
   std::chrono::steady_clock::duration base_wait{};
   // Told when the base stream has let go of its connection: at its end (its network source
   // closes it then), or as the pipeline goes, started or not. On any thread; perhaps more than
-  // once. Optional.
-  void (*base_closed)() = nullptr;
+  // once. The pipeline keeps it as base_answered. Optional.
+  std::function<void()> base_closed;
 };
 
 // The pipeline of one track.
@@ -112,7 +112,7 @@ struct TunelarkPipeline {
   // thread's alone.
   std::function<void()> base_slow;
   std::chrono::steady_clock::time_point base_slow_at = std::chrono::steady_clock::time_point::max();
-  void (*base_closed)() = nullptr;
+  std::function<void()> base_closed;
 };
 
 // Functions the application installs; until then they answer FALSE.

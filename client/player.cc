@@ -192,6 +192,22 @@ std::string base_stream_way(const TunelarkPlayer *player, const char *media) {
   return TunelarkTrackStartOrder::way_of(media, proxy ? proxy->first.c_str() : nullptr, proxy ? proxy->second : 0);
 }
 
+// Frees `way` of the client's idle kept connections for a connection outside the pool that was
+// turned away there, a base stream or a picture (TunelarkConnectionPool::free_way): but the one
+// the session's next call takes, of the session's own key, unless the session carries a call now
+// and so holds its place on the way already. How many of the client's connections held the way
+// but that one (closed, or carrying a call). Any thread.
+size_t free_way_of(const TunelarkPlayer *player, const std::string &way) {
+  TunelarkConnectionPool *const pool = player->soap->pool();
+  if (pool == nullptr || way.empty())
+    return 0;
+  std::optional<TunelarkConnectionKey> spare;
+  if (player->soap->calls_under_way() == 0)
+    spare = player->soap->key_of(tunelark::soap::default_endpoint(tunelark::soap::playback::unit));
+  const size_t n = pool->free_way(way, spare);
+  return n;
+}
+
 // A base stream with no answer this long after its pipeline began to start, plus three times
 // the start's lookup (a round trip and the service's work: the base stream's connect, TLS
 // handshake and request take about as many), is taken to wait behind a connection of ours. Far
@@ -257,10 +273,14 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
   setup.running = tunelark_player_buffer_running_cb;
   setup.probe = tunelark_player_buffer_probe_cb;
   setup.queue_data = player;
-  // The answer is noted, and the pictures that waited for it go.
+  // The answer is noted, and the pictures that waited for it go; not on a refusal, after which
+  // the base stream is still coming (asked again) until the start says otherwise (BaseStreamFirst,
+  // start_pipeline's asks): a picture let go then would take the way from the next ask. The same
+  // holds for the close of a base stream turned away, as its pipeline goes.
   setup.base_answered = [answer](guint status) {
     answer->status = static_cast<int>(status);
-    TunelarkTrackStartOrder::get().base_stream_answered();
+    if (!turned_away(*answer))
+      TunelarkTrackStartOrder::get().base_stream_answered();
   };
   // A base stream left waiting takes its service end (TunelarkConnectionPool::yield_to_base_stream).
   if (TunelarkConnectionPool *pool = player->soap->pool(); pool != nullptr && !ask.media_end.empty()) {
@@ -269,7 +289,10 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
     };
     setup.base_wait = ask.base_wait;
   }
-  setup.base_closed = [] { TunelarkTrackStartOrder::get().base_stream_closed(); };
+  setup.base_closed = [answer] {
+    if (!turned_away(*answer))
+      TunelarkTrackStartOrder::get().base_stream_closed();
+  };
   return tunelark_pipeline_new(setup);
 }
 
@@ -279,7 +302,7 @@ TunelarkPipeline *make_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession 
 // turned away before its first answer, by a proxy whose tunnels a picture or our own kept
 // connections took, or a server that took no more connections, is asked again (a GET reads;
 // asking it again changes nothing): the connections kept idle on its way but the session's own
-// are closed (TunelarkConnectionPool::free_way_for_base_stream), at once and again before each
+// are closed (free_way_of, TunelarkConnectionPool::free_way), at once and again before each
 // ask, since a call beside the start (the details' lookup) that held one gives it back meanwhile;
 // it goes when the pictures of its way under way have ended, with the session's own ranges only.
 // The start's one `deadline` holds for every ask, the first included: a pipeline without its
@@ -317,14 +340,7 @@ TunelarkPipeline *start_pipeline(TunelarkPlayer *player, TunelarkPlaybackSession
     order.base_stream_coming(way);
   };
   coming_again(*first);
-  TunelarkConnectionPool *const pool = player->soap->pool();
-  // The session's own key: its next range call takes the newest connection kept there.
-  const TunelarkConnectionKey own =
-      player->soap->key_of(tunelark::soap::default_endpoint(tunelark::soap::playback::unit));
-  const auto free_way = [&] {
-    if (pool != nullptr)
-      pool->free_way_for_base_stream(way, own);
-  };
+  const auto free_way = [&] { free_way_of(player, way); };
   free_way();
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   order.wait_for_pictures(way, std::max(left, std::chrono::milliseconds(0)), &player->stop_flag);
@@ -404,12 +420,16 @@ TunelarkPlayer *tunelark_player_new(TunelarkSoap *soap, const char *developerKey
   player->range_connector = std::make_unique<TunelarkRangeConnector>(soap, more_range_soaps);
   player->developerKey = developerKey != nullptr ? developerKey : "";
   player->cobrandId = cobrandId != nullptr ? cobrandId : "";
+  // A picture turned away on a way of ours frees it as a base stream does.
+  TunelarkTrackStartOrder::get().add_way_freer(player,
+                                              [player](const std::string &way) { return free_way_of(player, way) > 0; });
   return player;
 }
 
 void tunelark_player_free(TunelarkPlayer *player) {
   if (player == nullptr)
     return;
+  TunelarkTrackStartOrder::get().remove_way_freer(player);
   TunelarkPlaybackSession *session = stop_and_take_session(player, false);
   if (session != nullptr)
     tunelark_playback_session_end(session);

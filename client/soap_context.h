@@ -69,6 +69,11 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   struct soap *context() const { return first_; }
   TunelarkConnectionPool *pool() const { return pool_; }
   bool extra() const { return extra_; }
+  // This use's calls are a track start's own (the session's, its copies'): a connection it opens
+  // never waits for the start's base stream, as those of the uses beside a start do
+  // (connection.cc, TunelarkTrackStartOrder). Set before the first call; read by the calls.
+  void set_track_start_own() { track_start_own_ = true; }
+  bool track_start_own() const { return track_start_own_; }
   // Whether the pool says that the way to `endpoint` with this use's proxy refuses extra
   // connections. Any thread.
   bool refuses_extra(const std::string &endpoint) const;
@@ -216,6 +221,7 @@ class TunelarkSoap : public tunelark::soap::ConnectionSource {
   TunelarkConnectionPool *const pool_;
   const int limit_;
   const bool extra_;
+  bool track_start_own_ = false;  // see set_track_start_own
 
   // What is known of the call on a lent context, from its loan (borrow) until the context comes
   // back (give_back).

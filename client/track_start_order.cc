@@ -108,10 +108,25 @@ bool TunelarkTrackStartOrder::wait(std::unique_lock<std::mutex> &lock, std::chro
 TunelarkTrackStartOrder::Picture TunelarkTrackStartOrder::picture_turn(const std::string &way,
                                                                        const std::atomic<bool> *cancel) {
   std::unique_lock lock(mutex_);
-  wait(lock, std::chrono::steady_clock::now() + kLongestWait, cancel,
-       [&] { return !decided_locked() && (!waiting_ || (!way_.empty() && way_ != way)); });
+  wait(lock, std::chrono::steady_clock::now() + kLongestWait, cancel, [&] { return open_locked(way); });
   pictures_.push_back(way);
   return Picture(*this, way, base_on_locked(way));
+}
+
+thread_local bool TunelarkTrackStartOrder::starts_tracks_ = false;
+
+void TunelarkTrackStartOrder::this_thread_starts_tracks() {
+  starts_tracks_ = true;
+}
+
+bool TunelarkTrackStartOrder::way_open(const std::string &way) {
+  std::lock_guard lock(mutex_);
+  return starts_tracks_ ? !waiting_ || (!way_.empty() && way_ != way) : open_locked(way);
+}
+
+bool TunelarkTrackStartOrder::base_stream_on(const std::string &way) {
+  std::lock_guard lock(mutex_);
+  return base_on_locked(way);
 }
 
 bool TunelarkTrackStartOrder::wait_for_pictures(const std::string &way, std::chrono::milliseconds bound,
@@ -141,4 +156,22 @@ void TunelarkTrackStartOrder::ask_after_release(const std::function<bool()> &ask
     if (!ask())
       return;
   }
+}
+
+void TunelarkTrackStartOrder::add_way_freer(const void *owner, WayFreer freer) {
+  std::lock_guard lock(freers_mutex_);
+  freers_.emplace_back(owner, std::move(freer));
+}
+
+void TunelarkTrackStartOrder::remove_way_freer(const void *owner) {
+  std::lock_guard lock(freers_mutex_);
+  std::erase_if(freers_, [owner](const auto &entry) { return entry.first == owner; });
+}
+
+bool TunelarkTrackStartOrder::free_way(const std::string &way) {
+  std::lock_guard lock(freers_mutex_);
+  bool freed = false;
+  for (const auto &[owner, freer] : freers_)
+    freed = freer(way) || freed;
+  return freed;
 }

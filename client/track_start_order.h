@@ -13,7 +13,12 @@
 // - the base stream keeps its connection until it has been read to its end, so a picture of its
 //   way turned away before any answer is asked again when the base stream has let go of it
 //   (album_art_download.cc).
-// A picture of any other way never waits, and a refusal it meets is its own.
+// A picture of any other way never waits. A picture turned away before any answer frees its way
+// of the client's own idle kept connections, as a base stream does (free_way), and is asked
+// again when the client's connections held the way; otherwise the refusal is its own. A new connection of the client's
+// through a proxy, for a call beside the start (the details, a page; not the session's, nor its
+// copies'), waits as a picture does, and one turned away while the base stream held the way is
+// asked again once the base stream let go of it (way_open, base_stream_on).
 #pragma once
 
 #include <atomic>
@@ -23,12 +28,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One per process: one track starts at a time, and pictures belong to no client.
 //
 // Threads: every member from any thread. mutex_ guards decided_at_, decided_until_, waiting_, base_open_, way_
-// and pictures_.
+// and pictures_; freers_mutex_ guards freers_, and is held while a freer runs.
 class TunelarkTrackStartOrder {
  public:
   static TunelarkTrackStartOrder &get();
@@ -92,6 +98,19 @@ class TunelarkTrackStartOrder {
   // way from then on. Any thread but the player's.
   [[nodiscard]] Picture picture_turn(const std::string &way, const std::atomic<bool> *cancel);
 
+  // For a connection of the client's own beside a start, through a proxy whose first hop is
+  // `way` (connection.cc): whether its tunnel may be asked for now, as picture_turn would let a
+  // picture go (no start decided and not yet begun, no base stream of that way without its
+  // answer); on the thread that starts tracks, whatever was decided. The caller waits, polling,
+  // so that the client's end of the call reaches it.
+  bool way_open(const std::string &way);
+  // The calling thread is the one that starts tracks (the application's transport thread): a
+  // call it makes never waits for a start only decided, which that thread itself brings about
+  // (the item's lookup, a station's next track). For the thread's life.
+  static void this_thread_starts_tracks();
+  // Whether a base stream of `way` is coming or holds its connection. Any thread.
+  bool base_stream_on(const std::string &way);
+
   // For a picture of `way` turned away before any answer: waits while a base stream of that way
   // holds its connection (at most kLongestBaseStream, or until `cancel`, which may be NULL, is
   // set); whether the picture may be asked again. Any thread but the player's.
@@ -107,6 +126,18 @@ class TunelarkTrackStartOrder {
   // it only after this ask's CONNECT, so an ask turned away again is repeated after a pause:
   // kAsksAfterRelease asks in all, the n-th pause n * kPauseAfterRelease. `ask` returns whether it
   // was turned away; the asks end early when `cancel` (NULL: never) is set. Any thread.
+  // What frees a way of a client's own idle kept connections (the client's player: its pool's
+  // free_way, the session's next connection spared); whether any of the client's connections
+  // held the way (closed now, or carrying a call: kept when it ends, and freed by the next ask).
+  using WayFreer = std::function<bool(const std::string &way)>;
+  // `owner`'s freer counts from now until remove_way_freer(owner), which returns once no call of
+  // it runs.
+  void add_way_freer(const void *owner, WayFreer freer);
+  void remove_way_freer(const void *owner);
+  // Frees `way` through every client's freer, for a picture turned away there: whether any
+  // client's connections held the way, so that the picture may be asked again.
+  bool free_way(const std::string &way);
+
   static constexpr int kAsksAfterRelease = 3;
   static constexpr std::chrono::milliseconds kPauseAfterRelease{300};
   static void ask_after_release(const std::function<bool()> &ask, const std::atomic<bool> *cancel);
@@ -120,6 +151,11 @@ class TunelarkTrackStartOrder {
             const std::atomic<bool> *cancel, Done done);
   // Whether a base stream of `way` is coming or holds its connection; under the lock.
   bool base_on_locked(const std::string &way) const { return base_open_ && way_ == way; }
+  // Whether a connection of `way` may go ahead of the start: none is decided and not yet begun,
+  // and no base stream of that way (or of one not known yet) waits for its answer; under the lock.
+  bool open_locked(const std::string &way) const {
+    return !decided_locked() && (!waiting_ || (!way_.empty() && way_ != way));
+  }
 
   // base_stream_coming's work; under the lock.
   void coming_locked(const std::string &way);
@@ -139,4 +175,8 @@ class TunelarkTrackStartOrder {
   bool base_open_ = false;
   std::string way_;
   std::vector<std::string> pictures_;  // the way of each picture under way
+  // Whether this thread starts tracks (this_thread_starts_tracks).
+  static thread_local bool starts_tracks_;
+  std::mutex freers_mutex_;
+  std::vector<std::pair<const void *, WayFreer>> freers_;
 };

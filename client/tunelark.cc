@@ -183,6 +183,7 @@ TunelarkClient *tunelark_init() {
   client->metadata2_soap = copy_context(client, first, TunelarkDirectMetadata_namespaces, kTimeBounds);
   client->account_soap = copy_context(client, first, TunelarkDirectAccountMgmt_namespaces, kTimeBounds, kSideBySide);
   client->player_soap = copy_context(client, first, TunelarkDirectPlayback_namespaces, kTimeBounds);
+  client->player_soap->set_track_start_own();
   client->library_soap = copy_context(client, first, TunelarkDirectLibrary_namespaces, kTimeBounds, kSideBySide);
   client->search_soap = copy_context(client, first, TunelarkDirectSearch_namespaces, kSearchTimeBounds, kSideBySide);
   client->metering_soap = copy_context(client, first, TunelarkDirectPlayback_namespaces, kTimeBounds);
@@ -190,6 +191,7 @@ TunelarkClient *tunelark_init() {
   for (int i = 1; i < tunelark_settings_fetch_ahead(*settings); ++i) {
     // Their connections are extra ones beside the playback context's.
     client->range_soaps.push_back(copy_context(client, first, TunelarkDirectPlayback_namespaces, kTimeBounds, 1, true));
+    client->range_soaps.back()->set_track_start_own();
     range_soaps.push_back(client->range_soaps.back().get());
   }
   apply_proxy(client);

@@ -226,17 +226,25 @@ gboolean album_art_download(const char *address, char **path, const std::atomic<
   bool shares_way = false;
   CURLcode result =
       names.resolved() ? perform_in_turn(*api, curl, way, cancel, &shares_way) : CURLE_COULDNT_RESOLVE_HOST;
-  // Turned away before any answer on the way a track's base stream held (a proxy or server whose
-  // last connection it may have taken): asked again when the base stream has let go of it.
-  // Nothing was written. Any other refusal is the picture's own: it fails at once.
-  if (shares_way && turned_away(*api, curl, result) && TunelarkTrackStartOrder::get().after_base_stream(way, cancel))
-    TunelarkTrackStartOrder::ask_after_release(
-        [&] {
-          bool again_shares = false;
-          result = perform_in_turn(*api, curl, way, cancel, &again_shares);
-          return turned_away(*api, curl, result);
-        },
-        cancel);
+  // Turned away before any answer (nothing was written), on a way whose last connection a proxy
+  // or server may have given to our own: asked again once they let go of it. Those are the base
+  // stream that held the way at the picture's turn, whose end it waits for, and the client's
+  // connections there: the idle ones it closes (the session's next spared), at the refusal and
+  // before each ask, and those carrying a call are kept when it ends. A refusal where none of
+  // ours held the way is the picture's own: it fails at once.
+  if (turned_away(*api, curl, result)) {
+    TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+    const bool ours = order.free_way(way);
+    if (shares_way ? order.after_base_stream(way, cancel) : ours)
+      TunelarkTrackStartOrder::ask_after_release(
+          [&] {
+            order.free_way(way);
+            bool again_shares = false;
+            result = perform_in_turn(*api, curl, way, cancel, &again_shares);
+            return turned_away(*api, curl, result);
+          },
+          cancel);
+  }
   names.transfer_ended(result);
   long status = 0;
   bool answered = result == CURLE_OK && api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;

@@ -10,6 +10,7 @@
 
 #include "app/renderer/renderer_details.h"
 #include "app/renderer/renderer_queue.h"
+#include "client/track_start_order.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ void send_taken(const std::deque<RendererRequest *> &reports) {
 
 // The transport thread.
 void run(AppWidgets *widgets) {
+  // Its calls before a start (the item's lookup, a station's next track) are the start's own.
+  TunelarkTrackStartOrder::this_thread_starts_tracks();
   std::unique_lock lock(queue_mutex);
   for (;;) {
     queue_changed.wait(lock, [] { return stopping || (!paused && !queue.empty()); });

@@ -232,6 +232,30 @@ TEST_F(ClientCore, TlsRefusesAnotherHostOrAnotherAuthorityBeforeSending) {
   EXPECT_EQ(service->request_count(), 1u);
 }
 
+// A service given by its address is checked against the certificate's addresses (IPv4 and IPv6),
+// as one given by its name is against its names: a certificate that names the address is
+// taken, one that names another address or only a name is refused before any request.
+TEST_F(ClientCore, TlsChecksAnAddressAgainstTheCertificatesAddresses) {
+  struct Case {
+    const tunelark::test::CertificateFiles *identity;
+    const char *host;
+    bool taken;
+  };
+  const Case cases[] = {
+      {&certificates.localhost, "127.0.0.1", true},
+      {&certificates.localhost, "[::1]", true},
+      {&certificates.another_address, "127.0.0.1", false},
+      {&certificates.other_host, "127.0.0.1", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.host) + (c.identity == &certificates.localhost ? " localhost" : " other"));
+    FakeService server(*c.identity);
+    server.set_default(tunelark::test::soap_response(""));
+    const TunelarkError result = call_and_map(*client->account_soap, server.url("/account", c.host));
+    EXPECT_EQ(server.request_count(), c.taken ? 1u : 0u) << result;
+  }
+}
+
 // The seven contexts by name, for messages.
 struct NamedContext {
   const char *name;

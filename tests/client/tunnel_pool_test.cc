@@ -1,8 +1,9 @@
 // The pool alone, on socket pairs: what a track's base stream turned away on its way frees there
 // before it is asked again. Every connection kept idle on that way closes (a proxy counts each as
 // a tunnel), whatever use kept it: the copies', a lookup's beside the start of another service of
-// that proxy, the session's older ones. The session's own newest one stays, for its next range; a
-// connection that carries a call stays, and so does every one on another way.
+// that proxy, the session's older ones. The session's own newest one stays, for its next range,
+// unless the session carries a call; a connection that carries a call stays, and so does every
+// one on another way.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -70,13 +71,25 @@ TEST_F(TunnelPool, ABaseStreamTurnedAwayFreesEveryIdleConnectionOfItsWayButTheSe
   open("session older", kSession);
   open("session newest", kSession);
   open("other way", kDirect);
-  pool_.free_way_for_base_stream(kProxy, kSession);
+  // Four held the way: the three closed, and the rating's.
+  EXPECT_EQ(pool_.free_way(kProxy, kSession), 4u);
   EXPECT_EQ(closed(), (std::vector<std::string>{"copy", "details", "session older"}));
   // The one left of the session's is the one its next call takes.
   const std::optional<TunelarkConnection> next = pool_.take(kSession, pool_.member());
   ASSERT_TRUE(next.has_value());
   pool_.close(next->socket);
   EXPECT_EQ(closed(), (std::vector<std::string>{"copy", "details", "session newest", "session older"}));
+}
+
+// The session carries a call (its connection holds its place on the way): a connection kept of
+// its key is another use's, such as the details' lookup of a catalogue on the same host, and
+// closes with the rest.
+TEST_F(TunnelPool, WhileTheSessionCarriesACallNoneOfItsKeyIsSpared) {
+  open("session under way", kSession, false, true);
+  open("details on the session's host", kSession);
+  open("copy", kSession, true);
+  EXPECT_EQ(pool_.free_way(kProxy, std::nullopt), 3u);
+  EXPECT_EQ(closed(), (std::vector<std::string>{"copy", "details on the session's host"}));
 }
 
 }  // namespace

@@ -172,14 +172,14 @@ TEST_F(ProgramProcess, SignsInPlaysOnTheAppletsWordAndQuitsWithEverythingSaved) 
 }
 
 // Behind the system's HTTP proxy every connection of the program goes through it: the service's
-// calls, the pictures and the track's base stream (the service is reached only by tunnels here,
-// and counts what it accepts).
+// calls to both hosts, the pictures and the track's base stream (the service is reached only
+// through the proxy here, the secure host by tunnels and the catalogue by requests forwarded, and
+// counts what it accepts).
 TEST_F(ProgramProcess, BehindTheSystemProxyEveryConnectionGoesThroughIt) {
   IcdProcess icd;
   world_.prepare_service();
   LinkProxy proxy({}, LinkProxy::Mode::tunnel);
-  proxy.set_target(world_.playback().service().port());
-  world_.use_system_proxy(proxy.port());
+  world_.go_through(proxy);
   world_.start_peers();
   // The service's own test client has signed in already, directly.
   const unsigned before = world_.playback().service().connection_count();

@@ -130,7 +130,7 @@ ProgramWorld::~ProgramWorld() {
   g_object_unref(gconf_);
 }
 
-void ProgramWorld::prepare_service(double seconds, std::chrono::milliseconds rtt) {
+void ProgramWorld::prepare_service(double seconds, std::chrono::milliseconds rtt, Catalogue catalogue) {
   gst_init(nullptr, nullptr);
   std::function<std::uint16_t(std::uint16_t)> front;
   if (rtt > 0ms) {
@@ -147,8 +147,14 @@ void ProgramWorld::prepare_service(double seconds, std::chrono::milliseconds rtt
     throw std::runtime_error("no track: " + error);
   playback_->service().on_operation("getTrack",
                                     soap_response(response_body(kMetadataUrn, "getTrack", kWorldTrackRecord)));
+  FakeService &service = playback_->service();
+  service.serve_second_host(catalogue == Catalogue::https ? &playback_->certificates().localhost : nullptr);
+  if (rtt > 0ms) {
+    catalogue_link_ = std::make_unique<LinkProxy>(rtt);
+    catalogue_link_->set_target(service.second_port());
+  }
   TunelarkSettings settings = *tunelark_settings();
-  settings.catalogue_service_url = settings.secure_service_url;
+  settings.catalogue_service_url = (catalogue == Catalogue::https ? "https://" : "http://") + catalogue_authority();
   settings.machine_id = "00:11:22:33:44:55";
   write_settings(gconf_, settings);
   gconf_client_set_bool(gconf_, tunelark_key("remote").c_str(), TRUE, nullptr);
@@ -167,6 +173,11 @@ void ProgramWorld::set_catalogue_url(const std::string &url) {
   gconf_client_suggest_sync(gconf_, nullptr);
 }
 
+std::string ProgramWorld::catalogue_authority() const {
+  return "127.0.0.1:" +
+         std::to_string(catalogue_link_ != nullptr ? catalogue_link_->port() : playback_->service().second_port());
+}
+
 void ProgramWorld::set_setting(const std::string &name, const std::string &value) {
   gconf_client_set_string(gconf_, tunelark_key(name).c_str(), value.c_str(), nullptr);
   gconf_client_suggest_sync(gconf_, nullptr);
@@ -177,6 +188,12 @@ void ProgramWorld::use_system_proxy(std::uint16_t port) {
   gconf_client_set_string(gconf_, "/system/http_proxy/host", "127.0.0.1", nullptr);
   gconf_client_set_int(gconf_, "/system/http_proxy/port", port, nullptr);
   gconf_client_suggest_sync(gconf_, nullptr);
+}
+
+void ProgramWorld::go_through(LinkProxy &proxy) {
+  proxy.set_target(playback_->service().port());
+  proxy.route(catalogue_authority(), playback_->service().second_port());
+  use_system_proxy(proxy.port());
 }
 
 void ProgramWorld::forget_account() {

@@ -64,16 +64,29 @@ class ProgramWorld {
   ProgramWorld(const ProgramWorld &) = delete;
   ProgramWorld &operator=(const ProgramWorld &) = delete;
 
+  // How the catalogue host (the metadata, library and search services) is reached.
+  enum class Catalogue { http, https };
+
   // The service with an MP3 track of `seconds`, its settings in GConf, the stored account with
-  // its saved queue; with a round trip `rtt`, the program reaches it through a link of that
-  // round trip (link()). Throws std::runtime_error when something cannot be made.
-  void prepare_service(double seconds = 20.0, std::chrono::milliseconds rtt = {});
+  // its saved queue; with a round trip `rtt`, the program reaches it through links of that
+  // round trip (link()). The service is two hosts, as the installed settings have it: the
+  // account and playback services on the secure host, https://localhost at the fake's port,
+  // and the catalogue at a host and port of its own, 127.0.0.1 at the fake's second port
+  // (FakeService::serve_second_host), over plain HTTP or over HTTPS (`catalogue`). Throws
+  // std::runtime_error when something cannot be made.
+  void prepare_service(double seconds = 20.0, std::chrono::milliseconds rtt = {},
+                       Catalogue catalogue = Catalogue::http);
   // The metadata, library and search services at `url` ("scheme://host:port") instead.
   void set_catalogue_url(const std::string &url);
+  // The catalogue host as the program names it ("127.0.0.1:port").
+  std::string catalogue_authority() const;
   // The service setting `name` (the settings' own name, "service/ca_file") is `value` instead.
   void set_setting(const std::string &name, const std::string &value);
   // The system's HTTP proxy setting names 127.0.0.1:`port`, as the device's settings would.
   void use_system_proxy(std::uint16_t port);
+  // The program goes through `proxy` (tunnel mode), which takes each host to its own port: the
+  // system's proxy setting names it.
+  void go_through(LinkProxy &proxy);
   // No stored account after all: the program starts as on its first run, with the wizard.
   void forget_account();
   // The applet, the remote and the media server; a listener for the program's signals.
@@ -165,7 +178,7 @@ class ProgramWorld {
   const std::string &directory() const { return directory_.path().native(); }
   GConfClient *gconf() const { return gconf_; }
   FakePlayback &playback() { return *playback_; }
-  // The link in front of the service; NULL when prepared without a round trip.
+  // The link in front of the secure host; NULL when prepared without a round trip.
   LinkProxy *link() { return link_.get(); }
   BusPeer &applet() { return *applet_; }
   BusPeer &remote() { return *remote_; }
@@ -181,7 +194,8 @@ class ProgramWorld {
   std::string log_;  // the file of the program's standard error
   std::string unanswered_note_;  // the names the program waits for, a line each
   GPid pid_ = 0;
-  std::unique_ptr<LinkProxy> link_;  // before playback_, whose client uses it
+  std::unique_ptr<LinkProxy> link_;            // before playback_, whose client uses it
+  std::unique_ptr<LinkProxy> catalogue_link_;  // the catalogue host's, with a round trip
   std::unique_ptr<FakePlayback> playback_;
   std::unique_ptr<BusPeer> applet_, remote_, listener_;
   std::unique_ptr<FakeMediaServer> media_;

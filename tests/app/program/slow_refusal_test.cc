@@ -61,9 +61,8 @@ class SlowRefusal : public ::testing::Test {
                                     "<albumMetadata><albumArt162x162Url>" +
                                         playback.url("/art.png") +
                                         "</albumArt162x162Url><albumId>al1</albumId></albumMetadata></r>")));
-    proxy_.set_target(playback.service().port());
+    world_.go_through(proxy_);
     media_ = media;
-    world_.use_system_proxy(proxy_.port());
     world_.start_peers();
     world_.start({asan_options_with("intercept_tls_get_addr=0")}, true);
     ASSERT_TRUE(world_.signed_in());

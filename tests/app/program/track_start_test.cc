@@ -1,8 +1,9 @@
 // The whole program (program_world.h) starting tracks, each with the now-playing picture its
 // details name: behind a proxy that allows two tunnels, the base stream and the picture connect
 // through it beside the session's own connection, and each of three tracks still plays (counted
-// by its play report at the service), has its details shown (told in the media description) and
-// has its picture (counted as served at the service), whether the service answers the details
+// by its play report at the service), has its details shown (told in the media description), its
+// rating asked for and its picture (counted as served at the service), whether the catalogue host
+// is reached over HTTP or over a tunnel of its own, and whether the service answers the details
 // at once or late, while the start's own calls go; a change to a track already seen connects its
 // base stream before its picture there too, and shows that track's title with the default art,
 // never with the last track's picture, until its own picture comes (the screen sampled as a user
@@ -68,9 +69,10 @@ std::string picture_path(int n) {
 class TrackStart : public ::testing::Test {
  protected:
   // The saved queue holds tracks 1 to kTracks of `seconds` each, each with a picture of its own
-  // at the service.
-  void prepare_three_tracks(double seconds = kTrackSeconds) {
-    world_.prepare_service(seconds);
+  // at the service, and a rating; the catalogue host is reached over `catalogue`.
+  void prepare_three_tracks(double seconds = kTrackSeconds,
+                            ProgramWorld::Catalogue catalogue = ProgramWorld::Catalogue::http) {
+    world_.prepare_service(seconds, {}, catalogue);
     std::string queue = "0";
     for (int n = 1; n <= kTracks; ++n)
       queue += "\n72\nSong " + std::to_string(n) + "\n" + track_id(n);
@@ -80,6 +82,26 @@ class TrackStart : public ::testing::Test {
     FakePlayback &playback = world_.playback();
     playback.service().on_operation(
         "getTrack", [&playback](const HttpRequest &request) { return track_record(playback, request); });
+    playback.service().on_operation("getRatingForTrack", rating);
+  }
+
+  // The service's answer to `request` for a track's rating: 4.
+  static HttpResponse rating(const HttpRequest &request) {
+    return soap_response(response_body(
+        kLibraryUrn, "getRatingForTrack",
+        "<r><id>" + FakePlayback::text_field(request, "trackId") + "</id><value>4</value></r>"));
+  }
+
+  // Whether each of the service's requests came to its own host: the catalogue's operations
+  // (track details and ratings) to the catalogue host, every other one to the secure host.
+  bool each_to_its_host() {
+    for (const HttpRequest &request : world_.playback().service().requests()) {
+      const std::string operation = request.soap_operation();
+      const bool catalogue = operation == "getTrack" || operation == "getRatingForTrack";
+      if ((request.port == world_.playback().service().second_port()) != catalogue)
+        return false;
+    }
+    return true;
   }
 
   // The service's answer to `request` for a track's details: track n is "Song n" by "The Band",
@@ -156,18 +178,21 @@ class TrackStart : public ::testing::Test {
   ProgramWorld world_;
 };
 
-// How the service answers a track's details (getTrack, getRatingForTrack): at once, or each one
-// 50-300 ms late, so that the details' calls are still under way, or just over, while the start
-// asks for its base stream.
-struct DetailsPace {
+// How the catalogue host is reached behind the proxy: over plain HTTP (the service's default: a
+// request the proxy forwards, no tunnel) or over HTTPS (a tunnel of its own, beside the secure
+// host's). And how the service answers a track's details (getTrack, getRatingForTrack): at once,
+// or each one 50-300 ms late, so that the details' calls are still under way, or just over, while
+// the start asks for its base stream.
+struct TunnelCase {
   const char *name;
+  ProgramWorld::Catalogue catalogue;
   bool late;
 };
-void PrintTo(const DetailsPace &pace, std::ostream *out) {
-  *out << pace.name;
+void PrintTo(const TunnelCase &c, std::ostream *out) {
+  *out << c.name;
 }
 
-class BehindTwoTunnels : public TrackStart, public ::testing::WithParamInterface<DetailsPace> {
+class BehindTwoTunnels : public TrackStart, public ::testing::WithParamInterface<TunnelCase> {
  protected:
   // The details' answers come 50 to 300 ms late, spread over that span call by call.
   void answer_details_late() {
@@ -180,12 +205,18 @@ class BehindTwoTunnels : public TrackStart, public ::testing::WithParamInterface
       return answer;
     });
     playback.service().on_operation("getRatingForTrack", [late](const HttpRequest &request) {
-      HttpResponse answer = soap_response(
-          response_body(kLibraryUrn, "getRatingForTrack",
-                        "<r><id>" + FakePlayback::text_field(request, "trackId") + "</id><value>4</value></r>"));
+      HttpResponse answer = rating(request);
       answer.delay = late();
       return answer;
     });
+  }
+
+  // Whether the service had track `n`'s rating asked for.
+  bool rating_asked(int n) {
+    for (const HttpRequest &request : world_.playback().requests_of("getRatingForTrack"))
+      if (FakePlayback::text_field(request, "trackId") == track_id(n))
+        return true;
+    return false;
   }
 
   // Whether the program told track `n`'s own details (its artist, which only the service's
@@ -199,15 +230,14 @@ class BehindTwoTunnels : public TrackStart, public ::testing::WithParamInterface
   }
 };
 
-TEST_P(BehindTwoTunnels, EachOfThreeTracksPlaysWithItsDetailsAndPicture) {
+TEST_P(BehindTwoTunnels, EachOfThreeTracksPlaysWithItsDetailsRatingAndPicture) {
   IcdProcess icd;
-  prepare_three_tracks();
+  prepare_three_tracks(kTrackSeconds, GetParam().catalogue);
   if (GetParam().late)
     answer_details_late();
   LinkProxy proxy({}, LinkProxy::Mode::tunnel);
-  proxy.set_target(world_.playback().service().port());
   proxy.set_tunnel_limit(2);
-  world_.use_system_proxy(proxy.port());
+  world_.go_through(proxy);
   world_.start_peers();
   world_.start({asan_options_with("intercept_tls_get_addr=0")}, true);
   ASSERT_TRUE(world_.signed_in());
@@ -222,17 +252,22 @@ TEST_P(BehindTwoTunnels, EachOfThreeTracksPlaysWithItsDetailsAndPicture) {
     auto report = played.find(track_id(n));
     EXPECT_TRUE(report != played.end() && report->second >= 5) << (report != played.end() ? report->second : -1);
     EXPECT_TRUE(details_told(n));
+    EXPECT_TRUE(rating_asked(n));
   }
   EXPECT_TRUE(all_reported) << world_.log();
   for (int n = 1; n <= kTracks; ++n)
     EXPECT_GT(pictures_served(n), 0) << "picture of track " << n << "; tunnels refused: " << proxy.refused_tunnels();
+  EXPECT_TRUE(each_to_its_host());
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Details, BehindTwoTunnels,
-                         ::testing::Values(DetailsPace{"AtOnce", false}, DetailsPace{"Late", true}),
-                         [](const ::testing::TestParamInfo<DetailsPace> &info) { return info.param.name; });
+                         ::testing::Values(TunnelCase{"HttpCatalogueAtOnce", ProgramWorld::Catalogue::http, false},
+                                           TunnelCase{"HttpCatalogueLate", ProgramWorld::Catalogue::http, true},
+                                           TunnelCase{"HttpsCatalogueAtOnce", ProgramWorld::Catalogue::https, false},
+                                           TunnelCase{"HttpsCatalogueLate", ProgramWorld::Catalogue::https, true}),
+                         [](const ::testing::TestParamInfo<TunnelCase> &info) { return info.param.name; });
 
 // Tracks 1 and 2 play with their pictures; then previous, with the pictures held 2 s at the
 // service. Track 1's details are known, so its title shows at once: with the default art, never
@@ -280,19 +315,21 @@ TEST_F(TrackStart, AfterPreviousTheLastTracksPictureNeverShowsUnderTheTitle) {
 
 // A change to a track already seen, behind a proxy that allows two tunnels (the session's and one
 // more): its details are known before the player has the start, yet its picture waits for its
-// base stream, whose one CONNECT is not refused; and the picture still comes.
-TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsASeenTracksBaseStreamConnectsFirst) {
+// base stream, whose one CONNECT is not refused; and the picture still comes. The catalogue host
+// is reached over plain HTTP or over HTTPS.
+class SeenTrack : public TrackStart, public ::testing::WithParamInterface<ProgramWorld::Catalogue> {};
+
+TEST_P(SeenTrack, BehindAProxyThatAllowsTwoTunnelsItsBaseStreamConnectsFirst) {
   IcdProcess icd;
-  prepare_three_tracks(kLongTrackSeconds);
+  prepare_three_tracks(kLongTrackSeconds, GetParam());
   // The media at 127.0.0.1 (the calls and pictures go to localhost): the proxy tells the base
   // stream's CONNECT apart.
   FakePlayback &playback = world_.playback();
   const std::string media = "127.0.0.1:" + std::to_string(playback.service().port());
   playback.set_streams({FakeStream{.media_url = "https://" + media + "/media/track"}});
   LinkProxy proxy({}, LinkProxy::Mode::tunnel);
-  proxy.set_target(playback.service().port());
   proxy.set_tunnel_limit(2);
-  world_.use_system_proxy(proxy.port());
+  world_.go_through(proxy);
   world_.start_peers();
   world_.start({asan_options_with("intercept_tls_get_addr=0")}, true);
   ASSERT_TRUE(world_.signed_in());
@@ -320,6 +357,12 @@ TEST_F(TrackStart, BehindAProxyThatAllowsTwoTunnelsASeenTracksBaseStreamConnects
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(TrackStart, SeenTrack,
+                         ::testing::Values(ProgramWorld::Catalogue::http, ProgramWorld::Catalogue::https),
+                         [](const ::testing::TestParamInfo<ProgramWorld::Catalogue> &info) {
+                           return info.param == ProgramWorld::Catalogue::http ? "HttpCatalogue" : "HttpsCatalogue";
+                         });
 
 }  // namespace
 }  // namespace tunelark::test
