@@ -1,6 +1,7 @@
 // Resolved names, kept for a while.
 #include "client/name_cache.h"
 
+#include <netdb.h>
 #include <sys/socket.h>
 
 #include <vector>
@@ -13,8 +14,16 @@ TunelarkNameCache &TunelarkNameCache::get() {
 
 namespace {
 
-bool answered_without_addresses(const TunelarkResolution &resolution) {
-  return resolution.answered() && resolution.addresses() == nullptr;
+// Whether the answer says that the host has no address of the family: the name service knows no
+// such name (EAI_NONAME), or the name has none of the family (EAI_NODATA: glibc's answer for a
+// name whose addresses are all of the other family), or the host is a literal of the other family
+// (EAI_ADDRFAMILY). Any other error is a failure to answer (EAI_AGAIN, a server failure or a
+// time-out; EAI_FAIL; a system error), which tells nothing of the host.
+bool answered_no_address(const TunelarkResolution &resolution) {
+  if (!resolution.answered() || resolution.addresses() != nullptr)
+    return false;
+  const int error = resolution.error();
+  return error == EAI_NONAME || error == EAI_NODATA || error == EAI_ADDRFAMILY;
 }
 
 }  // namespace
@@ -31,10 +40,14 @@ bool TunelarkNameCache::kept_locked(const Key &key, const TunelarkResolution &re
     return false;
   if (resolution.addresses() != nullptr)
     return true;
-  // Without addresses: the host may have none of this family, unless the other family has none
-  // either.
+  // A failure to answer is asked again by the next lookup: the name service may answer it then,
+  // and a lookup that took it would wait for the other family alone.
+  if (!answered_no_address(resolution))
+    return false;
+  // The host has none of this family, unless the other family has none either: then the name has
+  // none, for now.
   const auto other = other_family_locked(key);
-  return other == entries_.end() || !answered_without_addresses(*other->second);
+  return other == entries_.end() || !answered_no_address(*other->second);
 }
 
 TunelarkHostResolutions TunelarkNameCache::resolve(const char *host, bool ipv6, bool ipv4) {
@@ -66,8 +79,8 @@ void TunelarkNameCache::forget_failed(const std::string &host, const std::shared
   const auto found = entries_.find(key);
   if (found == entries_.end() || found->second != resolution)
     return;
-  // The other family's answer without addresses told of a host that is no longer there.
-  if (const auto other = other_family_locked(key); other != entries_.end() && answered_without_addresses(*other->second))
+  // The other family's answer that it has no address told of a host that is no longer there.
+  if (const auto other = other_family_locked(key); other != entries_.end() && answered_no_address(*other->second))
     entries_.erase(other);
   entries_.erase(found);
 }

@@ -24,19 +24,21 @@ using TunelarkHostResolutions = std::array<std::shared_ptr<TunelarkResolution>, 
 // - Owner: the process, one for all (get()): the client's connections (connection.cc), the base
 //   stream's network source through GLib's default resolver (glib_resolver.h) and the pictures'
 //   downloads (app/network/curl_names.h) all resolve through it.
-// - Evidence: getaddrinfo's answer with at least one address; an answer without addresses of one
-//   family while the host's other family is asked, or answered with some (the host is there,
-//   without addresses of this family, or with a name service that leaves their questions
-//   unanswered), or not asked yet (GLib's connect asks the families in two lookups, one right
-//   after the other). Answers without addresses of both families (the name has none, or the name
-//   service failed) are not kept, and the next connection asks again.
+// - Evidence: getaddrinfo's answer with at least one address; an answer that the host has no
+//   address of one family (EAI_NONAME, EAI_NODATA, EAI_ADDRFAMILY) while the host's other family
+//   is asked, has addresses, failed, or is not asked yet (GLib's connect asks the families in two
+//   lookups, one right after the other): the host is there without addresses of this family.
+//   Such answers of both families (the name has none) are not kept, nor is a failure to answer
+//   (EAI_AGAIN, a server failure; any other error), which tells nothing of the host: the next
+//   lookup asks that family again, rather than wait for the other family alone.
 // - Forgotten: kTunelarkNameLifetime after the answer came (on CLOCK_BOOTTIME, so a suspend
-//   counts); at every change of connectivity (forget(), from the client's connection pool: the
-//   old network's name service may have answered differently, and a resolution held there is
-//   left to its thread); and when none of its addresses took a connection (forget_failed(): the
-//   host moved, and its old addresses refuse, and the other family's answer without addresses
-//   goes with them; forget_answer() when a connection that cannot say which answer it used, the
-//   base stream's, failed before any answer).
+//   counts); a failure to answer, and an answer that the host has no address once the other
+//   family's says so too, at the next lookup; at every change of connectivity (forget(), from the
+//   client's connection pool: the old network's name service may have answered differently, and
+//   a resolution held there is left to its thread); and when none of its addresses took a
+//   connection (forget_failed(): the host moved, and its old addresses refuse, and the other
+//   family's answer that it has no address goes with them; forget_answer() when a connection that
+//   cannot say which answer it used, the base stream's, failed before any answer).
 // A lookup of a name and family being resolved joins that resolution, so a track start's
 // connections ask once; an answer that comes after every waiter gave up is kept for the next
 // lookup. Any thread; mutex_ guards entries_ and lifetime_ (a resolution's own lock is taken under

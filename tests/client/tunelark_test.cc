@@ -2,12 +2,14 @@
 // kept-alive connections.
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <stdsoap2.h>
 
 #include <cerrno>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -600,16 +602,21 @@ TEST_F(KeptConnections, ACallLeavesANameBeingResolvedBehind) {
 // answered late (the C library asks the next server after 5 s). The service closes every
 // connection after its answer, so that each call opens one of its own and needs the address.
 // The names are the process's: the kept ones are forgotten first, as a change of connectivity
-// does.
+// does. The test's name service answers "localhost" with its IPv4 address alone (the IPv6
+// question: no address): the test's network has no name server, so the C library's IPv6 answer
+// would be a failure, which every call asks again.
 class LateNames : public KeptConnections {
  protected:
   void SetUp() override {
     KeptConnections::SetUp();
     service->set_keep_alive(false);
     tunelark_drop_connections(client);
+    tunelark::test::answer_name("localhost", "127.0.0.1");
   }
   void TearDown() override {
     tunelark::test::delay_name("", std::chrono::milliseconds(0));
+    tunelark::test::fail_name("", 0);
+    tunelark::test::answer_name("localhost", "");
     KeptConnections::TearDown();
   }
 
@@ -741,6 +748,56 @@ TEST_F(LateNames, AFamilyAnsweredWithoutAddressesIsKeptWhileTheOtherIsAsked) {
   EXPECT_EQ(first.get(), TUNELARK_ERROR_NONE);
   EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
   EXPECT_EQ(tunelark::test::delayed_questions(), 2);
+}
+
+// Answers that tell nothing of the host's addresses are not kept: once the name service answers
+// again, the next call asks again and connects as soon as it answers.
+// - An IPv4 question failed (EAI_AGAIN: a server failure) and the IPv6 one unanswered, as where a
+//   name service fails one family for a moment and is slow with the other: the next call asks
+//   for IPv4 again and joins the IPv6 question under way (3 questions in all). The failure, once
+//   kept, made it wait for the IPv6 answer past its whole bound.
+// - Neither family with an address (EAI_NONAME for both): the name has none, for now, and the
+//   next call asks for both again (4 questions).
+// The calls' whole bound is 3 s here. The next call's bound, 1 s, is "at once": each question it
+// asks is answered at once, and it waits for nothing else but the 50-ms resolution delay.
+TEST_F(LateNames, AFailureToAnswerOrANameWithoutAddressesIsAskedAgain) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char *name;
+    int error;
+    int family;  // whose questions fail with `error`; AF_UNSPEC: both
+    bool ipv6_unanswered;
+    int questions;
+  };
+  const Case cases[] = {
+      {"ipv4-failed.tunelark.test", EAI_AGAIN, AF_INET, true, 3},
+      {"no-address.tunelark.test", EAI_NONAME, AF_UNSPEC, false, 4},
+  };
+  client->account_soap->context()->transfer_timeout = 3;  // the calls' contexts are copies made from it
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    NamedService plain(c.name, answer);
+    tunelark::test::answer_name(c.name, "127.0.0.1");
+    tunelark::test::delay_name(c.name, 0ms);  // counted, answered at once
+    tunelark::test::fail_name(c.name, c.error, c.family);
+    std::optional<tunelark::test::UnansweredIpv6> unanswered;
+    if (c.ipv6_unanswered)
+      unanswered.emplace(c.name);
+    const std::string endpoint = plain.endpoint();
+    std::future<TunelarkError> first =
+        std::async(std::launch::async, [&] { return call_and_map(*client->account_soap, endpoint); });
+    // Its questions asked, failed at once or held; the next call comes a second later.
+    for (int i = 0; i < 1000 && tunelark::test::delayed_questions() < 2; ++i)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(tunelark::test::delayed_questions(), 2);
+    std::this_thread::sleep_for(1s);
+    tunelark::test::fail_name("", 0);
+    const auto next = std::chrono::steady_clock::now();
+    EXPECT_EQ(call_and_map(*client->account_soap, endpoint), TUNELARK_ERROR_NONE);
+    EXPECT_LT(std::chrono::steady_clock::now() - next, 1s);
+    EXPECT_EQ(first.get(), TUNELARK_ERROR_NETWORK);
+    EXPECT_EQ(tunelark::test::delayed_questions(), c.questions);
+  }
 }
 
 // A name whose IPv6 questions go unanswered (a network whose name service or router drops AAAA

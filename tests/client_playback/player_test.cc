@@ -817,11 +817,15 @@ TEST_F(Player, OnlyTheFirstCallbackCounts) {
 // A track start opens several connections to one host (the session's own and its range copies):
 // the host's name is asked for once per address family, after a change of connectivity that
 // forgot the answers kept since the sign-in, though each answer comes late. The base stream, which resolves with a stack
-// of its own, goes to the numeric address here.
+// of its own, goes to the numeric address here. The test's name service answers "localhost"
+// with its IPv4 address alone: the test's network has no name server, so the C library's IPv6
+// answer would be a failure, which is never kept.
 TEST_F(Player, ATrackStartResolvesItsHostOnce) {
   serve_tone(ToneFormat::Mp3, 4.0);
   const std::string numeric_media = "https://127.0.0.1:" + std::to_string(fake.service().port()) + "/media/track";
   fake.set_streams({FakeStream{tone_format_name(ToneFormat::Mp3), 128, 1, numeric_media}});
+  const tunelark::test::ScopeEnd known([] { tunelark::test::answer_name("localhost", ""); });
+  tunelark::test::answer_name("localhost", "127.0.0.1");
   tunelark::test::delay_name("localhost", 300ms);
   tunelark_drop_connections(fake.client());
   const unsigned connections = fake.service().connection_count();

@@ -1,5 +1,5 @@
 // getaddrinfo that holds the names under kUnansweredDomain, answers one name late, one with the
-// test's addresses, and leaves one name's IPv6 questions unanswered.
+// test's addresses, one with an error, and leaves one name's IPv6 questions unanswered.
 #include "tests/support/unanswered_names.h"
 
 #include <dlfcn.h>
@@ -99,6 +99,19 @@ int answer_with(const std::string &addresses, const char *service, const addrinf
   return *found != nullptr ? 0 : error;
 }
 
+// The name answered with an error (fail_name), held like the late name.
+char failed_name[256];          // guarded by delayed_mutex; empty: none
+int failed_error = 0;           // guarded by delayed_mutex
+int failed_family = AF_UNSPEC;  // guarded by delayed_mutex
+
+// The error to answer a question about `name` for `family` with; 0: none.
+int error_of(const char *name, int family) {
+  std::lock_guard lock(delayed_mutex);
+  if (name == nullptr || failed_name[0] == '\0' || std::strcmp(name, failed_name) != 0)
+    return 0;
+  return failed_family == AF_UNSPEC || failed_family == family ? failed_error : 0;
+}
+
 // The name whose IPv6 questions go unanswered (UnansweredIpv6), held like the late name.
 char ipv6_unanswered_name[256];  // guarded by delayed_mutex; empty: none
 
@@ -159,6 +172,13 @@ int delayed_questions() {
   return delayed_asked.load();
 }
 
+void fail_name(const std::string &name, int error, int family) {
+  std::lock_guard lock(delayed_mutex);
+  std::snprintf(failed_name, sizeof failed_name, "%s", name.c_str());
+  failed_error = error;
+  failed_family = family;
+}
+
 int unanswered_questions_held() {
   return held.load();
 }
@@ -182,6 +202,8 @@ extern "C" int getaddrinfo(const char *name, const char *service, const addrinfo
   if (!numeric) {
     if (const auto delay = tunelark::test::delay_of(name, family); delay.count() > 0)
       std::this_thread::sleep_for(delay);
+    if (const int error = tunelark::test::error_of(name, family); error != 0)
+      return error;
     if (family != AF_INET && tunelark::test::ipv6_unanswered(name)) {
       tunelark::test::hold(name);
       if (family == AF_INET6)

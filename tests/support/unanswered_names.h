@@ -1,8 +1,8 @@
 // A name service that never answers for the names under kUnansweredDomain, in place of the C
 // library's getaddrinfo, which may also answer one name late, one name with addresses of the
-// test's choice and leave one name's IPv6 questions unanswered (UnansweredIpv6): linked into a test program
-// (tunelark_unanswered_names),
-// or preloaded into the whole program (tunelark_unanswered_names_preload, with ASAN_OPTIONS verify_asan_link_order=0).
+// test's choice, one name with an error and leave one name's IPv6 questions unanswered
+// (UnansweredIpv6): linked into a test program (tunelark_unanswered_names), or preloaded into the
+// whole program (tunelark_unanswered_names_preload, with ASAN_OPTIONS verify_asan_link_order=0).
 // Every other name goes to the C library. Any thread.
 #pragma once
 
@@ -50,6 +50,12 @@ class UnansweredIpv6 {
 void delay_name(const std::string &name, std::chrono::milliseconds delay, int family = AF_UNSPEC);
 // How many questions about that name were asked since delay_name.
 int delayed_questions();
+
+// Answers the questions about `name` with `error`, a getaddrinfo error, from now on, as a name
+// service does that fails them (EAI_AGAIN: a server failure) or knows no such name (EAI_NONAME).
+// `family` AF_INET or AF_INET6: only the questions for that family alone fail. An empty name:
+// none.
+void fail_name(const std::string &name, int error, int family = AF_UNSPEC);
 
 // Answers the questions about `name` with `address` (numeric), as a name service does that
 // knows it, from now on: a test may make a name up, or move it to another address. An empty
