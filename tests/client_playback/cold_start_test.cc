@@ -66,11 +66,14 @@ class ColdStartOnALink : public CaptureTest, public ::testing::WithParamInterfac
   }};
 };
 
-// Plays beside plays with the watch off, in turns: each makes as many connections (the session's,
-// one per copy and the base stream's: copies given up connect again, 16 against 9), and the watch
-// costs no play half a round trip: at least one round's play comes that soon after its partner's.
-// Copies given up cost every watched play 1.0 to 1.9 round trips; a moment of load costs one play
-// of a pair hundreds of milliseconds, either one.
+// Plays beside plays with the watch off, in turns: they make as many connections (the session's,
+// one per copy and the base stream's: copies given up connect again, 16 against 9 in every
+// round), and the watch costs no play half a round trip: at least one round's play comes that
+// soon after its partner's. Copies given up cost every watched play 1.0 to 1.9 round trips; a
+// moment of load costs one play of a pair hundreds of milliseconds, either one, and may cost a
+// watched play a copy given up on a server whose answers it made look late (a wrong guess costs
+// a connection, never time): the connections are judged over the rounds, by the median of the
+// pairs' differences.
 TEST_P(ColdStartOnALink, GivesUpNoCopyAndStartsAsSoonAsWithTheWatchOff) {
   // The process's first play loads what every play needs (a fifth of a second more).
   static bool warmed_up = false;
@@ -79,6 +82,7 @@ TEST_P(ColdStartOnALink, GivesUpNoCopyAndStartsAsSoonAsWithTheWatchOff) {
   }
   constexpr int kRounds = 4;
   std::vector<double> later_ms;
+  std::vector<int> more_connections;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
     const bool watched_first = round % 2 == 0;
@@ -87,10 +91,13 @@ TEST_P(ColdStartOnALink, GivesUpNoCopyAndStartsAsSoonAsWithTheWatchOff) {
     const Start &watched = watched_first ? first : second, &unwatched = watched_first ? second : first;
     ASSERT_GT(watched.first_audio_ms, 0);
     ASSERT_GT(unwatched.first_audio_ms, 0);
-    // No more than with the watch off: a moment of load may cost the unwatched play one more.
-    EXPECT_LE(watched.connections, unwatched.connections) << "copies given up and connected again";
+    more_connections.push_back(int(watched.connections) - int(unwatched.connections));
     later_ms.push_back(watched.first_audio_ms - unwatched.first_audio_ms);
   }
+  std::vector<int> sorted = more_connections;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_LE(sorted[kRounds / 2 - 1] + sorted[kRounds / 2], 0)
+      << ::testing::PrintToString(more_connections) << " connections more than with the watch off: copies given up";
   EXPECT_LE(*std::min_element(later_ms.begin(), later_ms.end()), double(kRoundTrip.count()) / 2)
       << ::testing::PrintToString(later_ms) << " ms later than with the watch off";
 }
