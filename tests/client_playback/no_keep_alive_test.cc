@@ -143,11 +143,11 @@ TEST_F(NoKeepAliveServer, ARangeRefusedOnceLeavesEveryTrackWholeAndTheWatchCosts
 // connect of ours, the session's and the copies', waits 250 ms on it before the IPv4 address
 // takes its turn: that is the way's time, not the server's. The copies' watch judges the server
 // alone, so it gives no copy up, and the plays start as soon as with the watch off: the median
-// of six pairs within 5 round trips, where a give-up costs a play a second or more (the ranges
-// then come on the session alone). Quiet, the median pair is within 10 ms; beside 16 to 20 busy
-// loops within 250 ms, a pair now and then seconds off either way. Counted from the connect's
-// start, the watch gave the copies up again and again: quiet, every play 2.4 to 3.1 s late, a
-// pair now and then within 50 ms.
+// of six pairs within 10 round trips, where a give-up costs a play 1.3 s or more (the ranges
+// then come on the session alone). Quiet, the median pair is within 25 ms; beside 16 to 20 busy
+// loops within 450 ms, a pair up to 1.4 s off either way, or later where a heavy load gives
+// copies up. Counted from the connect's start, the watch gave the copies up again and again:
+// quiet, every play 2.4 to 3.1 s late, a pair now and then within 50 ms.
 TEST_F(NoKeepAliveServer, AtANameWhoseIpv6GoesNowhereTheWatchCostsNoTime) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
   const tunelark::test::ScopeEnd known([] {
@@ -162,7 +162,7 @@ TEST_F(NoKeepAliveServer, AtANameWhoseIpv6GoesNowhereTheWatchCostsNoTime) {
   constexpr int kPairs = 6;
   const std::vector<double> later_ms =
       later_than_unwatched({.count = kPairs, .whole = false, .warm_up = true}, [](bool) {});
-  EXPECT_TRUE(median_no_later(later_ms, kPairs, 5 * kRoundTrip));
+  EXPECT_TRUE(median_no_later(later_ms, kPairs, 10 * kRoundTrip));
 }
 
 }  // namespace
