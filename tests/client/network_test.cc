@@ -326,9 +326,9 @@ TEST_F(NetworkClient, AfterAnUnannouncedNetworkChangeOnlyARequestThatWasNeverAck
 // hears of its failure: a change or a rating never reaches the service, however long the kernel
 // would go on retransmitting, and a read, asked again on a new connection, reaches it once. A
 // play report, whose failure nobody hears of and nobody asks again, reaches the service once,
-// with the kernel's next retransmission after the path came back (they go from 200 ms on, each
-// interval twice the last: 12.6 s after it was sent). The calls go at once, each on a kept
-// connection of its own.
+// with the kernel's next retransmission after the path came back (each interval twice the last,
+// from a little over 200 ms): 3.3 to 3.5 s after it came back, 13.3 to 13.5 s after it was sent.
+// The calls go at once, each on a kept connection of its own.
 TEST_F(NetworkClient, ACallThatFailedOnADeadPathReachesTheServiceLateOnlyWhenNobodyHearsOfItsFailure) {
   ASSERT_TRUE(tunelark::test::in_private_network()) << tunelark::test::private_network_refusal();
   const tunelark::test::ScopeEnd passed([] { tunelark::test::pass_dropped_packets(); });
@@ -396,8 +396,8 @@ TEST_F(NetworkClient, ACallThatFailedOnADeadPathReachesTheServiceLateOnlyWhenNob
   const size_t requests = service.request_count();
   std::this_thread::sleep_until(died + 10s);
   tunelark::test::pass_dropped_packets();
-  // The late ones come with one retransmission, 2.6 s after the path came back; a failure that
-  // stays one would have come with it.
+  // The late ones come with one retransmission, 3.3 to 3.5 s after the path came back; a
+  // failure that stays one would have come with it.
   EXPECT_TRUE(service.wait_for_requests(requests + late, 30s)) << "a report was lost";
   std::this_thread::sleep_for(2s);
   for (size_t i = 0; i < calls; ++i)
