@@ -702,17 +702,24 @@ bool Opening::wait_for_way() {
     return true;
   TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
   const auto now = [] { return std::chrono::steady_clock::now(); };
-  const Deadline began = now();
+  bool waited = false;
+  const auto wait_until = [&](auto done, Deadline until) {
+    if (done())
+      return true;
+    waited = true;
+    return hold(done, until);
+  };
   if (ask_ > 1) {
-    if (!hold([&] { return !order.base_stream_on(yield_way_); }, began + TunelarkTrackStartOrder::kLongestBaseStream))
+    if (!wait_until([&] { return !order.base_stream_on(yield_way_); },
+                    now() + TunelarkTrackStartOrder::kLongestBaseStream))
       return false;
     const Deadline paused = now() + (ask_ - 1) * TunelarkTrackStartOrder::kPauseAfterRelease;
-    if (!hold([&] { return now() >= paused; }, paused))
+    if (!wait_until([&] { return now() >= paused; }, paused))
       return false;
   }
-  if (!hold([&] { return order.way_open(yield_way_); }, now() + TunelarkTrackStartOrder::kLongestWait))
+  if (!wait_until([&] { return order.way_open(yield_way_); }, now() + TunelarkTrackStartOrder::kLongestWait))
     return false;
-  if (now() > began)
+  if (waited)
     deadline_ = std::min(whole_, now() + bound(soap_->connect_timeout));
   return true;
 }

@@ -24,11 +24,13 @@
 #include "client/library.h"
 #include "client/session.h"
 #include "client/soap_context.h"
+#include "client/track_start_order.h"
 #include "client/tunelark.h"
 #include "soap/accountmgmt/accountmgmt.h"
 #include "soap/common/settings.h"
 #include "soap/playback/playback.h"
 #include "tests/client/client_fixture.h"
+#include "tests/support/eventually.h"
 #include "tests/support/link_proxy.h"
 #include "tests/support/private_network.h"
 #include "tests/support/scope_end.h"
@@ -711,6 +713,71 @@ TEST_F(NetworkClient, DestroyingTheClientWaitsForNoDeadConnection) {
   const auto start = std::chrono::steady_clock::now();
   tunelark_destroy(std::exchange(client, nullptr));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+// A call beside a track start (an account read) yields the proxy to the start's base stream on
+// that proxy: its tunnel waits until the base stream has its answer, while a call of the
+// session's own goes at once; one that the proxy turns away while the base stream holds the way
+// is asked again once the base stream lets go of it, nothing of it having gone; and abort ends a
+// call that waits so at once.
+TEST_F(NetworkClient, ACallBesideATrackStartYieldsTheProxyToItsBaseStream) {
+  LinkProxy proxy({}, LinkProxy::Mode::tunnel);
+  proxy.set_target(link.port());
+  tunelark_set_proxy(client, "127.0.0.1", proxy.port(), nullptr, nullptr);
+  TunelarkTrackStartOrder &order = TunelarkTrackStartOrder::get();
+  const std::string way = "127.0.0.1:" + std::to_string(proxy.port());
+  const tunelark::test::ScopeEnd over([&] { order.base_stream_closed(); });
+  const auto tunnels = [&] { return proxy.first_lines().size(); };
+  const std::string endpoint = "https://localhost:" + std::to_string(link.port()) + "/account";
+  // A call on the session's context (its answer, of another service, is not read).
+  const auto session_call = [&] {
+    TunelarkSoapCall call(*client->player_soap);
+    soap_call_TunelarkDirectAccountMgmt__getAccountProperties(call.get(), endpoint.c_str(), nullptr, "m", "c", "p",
+                                                              nullptr, "k", nullptr);
+  };
+
+  // The base stream is coming: the read's tunnel waits for its answer, the session's goes.
+  order.start_begins(way);
+  std::future<bool> reading = std::async(std::launch::async, [&] { return read(); });
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(tunnels(), 0u);
+  const size_t reads = count("getAccountProperties");
+  session_call();
+  EXPECT_EQ(count("getAccountProperties") - reads, 1u);
+  EXPECT_EQ(tunnels(), 1u);
+  EXPECT_EQ(reading.wait_for(300ms), std::future_status::timeout);
+  order.base_stream_answered();
+  EXPECT_TRUE(reading.get());
+  EXPECT_EQ(tunnels(), 2u);
+
+  // The base stream holds the proxy's last tunnel: the read is turned away, and goes once the
+  // base stream let go.
+  client->pool->close_kept();
+  ASSERT_TRUE(tunelark::test::eventually([&] { return proxy.open_tunnels() == 0; }, 5s));
+  proxy.set_tunnel_limit(1);
+  const int base_stream = proxy.hold_tunnel();
+  ASSERT_GE(base_stream, 0);
+  order.base_stream_closed();
+  order.start_begins(way);
+  order.base_stream_answered();
+  reading = std::async(std::launch::async, [&] { return read(); });
+  ASSERT_TRUE(tunelark::test::eventually([&] { return proxy.refused_tunnels() == 1; }, 5s));
+  EXPECT_EQ(reading.wait_for(500ms), std::future_status::timeout);
+  ::close(base_stream);
+  order.base_stream_closed();
+  EXPECT_TRUE(reading.get());
+  EXPECT_EQ(proxy.refused_tunnels(), 1u);
+
+  // Abort ends a call waiting for the way at once.
+  client->pool->close_kept();
+  order.start_begins(way);
+  reading = std::async(std::launch::async, [&] { return read(); });
+  std::this_thread::sleep_for(300ms);
+  const auto aborted = std::chrono::steady_clock::now();
+  tunelark_abort_calls(client);
+  EXPECT_EQ(reading.wait_for(1s), std::future_status::ready);
+  EXPECT_FALSE(reading.get());
+  EXPECT_LT(std::chrono::steady_clock::now() - aborted, 1s);
 }
 
 // A connect the way turns away (a proxy's 503 to the CONNECT) while another connection of that
