@@ -204,8 +204,7 @@ size_t free_way_of(const TunelarkPlayer *player, const std::string &way) {
   std::optional<TunelarkConnectionKey> spare;
   if (player->soap->calls_under_way() == 0)
     spare = player->soap->key_of(tunelark::soap::default_endpoint(tunelark::soap::playback::unit));
-  const size_t n = pool->free_way(way, spare);
-  return n;
+  return pool->free_way(way, spare);
 }
 
 // A base stream with no answer this long after its pipeline began to start, plus three times

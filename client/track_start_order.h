@@ -15,10 +15,11 @@
 //   (album_art_download.cc).
 // A picture of any other way never waits. A picture turned away before any answer frees its way
 // of the client's own idle kept connections, as a base stream does (free_way), and is asked
-// again when the client's connections held the way; otherwise the refusal is its own. A new connection of the client's
-// through a proxy, for a call beside the start (the details, a page; not the session's, nor its
-// copies'), waits as a picture does, and one turned away while the base stream held the way is
-// asked again once the base stream let go of it (way_open, base_stream_on).
+// again when the client's connections held the way; otherwise the refusal is its own. A new
+// connection of the client's through a proxy, for a call beside the start (the details, a page;
+// not the session's, nor its copies'), waits as a picture does, and one turned away while the
+// base stream held the way is asked again once the base stream let go of it (way_open,
+// base_stream_on).
 #pragma once
 
 #include <atomic>
@@ -120,12 +121,6 @@ class TunelarkTrackStartOrder {
   // never) is set; whether none is.
   bool wait_for_pictures(const std::string &way, std::chrono::milliseconds bound, const std::atomic<bool> *cancel);
 
-  // Asks again, through `ask`, for a connection turned away while another of the start held the
-  // last one, now that the other has let go of it (a base stream after the pictures, a picture
-  // after the base stream). The proxy hears of that close on the other connection and may count
-  // it only after this ask's CONNECT, so an ask turned away again is repeated after a pause:
-  // kAsksAfterRelease asks in all, the n-th pause n * kPauseAfterRelease. `ask` returns whether it
-  // was turned away; the asks end early when `cancel` (NULL: never) is set. Any thread.
   // What frees a way of a client's own idle kept connections (the client's player: its pool's
   // free_way, the session's next connection spared); whether any of the client's connections
   // held the way (closed now, or carrying a call: kept when it ends, and freed by the next ask).
@@ -138,6 +133,12 @@ class TunelarkTrackStartOrder {
   // client's connections held the way, so that the picture may be asked again.
   bool free_way(const std::string &way);
 
+  // Asks again, through `ask`, for a connection turned away while another of the start held the
+  // last one, now that the other has let go of it (a base stream after the pictures, a picture
+  // after the base stream). The proxy hears of that close on the other connection and may count
+  // it only after this ask's CONNECT, so an ask turned away again is repeated after a pause:
+  // kAsksAfterRelease asks in all, the n-th pause n * kPauseAfterRelease. `ask` returns whether it
+  // was turned away; the asks end early when `cancel` (NULL: never) is set. Any thread.
   static constexpr int kAsksAfterRelease = 3;
   static constexpr std::chrono::milliseconds kPauseAfterRelease{300};
   static void ask_after_release(const std::function<bool()> &ask, const std::atomic<bool> *cancel);
