@@ -817,9 +817,11 @@ bool Opening::handshake(const char *host, const std::string &endpoint) {
   const bool verified = certificate != nullptr && SSL_get_verify_result(ssl_) == X509_V_OK;
   // An address is matched against the certificate's iPAddress names, a name against its DNS
   // names (RFC 2818 section 3.1): X509_check_host never matches an address.
-  const bool matches =
-      verified && (is_address ? X509_check_ip_asc(certificate, host, 0)
-                              : X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr)) == 1;
+  const int matched =
+      !verified    ? 0
+      : is_address ? X509_check_ip_asc(certificate, host, 0)
+                   : X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr);
+  const bool matches = matched == 1;
   X509_free(certificate);
   if (!verified)
     return fail("SSL/TLS error", "The server's certificate cannot be verified", SOAP_SSL_ERROR);
