@@ -180,9 +180,13 @@ std::mutex &playctl_pause_lock() {
 
 gboolean playctl_pause(AppWidgets *widgets) {
   std::lock_guard lock(playctl_pause_lock());
+  // The state toggled is the one the pause found: a resume's grant comes on the main loop, which
+  // may set the playing state before the toggle, and the toggle would then pause the renderer
+  // while the track plays.
+  const RendererState found = renderer_get_state();
   if (widgets == nullptr || !current().pause(widgets))
     return FALSE;
-  renderer_set_state(widgets, renderer_get_state() == RENDERER_PAUSED ? RENDERER_PLAYING : RENDERER_PAUSED);
+  renderer_set_state(widgets, found == RENDERER_PAUSED ? RENDERER_PLAYING : RENDERER_PAUSED);
   return TRUE;
 }
 

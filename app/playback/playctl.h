@@ -11,7 +11,8 @@ struct AppWidgets;
 // Starts the current item; TRUE tells the caller to mark the renderer playing.
 gboolean playctl_play(AppWidgets *widgets);
 gboolean playctl_stop(AppWidgets *widgets);
-// Pauses or resumes, then toggles the renderer's state; holds playctl_pause_lock() throughout.
+// Pauses or resumes, then toggles the renderer's state as it found it; holds playctl_pause_lock()
+// throughout.
 gboolean playctl_pause(AppWidgets *widgets);
 // Held by playctl_pause until its toggled state is set. The policy's refusal of a resume arrives on
 // the main loop, which takes this lock before it posts the paused state again, so that the toggle

@@ -3,8 +3,8 @@
 // service show the track as the play queue knows it (its title), never "Loading information…",
 // and the details are asked once more (when the track is played, or at once while it plays), at
 // most once per play, and show when they come. That ask once more holds up neither the track's
-// start nor a next or a pause; a next ends the last item's lookup rather than wait behind it; and
-// an answer that names another track is no answer.
+// start nor a next, a pause or a resume; a next ends the last item's lookup rather than wait
+// behind it; and an answer that names another track is no answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/program/program_world.h"
@@ -217,13 +218,15 @@ INSTANTIATE_TEST_SUITE_P(Lookups, HeldDetails, ::testing::ValuesIn(kHeldCases),
 
 // Each track's lookup fails at once, and its ask once more (the first track's made once it
 // started, the second's at once, as it plays) trickles until the call's whole bound (20 s): the
-// track's start, a pause and a next each take effect while such a lookup still waits, as soon as
-// without it: a track starts (its base stream is asked for) within kStartWithin of the tap, a
-// pause within kPauseWithin.
+// track's start, a pause, a resume and a next each take effect while such a lookup still waits,
+// as soon as without it: a track starts (its base stream is asked for) within kStartWithin of the
+// tap, a pause or a resume within kPauseWithin, and the state said holds.
 TEST_F(DetailsWorld, TheAskOnceMoreHoldsUpNeitherTheStartNorANextNorAPause) {
   // A start or a next comes 0.8 to 1.1 s after the tap on a quiet machine, up to 4 s beside 20
-  // busy loops; a pause within 10 ms, up to 0.3 s. With the lookup on the transport thread, the
-  // pause and the next each wait for the lookup's end, about 20 s.
+  // busy loops; a pause or a resume within 10 ms, up to 0.3 s. With the lookup on the transport
+  // thread, the pause and the next each wait for the lookup's end, about 20 s. A resume whose
+  // grant (on the main loop) came before the pause's toggle was turned back to "paused" while the
+  // track played, which said "playing" only when the track ended and the queue moved on, 60 s on.
   constexpr auto kStartWithin = 8s;
   constexpr auto kPauseWithin = 2s;
   IcdProcess icd;
@@ -248,33 +251,50 @@ TEST_F(DetailsWorld, TheAskOnceMoreHoldsUpNeitherTheStartNorANextNorAPause) {
       return Clock::duration::max();
     return base_streams()[before] - tapped;
   };
-  // Taps `command`: how long until the program says the transport is in `state`.
+  // The states said since the first `from`, for a failure's message.
+  auto states_since = [&](size_t from) {
+    std::string text;
+    const std::vector<std::string> now = signal_texts(world_.listener(), "state_changed");
+    for (size_t i = from; i < now.size(); ++i)
+      text += " " + now[i];
+    return text;
+  };
+  // Taps `command`: how long until the program says the transport is in `state`, which it still
+  // says kPauseWithin after the tap, when all that the tap set off has been said (the toggle on
+  // the transport thread and the policy's answer on the main loop); max when it never says it or
+  // says another after it.
   auto state_took = [&](const char *command, const char *state) {
     const size_t states = signal_texts(world_.listener(), "state_changed").size();
+    const auto says = [&] {
+      const std::vector<std::string> now = signal_texts(world_.listener(), "state_changed");
+      return now.size() > states && now.back() == state;
+    };
     const Clock::time_point tapped = Clock::now();
     world_.call_program(command, true);
-    const bool said = eventually(
-        [&] {
-          const std::vector<std::string> now = signal_texts(world_.listener(), "state_changed");
-          return now.size() > states && now.back() == state;
-        },
-        60s);
-    return said ? Clock::now() - tapped : Clock::duration::max();
+    if (!eventually(says, 60s))
+      return Clock::duration::max();
+    const Clock::duration took = Clock::now() - tapped;
+    std::this_thread::sleep_until(tapped + kPauseWithin);
+    return says() ? took : Clock::duration::max();
   };
 
   const Clock::duration started = start_took("play");
   EXPECT_LT(started, kStartWithin) << ms(started) << " ms after the tap";
   ASSERT_TRUE(eventually([&] { return asked_at("Tra.1", 2) != Clock::time_point{}; }, 30s)) << shown_lines();
+  size_t said = signal_texts(world_.listener(), "state_changed").size();
   const Clock::duration paused = state_took("pause", "s:paused");
-  EXPECT_LT(paused, kPauseWithin) << ms(paused) << " ms after the tap";
-  ASSERT_NE(state_took("play", "s:playing"), Clock::duration::max());
+  EXPECT_LT(paused, kPauseWithin) << ms(paused) << " ms after the tap; said:" << states_since(said);
+  said = signal_texts(world_.listener(), "state_changed").size();
+  const Clock::duration resumed = state_took("play", "s:playing");
+  EXPECT_LT(resumed, kPauseWithin) << ms(resumed) << " ms after the tap; said:" << states_since(said);
   const Clock::duration next_started = start_took("next");
   EXPECT_LT(next_started, kStartWithin) << ms(next_started) << " ms after the tap";
   EXPECT_TRUE(eventually([&] { return asked_at(kSecondId, 2) != Clock::time_point{}; }, 60s)) << shown_lines();
   EXPECT_EQ((*asks)[0], 2);
   EXPECT_EQ((*asks)[1], 2);
-  std::printf("start %lld ms after the tap, pause %lld ms, next %lld ms\n", static_cast<long long>(ms(started)),
-              static_cast<long long>(ms(paused)), static_cast<long long>(ms(next_started)));
+  std::printf("start %lld ms after the tap, pause %lld ms, resume %lld ms, next %lld ms\n",
+              static_cast<long long>(ms(started)), static_cast<long long>(ms(paused)),
+              static_cast<long long>(ms(resumed)), static_cast<long long>(ms(next_started)));
   gtk_test::save_screenshot(nullptr, "ask_once_more_next_paused.png");
   world_.call_program("uninstall", true);
   EXPECT_EQ(world_.wait_exit(60s), 0);
