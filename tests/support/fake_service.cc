@@ -45,17 +45,6 @@ void FakeService::serve_second_host(const CertificateFiles *identity) {
       &connection_numbers_);
 }
 
-std::string FakeService::second_url(std::string_view path) const {
-  if (second_ == nullptr)
-    return {};
-  std::string url = second_tls_ != nullptr ? "https://127.0.0.1:" : "http://127.0.0.1:";
-  url += std::to_string(second_->port());
-  if (!path.starts_with("/"))
-    url += "/";
-  url += path;
-  return url;
-}
-
 unsigned FakeService::connection_count() const {
   return server_.connection_count() + (second_ != nullptr ? second_->connection_count() : 0);
 }

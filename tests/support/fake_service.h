@@ -58,9 +58,8 @@ class FakeService {
   // Its requests are answered, recorded and numbered with the first host's (HttpRequest::port
   // tells which host had one); the counts below count both. Once, before a client comes.
   void serve_second_host(const CertificateFiles *identity);
-  // The second host's port, and its "http(s)://127.0.0.1:<port>/path"; 0 and empty without one.
+  // The second host's port (at 127.0.0.1); 0 without one.
   std::uint16_t second_port() const { return second_ != nullptr ? second_->port() : 0; }
-  std::string second_url(std::string_view path = "/") const;
 
   // Answers requests whose SOAP Body starts with `element` (a local name, no prefix).
   void on_operation(const std::string &element, HttpResponse response);
